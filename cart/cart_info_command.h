@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+namespace zorvi {
+
+class AbstractPort;
+
+// One console line of a Cart Info report: a label from the program's own wording (translated by
+// the front end in context "Gui"; null for none) followed by a value that is never translated.
+struct ReportLine {
+    const char* label = nullptr;
+    QString value;
+};
+
+struct CartInfoReport {
+    // 1 when the whole report is in `lines`. Any other value is a result code the front end
+    // reports after `lines` (which then hold at most the device lines): the device query's
+    // failure, or -8 / -1 when the header could not be read whole.
+    int result = 0;
+    std::vector<ReportLine> lines;
+    std::optional<int> found_size; // the identified card's ROM size, to preselect
+};
+
+// Cart Info: asks the reader for its firmware version, reads the card's 512-byte header and looks
+// it up in the title table. Leaves the port closed (except when the port could not be opened).
+CartInfoReport run_cart_info(AbstractPort* port);
+
+} // namespace zorvi

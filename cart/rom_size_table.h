@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace zorvi {
+
+struct RomSizeEntry {
+    std::int32_t index;
+    std::int32_t size; // bytes; 0 = automatic detection
+    char label[16];
+};
+
+inline constexpr std::array<RomSizeEntry, 9> rom_size_table = {{
+    {0, 0, "AUTO DETECT"},
+    {1, 32768, "32 KB"},
+    {2, 131072, "128 KB"},
+    {3, 262144, "256 KB"},
+    {4, 393216, "384 KB"},
+    {5, 524288, "512 KB"},
+    {6, 786432, "768 KB"},
+    {7, 1048576, "1024 KB"},
+    {8, 2621440, "2560 KB"},
+}};
+
+// Reads a size as a user writes it: "auto", "AUTO DETECT", "384K", "384 KB", "384KB", "384k" ...
+// Returns the byte count (0 for automatic), or nothing when it names no row of the table.
+std::optional<std::int32_t> parse_rom_size(std::string_view text);
+
+} // namespace zorvi

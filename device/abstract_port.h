@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace zorvi {
+
+// Status results of read_status() and read_reply().
+inline constexpr int status_aa = 170;     // 0xAA received
+inline constexpr int status_0f = 15;      // 0x0F received
+inline constexpr int status_other = 240;  // any other byte where a status byte was awaited
+inline constexpr int reply_complete = 85; // a whole 72-byte reply frame arrived
+inline constexpr int wait_timed_out = -1;
+
+// The road to the cartridge reader. Every outcome travels as a return value; nothing throws and
+// nothing is emitted. Used by one thread at a time; every call blocks its caller.
+class AbstractPort : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual bool open_port() = 0;
+    virtual bool close_port() = 0;
+    virtual int read_status() = 0;
+    virtual bool write_byte(unsigned char value) = 0;
+    virtual int read_reply(unsigned char* buffer) = 0;         // buffer of 72 bytes
+    virtual int read_data(unsigned char* buffer, int count) = 0;
+    virtual int send_frame(unsigned char* frame) = 0;           // 72 bytes, sealed in place
+
+    // Why the last open_port() failed, for a user to act on; empty when it did not fail.
+    virtual QString open_error() const { return {}; }
+
+signals:
+    void error(int err);
+};
+
+} // namespace zorvi

@@ -1,0 +1,73 @@
+#include "device/clock.h"
+
+#include <ctime>
+#include <thread>
+
+namespace zorvi {
+
+namespace {
+
+class SystemClock final : public Clock {
+public:
+    std::int64_t wall_seconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
+    TimePoint now() override { return std::chrono::steady_clock::now(); }
+    void sleep_until(TimePoint t) override { std::this_thread::sleep_until(t); }
+};
+
+} // namespace
+
+Clock& system_clock()
+{
+    static SystemClock clock;
+    return clock;
+}
+
+ManualClock::ManualClock(std::int64_t start_wall_seconds) : start_wall_seconds_(start_wall_seconds) {}
+
+std::int64_t ManualClock::wall_seconds()
+{
+    std::lock_guard lock(mutex_);
+    advance_locked(tick_);
+    return start_wall_seconds_ + std::chrono::duration_cast<std::chrono::seconds>(elapsed_).count();
+}
+
+Clock::TimePoint ManualClock::now()
+{
+    std::lock_guard lock(mutex_);
+    advance_locked(tick_);
+    return TimePoint{} + elapsed_;
+}
+
+void ManualClock::sleep_until(TimePoint t)
+{
+    std::lock_guard lock(mutex_);
+    const auto target = t - TimePoint{};
+    if (target > elapsed_)
+        elapsed_ = target;
+}
+
+void ManualClock::advance(Duration d)
+{
+    std::lock_guard lock(mutex_);
+    advance_locked(d);
+}
+
+void ManualClock::set_tick(Duration d)
+{
+    std::lock_guard lock(mutex_);
+    tick_ = d;
+}
+
+Clock::Duration ManualClock::elapsed() const
+{
+    std::lock_guard lock(mutex_);
+    return elapsed_;
+}
+
+void ManualClock::advance_locked(Duration d)
+{
+    if (d > Duration::zero())
+        elapsed_ += d;
+}
+
+} // namespace zorvi

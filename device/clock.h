@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+
+namespace zorvi {
+
+// The one source of time for the device link and the reader model. Every wait goes through it,
+// so tests can run a three-second time-out without sleeping for three seconds.
+class Clock {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    using Duration = std::chrono::steady_clock::duration;
+
+    virtual ~Clock() = default;
+    // Wall-clock time in whole seconds (what time() gives); used by the port's reply waits.
+    virtual std::int64_t wall_seconds() = 0;
+    // Monotonic time; used for read deadlines and the link-timing model.
+    virtual TimePoint now() = 0;
+    // Blocks until now() has reached t (returns at once when it already has).
+    virtual void sleep_until(TimePoint t) = 0;
+};
+
+// The real clocks of the machine.
+Clock& system_clock();
+
+// A clock that moves only when told to, or when someone sleeps on it. With a tick set, every
+// reading advances it by that much, so a loop that polls without sleeping still times out.
+// Thread-safe.
+class ManualClock final : public Clock {
+public:
+    explicit ManualClock(std::int64_t start_wall_seconds = 1'000'000);
+
+    std::int64_t wall_seconds() override;
+    TimePoint now() override;
+    void sleep_until(TimePoint t) override;
+
+    void advance(Duration d);
+    void set_tick(Duration d);
+    Duration elapsed() const;
+
+private:
+    void advance_locked(Duration d);
+
+    mutable std::mutex mutex_;
+    std::int64_t start_wall_seconds_;
+    Duration elapsed_{};
+    Duration tick_{};
+};
+
+} // namespace zorvi

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zorvi {
+
+class AbstractPort;
+
+// Every command to the reader is one 72-byte frame.
+inline constexpr int frame_size = 72;
+using CommandFrame = std::array<unsigned char, frame_size>;
+
+// Frame layout.
+inline constexpr int frame_marker_offset = 0;
+inline constexpr int frame_command_offset = 1;
+inline constexpr int frame_length_offset = 2;  // 4 bytes, little-endian, top byte always 0
+inline constexpr int frame_address_offset = 6; // 4 bytes, little-endian
+inline constexpr int frame_value_offset = 10;
+inline constexpr int frame_crc_offset = 70;    // high byte first
+
+inline constexpr unsigned char frame_marker = 0x55;
+inline constexpr unsigned char command_device_info = 0x04;
+inline constexpr unsigned char command_read_block = 0xA0;
+inline constexpr unsigned char command_write_byte = 0xA1;
+
+// Reply frame: firmware digits in bytes 3 and 4, eight info bytes from byte 5.
+inline constexpr int reply_version_offset = 3;
+inline constexpr int reply_info_offset = 5;
+
+struct DeviceInfo {
+    unsigned char reply_bytes[8] = {};
+    unsigned char version[4] = {}; // four firmware digits, 0 to 15 each
+};
+
+// CRC-16/XMODEM of all but the last two of `length` bytes; 0 when length is 2 or less.
+std::uint16_t crc16_frame(const unsigned char* data, int length);
+// Reverses the bit order of each of the first `length` bytes, in place.
+void reverse_bits(unsigned char* buffer, int length);
+
+// Frames as the commands send them (before send_frame adds the marker and the CRC).
+CommandFrame make_device_info_frame();
+CommandFrame make_read_block_frame(int address, int length);
+CommandFrame make_write_byte_frame(int address, unsigned char value);
+// Sets the marker and the CRC, as send_frame does.
+void seal_frame(unsigned char* frame);
+
+// Device commands. query_device_info opens and closes the port itself and returns a result code
+// (1, 0, -5, -8); the other two need an open port and leave it open.
+int query_device_info(AbstractPort* port, DeviceInfo* info);
+int read_cart_block(AbstractPort* port, int address, unsigned char* buffer, int length);
+void write_cart_byte(AbstractPort* port, int address, unsigned char value);
+
+} // namespace zorvi

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zorvi {
+
+class Clock;
+struct DeviceAddress;
+
+// Result of every bridge operation, numbered as FTDI's D2XX library numbers them: 0 is success.
+using FtStatus = std::uint32_t;
+namespace ft_status {
+inline constexpr FtStatus ok = 0;
+inline constexpr FtStatus invalid_handle = 1;
+inline constexpr FtStatus device_not_found = 2;
+inline constexpr FtStatus device_not_opened = 3;
+inline constexpr FtStatus io_error = 4;
+inline constexpr FtStatus insufficient_resources = 5;
+inline constexpr FtStatus invalid_parameter = 6;
+inline constexpr FtStatus invalid_baud_rate = 7;
+inline constexpr FtStatus other_error = 18;
+} // namespace ft_status
+
+// Purge mask bits of purge().
+inline constexpr std::uint32_t ft_purge_rx = 1;
+inline constexpr std::uint32_t ft_purge_tx = 2;
+
+// One open USB-serial bridge: the D2XX operations the device port needs, with D2XX's arguments and
+// results. A backend (libftdi, a kernel tty, the in-process reader model) implements it.
+//
+// Semantics every backend keeps:
+//  - read() waits until `count` bytes have arrived or the read time-out set by set_timeouts() has
+//    passed since the call began, and reports how many it stored in *received;
+//  - get_queue_status() reports bytes that a read would return at once, without waiting;
+//  - purge() drops what the bridge and the backend hold in the chosen directions;
+//  - close() releases the device; the object is destroyed afterwards.
+// Counts passed by pointer are written on every call that reports them.
+class FtDevice {
+public:
+    virtual ~FtDevice() = default;
+
+    virtual FtStatus set_baud_rate(std::uint32_t baud) = 0;
+    virtual FtStatus set_latency_timer(std::uint8_t milliseconds) = 0;
+    // word length 8; stop bits 0 = one stop bit; parity 0 = none.
+    virtual FtStatus set_data_characteristics(std::uint8_t word_length, std::uint8_t stop_bits,
+                                              std::uint8_t parity) = 0;
+    virtual FtStatus set_timeouts(std::uint32_t read_ms, std::uint32_t write_ms) = 0;
+    virtual FtStatus get_status(std::uint32_t* rx_queue, std::uint32_t* tx_queue, std::uint32_t* events) = 0;
+    virtual FtStatus get_queue_status(std::uint32_t* rx_queue) = 0;
+    virtual FtStatus purge(std::uint32_t mask) = 0;
+    virtual FtStatus read(void* buffer, std::uint32_t count, std::uint32_t* received) = 0;
+    virtual FtStatus write(const void* buffer, std::uint32_t count, std::uint32_t* written) = 0;
+    virtual FtStatus close() = 0;
+};
+
+struct FtOpenResult {
+    std::unique_ptr<FtDevice> device; // null when the open failed
+    FtStatus status = ft_status::device_not_found;
+    std::string reason;               // why the open failed, in words a user can act on
+};
+
+// Opens the bridge that `address` names, with the backend the address picks.
+FtOpenResult open_ft_device(const DeviceAddress& address, Clock& clock);
+
+} // namespace zorvi

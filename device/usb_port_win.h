@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "device/abstract_port.h"
+#include "device/ft_device.h"
+
+namespace zorvi {
+
+class Clock;
+
+// The device port over a USB-serial bridge. The bridge comes from a device address (see
+// device_address.h): the default constructor takes $ZORVI_DEVICE, else "ftdi".
+class USBPortWin : public AbstractPort {
+    Q_OBJECT
+public:
+    // Opens the bridge on each open_port(); tests hand in their own.
+    using Opener = std::function<FtOpenResult()>;
+
+    USBPortWin();
+    explicit USBPortWin(const std::string& device_address, Clock* clock = nullptr);
+    USBPortWin(Opener opener, Clock* clock);
+    // Destroying the port leaves an open bridge open: whoever opened it closes it.
+    ~USBPortWin() override;
+
+    bool open_port() override;
+    bool close_port() override;
+    int read_status() override;
+    bool write_byte(unsigned char value) override;
+    int read_reply(unsigned char* buffer) override;
+    int read_data(unsigned char* buffer, int count) override;
+    int send_frame(unsigned char* frame) override;
+    QString open_error() const override;
+
+    bool is_open() const { return handle != nullptr; }
+
+signals:
+    void error(int err);
+
+private:
+    bool timed_out(std::int64_t start) const;
+
+    Opener opener_;
+    Clock* clock_;
+    QString open_error_;
+    FtDevice* handle = nullptr; // null while closed; owned from open until close
+};
+
+} // namespace zorvi

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "device/clock.h"
+#include "sim/hucard.h"
+
+namespace zorvi {
+
+// Faults the model can play. Block numbers count the block-read commands (0xA0) the model has
+// answered since it was made, from 0.
+struct ReaderFaults {
+    bool silent = false;                            // never answers anything
+    std::optional<std::uint8_t> status_byte;        // answers the info query with this byte instead of a reply frame
+    std::optional<long> short_block;                // this block read is answered short ...
+    int short_block_bytes = 512;                    // ... with this many bytes
+    std::optional<long> stall_after_blocks;         // after this many block reads, falls silent
+    std::optional<long> unplug_after_blocks;        // after this many block reads, is unplugged
+};
+
+struct ReaderConfig {
+    std::array<std::uint8_t, 2> firmware = {0x01, 0x23};  // reply bytes 3 and 4: version 01.23
+    std::array<std::uint8_t, 8> info_bytes = {};          // reply bytes 5 to 12
+    bool link_timing = false;                             // every byte costs ten bit times at 1,000,000 baud
+    ReaderFaults faults;
+};
+
+// What the model received, one entry per valid frame, for tests.
+struct ReceivedCommand {
+    std::uint8_t command = 0;
+    std::uint32_t length = 0;
+    std::uint32_t address = 0;
+    std::uint8_t value = 0;
+};
+
+// The cartridge reader, byte for byte. The host writes bytes into it and reads back what the
+// device sent; with link timing a byte becomes readable only when it would have crossed the wire.
+// Thread-safe: the host side and a test may look at it from different threads.
+class ReaderModel {
+public:
+    ReaderModel(HuCard card, ReaderConfig config, Clock& clock);
+
+    // Host to device. Returns false once the reader is unplugged (nothing is taken then).
+    bool host_write(const std::uint8_t* data, std::size_t count);
+    // Bytes that have reached the host by now.
+    std::size_t host_available();
+    std::size_t host_read(std::uint8_t* out, std::size_t max);
+    // When the next byte still on its way reaches the host; nothing when none is on its way.
+    std::optional<Clock::TimePoint> next_arrival();
+    // Drops everything not yet read by the host, and any partial frame from the host.
+    void purge();
+
+    bool unplugged() const;
+    std::vector<ReceivedCommand> received_commands() const;
+    long blocks_answered() const;
+    const HuCard& card() const { return card_; }
+    Clock& clock() { return clock_; }
+    const ReaderConfig& config() const { return config_; }
+
+private:
+    void handle_frame_locked(const std::array<std::uint8_t, 72>& frame, Clock::TimePoint received_at);
+    void send_locked(const std::uint8_t* data, std::size_t count, Clock::TimePoint ready_at);
+    std::size_t arrived_locked(Clock::TimePoint now) const;
+
+    mutable std::mutex mutex_;
+    HuCard card_;
+    ReaderConfig config_;
+    Clock& clock_;
+    std::vector<std::uint8_t> partial_frame_;
+    struct PendingByte { std::uint8_t value; Clock::TimePoint arrives; };
+    std::deque<PendingByte> outgoing_;
+    Clock::TimePoint host_line_free_{};
+    Clock::TimePoint device_line_free_{};
+    std::vector<ReceivedCommand> received_;
+    long blocks_answered_ = 0;
+    bool unplugged_ = false;
+};
+
+} // namespace zorvi
