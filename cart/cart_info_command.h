@@ -25,6 +25,11 @@ struct CartInfoReport {
     std::optional<int> found_size; // the identified card's ROM size, to preselect
 };
 
+// The cartridge part of a report for a 512-byte header: "--Cartridge information--" and either the
+// title lines or the not-found line. Sets *found_size for a card in the title table. run_cart_info
+// uses it after a whole header has been read; `zorvi-dump identify` uses it on a dump file.
+std::vector<ReportLine> describe_cartridge(const unsigned char* header, std::optional<int>* found_size);
+
 // Cart Info: asks the reader for its firmware version, reads the card's 512-byte header and looks
 // it up in the title table. Leaves the port closed (except when the port could not be opened).
 CartInfoReport run_cart_info(AbstractPort* port);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,16 +17,29 @@ namespace zorvi {
 //          write to 0x1FF0+n; bank 0 after power-up
 class HuCard {
 public:
+    static constexpr std::uint32_t address_space = 0x100000;  // 1 MB, 20 address lines
+    static constexpr std::uint32_t bank_select_first = 0x1FF0;
+    static constexpr std::uint32_t bank_select_last = 0x1FF3;
+    static constexpr std::size_t mapper_card_size = 0x280000;  // 2560 KB
+
     // Fails (with a reason) for an empty image or a size no HuCard has.
     static std::optional<HuCard> from_image(std::vector<std::uint8_t> rom, std::string* error = nullptr);
+    // The image sizes a HuCard can have, in bytes.
+    static bool is_card_size(std::size_t size);
+    // Why an image of `size` bytes can't be a HuCard; empty when it can.
+    static std::string size_problem(std::size_t size);
+    static const std::vector<std::size_t>& card_sizes();
 
     std::uint8_t read(std::uint32_t address) const;  // address taken modulo 1 MB
     void write(std::uint32_t address, std::uint8_t value);
     void power_up();                                  // mapper back to bank 0
 
+    // The image offset that `address` (modulo 1 MB) shows with the current bank.
+    std::size_t image_offset(std::uint32_t address) const;
+
     const std::vector<std::uint8_t>& rom() const { return rom_; }
     std::size_t size() const { return rom_.size(); }
-    bool has_mapper() const;
+    bool has_mapper() const { return rom_.size() == mapper_card_size; }
     int selected_bank() const { return bank_; }
 
 private:

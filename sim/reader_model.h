@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -41,8 +42,20 @@ struct ReceivedCommand {
 // The cartridge reader, byte for byte. The host writes bytes into it and reads back what the
 // device sent; with link timing a byte becomes readable only when it would have crossed the wire.
 // Thread-safe: the host side and a test may look at it from different threads.
+//
+// Framing: a frame starts with the marker 0x55; bytes before a marker are dropped. Once 72
+// bytes are collected the frame is checked (marker, CRC-16 in bytes 70/71); a bad frame is
+// ignored as a whole, except that collection restarts at the next 0x55 inside it, so a frame
+// that follows a stray byte is still found.
+//
+// Unplugging: once `unplug_after_blocks` block reads have been answered, the next host write
+// finds the device gone: it fails, and everything not yet read is lost.
 class ReaderModel {
 public:
+    // One byte on the wire: a start bit, eight data bits and a stop bit at 1,000,000 baud.
+    static constexpr std::chrono::microseconds byte_time{10};
+    static constexpr std::uint8_t write_answer = 0x00;  // the one byte a byte write is answered with
+
     ReaderModel(HuCard card, ReaderConfig config, Clock& clock);
 
     // Host to device. Returns false once the reader is unplugged (nothing is taken then).
@@ -52,6 +65,9 @@ public:
     std::size_t host_read(std::uint8_t* out, std::size_t max);
     // When the next byte still on its way reaches the host; nothing when none is on its way.
     std::optional<Clock::TimePoint> next_arrival();
+    // When `count` unread bytes will have reached the host (a time already past when they have);
+    // nothing when fewer than `count` are on their way.
+    std::optional<Clock::TimePoint> arrival_of(std::size_t count);
     // Drops everything not yet read by the host, and any partial frame from the host.
     void purge();
 
@@ -63,17 +79,32 @@ public:
     const ReaderConfig& config() const { return config_; }
 
 private:
+    // Bytes the device sent in one go: byte i reaches the host at first_arrival + i * spacing.
+    struct Chunk {
+        std::vector<std::uint8_t> bytes;
+        std::size_t read = 0;  // bytes the host has taken
+        Clock::TimePoint first_arrival{};
+        Clock::Duration spacing{};
+    };
+
+    void take_byte_locked(std::uint8_t byte, Clock::TimePoint received_at);
     void handle_frame_locked(const std::array<std::uint8_t, 72>& frame, Clock::TimePoint received_at);
-    void send_locked(const std::uint8_t* data, std::size_t count, Clock::TimePoint ready_at);
+    // A buffer of `count` bytes for an answer, reusing the storage of consumed chunks.
+    std::vector<std::uint8_t> take_buffer_locked(std::size_t count);
+    void recycle_locked(std::vector<std::uint8_t> buffer);
+    void send_locked(std::vector<std::uint8_t> bytes, Clock::TimePoint ready_at);
+    std::size_t arrived_in_locked(const Chunk& chunk, Clock::TimePoint now) const;
     std::size_t arrived_locked(Clock::TimePoint now) const;
+    void drop_outgoing_locked();
 
     mutable std::mutex mutex_;
     HuCard card_;
     ReaderConfig config_;
     Clock& clock_;
-    std::vector<std::uint8_t> partial_frame_;
-    struct PendingByte { std::uint8_t value; Clock::TimePoint arrives; };
-    std::deque<PendingByte> outgoing_;
+    std::array<std::uint8_t, 72> partial_frame_{};
+    std::size_t partial_count_ = 0;
+    std::deque<Chunk> outgoing_;
+    std::vector<std::vector<std::uint8_t>> spare_buffers_;
     Clock::TimePoint host_line_free_{};
     Clock::TimePoint device_line_free_{};
     std::vector<ReceivedCommand> received_;

@@ -1,0 +1,265 @@
+#include "app/gui.h"
+
+#include <cstdio>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "app/about.h"
+#include "app/console.h"
+#include "app/settings.h"
+#include "cart/cart_info_command.h"
+#include "cart/file_naming.h"
+#include "cart/program_version.h"
+#include "cart/read_flash_thread.h"
+#include "cart/result_codes.h"
+#include "device/commands.h"
+#include "device/usb_port_win.h"
+
+#include "logo.xpm"
+
+namespace {
+
+// The priority every dump runs at.
+constexpr QThread::Priority dump_thread_priority = QThread::NormalPriority;
+
+QString version_text()
+{
+    return QString::fromLatin1(zorvi::program_version);
+}
+
+QString separator()
+{
+    return QString::fromLatin1(zorvi::console_separator);
+}
+
+} // namespace
+
+Gui::Gui(QWidget* parent) : QWidget(parent), last_dir(QStringLiteral("."))
+{
+    QThread::currentThread()->setPriority(QThread::NormalPriority);
+
+    setWindowTitle(tr("Zorvi PC Engine Cartridge Dumper ") + version_text());
+
+    grid = new QGridLayout(this);
+    left_column = new QVBoxLayout;
+    log_column = new QVBoxLayout;
+    button_column = new QVBoxLayout;
+    progress_row = new QHBoxLayout;
+
+    logo = new QLabel(this);
+    logo->setFixedSize(200, 162);
+
+    settings_box = new Settings(this);
+
+    left_column->addWidget(settings_box);
+    left_column->addWidget(logo);
+    left_column->addStretch(1);
+    grid->addLayout(left_column, 0, 0);
+
+    console = new Console(this);
+
+    logo->setPixmap(QPixmap(logo_xpm));
+
+    log_column->addWidget(console);
+
+    progress = new QProgressBar(this);
+    progress_row->addWidget(progress);
+
+    cancel_button = new QPushButton(tr("Cancel"), this);
+    cancel_button->setEnabled(false);
+    progress_row->addWidget(cancel_button);
+
+    log_column->addLayout(progress_row);
+    grid->addLayout(log_column, 0, 2);
+
+    info_button = new QPushButton(tr("Cart Info"), this);
+    read_button = new QPushButton(tr("Read ROM"), this);
+    about_button = new QPushButton(tr("About"), this);
+
+    button_column->addSpacing(10);
+    button_column->addWidget(info_button, 32);
+    button_column->addWidget(read_button);
+    button_column->addSpacing(20);
+    button_column->addWidget(about_button);
+    button_column->addStretch(1);
+    grid->addLayout(button_column, 0, 1);
+
+    worker = new zorvi::ReadFlashThread;
+    port = nullptr;
+
+    connect(cancel_button, &QPushButton::clicked, worker, &zorvi::ReadFlashThread::canceled);
+    connect(read_button, &QPushButton::clicked, this, &Gui::read_flash);
+    connect(info_button, &QPushButton::clicked, this, &Gui::show_info);
+    connect(about_button, &QPushButton::clicked, this, &Gui::about);
+    // The worker's signals are emitted on its own thread and arrive here queued, in order.
+    connect(worker, &zorvi::ReadFlashThread::set_progress, this, &Gui::setProgress);
+    connect(worker, &zorvi::ReadFlashThread::error, this, &Gui::print_error);
+
+    reset_progress();
+
+    console->print(tr("Zorvi PC Engine Cartridge Dumper version ") + version_text() + tr(" started."));
+}
+
+Gui::~Gui()
+{
+    stop_running_dump();
+}
+
+void Gui::startup_info()
+{
+    zorvi::DeviceInfo info;
+    if (zorvi::query_device_info(create_port(), &info) == zorvi::result_success) {
+        console->print(tr("Device connected"));
+        console->print(tr("Device firmware version:") +
+                       QString::asprintf(" %d%d.%d%d", info.version[0], info.version[1], info.version[2],
+                                         info.version[3]));
+        console->print(separator());
+    } else {
+        console->print(tr("Device not found!"));
+        console->print(separator());
+    }
+}
+
+void Gui::setEnabledButtons(bool stan)
+{
+    info_button->setEnabled(stan);
+    read_button->setEnabled(stan);
+    cancel_button->setEnabled(!stan);
+}
+
+void Gui::print_error(int err)
+{
+    if (const char* message = zorvi::result_message(err))
+        console->print(QCoreApplication::translate("Gui", message));
+    console->print(separator());
+    reset_progress();
+    setEnabledButtons(true);
+}
+
+void Gui::read_flash()
+{
+    file_name = ask_save_file_name(tr("Read ROM to..."), last_dir, tr("PCE Rom Dumps (*.pce)"));
+    // Also after a cancelled dialog, which sends the next one back to ".".
+    last_dir = zorvi::directory_of(file_name);
+    if (file_name.isEmpty())
+        return;
+    const QString confirmed_name = file_name;
+
+    // The device first: when it is missing, no file is created or emptied.
+    worker->port = create_port();
+    if (!worker->port->open_port()) {
+        print_error(zorvi::result_device_open_error);
+        return;
+    }
+
+    file_name = zorvi::apply_dump_suffix(file_name);
+    // The dialog asked about replacing the name the user typed, not the one with the suffix.
+    if (file_name != confirmed_name && QFile::exists(file_name) && !confirm_overwrite(file_name)) {
+        worker->port->close_port();
+        setEnabledButtons(true);
+        return;
+    }
+
+    // A file that can't be created leaves a null handle, which the worker reports as -2.
+    worker->out_file = std::fopen(QFile::encodeName(file_name).constData(), "wb");
+    worker->rom_size = settings_box->rom_size;
+
+    setEnabledButtons(false);
+    worker->start(dump_thread_priority);
+
+    console->print(tr("Reading data from Cartridge to file:") + QStringLiteral("\n") + file_name + QStringLiteral("(") +
+                   QString::number(worker->rom_size) + QStringLiteral(")"));
+}
+
+void Gui::show_info()
+{
+    const zorvi::CartInfoReport report = zorvi::run_cart_info(create_port());
+    for (const zorvi::ReportLine& line : report.lines) {
+        const QString label = line.label ? QCoreApplication::translate("Gui", line.label) : QString();
+        console->print(label + line.value);
+    }
+    if (report.result != zorvi::result_success)
+        print_error(report.result);
+    else if (report.found_size)
+        settings_box->setRomSizeBytes(*report.found_size);
+}
+
+void Gui::about()
+{
+    auto* dialog = new About(this);
+    run_about_dialog(dialog);
+    delete dialog;
+}
+
+void Gui::setProgress(int ile, int max)
+{
+    progress->setMinimum(0);
+    progress->setMaximum(max);
+    progress->setValue(ile);
+}
+
+zorvi::AbstractPort* Gui::create_port()
+{
+    if (!port)
+        port = make_port();
+    return port;
+}
+
+zorvi::AbstractPort* Gui::make_port()
+{
+    return new zorvi::USBPortWin;
+}
+
+QString Gui::ask_save_file_name(const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(this, caption, dir, filter);
+}
+
+bool Gui::confirm_overwrite(const QString& path)
+{
+    return QMessageBox::question(this, tr("Read ROM to..."),
+                                 tr("%1 already exists.\nDo you want to replace it?").arg(path),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void Gui::run_about_dialog(About* dialog)
+{
+    dialog->exec();
+}
+
+void Gui::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+}
+
+void Gui::stop_running_dump()
+{
+    if (!worker->isRunning())
+        return;
+    // The worker clears its cancel flag when it begins, so a request that came before would be
+    // lost: repeat it until the worker has ended.
+    do {
+        worker->canceled();
+    } while (false);
+    worker->wait();
+}
+
+void Gui::reset_progress()
+{
+    progress->setMinimum(0);
+    progress->setMaximum(1);
+    progress->setValue(0);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class About;
+class Console;
+class QCloseEvent;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+class Settings;
+
+namespace zorvi {
+class AbstractPort;
+class ReadFlashThread;
+} // namespace zorvi
+
+// The program's one window: settings and logo, the command buttons, and the log console with the
+// progress bar. Its slots carry the commands; the cartridge work itself is done by the core
+// (Cart Info, the dump worker) and only reported here.
+class Gui : public QWidget {
+    Q_OBJECT
+public:
+    explicit Gui(QWidget* parent = nullptr);
+    // Stops a dump that is still running (see closeEvent). The worker and the port are not
+    // destroyed: they live until the program ends.
+    ~Gui() override;
+
+public slots:
+    // Looks for the reader once, at start-up, and reports its firmware version.
+    void startup_info();
+    // true: idle (Cart Info and Read ROM enabled, Cancel disabled); false: dumping.
+    void setEnabledButtons(bool stan);
+    // Prints the message for a result code and a separator, empties the progress bar and
+    // returns to idle. Every dump ends here.
+    void print_error(int err);
+    // Read ROM: asks for a file and starts the dump worker on it.
+    void read_flash();
+    // Cart Info: the reader's firmware version and the inserted card's title and size.
+    void show_info();
+    void about();
+    void setProgress(int ile, int max);
+    // The window's one device port, made on first use and kept for the rest of the run.
+    zorvi::AbstractPort* create_port();
+
+protected:
+    // What the window asks of the user and of the system, one call each, so that a test can
+    // answer in place of a person or a device.
+
+    // The port that create_port() makes on its first call; the default is the reader at
+    // $ZORVI_DEVICE (or the first FTDI device). The window never destroys it.
+    virtual zorvi::AbstractPort* make_port();
+    // The save dialog of Read ROM: the chosen path, or an empty string when the user cancels.
+    virtual QString ask_save_file_name(const QString& caption, const QString& dir, const QString& filter);
+    // Asked only when the suffix rule turned the chosen name into the name of another file that
+    // already exists: true replaces it.
+    virtual bool confirm_overwrite(const QString& path);
+    // Runs the About dialog modally.
+    virtual void run_about_dialog(About* dialog);
+
+    // A dump still running when the window closes is cancelled and waited for, so that the port
+    // is closed and the part already read is in the file before the program ends.
+    void closeEvent(QCloseEvent* event) override;
+
+    Settings* settings_box;
+    Console* console;
+    QGridLayout* grid;
+    QVBoxLayout* left_column;
+    QVBoxLayout* log_column;
+    QVBoxLayout* button_column;
+    QHBoxLayout* progress_row;
+    QProgressBar* progress;
+    QLabel* logo;
+    QPushButton* cancel_button;
+    QPushButton* info_button;
+    QPushButton* read_button;
+    QPushButton* about_button;
+    QString file_name;
+    QString last_dir;
+    zorvi::ReadFlashThread* worker;
+    zorvi::AbstractPort* port;
+
+private:
+    void stop_running_dump();
+    void reset_progress();
+};

@@ -1,0 +1,23 @@
+#include <QApplication>
+#include <QTranslator>
+
+#include "app/gui.h"
+#include "app/translation_loader.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    // "plastique" is gone from Qt 6; asking for it keeps the default style.
+    (void)QApplication::setStyle(QStringLiteral("plastique"));
+    QCoreApplication::setOrganizationName(QStringLiteral("ZorviDumpProject"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zorvi Cart Dumper"));
+    // No codec to choose for tr(): Qt 6 reads every source text as UTF-8.
+
+    QTranslator translator;
+    install_translation(app, translator, QCoreApplication::applicationDirPath());
+
+    Gui window;
+    window.show();
+    window.startup_info(); // before the event loop, with the window already on screen
+    return app.exec();
+}

@@ -1,0 +1,61 @@
+#include "app/settings.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "cart/rom_size_table.h"
+
+Settings::Settings(QWidget* parent) : QGroupBox(tr("Settings"), parent)
+{
+    rom_size_label = new QLabel(tr("ROM SIZE:"), this);
+    rom_size_combo = new QComboBox(this);
+    // The row labels are sizes, shown as they stand.
+    for (const zorvi::RomSizeEntry& row : zorvi::rom_size_table)
+        rom_size_combo->addItem(QString::fromLatin1(row.label));
+    rom_size_combo->setCurrentIndex(0);
+
+    // One system only; nothing reads this choice.
+    sys_type_label = new QLabel(tr("SYS TYPE:"), this);
+    sys_type_combo = new QComboBox(this);
+    sys_type_combo->addItem(tr("PCE"));
+    sys_type_combo->setCurrentIndex(0);
+
+    auto* labels = new QVBoxLayout;
+    labels->addWidget(rom_size_label);
+    labels->addWidget(sys_type_label);
+    auto* choices = new QVBoxLayout;
+    choices->addWidget(rom_size_combo);
+    choices->addWidget(sys_type_combo);
+    auto* row = new QHBoxLayout;
+    row->addLayout(labels);
+    row->addLayout(choices);
+    auto* box_layout = new QVBoxLayout(this);
+    box_layout->addLayout(row);
+
+    rom_size = 0;
+
+    connect(rom_size_combo, &QComboBox::activated, this, &Settings::setRomSize);
+}
+
+void Settings::setRomSize(int rom_nr)
+{
+    // Taken as unsigned, a negative position is as far out of the table as one above it.
+    if (static_cast<unsigned>(rom_nr) >= zorvi::rom_size_table.size())
+        rom_size = 0;
+    else
+        rom_size = zorvi::rom_size_table[static_cast<unsigned>(rom_nr)].size;
+}
+
+void Settings::setRomSizeBytes(int bytes)
+{
+    for (const zorvi::RomSizeEntry& row : zorvi::rom_size_table) {
+        if (row.size == bytes) {
+            setRomSize(row.index);
+            // Set from code, so activated() is not emitted and setRomSize does not run twice.
+            rom_size_combo->setCurrentIndex(row.index);
+            return;
+        }
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QGroupBox>
+
+class QComboBox;
+class QLabel;
+
+// The box where the user picks how many bytes a dump reads (one of the ROM size table's rows;
+// 0 bytes = automatic detection) and sees the system type. Read ROM copies `rom_size` when it
+// starts a dump; Cart Info preselects the size of the card it identified.
+class Settings : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit Settings(QWidget* parent = nullptr);
+
+    // Preselects the row whose size is `bytes`, both as `rom_size` and as the shown item.
+    // A size that no row has changes nothing.
+    void setRomSizeBytes(int bytes);
+
+    QComboBox* rom_size_choice() const { return rom_size_combo; }
+    QComboBox* sys_type_choice() const { return sys_type_combo; }
+
+    // The selected ROM size in bytes; 0 stands for automatic detection.
+    std::int32_t rom_size = 0;
+
+public slots:
+    // `rom_nr` is a position in the ROM size combo box; anything outside the table means
+    // automatic detection. The combo box is left as it is.
+    void setRomSize(int rom_nr);
+
+private:
+    QLabel* rom_size_label;
+    QComboBox* rom_size_combo;
+    QLabel* sys_type_label;
+    QComboBox* sys_type_combo;
+};

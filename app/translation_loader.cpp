@@ -1,0 +1,27 @@
+#include "app/translation_loader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTranslator>
+
+QString choose_translation_file(const QString& directory)
+{
+    const QString japanese = directory + QStringLiteral("/zorvi_jpn.qm");
+    if (QFile::exists(japanese))
+        return japanese;
+    const QString chinese = directory + QStringLiteral("/zorvi_chs.qm");
+    if (QFile::exists(chinese))
+        return chinese;
+    return {};
+}
+
+QString install_translation(QCoreApplication& app, QTranslator& translator, const QString& directory)
+{
+    const QString path = choose_translation_file(directory);
+    if (path.isEmpty())
+        return path;
+    // A file that fails to load leaves the translator empty; installing it then changes nothing.
+    (void)translator.load(path);
+    app.installTranslator(&translator);
+    return path;
+}

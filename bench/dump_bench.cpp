@@ -1,0 +1,110 @@
+// Dumps a 2560 KB bank-switched card through the whole stack (dump loop, device commands, port,
+// in-process reader model) into /dev/null:
+//   DumpWithoutLinkTiming: host time per 1024-byte block and throughput, the link costing nothing;
+//   DumpWithLinkTiming:    one dump with every byte costing ten bit times at 1,000,000 baud, to
+//                          show the host adds nothing measurable to the link's own time and
+//                          leaves the CPU idle while it waits.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <sys/resource.h>
+
+#include "cart/rom_dump.h"
+#include "device/clock.h"
+#include "device/usb_port_win.h"
+#include "sim/demo_cards.h"
+#include "sim/reader_model.h"
+#include "sim/sim_device.h"
+
+namespace {
+
+using namespace zorvi;
+
+constexpr int card_bytes = auto_dump_length;
+constexpr int blocks_per_dump = card_bytes / dump_block_size;
+
+struct DumpRun {
+    int result = 0;
+    double wall_seconds = 0;
+    double cpu_seconds = 0;
+    long blocks_read = 0; // block-read commands the reader answered, the detection read included
+};
+
+double process_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+const HuCard& bank_card()
+{
+    static const HuCard card = make_bank_switched_card();
+    return card;
+}
+
+// Times only the dump itself, not the making of the reader.
+DumpRun dump_once(bool link_timing)
+{
+    ReaderConfig config;
+    config.link_timing = link_timing;
+    auto model = std::make_shared<ReaderModel>(bank_card(), config, system_clock());
+    USBPortWin port([model] { return FtOpenResult{make_sim_ft_device(model), 0, {}}; }, &system_clock());
+
+    std::FILE* out = std::fopen("/dev/null", "wb");
+    std::atomic_bool cancel{false};
+    DumpRun run;
+    const double cpu_start = process_cpu_seconds();
+    const auto start = std::chrono::steady_clock::now();
+    if (port.open_port())
+        run.result = dump_rom(&port, out, 0, [](int, int) {}, cancel);
+    else
+        std::fclose(out);
+    run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpu_seconds = process_cpu_seconds() - cpu_start;
+    run.blocks_read = model->blocks_answered();
+    return run;
+}
+
+void DumpWithoutLinkTiming(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const DumpRun run = dump_once(false);
+        if (run.result != 1)
+            state.SkipWithError("the dump failed");
+        state.SetIterationTime(run.wall_seconds);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * card_bytes);
+    // Seconds per block, shown with an SI prefix (u = microseconds).
+    state.counters["time_per_block"] = benchmark::Counter(static_cast<double>(state.iterations()) * blocks_per_dump,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(DumpWithoutLinkTiming)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void DumpWithLinkTiming(benchmark::State& state)
+{
+    DumpRun run;
+    for (auto _ : state)
+        run = dump_once(true);
+    if (run.result != 1)
+        state.SkipWithError("the dump failed");
+    // What the wire alone needs: a 72-byte frame out and 1024 bytes back per block read, ten bit
+    // times (10 us) a byte.
+    const double link_seconds = static_cast<double>(run.blocks_read) * (72 + 1024) * 10e-6;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["link_s"] = link_seconds;
+    state.counters["wall_s"] = run.wall_seconds;
+    state.counters["time_ratio"] = run.wall_seconds / link_seconds;
+    state.counters["cpu_share"] = run.cpu_seconds / run.wall_seconds;
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(DumpWithLinkTiming)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,78 @@
+#include "cart/cart_info_command.h"
+
+#include <QtCore/qcoreapplication.h>
+
+#include "cart/cart_db.h"
+#include "cart/result_codes.h"
+#include "device/abstract_port.h"
+#include "device/commands.h"
+
+namespace zorvi {
+
+namespace {
+
+constexpr int header_length = 512;
+
+QString firmware_version_text(const DeviceInfo& info)
+{
+    // Each digit printed as a decimal number, so a digit above 9 takes two characters.
+    return QString::asprintf(" %d%d.%d%d", info.version[0], info.version[1], info.version[2], info.version[3]);
+}
+
+} // namespace
+
+std::vector<ReportLine> describe_cartridge(const unsigned char* header, std::optional<int>* found_size)
+{
+    std::vector<ReportLine> lines;
+    lines.push_back({QT_TRANSLATE_NOOP("Gui", "--Cartridge information--"), {}});
+    CartInfo cart;
+    if (lookup_cartridge(header, &cart)) {
+        lines.push_back({QT_TRANSLATE_NOOP("Gui", "Title name: \n"), cart.title});
+        // A Japanese title gets a line of its own only when longer than one character, so a
+        // one-glyph title such as Shinobi's prints none.
+        if (cart.title_jp.size() > 1)
+            lines.push_back({nullptr, cart.title_jp});
+        lines.push_back({QT_TRANSLATE_NOOP("Gui", "Year: "), cart.year});
+        lines.push_back({QT_TRANSLATE_NOOP("Gui", "Company: "), cart.company});
+        lines.push_back({QT_TRANSLATE_NOOP("Gui", "Size: "), QString::number(cart.size)});
+        *found_size = cart.size;
+    } else {
+        lines.push_back({QT_TRANSLATE_NOOP("Gui", "Can not detected cartridge info\n"), {}});
+    }
+    return lines;
+}
+
+CartInfoReport run_cart_info(AbstractPort* port)
+{
+    CartInfoReport report;
+
+    DeviceInfo device;
+    const int query = query_device_info(port, &device);
+    if (query != result_success) {
+        report.result = query;
+        return report;
+    }
+    report.lines.push_back({QT_TRANSLATE_NOOP("Gui", "--Device information--"), {}});
+    report.lines.push_back({QT_TRANSLATE_NOOP("Gui", "Device firmware version:"), firmware_version_text(device)});
+
+    // A header that did not arrive whole must not be looked up: its missing part would decide
+    // which title (if any) is reported.
+    unsigned char header[header_length] = {};
+    if (!port->open_port()) {
+        report.result = result_device_open_error;
+        return report;
+    }
+    const int received = read_cart_block(port, 0, header, header_length);
+    port->close_port();
+    if (received < header_length) {
+        report.result = result_timeout;
+        return report;
+    }
+
+    const std::vector<ReportLine> cartridge = describe_cartridge(header, &report.found_size);
+    report.lines.insert(report.lines.end(), cartridge.begin(), cartridge.end());
+    report.result = result_success;
+    return report;
+}
+
+} // namespace zorvi

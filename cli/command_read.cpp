@@ -1,0 +1,120 @@
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <ostream>
+#include <unistd.h>
+
+#include "cart/result_codes.h"
+#include "cart/rom_dump.h"
+#include "cli/commands.h"
+#include "cli/device_port.h"
+#include "cli/dump_file_summary.h"
+#include "cli/progress_meter.h"
+#include "cli/report_printer.h"
+
+namespace zorvi::cli {
+
+namespace {
+
+std::atomic_bool interrupt_requested{false};
+static_assert(std::atomic_bool::is_always_lock_free, "the Ctrl-C handler sets this flag");
+
+extern "C" void on_interrupt(int)
+{
+    interrupt_requested.store(true);
+}
+
+// Ctrl-C asks the dump to stop after the current block; a second Ctrl-C ends the program at once.
+class InterruptGuard {
+public:
+    InterruptGuard()
+    {
+        interrupt_requested.store(false);
+        struct sigaction action {};
+        action.sa_handler = on_interrupt;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previous_);
+    }
+    ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
+
+private:
+    struct sigaction previous_ {};
+};
+
+bool path_exists(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+// Creates the output file. Without `force` an existing file is never opened, even one that
+// appeared after the first check.
+std::FILE* create_output(const std::string& path, bool force, std::ostream& err)
+{
+    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    if (!force)
+        flags |= O_EXCL;
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) {
+        err << "zorvi-dump: cannot create " << path << ": " << std::strerror(errno) << '\n';
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        err << "zorvi-dump: cannot write " << path << ": " << std::strerror(errno) << '\n';
+        ::close(fd);
+    }
+    return file;
+}
+
+} // namespace
+
+int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
+{
+    if (!args.force && path_exists(args.file)) {
+        err << "zorvi-dump: " << args.file << " already exists; it was left as it is (use --force to overwrite it)\n";
+        return exit_failure;
+    }
+    auto port = make_port(args.device, err);
+    if (!port)
+        return exit_usage;
+
+    // The port is opened before the file, so a missing reader creates or empties no file.
+    if (!port->open_port()) {
+        print_result(out, result_device_open_error);
+        explain_open_failure(*port, err);
+        port->close_port();
+        return exit_failure;
+    }
+    std::FILE* file = create_output(args.file, args.force, err);
+    out << "Reading data from Cartridge to file:\n" << args.file << '(' << args.rom_size << ')' << std::endl;
+
+    const bool show_progress = ::isatty(STDERR_FILENO) == 1;
+    ProgressMeter meter(err);
+    const DumpProgress progress = [&](int done, int total) {
+        // (1, 1) marks the end of a complete dump, not a position.
+        if (show_progress && !(done == 1 && total == 1))
+            meter.update(done, total);
+    };
+
+    int result;
+    {
+        InterruptGuard guard;
+        result = dump_rom(port.get(), file, args.rom_size, progress, interrupt_requested);
+    }
+    meter.finish();
+    print_result(out, result);
+    if (file)
+        print_dump_file_summary(out, args.file, result == result_success);
+
+    if (result == result_success)
+        return exit_success;
+    return result == result_canceled ? exit_canceled : exit_failure;
+}
+
+} // namespace zorvi::cli

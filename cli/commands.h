@@ -1,0 +1,19 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "cli/cli_arguments.h"
+
+namespace zorvi::cli {
+
+// Exit codes of zorvi-dump.
+inline constexpr int exit_success = 0;
+inline constexpr int exit_failure = 1;
+inline constexpr int exit_usage = 2;
+inline constexpr int exit_canceled = 130;
+
+int run_info(const Arguments& args, std::ostream& out, std::ostream& err);
+int run_read(const Arguments& args, std::ostream& out, std::ostream& err);
+int run_identify(const Arguments& args, std::ostream& out, std::ostream& err);
+
+} // namespace zorvi::cli

@@ -1,0 +1,27 @@
+#include "cli/device_port.h"
+
+#include <ostream>
+
+#include "device/device_address.h"
+
+namespace zorvi::cli {
+
+std::unique_ptr<USBPortWin> make_port(const std::optional<std::string>& device, std::ostream& err)
+{
+    const std::string address = choose_device_address(device);
+    std::string why;
+    if (!parse_device_address(address, &why)) {
+        err << "zorvi-dump: bad device address \"" << address << "\": " << why << '\n';
+        return nullptr;
+    }
+    return std::make_unique<USBPortWin>(address);
+}
+
+void explain_open_failure(const USBPortWin& port, std::ostream& err)
+{
+    const QString why = port.open_error();
+    if (!why.isEmpty())
+        err << "zorvi-dump: " << why.toStdString() << '\n';
+}
+
+} // namespace zorvi::cli

@@ -1,0 +1,38 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cart/program_version.h"
+#include "cli/cli_arguments.h"
+#include "cli/commands.h"
+
+int main(int argc, char** argv)
+{
+    using namespace zorvi::cli;
+
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ParseResult parsed = parse_arguments(args);
+    if (!parsed.arguments) {
+        std::cerr << "zorvi-dump: " << parsed.error << "\n\n" << usage_text;
+        return exit_usage;
+    }
+    const Arguments& arguments = *parsed.arguments;
+    switch (arguments.command) {
+    case Command::help:
+        std::cout << usage_text;
+        return exit_success;
+    case Command::version:
+        std::cout << "zorvi-dump " << zorvi::program_version << '\n';
+        return exit_success;
+    case Command::info:
+        return run_info(arguments, std::cout, std::cerr);
+    case Command::read:
+        return run_read(arguments, std::cout, std::cerr);
+    case Command::identify:
+        return run_identify(arguments, std::cout, std::cerr);
+    case Command::none:
+        break;
+    }
+    std::cerr << usage_text;
+    return exit_usage;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "cart/cart_info_command.h"
+
+namespace zorvi::cli {
+
+// The console's separator, as a terminal shows it.
+inline constexpr const char* separator_line = "----------------------------------------";
+
+void print_lines(std::ostream& out, const std::vector<ReportLine>& lines);
+// The message for a result code (when it has one) and a separator, as the window prints them.
+void print_result(std::ostream& out, int code);
+
+} // namespace zorvi::cli

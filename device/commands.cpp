@@ -1,0 +1,145 @@
+#include "device/commands.h"
+
+#include "device/abstract_port.h"
+
+namespace zorvi {
+
+namespace {
+
+// CRC-16/XMODEM (polynomial 0x1021, no reflection): entry i is the CRC of the single byte i.
+constexpr std::array<std::uint16_t, 256> make_crc16_table()
+{
+    std::array<std::uint16_t, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        std::uint16_t crc = static_cast<std::uint16_t>(i << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<std::uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+        table[i] = crc;
+    }
+    return table;
+}
+
+constexpr auto crc16_table = make_crc16_table();
+static_assert(crc16_table[1] == 0x1021 && crc16_table[255] == 0x1EF0);
+
+void put_le32(unsigned char* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// The length field carries 24 bits; its top byte stays 0.
+void put_length(CommandFrame& frame, int length)
+{
+    put_le32(&frame[frame_length_offset], static_cast<std::uint32_t>(length) & 0x00FFFFFFu);
+}
+
+} // namespace
+
+std::uint16_t crc16_frame(const unsigned char* data, int length)
+{
+    std::uint16_t crc = 0;
+    for (int i = 0; i < length - 2; ++i) {
+        const unsigned index = ((crc >> 8) ^ data[i]) & 0xFFu;
+        crc = static_cast<std::uint16_t>((crc << 8) ^ crc16_table[index]);
+    }
+    return crc;
+}
+
+void reverse_bits(unsigned char* buffer, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        unsigned value = buffer[i];
+        value = ((value & 0xF0u) >> 4) | ((value & 0x0Fu) << 4);
+        value = ((value & 0xCCu) >> 2) | ((value & 0x33u) << 2);
+        value = ((value & 0xAAu) >> 1) | ((value & 0x55u) << 1);
+        buffer[i] = static_cast<unsigned char>(value);
+    }
+}
+
+CommandFrame make_device_info_frame()
+{
+    CommandFrame frame{};
+    frame[frame_marker_offset] = frame_marker;
+    frame[frame_command_offset] = command_device_info;
+    return frame;
+}
+
+CommandFrame make_read_block_frame(int address, int length)
+{
+    CommandFrame frame{};
+    frame[frame_command_offset] = command_read_block;
+    put_length(frame, length);
+    put_le32(&frame[frame_address_offset], static_cast<std::uint32_t>(address));
+    return frame;
+}
+
+CommandFrame make_write_byte_frame(int address, unsigned char value)
+{
+    CommandFrame frame{};
+    frame[frame_command_offset] = command_write_byte;
+    put_length(frame, 1);
+    put_le32(&frame[frame_address_offset], static_cast<std::uint32_t>(address));
+    frame[frame_value_offset] = value;
+    return frame;
+}
+
+void seal_frame(unsigned char* frame)
+{
+    frame[frame_marker_offset] = frame_marker;
+    const std::uint16_t crc = crc16_frame(frame, frame_size);
+    frame[frame_crc_offset] = static_cast<unsigned char>(crc >> 8);
+    frame[frame_crc_offset + 1] = static_cast<unsigned char>(crc & 0xFF);
+}
+
+int query_device_info(AbstractPort* port, DeviceInfo* info)
+{
+    if (!port->open_port())
+        return -8;
+
+    // The reply comes back into the buffer that carried the command.
+    CommandFrame frame = make_device_info_frame();
+    if (port->send_frame(frame.data()) < frame_size) {
+        port->close_port();
+        return -5;
+    }
+    // A status byte or a time-out instead of the reply frame.
+    if (port->read_reply(frame.data()) != reply_complete) {
+        port->close_port();
+        return 0;
+    }
+
+    const unsigned char first = frame[reply_version_offset];
+    const unsigned char second = frame[reply_version_offset + 1];
+    info->version[0] = first >> 4;
+    info->version[1] = first & 0x0F;
+    info->version[2] = second >> 4;
+    info->version[3] = second & 0x0F;
+    for (int i = 0; i < 8; ++i)
+        info->reply_bytes[i] = frame[reply_info_offset + i];
+
+    port->close_port();
+    return 1;
+}
+
+int read_cart_block(AbstractPort* port, int address, unsigned char* buffer, int length)
+{
+    CommandFrame frame = make_read_block_frame(address, length);
+    port->send_frame(frame.data());
+    const int received = port->read_data(buffer, length);
+    // The reader sends the card's bytes bit-reversed; turn the whole block, whatever arrived,
+    // so the caller's buffer is in one consistent order.
+    reverse_bits(buffer, length);
+    return received;
+}
+
+void write_cart_byte(AbstractPort* port, int address, unsigned char value)
+{
+    CommandFrame frame = make_write_byte_frame(address, value);
+    port->send_frame(frame.data());
+    // The reader acknowledges with one byte that carries nothing of interest.
+    unsigned char acknowledgement = 0;
+    port->read_data(&acknowledgement, 1);
+}
+
+} // namespace zorvi

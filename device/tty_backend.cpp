@@ -1,0 +1,325 @@
+#include "device/tty_backend.h"
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include "device/clock.h"
+
+namespace zorvi {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// Longest single poll() of a waiting read: the deadline comes from the Clock, so the wait looks
+// at it again at least this often.
+constexpr milliseconds longest_poll{50};
+
+std::optional<speed_t> speed_for(std::uint32_t baud)
+{
+    switch (baud) {
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    case 460800: return B460800;
+    case 500000: return B500000;
+    case 921600: return B921600;
+    case 1000000: return B1000000;
+    case 1500000: return B1500000;
+    case 2000000: return B2000000;
+    case 3000000: return B3000000;
+    default: return std::nullopt;
+    }
+}
+
+class TtyDevice final : public FtDevice {
+public:
+    TtyDevice(int fd, Clock& clock) : fd_(fd), clock_(clock) {}
+    ~TtyDevice() override { close(); }
+
+    FtStatus set_baud_rate(std::uint32_t baud) override
+    {
+        const auto speed = speed_for(baud);
+        if (!speed)
+            return ft_status::invalid_baud_rate;
+        return change_termios([&](termios& t) {
+            cfsetispeed(&t, *speed);
+            cfsetospeed(&t, *speed);
+        }) ? ft_status::ok : ft_status::invalid_baud_rate;
+    }
+
+    FtStatus set_latency_timer(std::uint8_t milliseconds) override
+    {
+        if (milliseconds == 0)
+            return ft_status::invalid_parameter;
+        // A serial port has no latency timer of its own to set; the nearest thing is asking
+        // the driver to hand bytes on at once.
+        ask_for_low_latency(fd_);
+        return fd_ >= 0 ? ft_status::ok : ft_status::invalid_handle;
+    }
+
+    FtStatus set_data_characteristics(std::uint8_t word_length, std::uint8_t stop_bits,
+                                      std::uint8_t parity) override
+    {
+        if ((word_length != 7 && word_length != 8) || (stop_bits != 0 && stop_bits != 2) || parity > 4)
+            return ft_status::invalid_parameter;
+        return change_termios([&](termios& t) {
+            t.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
+            t.c_cflag |= word_length == 8 ? CS8 : CS7;
+            if (stop_bits == 2)
+                t.c_cflag |= CSTOPB;
+            switch (parity) {
+            case 1: t.c_cflag |= PARENB | PARODD; break;
+            case 2: t.c_cflag |= PARENB; break;
+            case 3: t.c_cflag |= PARENB | CMSPAR | PARODD; break;
+            case 4: t.c_cflag |= PARENB | CMSPAR; break;
+            default: break;
+            }
+        }) ? ft_status::ok : ft_status::io_error;
+    }
+
+    FtStatus set_timeouts(std::uint32_t read_ms, std::uint32_t /*write_ms*/) override
+    {
+        // Writes block until the kernel has taken every byte; with no flow control the port
+        // always drains, so they need no time-out of their own.
+        read_timeout_ = milliseconds(read_ms);
+        return fd_ >= 0 ? ft_status::ok : ft_status::invalid_handle;
+    }
+
+    FtStatus get_status(std::uint32_t* rx_queue, std::uint32_t* tx_queue, std::uint32_t* events) override
+    {
+        int waiting_in = 0;
+        int waiting_out = 0;
+        const bool ok = ioctl(fd_, FIONREAD, &waiting_in) == 0 && ioctl(fd_, TIOCOUTQ, &waiting_out) == 0;
+        if (rx_queue)
+            *rx_queue = ok ? static_cast<std::uint32_t>(waiting_in) : 0;
+        if (tx_queue)
+            *tx_queue = ok ? static_cast<std::uint32_t>(waiting_out) : 0;
+        if (events)
+            *events = 0;
+        return ok ? ft_status::ok : ft_status::io_error;
+    }
+
+    FtStatus get_queue_status(std::uint32_t* rx_queue) override
+    {
+        int waiting = 0;
+        bool ok = ioctl(fd_, FIONREAD, &waiting) == 0;
+        if (ok && waiting == 0) {
+            // The device port polls the queue back to back while it waits for an answer. When
+            // nothing is there, wait up to 1 ms for a byte before answering, so such a wait does
+            // not keep a whole core busy; an answer still shows as soon as it arrives.
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 1) > 0)
+                ok = ioctl(fd_, FIONREAD, &waiting) == 0;
+        }
+        if (rx_queue)
+            *rx_queue = ok ? static_cast<std::uint32_t>(waiting) : 0;
+        return ok ? ft_status::ok : ft_status::io_error;
+    }
+
+    FtStatus purge(std::uint32_t mask) override
+    {
+        const bool receive = (mask & ft_purge_rx) != 0;
+        const bool transmit = (mask & ft_purge_tx) != 0;
+        if (!receive && !transmit)
+            return ft_status::ok;
+        const int selector = receive && transmit ? TCIOFLUSH : receive ? TCIFLUSH : TCOFLUSH;
+        return tcflush(fd_, selector) == 0 ? ft_status::ok : ft_status::io_error;
+    }
+
+    FtStatus read(void* buffer, std::uint32_t count, std::uint32_t* received) override
+    {
+        auto* out = static_cast<unsigned char*>(buffer);
+        std::uint32_t got = 0;
+        FtStatus status = ft_status::ok;
+        const auto deadline = clock_.now() + read_timeout_;
+        while (got < count) {
+            // VMIN = VTIME = 0: read() hands over what is there and never blocks.
+            const ssize_t n = ::read(fd_, out + got, count - got);
+            if (n > 0) {
+                got += static_cast<std::uint32_t>(n);
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                status = ft_status::io_error;
+                break;
+            }
+            const auto now = clock_.now();
+            if (now >= deadline)
+                break;
+            const auto left = std::chrono::ceil<milliseconds>(deadline - now);
+            pollfd p{fd_, POLLIN, 0};
+            const int ready = poll(&p, 1, static_cast<int>(std::min(left, longest_poll).count()));
+            if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+                // Hung up (reader unplugged) or the port is gone: take what is still buffered and
+                // stop, as no more can come.
+                ssize_t n = 0;
+                while (got < count && (n = ::read(fd_, out + got, count - got)) > 0)
+                    got += static_cast<std::uint32_t>(n);
+                status = ft_status::io_error;
+                break;
+            }
+        }
+        if (received)
+            *received = got;
+        return status;
+    }
+
+    FtStatus write(const void* buffer, std::uint32_t count, std::uint32_t* written) override
+    {
+        const auto* in = static_cast<const unsigned char*>(buffer);
+        std::uint32_t sent = 0;
+        FtStatus status = ft_status::ok;
+        while (sent < count) {
+            const ssize_t n = ::write(fd_, in + sent, count - sent);
+            if (n > 0) {
+                sent += static_cast<std::uint32_t>(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                status = ft_status::io_error;
+                break;
+            }
+        }
+        if (written)
+            *written = sent;
+        return status;
+    }
+
+    FtStatus close() override
+    {
+        if (fd_ < 0)
+            return ft_status::ok;
+        // The exclusive flag outlives our descriptor while anyone else holds the tty open (a
+        // reader model serving a pty does); clear it or the next open fails with EBUSY.
+        ioctl(fd_, TIOCNXCL);
+        ::close(fd_);
+        fd_ = -1;
+        return ft_status::ok;
+    }
+
+    static void ask_for_low_latency(int fd)
+    {
+        // Asks the driver (ftdi_sio) to pass bytes on within 1 ms instead of its 16 ms default.
+        // Pseudo-terminals and some drivers refuse; the port works without it, only slower.
+        serial_struct serial{};
+        if (ioctl(fd, TIOCGSERIAL, &serial) == 0) {
+            serial.flags |= ASYNC_LOW_LATENCY;
+            ioctl(fd, TIOCSSERIAL, &serial);
+        }
+    }
+
+private:
+    bool change_termios(const std::function<void(termios&)>& change)
+    {
+        termios t{};
+        if (tcgetattr(fd_, &t) != 0)
+            return false;
+        change(t);
+        return tcsetattr(fd_, TCSANOW, &t) == 0;
+    }
+
+    int fd_;
+    Clock& clock_;
+    milliseconds read_timeout_{2000};
+};
+
+FtOpenResult failure(FtStatus status, std::string reason)
+{
+    FtOpenResult result;
+    result.status = status;
+    result.reason = std::move(reason);
+    return result;
+}
+
+FtOpenResult busy(const std::string& path)
+{
+    return failure(ft_status::device_not_opened, path + " is busy: another program has it open.");
+}
+
+// Raw bytes, 1,000,000 baud 8N1, no flow control, reads that never block.
+bool configure_line(int fd)
+{
+    termios t{};
+    if (tcgetattr(fd, &t) != 0)
+        return false;
+    cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;
+    t.c_cflag &= ~(CSIZE | CSTOPB | PARENB | CRTSCTS);
+    t.c_cflag |= CS8;
+    t.c_iflag &= ~(IXON | IXOFF | IXANY);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    cfsetispeed(&t, B1000000);
+    cfsetospeed(&t, B1000000);
+    return tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+} // namespace
+
+FtOpenResult open_tty_device(const std::string& path, Clock& clock)
+{
+    // O_NONBLOCK keeps open() from waiting for a carrier line; it is cleared once CLOCAL is set.
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        switch (error) {
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            return failure(ft_status::device_not_found, "No such port: " + path + ". Is the reader plugged in?");
+        case EACCES:
+        case EPERM:
+            return failure(ft_status::device_not_opened,
+                           "Permission denied on " + path +
+                               ": add yourself to the dialout group or install the udev rule.");
+        case EBUSY:
+            return busy(path);
+        default:
+            return failure(ft_status::device_not_opened, "Could not open " + path + ": " + std::strerror(error));
+        }
+    }
+
+    // Until TIOCEXCL is set the exclusive flag may be someone else's: close without touching it.
+    if (!isatty(fd)) {
+        ::close(fd);
+        return failure(ft_status::device_not_opened, path + " is not a serial port.");
+    }
+    // TIOCEXCL keeps other programs out, but not root; the lock also keeps out a second copy
+    // of this program running as root.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return busy(path);
+    }
+    ioctl(fd, TIOCEXCL);
+    auto device = std::make_unique<TtyDevice>(fd, clock); // from here on, closes fd on every path
+    if (!configure_line(fd))
+        return failure(ft_status::device_not_opened,
+                       "Could not set " + path + " to 1,000,000 baud 8N1: " + std::strerror(errno));
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return failure(ft_status::device_not_opened, "Could not set up " + path + ": " + std::strerror(errno));
+    TtyDevice::ask_for_low_latency(fd);
+
+    FtOpenResult result;
+    result.device = std::move(device);
+    result.status = ft_status::ok;
+    return result;
+}
+
+} // namespace zorvi

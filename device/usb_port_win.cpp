@@ -1,0 +1,225 @@
+#include "device/usb_port_win.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "device/clock.h"
+#include "device/commands.h"
+#include "device/device_address.h"
+
+namespace zorvi {
+
+namespace {
+
+// Seconds of wall-clock time after which a reply wait gives up. With whole-second readings a
+// silent device gets between two and three seconds.
+constexpr std::int64_t reply_timeout_seconds = 3;
+
+constexpr std::uint32_t link_baud_rate = 1'000'000;
+constexpr std::uint8_t link_latency_ms = 2;
+constexpr std::uint32_t link_read_timeout_ms = 2000;
+constexpr std::uint32_t link_write_timeout_ms = 0;
+
+int status_result(unsigned char byte)
+{
+    switch (byte) {
+    case 0xAA: return status_aa;
+    case 0x0F: return status_0f;
+    default: return status_other;
+    }
+}
+
+USBPortWin::Opener opener_for(const std::string& text, Clock& clock)
+{
+    std::string error;
+    auto address = parse_device_address(text, &error);
+    if (!address) {
+        // A bad address fails every open with the same reason, so a front end can show it.
+        return [error] {
+            FtOpenResult result;
+            result.status = ft_status::device_not_found;
+            result.reason = error;
+            return result;
+        };
+    }
+    return [address = std::move(*address), &clock] { return open_ft_device(address, clock); };
+}
+
+Clock& clock_or_system(Clock* clock) { return clock ? *clock : system_clock(); }
+
+} // namespace
+
+USBPortWin::USBPortWin() : USBPortWin(choose_device_address(std::nullopt)) {}
+
+USBPortWin::USBPortWin(const std::string& device_address, Clock* clock)
+    : USBPortWin(opener_for(device_address, clock_or_system(clock)), clock)
+{
+}
+
+USBPortWin::USBPortWin(Opener opener, Clock* clock)
+    : opener_(std::move(opener)), clock_(&clock_or_system(clock))
+{
+}
+
+// Leaves an open bridge open on purpose: the one who opened the port closes it.
+USBPortWin::~USBPortWin() = default;
+
+bool USBPortWin::open_port()
+{
+    close_port();
+
+    FtOpenResult opened = opener_ ? opener_() : FtOpenResult{};
+    if (!opened.device || opened.status != ft_status::ok) {
+        open_error_ = QString::fromStdString(opened.reason.empty() ? std::string("The reader could not be opened.")
+                                                                   : opened.reason);
+        return false; // a device handed back with a failure status is released with `opened`
+    }
+    handle = opened.device.release();
+
+    // The first setting the bridge refuses ends the open; the device stays open until the
+    // next close_port() or open_port().
+    FtStatus status = handle->set_baud_rate(link_baud_rate);
+    if (status == ft_status::ok)
+        status = handle->set_latency_timer(link_latency_ms);
+    if (status == ft_status::ok)
+        status = handle->set_data_characteristics(8, 0, 0);
+    if (status == ft_status::ok)
+        status = handle->set_timeouts(link_read_timeout_ms, link_write_timeout_ms);
+    if (status != ft_status::ok) {
+        open_error_ = QStringLiteral("The reader refused the link settings (status %1).").arg(status);
+        return false;
+    }
+
+    std::uint32_t rx_queue = 0;
+    std::uint32_t tx_queue = 0;
+    std::uint32_t events = 0;
+    handle->get_status(&rx_queue, &tx_queue, &events);
+    if (rx_queue != 0 || tx_queue != 0)
+        handle->purge(ft_purge_rx | ft_purge_tx);
+
+    open_error_.clear();
+    return true;
+}
+
+bool USBPortWin::close_port()
+{
+    if (handle) {
+        handle->close();
+        delete handle;
+    }
+    handle = nullptr;
+    return true;
+}
+
+QString USBPortWin::open_error() const { return open_error_; }
+
+bool USBPortWin::timed_out(std::int64_t start) const
+{
+    // A clock set back gives a negative difference, which counts as still waiting.
+    return clock_->wall_seconds() - start >= reply_timeout_seconds;
+}
+
+int USBPortWin::read_status()
+{
+    if (!handle)
+        return wait_timed_out; // nothing can ever arrive on a closed port
+
+    const std::int64_t start = clock_->wall_seconds();
+    std::uint32_t waiting = 0;
+    std::uint32_t received = 0;
+    unsigned char byte = 0;
+    handle->get_queue_status(&waiting);
+    for (;;) {
+        if (waiting > 0) {
+            received = 0;
+            handle->read(&byte, 1, &received);
+        }
+        if (received > 0)
+            break;
+        waiting = 0;
+        handle->get_queue_status(&waiting);
+        if (timed_out(start))
+            return wait_timed_out;
+    }
+    return status_result(byte);
+}
+
+bool USBPortWin::write_byte(unsigned char value)
+{
+    if (!handle)
+        return false;
+    std::uint32_t written = 0;
+    handle->write(&value, 1, &written);
+    return written != 0;
+}
+
+int USBPortWin::read_reply(unsigned char* buffer)
+{
+    if (!handle)
+        return wait_timed_out;
+
+    // Phase 1: the first byte tells a reply frame (0x55) from a status byte.
+    std::int64_t start = clock_->wall_seconds();
+    std::uint32_t waiting = 0;
+    std::uint32_t received = 0;
+    handle->get_queue_status(&waiting);
+    for (;;) {
+        if (waiting > 0) {
+            received = 0;
+            handle->read(buffer, 1, &received);
+        }
+        waiting = 0;
+        handle->get_queue_status(&waiting);
+        if (timed_out(start)) {
+            if (received == 0)
+                return wait_timed_out;
+            break;
+        }
+        if (received > 0)
+            break;
+    }
+    if (buffer[0] != frame_marker)
+        return status_result(buffer[0]);
+
+    // Phase 2: the other 71 bytes. The time-out runs from the last read that brought bytes, so a
+    // frame arriving in pieces completes as long as no single gap reaches it.
+    start = clock_->wall_seconds();
+    std::uint32_t remaining = frame_size - 1;
+    waiting = 0;
+    handle->get_queue_status(&waiting);
+    for (;;) {
+        if (waiting > 0) {
+            const std::uint32_t wanted = std::min(waiting, remaining);
+            received = 0;
+            handle->read(buffer + (frame_size - remaining), wanted, &received);
+            remaining -= std::min(received, wanted);
+            start = clock_->wall_seconds();
+        }
+        waiting = 0;
+        handle->get_queue_status(&waiting);
+        if (timed_out(start) || remaining == 0)
+            break;
+    }
+    return remaining == 0 ? reply_complete : wait_timed_out;
+}
+
+int USBPortWin::read_data(unsigned char* buffer, int count)
+{
+    if (!handle || count <= 0)
+        return 0;
+    std::uint32_t received = 0;
+    handle->read(buffer, static_cast<std::uint32_t>(count), &received);
+    return static_cast<int>(std::min<std::uint32_t>(received, static_cast<std::uint32_t>(count)));
+}
+
+int USBPortWin::send_frame(unsigned char* frame)
+{
+    seal_frame(frame);
+    if (!handle)
+        return 0;
+    std::uint32_t written = 0;
+    handle->write(frame, frame_size, &written);
+    return static_cast<int>(std::min<std::uint32_t>(written, frame_size));
+}
+
+} // namespace zorvi

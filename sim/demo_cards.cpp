@@ -1,0 +1,71 @@
+#include "sim/demo_cards.h"
+
+#include <vector>
+
+#include "sim/crc32_forcing.h"
+
+namespace zorvi {
+
+namespace {
+
+// splitmix64: small, fast, and the same on every platform.
+std::uint64_t next_random(std::uint64_t& state)
+{
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::vector<std::uint8_t> synthetic_image(std::size_t size, std::uint64_t seed)
+{
+    std::vector<std::uint8_t> rom(size);
+    std::uint64_t state = seed;
+    for (std::size_t i = 0; i < size; i += 8) {
+        const std::uint64_t r = next_random(state);
+        for (std::size_t k = 0; k < 8 && i + k < size; ++k)
+            rom[i + k] = static_cast<std::uint8_t>(r >> (8 * k));
+    }
+    // The five interrupt vectors of the first bank (IRQ2, IRQ1, timer, NMI, reset) point into
+    // 0xE000-0xFFFF, where a HuCard's start-up code sits.
+    for (std::size_t vector = 0x1FF6; vector <= 0x1FFE; vector += 2)
+        rom[vector + 1] = static_cast<std::uint8_t>(0xE0 | (rom[vector + 1] & 0x1F));
+    return rom;
+}
+
+HuCard card_from(std::vector<std::uint8_t> rom)
+{
+    // Only called with sizes from HuCard::card_sizes().
+    return *HuCard::from_image(std::move(rom));
+}
+
+constexpr std::uint64_t demo_seed = 0x5A0D1943ull;
+constexpr std::uint64_t synthetic_seed = 0x5EED0000ull;
+constexpr std::uint64_t bank_seed = 0xBA4C2560ull;
+
+} // namespace
+
+HuCard make_demo_card()
+{
+    auto rom = synthetic_image(512 * 1024, demo_seed);
+    force_crc32(rom.data(), 512, 508, demo_card_header_crc32);
+    return card_from(std::move(rom));
+}
+
+std::optional<HuCard> make_synthetic_card(std::size_t size)
+{
+    if (!HuCard::is_card_size(size))
+        return std::nullopt;
+    return card_from(synthetic_image(size, synthetic_seed ^ size));
+}
+
+HuCard make_bank_switched_card()
+{
+    auto rom = synthetic_image(HuCard::mapper_card_size, bank_seed);
+    // The 512-byte checksum first: the second patch lies outside the first 512 bytes.
+    force_crc32(rom.data(), 512, 508, bank_card_header_crc32);
+    force_crc32(rom.data(), 1024, 1020, bank_card_signature_crc32);
+    return card_from(std::move(rom));
+}
+
+} // namespace zorvi

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "sim/hucard.h"
+
+namespace zorvi {
+
+// Cards the reader model can hold without a ROM image. Their bytes are synthetic (a
+// deterministic pseudo-random fill with plausible interrupt vectors at 0x1FF6-0x1FFF, the reset
+// vector's high byte 0xE0 or more); only a few bytes are set so that checksums the dump and the
+// title table look at come out as a real card's would.
+
+// CRC-32 of the first 512 bytes of the demo card: the title table's "1943 Kai", a 512 KB card.
+inline constexpr std::uint32_t demo_card_header_crc32 = 0xEA24571B;
+// CRC-32 of the first 1024 bytes that switches the dump into bank mode, and the CRC-32 of the
+// first 512 bytes of the title table's one 2560 KB title.
+inline constexpr std::uint32_t bank_card_signature_crc32 = 0xCF6D1678;
+inline constexpr std::uint32_t bank_card_header_crc32 = 0x5FEF923F;
+
+// 512 KB, first 512 bytes with CRC-32 demo_card_header_crc32.
+HuCard make_demo_card();
+// Any size HuCard::is_card_size accepts; the fill depends on the size, so cards differ.
+// Returns nothing for other sizes.
+std::optional<HuCard> make_synthetic_card(std::size_t size);
+// 2560 KB with the bank-switching mapper; first 512 bytes with CRC-32 bank_card_header_crc32,
+// first 1024 bytes with CRC-32 bank_card_signature_crc32.
+HuCard make_bank_switched_card();
+
+} // namespace zorvi

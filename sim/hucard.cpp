@@ -1,0 +1,98 @@
+#include "sim/hucard.h"
+
+namespace zorvi {
+
+namespace {
+
+constexpr std::size_t kib = 1024;
+
+std::string size_list()
+{
+    std::string text;
+    const auto& sizes = HuCard::card_sizes();
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == sizes.size() ? " or " : ", ";
+        text += std::to_string(sizes[i] / kib);
+    }
+    return text + " KB";
+}
+
+} // namespace
+
+const std::vector<std::size_t>& HuCard::card_sizes()
+{
+    static const std::vector<std::size_t> sizes = {32 * kib,  128 * kib, 256 * kib,  384 * kib,
+                                                   512 * kib, 768 * kib, 1024 * kib, 2560 * kib};
+    return sizes;
+}
+
+bool HuCard::is_card_size(std::size_t size)
+{
+    for (std::size_t s : card_sizes())
+        if (s == size)
+            return true;
+    return false;
+}
+
+std::string HuCard::size_problem(std::size_t size)
+{
+    if (is_card_size(size))
+        return {};
+    if (size == 0)
+        return "the image is empty";
+    std::string why = "the image has " + std::to_string(size) + " bytes; a HuCard image has " + size_list();
+    // Some image files carry a 512-byte copier header in front of the ROM.
+    if (size > 512 && is_card_size(size - 512))
+        why += " (is there a 512-byte header in front of the ROM?)";
+    return why;
+}
+
+std::optional<HuCard> HuCard::from_image(std::vector<std::uint8_t> rom, std::string* error)
+{
+    if (!is_card_size(rom.size())) {
+        if (error)
+            *error = size_problem(rom.size());
+        return std::nullopt;
+    }
+    return HuCard(std::move(rom));
+}
+
+std::size_t HuCard::image_offset(std::uint32_t address) const
+{
+    const std::size_t a = address % address_space;
+    const std::size_t size = rom_.size();
+    switch (size) {
+    case 384 * kib:
+        // Two chips: 256 KB answering in the lower half (twice), 128 KB in the upper half (four times).
+        return a < 0x80000 ? (a & 0x3FFFF) : 0x40000 + (a & 0x1FFFF);
+    case 768 * kib:
+        // 512 KB + 256 KB: the second chip answers at 0x80000 and again at 0xC0000.
+        return a < 0x80000 ? a : 0x80000 + (a & 0x3FFFF);
+    case mapper_card_size:
+        return a < 0x80000 ? a : 0x80000 + static_cast<std::size_t>(bank_) * 0x80000 + (a & 0x7FFFF);
+    default:
+        // Powers of two: the card ignores the address lines above its size, so it repeats.
+        return a & (size - 1);
+    }
+}
+
+std::uint8_t HuCard::read(std::uint32_t address) const
+{
+    return rom_[image_offset(address)];
+}
+
+void HuCard::write(std::uint32_t address, std::uint8_t /*value*/)
+{
+    // ROM ignores writes; the mapper latches the bank from the address alone.
+    const std::uint32_t a = address % address_space;
+    if (has_mapper() && a >= bank_select_first && a <= bank_select_last)
+        bank_ = static_cast<int>(a - bank_select_first);
+}
+
+void HuCard::power_up()
+{
+    bank_ = 0;
+}
+
+} // namespace zorvi

@@ -1,0 +1,310 @@
+#include "sim/reader_model.h"
+
+#include <algorithm>
+
+#include "device/commands.h"
+
+namespace zorvi {
+
+namespace {
+
+constexpr std::size_t reply_frame_size = 72;
+
+std::uint32_t little_endian(const std::array<std::uint8_t, 72>& frame, int offset, int bytes)
+{
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | frame[offset + i];
+    return value;
+}
+
+const std::array<std::uint8_t, 256>& bit_reversed()
+{
+    static const std::array<std::uint8_t, 256> table = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            std::uint8_t r = 0;
+            for (int bit = 0; bit < 8; ++bit)
+                if (i & (1 << bit))
+                    r |= static_cast<std::uint8_t>(0x80 >> bit);
+            t[i] = r;
+        }
+        return t;
+    }();
+    return table;
+}
+
+bool frame_is_valid(const std::array<std::uint8_t, 72>& frame)
+{
+    if (frame[frame_marker_offset] != frame_marker)
+        return false;
+    const std::uint16_t crc = crc16_frame(frame.data(), frame_size);
+    return frame[frame_crc_offset] == (crc >> 8) && frame[frame_crc_offset + 1] == (crc & 0xFF);
+}
+
+} // namespace
+
+ReaderModel::ReaderModel(HuCard card, ReaderConfig config, Clock& clock)
+    : card_(std::move(card)), config_(config), clock_(clock)
+{
+    card_.power_up();
+}
+
+bool ReaderModel::host_write(const std::uint8_t* data, std::size_t count)
+{
+    std::lock_guard lock(mutex_);
+    const auto& unplug_after = config_.faults.unplug_after_blocks;
+    if (!unplugged_ && unplug_after && blocks_answered_ >= *unplug_after) {
+        unplugged_ = true;
+        drop_outgoing_locked();
+        partial_count_ = 0;
+    }
+    if (unplugged_)
+        return false;
+    if (count == 0)
+        return true;
+
+    if (!config_.link_timing) {
+        for (std::size_t i = 0; i < count; ++i)
+            take_byte_locked(data[i], Clock::TimePoint::min());
+        return true;
+    }
+    // The bytes queue behind whatever is still on the host line, ten bit times each.
+    const Clock::TimePoint start = std::max(clock_.now(), host_line_free_);
+    for (std::size_t i = 0; i < count; ++i)
+        take_byte_locked(data[i], start + byte_time * static_cast<long>(i + 1));
+    host_line_free_ = start + byte_time * static_cast<long>(count);
+    return true;
+}
+
+void ReaderModel::take_byte_locked(std::uint8_t byte, Clock::TimePoint received_at)
+{
+    if (partial_count_ == 0 && byte != frame_marker)
+        return; // not the start of a frame
+    partial_frame_[partial_count_++] = byte;
+    if (partial_count_ < partial_frame_.size())
+        return;
+
+    if (frame_is_valid(partial_frame_)) {
+        partial_count_ = 0;
+        handle_frame_locked(partial_frame_, received_at);
+        return;
+    }
+    // Resynchronise: the frame may have started later than the byte we took as its marker.
+    const auto next = std::find(partial_frame_.begin() + 1, partial_frame_.end(), frame_marker);
+    partial_count_ = static_cast<std::size_t>(partial_frame_.end() - next);
+    std::copy(next, partial_frame_.end(), partial_frame_.begin());
+}
+
+void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame, Clock::TimePoint received_at)
+{
+    ReceivedCommand command;
+    command.command = frame[frame_command_offset];
+    command.length = little_endian(frame, frame_length_offset, 3);
+    command.address = little_endian(frame, frame_address_offset, 4);
+    command.value = frame[frame_value_offset];
+    received_.push_back(command);
+
+    const ReaderFaults& faults = config_.faults;
+    if (faults.silent)
+        return;
+    if (faults.stall_after_blocks && blocks_answered_ >= *faults.stall_after_blocks)
+        return;
+
+    switch (command.command) {
+    case command_device_info: {
+        if (faults.status_byte) {
+            auto answer = take_buffer_locked(1);
+            answer[0] = *faults.status_byte;
+            send_locked(std::move(answer), received_at);
+            return;
+        }
+        auto reply = take_buffer_locked(reply_frame_size);
+        std::fill(reply.begin(), reply.end(), 0);
+        reply[frame_marker_offset] = frame_marker;
+        reply[frame_command_offset] = command_device_info;
+        reply[reply_version_offset] = config_.firmware[0];
+        reply[reply_version_offset + 1] = config_.firmware[1];
+        std::copy(config_.info_bytes.begin(), config_.info_bytes.end(), reply.begin() + reply_info_offset);
+        const std::uint16_t crc = crc16_frame(reply.data(), frame_size);
+        reply[frame_crc_offset] = static_cast<std::uint8_t>(crc >> 8);
+        reply[frame_crc_offset + 1] = static_cast<std::uint8_t>(crc & 0xFF);
+        send_locked(std::move(reply), received_at);
+        return;
+    }
+    case command_read_block: {
+        std::size_t count = command.length;
+        if (faults.short_block && *faults.short_block == blocks_answered_)
+            count = std::min<std::size_t>(count, static_cast<std::size_t>(std::max(0, faults.short_block_bytes)));
+        ++blocks_answered_;
+        if (count == 0)
+            return;
+        // The reader puts the card's data lines on the wire in the opposite bit order.
+        auto data = take_buffer_locked(count);
+        const auto& reverse = bit_reversed();
+        for (std::size_t i = 0; i < count; ++i)
+            data[i] = reverse[card_.read(command.address + static_cast<std::uint32_t>(i))];
+        send_locked(std::move(data), received_at);
+        return;
+    }
+    case command_write_byte: {
+        card_.write(command.address, command.value);
+        auto answer = take_buffer_locked(1);
+        answer[0] = write_answer;
+        send_locked(std::move(answer), received_at);
+        return;
+    }
+    default:
+        return; // unknown commands get no answer
+    }
+}
+
+std::vector<std::uint8_t> ReaderModel::take_buffer_locked(std::size_t count)
+{
+    std::vector<std::uint8_t> buffer;
+    if (!spare_buffers_.empty()) {
+        buffer = std::move(spare_buffers_.back());
+        spare_buffers_.pop_back();
+    }
+    buffer.resize(count);
+    return buffer;
+}
+
+void ReaderModel::recycle_locked(std::vector<std::uint8_t> buffer)
+{
+    // A handful is enough: the host reads one answer before it asks for the next.
+    if (spare_buffers_.size() < 8)
+        spare_buffers_.push_back(std::move(buffer));
+}
+
+void ReaderModel::send_locked(std::vector<std::uint8_t> bytes, Clock::TimePoint ready_at)
+{
+    Chunk chunk;
+    chunk.bytes = std::move(bytes);
+    if (config_.link_timing) {
+        // The device line carries one answer after the other; each byte lands ten bit times
+        // after the previous one.
+        const Clock::TimePoint start = std::max(ready_at, device_line_free_);
+        chunk.first_arrival = start + byte_time;
+        chunk.spacing = byte_time;
+        device_line_free_ = start + byte_time * static_cast<long>(chunk.bytes.size());
+    } else {
+        chunk.first_arrival = Clock::TimePoint::min();
+        chunk.spacing = Clock::Duration::zero();
+    }
+    outgoing_.push_back(std::move(chunk));
+}
+
+std::size_t ReaderModel::arrived_in_locked(const Chunk& chunk, Clock::TimePoint now) const
+{
+    if (chunk.spacing == Clock::Duration::zero())
+        return now >= chunk.first_arrival ? chunk.bytes.size() : 0;
+    if (now < chunk.first_arrival)
+        return 0;
+    const auto steps = static_cast<std::size_t>((now - chunk.first_arrival) / chunk.spacing);
+    return std::min(chunk.bytes.size(), steps + 1);
+}
+
+std::size_t ReaderModel::arrived_locked(Clock::TimePoint now) const
+{
+    std::size_t total = 0;
+    for (const Chunk& chunk : outgoing_) {
+        const std::size_t arrived = arrived_in_locked(chunk, now);
+        total += arrived - chunk.read;
+        if (arrived < chunk.bytes.size())
+            break; // later chunks queue behind this one
+    }
+    return total;
+}
+
+std::size_t ReaderModel::host_available()
+{
+    std::lock_guard lock(mutex_);
+    if (outgoing_.empty())
+        return 0;
+    return arrived_locked(config_.link_timing ? clock_.now() : Clock::TimePoint::max());
+}
+
+std::size_t ReaderModel::host_read(std::uint8_t* out, std::size_t max)
+{
+    std::lock_guard lock(mutex_);
+    if (outgoing_.empty() || max == 0)
+        return 0;
+    const Clock::TimePoint now = config_.link_timing ? clock_.now() : Clock::TimePoint::max();
+    std::size_t copied = 0;
+    while (copied < max && !outgoing_.empty()) {
+        Chunk& chunk = outgoing_.front();
+        const std::size_t arrived = arrived_in_locked(chunk, now);
+        const std::size_t n = std::min(max - copied, arrived - chunk.read);
+        std::copy_n(chunk.bytes.begin() + static_cast<std::ptrdiff_t>(chunk.read), n, out + copied);
+        chunk.read += n;
+        copied += n;
+        if (chunk.read < chunk.bytes.size())
+            break;
+        recycle_locked(std::move(chunk.bytes));
+        outgoing_.pop_front();
+    }
+    return copied;
+}
+
+std::optional<Clock::TimePoint> ReaderModel::next_arrival()
+{
+    std::lock_guard lock(mutex_);
+    if (outgoing_.empty())
+        return std::nullopt;
+    const Clock::TimePoint now = config_.link_timing ? clock_.now() : Clock::TimePoint::max();
+    for (const Chunk& chunk : outgoing_) {
+        const std::size_t arrived = arrived_in_locked(chunk, now);
+        if (arrived < chunk.bytes.size())
+            return chunk.first_arrival + chunk.spacing * static_cast<long>(arrived);
+    }
+    return std::nullopt;
+}
+
+std::optional<Clock::TimePoint> ReaderModel::arrival_of(std::size_t count)
+{
+    std::lock_guard lock(mutex_);
+    if (count == 0)
+        return Clock::TimePoint::min();
+    for (const Chunk& chunk : outgoing_) {
+        const std::size_t unread = chunk.bytes.size() - chunk.read;
+        if (count <= unread)
+            return chunk.first_arrival + chunk.spacing * static_cast<long>(chunk.read + count - 1);
+        count -= unread;
+    }
+    return std::nullopt;
+}
+
+void ReaderModel::purge()
+{
+    std::lock_guard lock(mutex_);
+    drop_outgoing_locked();
+    partial_count_ = 0;
+}
+
+void ReaderModel::drop_outgoing_locked()
+{
+    for (Chunk& chunk : outgoing_)
+        recycle_locked(std::move(chunk.bytes));
+    outgoing_.clear();
+}
+
+bool ReaderModel::unplugged() const
+{
+    std::lock_guard lock(mutex_);
+    return unplugged_;
+}
+
+std::vector<ReceivedCommand> ReaderModel::received_commands() const
+{
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+long ReaderModel::blocks_answered() const
+{
+    std::lock_guard lock(mutex_);
+    return blocks_answered_;
+}
+
+} // namespace zorvi

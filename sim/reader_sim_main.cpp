@@ -1,0 +1,130 @@
+// zorvi-reader-sim: the reader model on a pseudo-terminal, for trying the programs without a
+// reader. Prints the terminal's path as its first line, then serves until SIGINT or SIGTERM.
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "device/clock.h"
+#include "sim/pty_server.h"
+#include "sim/sim_options.h"
+
+namespace {
+
+constexpr int exit_ok = 0;
+constexpr int exit_failure = 1;
+constexpr int exit_usage = 2;
+
+const char* const usage_text =
+    "Usage: zorvi-reader-sim [IMAGE] [options]\n"
+    "Serves a model of the cartridge reader on a pseudo-terminal and prints its path, e.g.\n"
+    "  zorvi-dump --device tty:/dev/pts/N info\n"
+    "\n"
+    "  IMAGE                 a ROM image file to put in the reader (default: the demo card)\n"
+    "  --card demo|bank|SIZE a synthetic card: demo (512 KB), bank (2560 KB with the mapper)\n"
+    "                        or SIZE: 32K 128K 256K 384K 512K 768K 1024K 2560K\n"
+    "  --firmware 0123       firmware version digits (four hex digits)\n"
+    "  --info HEX            the eight info bytes of the reply (16 hex digits)\n"
+    "  --timing              link timing: every byte takes 10 microseconds each way\n"
+    "  --silent              never answer\n"
+    "  --status AA           answer the info query with this status byte (hex)\n"
+    "  --short-block K[:N]   answer block read K (from 0) with only N bytes (default 512)\n"
+    "  --stall-after K       answer nothing after K block reads\n"
+    "  --unplug-after K      disappear after K block reads\n"
+    "  --help                show this text\n";
+
+zorvi::PtyServer* running_server = nullptr;
+
+void on_signal(int)
+{
+    if (running_server)
+        running_server->stop();
+}
+
+int usage_error(const std::string& message)
+{
+    std::fprintf(stderr, "zorvi-reader-sim: %s\n%s", message.c_str(), "Try 'zorvi-reader-sim --help'.\n");
+    return exit_usage;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    zorvi::SimOptions options;
+    bool card_chosen = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage_text, stdout);
+            return exit_ok;
+        }
+        if (!arg.starts_with("--")) {
+            if (card_chosen)
+                return usage_error("give one image or one --card, not both");
+            card_chosen = true;
+            options.source = zorvi::SimOptions::CardSource::image;
+            options.image_path = std::string(arg);
+            continue;
+        }
+        std::string_view key = arg.substr(2);
+        std::optional<std::string_view> value;
+        if (const auto equals = key.find('='); equals != std::string_view::npos) {
+            value = key.substr(equals + 1);
+            key = key.substr(0, equals);
+        } else if (key != "timing" && key != "silent") {
+            if (i + 1 >= argc)
+                return usage_error("--" + std::string(key) + " needs a value");
+            value = argv[++i];
+        }
+        if (key == "image")
+            return usage_error("unknown option --image (give the image file without an option)");
+        if (key == "card") {
+            if (card_chosen)
+                return usage_error("give one image or one --card, not both");
+            card_chosen = true;
+        }
+        std::string error;
+        if (!zorvi::apply_sim_option(options, key, value, &error)) {
+            // The option texts speak of "sim options"; here they are flags.
+            if (error.starts_with("unknown sim option"))
+                error = "unknown option --" + std::string(key);
+            return usage_error(error);
+        }
+    }
+
+    std::string error;
+    auto model = zorvi::make_model(options, zorvi::system_clock(), &error);
+    if (!model) {
+        std::fprintf(stderr, "zorvi-reader-sim: %s\n", error.c_str());
+        return exit_failure;
+    }
+    auto server = zorvi::PtyServer::create(model, &error);
+    if (!server) {
+        std::fprintf(stderr, "zorvi-reader-sim: %s\n", error.c_str());
+        return exit_failure;
+    }
+
+    running_server = server.get();
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    std::printf("%s\n", server->path().c_str());
+    std::fflush(stdout);
+
+    const bool served = server->run(&error);
+    running_server = nullptr;
+    if (!served) {
+        std::fprintf(stderr, "zorvi-reader-sim: %s\n", error.c_str());
+        return exit_failure;
+    }
+    if (server->ended_by_unplug())
+        std::fprintf(stderr, "zorvi-reader-sim: the reader was unplugged\n");
+    return exit_ok;
+}

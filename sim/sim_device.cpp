@@ -1,0 +1,208 @@
+#include "sim/sim_device.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "device/clock.h"
+#include "sim/sim_options.h"
+
+namespace zorvi {
+
+namespace {
+
+constexpr std::uint32_t reader_baud_rate = 1000000;
+constexpr std::uint32_t default_read_timeout_ms = 2000;
+
+class SimFtDevice final : public FtDevice {
+public:
+    explicit SimFtDevice(std::shared_ptr<ReaderModel> model) : model_(std::move(model)) {}
+
+    FtStatus set_baud_rate(std::uint32_t baud) override
+    {
+        if (const FtStatus s = usable(); s != ft_status::ok)
+            return s;
+        return baud == reader_baud_rate ? ft_status::ok : ft_status::invalid_baud_rate;
+    }
+
+    FtStatus set_latency_timer(std::uint8_t) override { return usable(); }
+
+    FtStatus set_data_characteristics(std::uint8_t word_length, std::uint8_t stop_bits, std::uint8_t parity) override
+    {
+        if (const FtStatus s = usable(); s != ft_status::ok)
+            return s;
+        // The reader talks 8N1 only.
+        return word_length == 8 && stop_bits == 0 && parity == 0 ? ft_status::ok : ft_status::invalid_parameter;
+    }
+
+    FtStatus set_timeouts(std::uint32_t read_ms, std::uint32_t) override
+    {
+        if (const FtStatus s = usable(); s != ft_status::ok)
+            return s;
+        read_timeout_ms_ = read_ms;
+        return ft_status::ok;
+    }
+
+    FtStatus get_status(std::uint32_t* rx_queue, std::uint32_t* tx_queue, std::uint32_t* events) override
+    {
+        if (tx_queue)
+            *tx_queue = 0; // the model takes every written byte at once
+        if (events)
+            *events = 0;
+        return get_queue_status(rx_queue);
+    }
+
+    FtStatus get_queue_status(std::uint32_t* rx_queue) override
+    {
+        if (rx_queue)
+            *rx_queue = 0;
+        if (const FtStatus s = usable(); s != ft_status::ok)
+            return s;
+        if (rx_queue)
+            *rx_queue = static_cast<std::uint32_t>(model_->host_available());
+        return ft_status::ok;
+    }
+
+    FtStatus purge(std::uint32_t) override
+    {
+        if (const FtStatus s = usable(); s != ft_status::ok)
+            return s;
+        model_->purge();
+        return ft_status::ok;
+    }
+
+    FtStatus read(void* buffer, std::uint32_t count, std::uint32_t* received) override
+    {
+        if (received)
+            *received = 0;
+        if (const FtStatus s = usable(); s != ft_status::ok)
+            return s;
+        auto* out = static_cast<std::uint8_t*>(buffer);
+        Clock& clock = model_->clock();
+        const Clock::TimePoint deadline = clock.now() + std::chrono::milliseconds(read_timeout_ms_);
+        std::uint32_t got = 0;
+        FtStatus status = ft_status::ok;
+        for (;;) {
+            got += static_cast<std::uint32_t>(model_->host_read(out + got, count - got));
+            if (got == count)
+                break;
+            if (model_->unplugged()) {
+                status = ft_status::io_error;
+                break;
+            }
+            const Clock::TimePoint now = clock.now();
+            if (now >= deadline)
+                break;
+            // Sleep once until the last byte wanted lands, or to the time-out when it never will.
+            const auto last_arrival = model_->arrival_of(count - got);
+            const Clock::TimePoint wake = last_arrival ? std::min(*last_arrival, deadline) : deadline;
+            if (wake > now)
+                clock.sleep_until(wake);
+        }
+        if (received)
+            *received = got;
+        return status;
+    }
+
+    FtStatus write(const void* buffer, std::uint32_t count, std::uint32_t* written) override
+    {
+        if (written)
+            *written = 0;
+        if (const FtStatus s = usable(); s != ft_status::ok)
+            return s;
+        if (!model_->host_write(static_cast<const std::uint8_t*>(buffer), count))
+            return ft_status::io_error;
+        if (written)
+            *written = count;
+        return ft_status::ok;
+    }
+
+    FtStatus close() override
+    {
+        if (closed_)
+            return ft_status::invalid_handle;
+        closed_ = true;
+        return ft_status::ok;
+    }
+
+private:
+    FtStatus usable() const
+    {
+        if (closed_)
+            return ft_status::invalid_handle;
+        if (model_->unplugged())
+            return ft_status::io_error;
+        return ft_status::ok;
+    }
+
+    std::shared_ptr<ReaderModel> model_;
+    std::uint32_t read_timeout_ms_ = default_read_timeout_ms;
+    bool closed_ = false;
+};
+
+struct ModelRegistry {
+    std::mutex mutex;
+    std::map<std::pair<std::string, Clock*>, std::shared_ptr<ReaderModel>> models;
+};
+
+ModelRegistry& registry()
+{
+    static ModelRegistry r;
+    return r;
+}
+
+} // namespace
+
+std::unique_ptr<FtDevice> make_sim_ft_device(std::shared_ptr<ReaderModel> model)
+{
+    return std::make_unique<SimFtDevice>(std::move(model));
+}
+
+FtOpenResult open_sim_device(const std::string& options, Clock& clock)
+{
+    FtOpenResult result;
+    std::shared_ptr<ReaderModel> model;
+    {
+        ModelRegistry& r = registry();
+        std::lock_guard lock(r.mutex);
+        auto& slot = r.models[{options, &clock}];
+        if (!slot) {
+            std::string error;
+            slot = make_model_from_options(options, clock, &error);
+            if (!slot) {
+                r.models.erase({options, &clock}); // the next open tries again (the image may be fixed)
+                result.status = ft_status::invalid_parameter;
+                result.reason = "sim: " + error;
+                return result;
+            }
+        }
+        model = slot;
+    }
+    if (model->unplugged()) {
+        result.status = ft_status::device_not_found;
+        result.reason = "device unplugged";
+        return result;
+    }
+    result.device = make_sim_ft_device(std::move(model));
+    result.status = ft_status::ok;
+    return result;
+}
+
+std::shared_ptr<ReaderModel> find_sim_model(const std::string& options, Clock& clock)
+{
+    ModelRegistry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.models.find({options, &clock});
+    return it == r.models.end() ? nullptr : it->second;
+}
+
+void forget_sim_models()
+{
+    ModelRegistry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.models.clear();
+}
+
+} // namespace zorvi

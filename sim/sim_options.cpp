@@ -1,0 +1,270 @@
+#include "sim/sim_options.h"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "sim/demo_cards.h"
+
+namespace zorvi {
+
+namespace {
+
+std::string_view trim(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::optional<unsigned long> parse_unsigned(std::string_view text, int base = 10)
+{
+    unsigned long value = 0;
+    if (text.empty())
+        return std::nullopt;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<long> parse_count(std::string_view text)
+{
+    const auto value = parse_unsigned(text);
+    if (!value || *value > 0x7FFFFFFFul)
+        return std::nullopt;
+    return static_cast<long>(*value);
+}
+
+bool parse_hex_bytes(std::string_view text, std::uint8_t* out, std::size_t count)
+{
+    if (text.size() != 2 * count)
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto byte = parse_unsigned(text.substr(2 * i, 2), 16);
+        if (!byte)
+            return false;
+        out[i] = static_cast<std::uint8_t>(*byte);
+    }
+    return true;
+}
+
+bool fail(std::string* error, std::string message)
+{
+    if (error)
+        *error = std::move(message);
+    return false;
+}
+
+std::string lower(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return result;
+}
+
+} // namespace
+
+std::optional<std::size_t> parse_card_size(std::string_view text)
+{
+    std::string t = lower(trim(text));
+    std::size_t unit = 1;
+    if (t.ends_with("kb") || t.ends_with("mb"))
+        t.pop_back();
+    if (t.ends_with('k')) {
+        unit = 1024;
+        t.pop_back();
+    } else if (t.ends_with('m')) {
+        unit = 1024 * 1024;
+        t.pop_back();
+    }
+    const auto number = parse_unsigned(t);
+    if (!number || *number > 0xFFFFFFul)
+        return std::nullopt;
+    const std::size_t size = *number * unit;
+    if (!HuCard::is_card_size(size))
+        return std::nullopt;
+    return size;
+}
+
+bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<std::string_view> value,
+                      std::string* error)
+{
+    ReaderConfig& config = options.config;
+    ReaderFaults& faults = config.faults;
+    const std::string name(key);
+    const auto needs_value = [&]() {
+        return fail(error, "the sim option '" + name + "' needs a value (" + name + "=...)");
+    };
+    const auto bad_value = [&](const std::string& expected) {
+        return fail(error, "bad value '" + std::string(value.value_or("")) + "' for the sim option '" + name +
+                               "': expected " + expected);
+    };
+
+    if (key == "timing" || key == "silent") {
+        if (value)
+            return fail(error, "the sim option '" + name + "' takes no value");
+        (key == "timing" ? config.link_timing : faults.silent) = true;
+        return true;
+    }
+    if (!value)
+        return (key == "image" || key == "card" || key == "firmware" || key == "info" || key == "status" ||
+                key == "short-block" || key == "stall-after" || key == "unplug-after")
+                   ? needs_value()
+                   : fail(error, "unknown sim option '" + name + "'");
+
+    const std::string_view v = *value;
+    if (key == "image") {
+        if (v.empty())
+            return bad_value("the path of a ROM image file");
+        options.source = SimOptions::CardSource::image;
+        options.image_path = std::string(v);
+    } else if (key == "card") {
+        const std::string kind = lower(v);
+        if (kind == "demo") {
+            options.source = SimOptions::CardSource::demo;
+        } else if (kind == "bank") {
+            options.source = SimOptions::CardSource::bank;
+        } else if (const auto size = parse_card_size(v)) {
+            options.source = SimOptions::CardSource::synthetic;
+            options.synthetic_size = *size;
+        } else {
+            return bad_value("demo, bank or a HuCard size (32K, 128K, 256K, 384K, 512K, 768K, 1024K, 2560K)");
+        }
+    } else if (key == "firmware") {
+        if (!parse_hex_bytes(v, config.firmware.data(), config.firmware.size()))
+            return bad_value("four hex digits, like 0123 for version 01.23");
+    } else if (key == "info") {
+        if (!parse_hex_bytes(v, config.info_bytes.data(), config.info_bytes.size()))
+            return bad_value("16 hex digits (eight bytes)");
+    } else if (key == "status") {
+        std::string_view digits = v;
+        if (digits.starts_with("0x") || digits.starts_with("0X"))
+            digits.remove_prefix(2);
+        const auto byte = digits.size() <= 2 ? parse_unsigned(digits, 16) : std::nullopt;
+        if (!byte)
+            return bad_value("a byte in hex, like AA or 0F");
+        faults.status_byte = static_cast<std::uint8_t>(*byte);
+    } else if (key == "short-block") {
+        const std::size_t colon = v.find(':');
+        const auto block = parse_count(v.substr(0, colon));
+        const auto bytes = colon == std::string_view::npos ? std::optional<long>(512) : parse_count(v.substr(colon + 1));
+        if (!block || !bytes)
+            return bad_value("a block number, optionally with a byte count: K or K:BYTES");
+        faults.short_block = *block;
+        faults.short_block_bytes = static_cast<int>(*bytes);
+    } else if (key == "stall-after" || key == "unplug-after") {
+        const auto blocks = parse_count(v);
+        if (!blocks)
+            return bad_value("a number of block reads");
+        (key == "stall-after" ? faults.stall_after_blocks : faults.unplug_after_blocks) = *blocks;
+    } else {
+        return fail(error, "unknown sim option '" + name + "'");
+    }
+    return true;
+}
+
+std::optional<SimOptions> parse_sim_options(std::string_view text, std::string* error)
+{
+    SimOptions options;
+    if (trim(text).empty())
+        return options;
+    bool card_chosen = false;
+    std::size_t start = 0;
+    for (bool first = true; start <= text.size(); first = false) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view field = trim(text.substr(start, comma - start));
+        start = comma + 1;
+        if (field.empty()) {
+            if (error)
+                *error = "empty field in the sim options '" + std::string(text) + "'";
+            return std::nullopt;
+        }
+
+        const std::size_t equals = field.find('=');
+        std::string_view key = trim(field.substr(0, equals));
+        std::optional<std::string_view> value;
+        if (equals != std::string_view::npos) {
+            value = trim(field.substr(equals + 1));
+        } else if (first && key != "timing" && key != "silent") {
+            value = key; // a bare first field is the image path
+            key = "image";
+        }
+
+        if (key == "image" || key == "card") {
+            if (card_chosen) {
+                if (error)
+                    *error = "the sim options name the card twice (give one image or one card=)";
+                return std::nullopt;
+            }
+            card_chosen = true;
+        }
+        if (!apply_sim_option(options, key, value, error))
+            return std::nullopt;
+    }
+    return options;
+}
+
+std::optional<HuCard> load_rom_image(const std::string& path, std::string* error)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        if (error)
+            *error = "cannot read the ROM image '" + path + "': " + ec.message();
+        return std::nullopt;
+    }
+    // Look at the size before reading, so a wrong file costs nothing.
+    if (!HuCard::is_card_size(static_cast<std::size_t>(size))) {
+        if (error)
+            *error = "'" + path + "' is no HuCard image: " + HuCard::size_problem(static_cast<std::size_t>(size));
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> rom(static_cast<std::size_t>(size));
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(reinterpret_cast<char*>(rom.data()), static_cast<std::streamsize>(rom.size()))) {
+        if (error)
+            *error = "cannot read the ROM image '" + path + "'";
+        return std::nullopt;
+    }
+    return HuCard::from_image(std::move(rom), error);
+}
+
+std::optional<HuCard> load_sim_card(const SimOptions& options, std::string* error)
+{
+    switch (options.source) {
+    case SimOptions::CardSource::demo:
+        return make_demo_card();
+    case SimOptions::CardSource::bank:
+        return make_bank_switched_card();
+    case SimOptions::CardSource::synthetic:
+        return make_synthetic_card(options.synthetic_size);
+    case SimOptions::CardSource::image:
+        return load_rom_image(options.image_path, error);
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<ReaderModel> make_model(const SimOptions& options, Clock& clock, std::string* error)
+{
+    auto card = load_sim_card(options, error);
+    if (!card)
+        return nullptr;
+    return std::make_shared<ReaderModel>(std::move(*card), options.config, clock);
+}
+
+std::shared_ptr<ReaderModel> make_model_from_options(const std::string& options, Clock& clock, std::string* error)
+{
+    const auto parsed = parse_sim_options(options, error);
+    if (!parsed)
+        return nullptr;
+    return make_model(*parsed, clock, error);
+}
+
+} // namespace zorvi

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sim/hucard.h"
+#include "sim/reader_model.h"
+
+namespace zorvi {
+
+class Clock;
+
+// The reader model a "sim:" device address asks for. OPTIONS is a comma-separated list:
+//   PATH or image=PATH   a ROM image file (a bare PATH only as the first field)
+//   card=demo            the built-in demo card (the default): 512 KB, synthetic bytes
+//   card=bank            a synthetic 2560 KB card with the bank-switching mapper
+//   card=SIZE            a synthetic card of SIZE: 32K, 128K, 256K, 384K, 512K, 768K, 1024K (1M), 2560K
+//   firmware=0123        the four firmware digits (hex), sent in reply bytes 3 and 4
+//   info=HEX             the eight info bytes of the reply (16 hex digits)
+//   timing               link timing: every byte costs 10 microseconds each way
+//   silent               the reader never answers
+//   status=AA            the info query is answered by this status byte (hex) instead of a frame
+//   short-block=K[:N]    block read K (from 0) is answered with only N bytes (default 512)
+//   stall-after=K        after K block reads the reader answers nothing more
+//   unplug-after=K       after K block reads the reader is unplugged
+// Example: "sim:card=384K,timing" or "sim:/tmp/game.pce,firmware=0200,short-block=3:100".
+struct SimOptions {
+    enum class CardSource { demo, bank, synthetic, image };
+    CardSource source = CardSource::demo;
+    std::size_t synthetic_size = 0;
+    std::string image_path;
+    ReaderConfig config;
+};
+
+// One option, `value` empty for a flag without "=". Says why in *error on failure.
+bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<std::string_view> value,
+                      std::string* error);
+// The whole text after "sim:".
+std::optional<SimOptions> parse_sim_options(std::string_view text, std::string* error = nullptr);
+// "384K", "384KB", "1M", "393216" ... ; nothing when it names no HuCard size.
+std::optional<std::size_t> parse_card_size(std::string_view text);
+
+// The card the options name: the image read from its file, or a synthetic card.
+std::optional<HuCard> load_sim_card(const SimOptions& options, std::string* error = nullptr);
+std::optional<HuCard> load_rom_image(const std::string& path, std::string* error = nullptr);
+
+std::shared_ptr<ReaderModel> make_model(const SimOptions& options, Clock& clock, std::string* error = nullptr);
+std::shared_ptr<ReaderModel> make_model_from_options(const std::string& options, Clock& clock,
+                                                     std::string* error = nullptr);
+
+} // namespace zorvi

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "cli/cli_arguments.h"
+#include "cli/progress_meter.h"
+
+using namespace zorvi::cli;
+
+namespace {
+
+struct GoodCase {
+    std::vector<std::string> args;
+    Command command;
+    std::optional<std::string> device;
+    std::int32_t rom_size;
+    bool force;
+    std::string file;
+};
+
+TEST(CliArguments, AcceptsTheCommandsAndTheirOptions)
+{
+    const GoodCase cases[] = {
+        {{"info"}, Command::info, std::nullopt, 0, false, ""},
+        {{"--device", "tty:/dev/ttyUSB0", "info"}, Command::info, "tty:/dev/ttyUSB0", 0, false, ""},
+        {{"--device=sim:", "info"}, Command::info, "sim:", 0, false, ""},
+        {{"read", "out.pce"}, Command::read, std::nullopt, 0, false, "out.pce"},
+        {{"read", "--size", "384K", "--force", "out"}, Command::read, std::nullopt, 393216, true, "out"},
+        {{"read", "--size=2560 KB", "x.bin"}, Command::read, std::nullopt, 2621440, false, "x.bin"},
+        {{"read", "--size", "auto", "x"}, Command::read, std::nullopt, 0, false, "x"},
+        {{"read", "--", "-odd-name"}, Command::read, std::nullopt, 0, false, "-odd-name"},
+        {{"identify", "dump.pce"}, Command::identify, std::nullopt, 0, false, "dump.pce"},
+        {{"info", "--help"}, Command::help, std::nullopt, 0, false, ""},
+        {{"--version"}, Command::version, std::nullopt, 0, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ParseResult parsed = parse_arguments(c.args);
+        ASSERT_TRUE(parsed.arguments.has_value()) << parsed.error;
+        EXPECT_EQ(parsed.arguments->command, c.command);
+        EXPECT_EQ(parsed.arguments->device, c.device);
+        EXPECT_EQ(parsed.arguments->rom_size, c.rom_size);
+        EXPECT_EQ(parsed.arguments->force, c.force);
+        EXPECT_EQ(parsed.arguments->file, c.file);
+    }
+}
+
+TEST(CliArguments, RejectsBadCommandLinesWithAReason)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"dump"},
+        {"info", "extra"},
+        {"read"},
+        {"read", "a", "b"},
+        {"read", "--size", "64K", "x"},
+        {"read", "--size"},
+        {"info", "--force"},
+        {"identify", "--size", "32K", "x"},
+        {"--bogus", "info"},
+        {"read", ""},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const ParseResult parsed = parse_arguments(args);
+        EXPECT_FALSE(parsed.arguments.has_value());
+        EXPECT_FALSE(parsed.error.empty());
+    }
+}
+
+TEST(ProgressMeter, ShowsBytesPercentSpeedAndTimeLeft)
+{
+    // Half of 2560 KB in 14 s: 91.4 KiB/s, 14 s to go.
+    EXPECT_EQ(ProgressMeter::format(1310720, 2621440, 14.0), "1310720 / 2621440 bytes   50%  91.4 KiB/s  0:14 left");
+    EXPECT_EQ(ProgressMeter::format(0, 32768, 0.0), "0 / 32768 bytes    0%  0.0 KiB/s  --:-- left");
+}
+
+} // namespace

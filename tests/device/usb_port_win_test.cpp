@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <numeric>
+
+#include "device/commands.h"
+#include "device/usb_port_win.h"
+#include "scripted_bridge.h"
+#include "sim/sim_device.h"
+
+namespace zorvi::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::vector<std::string> open_sequence = {
+    "open", "set_baud_rate 1000000", "set_latency_timer 2", "set_data_characteristics 8 0 0",
+    "set_timeouts 2000 0", "get_status"};
+
+class PortTest : public ::testing::Test {
+protected:
+    PortTest()
+    {
+        // Every reading of the clock costs a millisecond, so the port's back-to-back polling
+        // moves time forward and its waits end without real sleeping.
+        clock.set_tick(1ms);
+    }
+
+    void open()
+    {
+        ASSERT_TRUE(port.open_port());
+        bridge.calls.clear();
+    }
+
+    ManualClock clock;
+    ScriptedBridge bridge{clock};
+    USBPortWin port{bridge.opener(), &clock};
+};
+
+TEST_F(PortTest, OpenConfiguresTheLinkAndPurgesNothingWhenQueuesAreEmpty)
+{
+    EXPECT_TRUE(port.open_port());
+    EXPECT_TRUE(port.is_open());
+    EXPECT_EQ(bridge.calls, open_sequence);
+    EXPECT_TRUE(port.open_error().isEmpty());
+    port.close_port();
+}
+
+TEST_F(PortTest, OpenPurgesBothQueuesWhenEitherHoldsBytes)
+{
+    const struct { std::uint32_t rx, tx; } cases[] = {{5, 0}, {0, 7}, {3, 4}};
+    for (const auto& c : cases) {
+        bridge.calls.clear();
+        bridge.rx_at_open = c.rx;
+        bridge.tx_at_open = c.tx;
+        EXPECT_TRUE(port.open_port());
+        auto expected = open_sequence;
+        expected.push_back("purge 3");
+        EXPECT_EQ(bridge.calls, expected) << "rx " << c.rx << " tx " << c.tx;
+        port.close_port();
+    }
+}
+
+TEST_F(PortTest, OpenOnAnOpenPortClosesAndConfiguresAgain)
+{
+    open();
+    EXPECT_TRUE(port.open_port());
+    auto expected = open_sequence;
+    expected.insert(expected.begin(), "close");
+    EXPECT_EQ(bridge.calls, expected);
+    port.close_port();
+}
+
+TEST_F(PortTest, OpenWithoutDeviceFailsAndKeepsTheReason)
+{
+    bridge.device_present = false;
+    EXPECT_FALSE(port.open_port());
+    EXPECT_FALSE(port.is_open());
+    EXPECT_EQ(port.open_error(), "No FTDI device found: is the reader plugged in?");
+}
+
+TEST_F(PortTest, ARefusedSettingEndsTheOpenButLeavesTheDeviceOpen)
+{
+    const char* steps[] = {"set_baud_rate", "set_latency_timer", "set_data_characteristics", "set_timeouts"};
+    for (std::size_t failing = 0; failing < std::size(steps); ++failing) {
+        SCOPED_TRACE(steps[failing]);
+        bridge.calls.clear();
+        bridge.failing = {{steps[failing], ft_status::io_error}};
+        EXPECT_FALSE(port.open_port());
+        EXPECT_TRUE(port.is_open());
+        EXPECT_FALSE(port.open_error().isEmpty());
+        // The calls stop at the refused one: open plus the steps up to it.
+        ASSERT_EQ(bridge.calls.size(), failing + 2);
+        EXPECT_EQ(bridge.calls.back().rfind(steps[failing], 0), 0u);
+
+        bridge.calls.clear();
+        EXPECT_TRUE(port.close_port());
+        EXPECT_EQ(bridge.calls, std::vector<std::string>{"close"});
+        EXPECT_FALSE(port.is_open());
+    }
+}
+
+TEST_F(PortTest, CloseOnAClosedPortMakesNoCall)
+{
+    EXPECT_TRUE(port.close_port());
+    EXPECT_TRUE(bridge.calls.empty());
+    open();
+    EXPECT_TRUE(port.close_port());
+    EXPECT_TRUE(port.close_port());
+    EXPECT_EQ(bridge.calls, std::vector<std::string>{"close"});
+}
+
+TEST_F(PortTest, SendFrameSealsTheCallersFrameAndWritesIt)
+{
+    open();
+    CommandFrame frame{};
+    frame.fill(0xEE);
+    EXPECT_EQ(port.send_frame(frame.data()), 72);
+    EXPECT_EQ(frame[0], 0x55);
+    const std::uint16_t crc = crc16_frame(frame.data(), 72);
+    EXPECT_EQ(frame[70], crc >> 8);
+    EXPECT_EQ(frame[71], crc & 0xFF);
+    EXPECT_EQ(frame[1], 0xEE);
+    EXPECT_EQ(frame[69], 0xEE);
+    EXPECT_EQ(bridge.written, Bytes(frame.begin(), frame.end()));
+    EXPECT_EQ(bridge.calls, std::vector<std::string>{"write 72"});
+}
+
+TEST_F(PortTest, ShortWritesReportTheCountWritten)
+{
+    open();
+    bridge.write_limit = 50;
+    CommandFrame frame{};
+    EXPECT_EQ(port.send_frame(frame.data()), 50);
+    bridge.write_limit = 0;
+    EXPECT_FALSE(port.write_byte(0x12));
+    bridge.write_limit.reset();
+    EXPECT_TRUE(port.write_byte(0x12));
+    EXPECT_EQ(bridge.written.back(), 0x12);
+}
+
+TEST_F(PortTest, AStatusByteEndsReadReplyAndLeavesWhatFollowsQueued)
+{
+    const struct { std::uint8_t first; int result; } cases[] = {{0xAA, 170}, {0x0F, 15}, {0x00, 240}, {0x54, 240}};
+    for (const auto& c : cases) {
+        open();
+        bridge.deliver({c.first, 0x55, 0x01, 0x02});
+        std::array<unsigned char, 72> buffer{};
+        EXPECT_EQ(port.read_reply(buffer.data()), c.result) << int(c.first);
+        EXPECT_EQ(buffer[0], c.first);
+        EXPECT_EQ(bridge.queued(), (Bytes{0x55, 0x01, 0x02}));
+        port.close_port();
+    }
+}
+
+TEST_F(PortTest, ReadReplyTakesAWholeFrameWithoutReadingPastIt)
+{
+    open();
+    Bytes frame(72);
+    std::iota(frame.begin(), frame.end(), 0x55);
+    Bytes sent = frame;
+    sent.insert(sent.end(), {0xAA, 0xBB}); // the start of whatever comes next
+    bridge.deliver(sent, 10ms);
+    std::array<unsigned char, 72> buffer{};
+    EXPECT_EQ(port.read_reply(buffer.data()), 85);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.end()), frame);
+    EXPECT_EQ(bridge.queued(), (Bytes{0xAA, 0xBB}));
+    EXPECT_EQ(bridge.calls, (std::vector<std::string>{"read 1", "read 71"}));
+}
+
+TEST_F(PortTest, ReplyArrivingInPiecesOneSecondApartCompletes)
+{
+    open();
+    Bytes frame(72);
+    std::iota(frame.begin(), frame.end(), 0x55);
+    // The marker now, then ten bytes a second: eight seconds for the frame, but no gap of three.
+    bridge.deliver({frame[0]});
+    for (int piece = 0; piece * 10 + 1 < 72; ++piece) {
+        const auto begin = frame.begin() + 1 + piece * 10;
+        const auto end = std::min(begin + 10, frame.end());
+        bridge.deliver(Bytes(begin, end), std::chrono::seconds(piece + 1));
+    }
+    std::array<unsigned char, 72> buffer{};
+    EXPECT_EQ(port.read_reply(buffer.data()), 85);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.end()), frame);
+}
+
+TEST_F(PortTest, ACutShortReplyTimesOutThreeSecondsAfterItsLastPiece)
+{
+    open();
+    Bytes received(41);
+    std::iota(received.begin(), received.end(), 0x55);
+    bridge.deliver(Bytes(received.begin(), received.begin() + 20));
+    bridge.deliver(Bytes(received.begin() + 20, received.end()), 1500ms);
+    std::array<unsigned char, 72> buffer{};
+    EXPECT_EQ(port.read_reply(buffer.data()), -1);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 41), received);
+    EXPECT_EQ(buffer[41], 0);
+    // The last piece came at wall second +1, so the wait ends when the wall clock reads +4.
+    EXPECT_GE(clock.elapsed(), 4s);
+    EXPECT_LT(clock.elapsed(), 4s + 50ms);
+}
+
+TEST_F(PortTest, SilentDeviceTimesOutWithinTwoToThreeSeconds)
+{
+    // Where in the current wall-clock second the wait starts decides how long it lasts.
+    for (const auto offset : {0ms, 1ms, 500ms, 999ms}) {
+        ManualClock fresh;
+        fresh.advance(offset);
+        fresh.set_tick(1ms);
+        ScriptedBridge silent(fresh);
+        USBPortWin silent_port(silent.opener(), &fresh);
+        ASSERT_TRUE(silent_port.open_port());
+        const auto start = fresh.elapsed();
+        std::array<unsigned char, 72> buffer{};
+
+        EXPECT_EQ(silent_port.read_status(), -1);
+        const auto status_wait = fresh.elapsed() - start;
+        EXPECT_GE(status_wait, 2s) << offset.count();
+        EXPECT_LE(status_wait, 3s + 10ms) << offset.count();
+
+        EXPECT_EQ(silent_port.read_reply(buffer.data()), -1);
+        EXPECT_EQ(silent.count_of("read 1"), 0) << "no read without a byte waiting";
+        silent_port.close_port();
+    }
+}
+
+TEST_F(PortTest, ReadStatusMapsTheByte)
+{
+    const struct { std::uint8_t byte; int result; } cases[] = {{0xAA, 170}, {0x0F, 15}, {0x55, 240}, {0xFF, 240}};
+    open();
+    for (const auto& c : cases) {
+        bridge.deliver({c.byte}, clock.elapsed() + 200ms);
+        EXPECT_EQ(port.read_status(), c.result) << int(c.byte);
+    }
+}
+
+TEST_F(PortTest, ReadDataMakesOneReadAndReturnsWhatArrivedByTheReadTimeout)
+{
+    open();
+    bridge.deliver(Bytes(600, 0x11));
+    bridge.deliver(Bytes(400, 0x22), 700ms);
+    std::vector<unsigned char> buffer(1024, 0x99);
+    const auto start = clock.elapsed();
+    EXPECT_EQ(port.read_data(buffer.data(), 1024), 1000);
+    EXPECT_EQ(bridge.calls, std::vector<std::string>{"read 1024"});
+    EXPECT_GE(clock.elapsed() - start, 2s); // the bridge's own 2000 ms read time-out
+    EXPECT_EQ(buffer[599], 0x11);
+    EXPECT_EQ(buffer[999], 0x22);
+    EXPECT_EQ(buffer[1000], 0x99); // the rest of the buffer is left alone
+}
+
+TEST_F(PortTest, ClosedPortOperationsFailWithoutTouchingADevice)
+{
+    std::array<unsigned char, 72> buffer{};
+    EXPECT_EQ(port.read_status(), -1);
+    EXPECT_EQ(port.read_reply(buffer.data()), -1);
+    EXPECT_EQ(port.read_data(buffer.data(), 72), 0);
+    EXPECT_EQ(port.send_frame(buffer.data()), 0);
+    EXPECT_FALSE(port.write_byte(1));
+    EXPECT_TRUE(bridge.calls.empty());
+}
+
+TEST(PortAddress, AnUnusableAddressFailsEveryOpenWithItsReason)
+{
+    const struct { const char* address; const char* reason_part; } cases[] = {
+        {"serial:COM3", "Unknown device address"},
+        {"ftdi:x", "Bad FTDI device number"},
+        {"tty:/dev/zorvi-test-no-such-port", "No such port"},
+    };
+    for (const auto& c : cases) {
+        USBPortWin port(c.address);
+        EXPECT_FALSE(port.open_port()) << c.address;
+        EXPECT_FALSE(port.is_open());
+        EXPECT_TRUE(port.open_error().contains(c.reason_part)) << port.open_error().toStdString();
+        EXPECT_FALSE(port.open_port());
+    }
+}
+
+TEST(PortAddress, SimAddressesReachTheReaderModel)
+{
+    USBPortWin port("sim:firmware=0456");
+    DeviceInfo info;
+    EXPECT_EQ(query_device_info(&port, &info), 1) << port.open_error().toStdString();
+    EXPECT_EQ(std::vector<unsigned char>(info.version, info.version + 4), (std::vector<unsigned char>{0, 4, 5, 6}));
+    forget_sim_models();
+}
+
+} // namespace
+} // namespace zorvi::test

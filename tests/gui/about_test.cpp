@@ -1,0 +1,68 @@
+// The About dialog's texts and shape.
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "app/about.h"
+
+TEST(AboutDialog, ShowsItsTextsInOrder)
+{
+    About about(nullptr);
+
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
+    const QList<QGroupBox*> boxes = about.findChildren<QGroupBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->title(), QStringLiteral("Zorvi Cartridge dumper"));
+
+    const QList<QLabel*> labels = boxes[0]->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(labels.size(), 4);
+    EXPECT_EQ(labels[0]->text(), QStringLiteral("Zorvi Dumper for Windows 1.0 Build 151203"));
+    EXPECT_FALSE(labels[1]->text().isEmpty()) << "the maker's notice";
+    EXPECT_EQ(labels[3]->text(), QStringLiteral("This program and device, called set, enables to:\n"
+                                                "- make game backups from owned cartridges and play them on PC.\n"));
+
+    // "Web site: " and one link whose target and visible text are the same address.
+    const QRegularExpression link(QStringLiteral("^Web site: <a href=\"([^\"]+)\">([^<]+)</a>$"));
+    const QRegularExpressionMatch match = link.match(labels[2]->text());
+    ASSERT_TRUE(match.hasMatch()) << labels[2]->text().toStdString();
+    EXPECT_EQ(match.captured(1), match.captured(2));
+    EXPECT_FALSE(labels[2]->openExternalLinks()) << "nothing opens the link";
+
+    const QList<QPushButton*> buttons = about.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("Close"));
+
+    // Top to bottom: the box with the four labels in order, then the Close button.
+    about.show();
+    for (int i = 1; i < labels.size(); ++i)
+        EXPECT_LT(labels[i - 1]->geometry().bottom(), labels[i]->geometry().top());
+    EXPECT_LT(boxes[0]->geometry().bottom(), buttons[0]->geometry().top());
+}
+
+TEST(AboutDialog, TitleBoxIsExactly400PixelsWide)
+{
+    About about(nullptr);
+    about.show();
+    QGroupBox* box = about.findChild<QGroupBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->minimumWidth(), 400);
+    EXPECT_EQ(box->maximumWidth(), 400);
+    EXPECT_EQ(box->width(), 400);
+}
+
+TEST(AboutDialog, CloseButtonEndsTheDialog)
+{
+    About about(nullptr);
+    about.show();
+    QSignalSpy finished(&about, &QDialog::finished);
+
+    about.findChild<QPushButton*>()->click();
+
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(finished.count(), 1);
+}

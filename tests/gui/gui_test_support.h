@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "app/gui.h"
+#include "device/clock.h"
+#include "device/usb_port_win.h"
+#include "sim/hucard.h"
+#include "sim/reader_model.h"
+
+class QTextEdit;
+
+// Readable QStrings in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace guitest {
+
+// The console as a list of paragraphs; a horizontal rule shows as "<hr>".
+QStringList console_lines(const QTextEdit* console);
+
+// Runs the event loop until `done` holds or `limit_ms` of real time have passed; true when it held.
+bool wait_until(const std::function<bool()>& done, int limit_ms = 30000);
+
+// A reader on the in-process model, reached through the real device port.
+class SimReader {
+public:
+    // With `real_time` the link runs on the machine's clock at the reader's own speed (about ten
+    // seconds per megabyte); otherwise on a manual clock with no link timing, so a dump is fast.
+    explicit SimReader(zorvi::HuCard card, zorvi::ReaderConfig config = {}, bool real_time = false);
+
+    zorvi::ReaderModel& model() { return *model_; }
+    const std::vector<std::uint8_t>& rom() const { return model_->card().rom(); }
+    zorvi::USBPortWin& port() { return *port_; }
+
+private:
+    zorvi::ManualClock manual_clock_;
+    std::shared_ptr<zorvi::ReaderModel> model_;
+    std::unique_ptr<zorvi::USBPortWin> port_;
+};
+
+// A port whose device is never there.
+std::unique_ptr<zorvi::USBPortWin> make_absent_reader_port();
+
+// A synthetic card of `size` bytes whose 512-byte header has the CRC-32 `header_crc`.
+zorvi::HuCard card_with_header_crc(std::size_t size, std::uint32_t header_crc);
+
+std::vector<std::uint8_t> read_file_bytes(const QString& path);
+
+// The window with a test's port and scripted answers in place of the dialogs. The members the
+// tests look at are made public here.
+class TestGui : public Gui {
+public:
+    explicit TestGui(zorvi::AbstractPort* test_port) : test_port_(test_port) {}
+
+    struct SaveDialogCall {
+        QString caption;
+        QString dir;
+        QString filter;
+    };
+
+    std::deque<QString> save_answers;           // one per dialog; empty = the user cancels
+    std::vector<SaveDialogCall> save_dialog_calls;
+    bool overwrite_answer = false;
+    QStringList overwrite_questions;
+    int ports_made = 0;
+
+    using Gui::about_button;
+    using Gui::cancel_button;
+    using Gui::console;
+    using Gui::file_name;
+    using Gui::info_button;
+    using Gui::last_dir;
+    using Gui::logo;
+    using Gui::progress;
+    using Gui::read_button;
+    using Gui::settings_box;
+    using Gui::worker;
+
+    bool idle() const;
+    bool busy() const;
+
+protected:
+    zorvi::AbstractPort* make_port() override
+    {
+        ++ports_made;
+        return test_port_;
+    }
+    QString ask_save_file_name(const QString& caption, const QString& dir, const QString& filter) override;
+    bool confirm_overwrite(const QString& path) override
+    {
+        overwrite_questions << path;
+        return overwrite_answer;
+    }
+
+private:
+    zorvi::AbstractPort* test_port_;
+};
+
+} // namespace guitest

@@ -1,0 +1,302 @@
+// Read ROM behind the window's button: the save dialog, the file name, the device and file
+// failures, the overwrite question, and whole, cancelled and interrupted dumps.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/console.h"
+#include "app/settings.h"
+#include "cart/read_flash_thread.h"
+#include "gui_test_support.h"
+#include "sim/demo_cards.h"
+
+using guitest::console_lines;
+using guitest::read_file_bytes;
+using guitest::TestGui;
+
+namespace {
+
+constexpr std::size_t auto_dump_bytes = 2621440;
+
+bool wait_for_dump_end(TestGui& gui)
+{
+    return guitest::wait_until([&] { return !gui.worker->isRunning() && gui.idle(); });
+}
+
+void write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray file_contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+long block_reads(zorvi::ReaderModel& model)
+{
+    long reads = 0;
+    for (const zorvi::ReceivedCommand& command : model.received_commands())
+        reads += command.command == 0xA0;
+    return reads;
+}
+
+// Runs Read ROM with one dialog answer and returns the console lines it added.
+QStringList read_rom(TestGui& gui, const QString& answer)
+{
+    const QStringList before = console_lines(gui.console);
+    gui.save_answers.push_back(answer);
+    gui.read_button->click();
+    return console_lines(gui.console).mid(before.size());
+}
+
+class ReadRom : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(temp.isValid()); }
+    QString path(const QString& name) const { return temp.filePath(name); }
+
+    QTemporaryDir temp;
+};
+
+} // namespace
+
+TEST_F(ReadRom, SuffixRuleNamesTheFileAndTheNextDialogStartsInItsFolder)
+{
+    struct Case {
+        const char* chosen;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"game", "game.pce"},
+        {"game.PCE", "game.PCE"},
+        {"Game.Bin", "Game.Bin"},
+        {"game.rom", "game.rom.pce"},
+        {"game.pc", "game.pc.pce"},
+        {"game.pce.old", "game.pce.old"},
+        {"dumps.bin/game", "dumps.bin/game"},
+    };
+    ASSERT_TRUE(QDir(temp.path()).mkdir("dumps.bin"));
+    guitest::SimReader reader(*zorvi::make_synthetic_card(32768));
+    TestGui gui(&reader.port());
+    gui.settings_box->setRomSizeBytes(32768);
+
+    QString expected_start_dir = QStringLiteral(".");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        const QString chosen = path(c.chosen);
+        const QString written = path(c.written);
+
+        const QStringList started = read_rom(gui, chosen);
+        ASSERT_TRUE(wait_for_dump_end(gui));
+
+        ASSERT_FALSE(gui.save_dialog_calls.empty());
+        const TestGui::SaveDialogCall& dialog = gui.save_dialog_calls.back();
+        EXPECT_EQ(dialog.caption, QStringLiteral("Read ROM to..."));
+        EXPECT_EQ(dialog.filter, QStringLiteral("PCE Rom Dumps (*.pce)"));
+        EXPECT_EQ(dialog.dir, expected_start_dir);
+
+        EXPECT_EQ(started, (QStringList{"Reading data from Cartridge to file:", written + "(32768)"}));
+        EXPECT_EQ(console_lines(gui.console).mid(console_lines(gui.console).size() - 2),
+                  (QStringList{">Success!", "<hr>"}));
+        EXPECT_EQ(gui.file_name, written);
+        EXPECT_EQ(read_file_bytes(written), reader.rom());
+        EXPECT_EQ(gui.last_dir, QFileInfo(chosen).path());
+        expected_start_dir = QFileInfo(chosen).path();
+    }
+    EXPECT_TRUE(gui.overwrite_questions.isEmpty());
+}
+
+TEST_F(ReadRom, CancelledDialogDoesNothingButSendsTheNextDialogToDot)
+{
+    guitest::SimReader reader(*zorvi::make_synthetic_card(32768));
+    TestGui gui(&reader.port());
+    gui.settings_box->setRomSizeBytes(32768);
+    read_rom(gui, path("first"));
+    ASSERT_TRUE(wait_for_dump_end(gui));
+    ASSERT_EQ(gui.last_dir, temp.path());
+    const auto commands_before = reader.model().received_commands().size();
+
+    const QStringList lines = read_rom(gui, QString()); // the user cancels
+    read_rom(gui, QString());
+
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(gui.last_dir, QStringLiteral("."));
+    ASSERT_EQ(gui.save_dialog_calls.size(), 3u);
+    EXPECT_EQ(gui.save_dialog_calls[1].dir, temp.path());
+    EXPECT_EQ(gui.save_dialog_calls[2].dir, QStringLiteral("."));
+    EXPECT_EQ(reader.model().received_commands().size(), commands_before) << "no device access";
+    EXPECT_TRUE(gui.idle());
+}
+
+TEST_F(ReadRom, WithoutDeviceNoFileIsCreatedOrEmptied)
+{
+    auto absent = guitest::make_absent_reader_port();
+    TestGui gui(absent.get());
+    write_file(path("keep.pce"), "earlier dump");
+
+    for (const char* name : {"keep.pce", "fresh"}) {
+        SCOPED_TRACE(name);
+        gui.setProgress(5, 10);
+        EXPECT_EQ(read_rom(gui, path(name)), (QStringList{">Error opening device.", "<hr>"}));
+        EXPECT_EQ(gui.file_name, path(name)) << "no suffix is added before the device is open";
+        EXPECT_TRUE(gui.idle());
+        EXPECT_EQ(gui.progress->maximum(), 1);
+        EXPECT_EQ(gui.progress->value(), 0);
+    }
+    EXPECT_EQ(file_contents(path("keep.pce")), QByteArray("earlier dump"));
+    EXPECT_FALSE(QFile::exists(path("fresh")));
+    EXPECT_FALSE(QFile::exists(path("fresh.pce")));
+    EXPECT_FALSE(gui.worker->isFinished()) << "the worker was never started";
+}
+
+TEST_F(ReadRom, FileThatCannotBeCreatedIsReportedByTheDump)
+{
+    // A regular file in place of the folder: no one can create a file under it.
+    write_file(path("not_a_folder"), "x");
+    guitest::SimReader reader(zorvi::make_demo_card());
+    TestGui gui(&reader.port());
+
+    const QString chosen = path("not_a_folder/game");
+    read_rom(gui, chosen);
+    ASSERT_TRUE(wait_for_dump_end(gui));
+
+    EXPECT_EQ(console_lines(gui.console).mid(1), (QStringList{"Reading data from Cartridge to file:",
+                                                              chosen + ".pce(0)", ">Error opening file.", "<hr>"}));
+    EXPECT_FALSE(reader.port().is_open());
+    EXPECT_EQ(block_reads(reader.model()), 0);
+}
+
+TEST_F(ReadRom, AsksBeforeTheSuffixRuleReplacesAnotherFile)
+{
+    guitest::SimReader reader(*zorvi::make_synthetic_card(32768));
+    TestGui gui(&reader.port());
+    gui.settings_box->setRomSizeBytes(32768);
+    write_file(path("game.pce"), "earlier dump");
+
+    // "game" becomes "game.pce", which the dialog never asked about.
+    gui.overwrite_answer = false;
+    EXPECT_TRUE(read_rom(gui, path("game")).isEmpty());
+    EXPECT_EQ(gui.overwrite_questions, QStringList{path("game.pce")});
+    EXPECT_EQ(file_contents(path("game.pce")), QByteArray("earlier dump"));
+    EXPECT_FALSE(reader.port().is_open());
+    EXPECT_EQ(block_reads(reader.model()), 0);
+    EXPECT_TRUE(gui.idle());
+
+    gui.overwrite_answer = true;
+    read_rom(gui, path("game"));
+    ASSERT_TRUE(wait_for_dump_end(gui));
+    EXPECT_EQ(gui.overwrite_questions.size(), 2);
+    EXPECT_EQ(read_file_bytes(path("game.pce")), reader.rom());
+
+    // The name the dialog itself confirmed is not asked about again.
+    read_rom(gui, path("game.pce"));
+    ASSERT_TRUE(wait_for_dump_end(gui));
+    EXPECT_EQ(gui.overwrite_questions.size(), 2);
+    // Nor is a new name.
+    read_rom(gui, path("other"));
+    ASSERT_TRUE(wait_for_dump_end(gui));
+    EXPECT_EQ(gui.overwrite_questions.size(), 2);
+}
+
+TEST_F(ReadRom, CartInfoThenReadRomDumpsTheWholeCard)
+{
+    guitest::SimReader reader(zorvi::make_demo_card());
+    TestGui gui(&reader.port());
+    gui.info_button->click(); // preselects 512 KB
+
+    const QStringList started = read_rom(gui, path("demo"));
+    EXPECT_TRUE(gui.busy());
+    // A choice made during the dump is for the next dump.
+    gui.settings_box->setRomSizeBytes(32768);
+    ASSERT_TRUE(wait_for_dump_end(gui));
+
+    EXPECT_EQ(started, (QStringList{"Reading data from Cartridge to file:", path("demo.pce") + "(524288)"}));
+    const QStringList lines = console_lines(gui.console);
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{">Success!", "<hr>"}));
+    EXPECT_EQ(read_file_bytes(path("demo.pce")), reader.rom());
+    EXPECT_EQ(gui.progress->minimum(), 0);
+    EXPECT_EQ(gui.progress->maximum(), 1);
+    EXPECT_EQ(gui.progress->value(), 0) << "the bar is empty after a dump, not full";
+    EXPECT_FALSE(reader.port().is_open());
+}
+
+TEST_F(ReadRom, ConsoleLineShowsTheChosenSize)
+{
+    struct Case {
+        int selected;
+        const char* line_end;
+        std::size_t file_size;
+    };
+    // A 384 KB card read as 384 KB comes out whole, its last 128 KB taken from where the card
+    // keeps them; automatic detection reads the full 2560 KB.
+    for (const Case& c : {Case{393216, "(393216)", 393216}, Case{0, "(0)", auto_dump_bytes}}) {
+        SCOPED_TRACE(c.line_end);
+        guitest::SimReader reader(*zorvi::make_synthetic_card(393216));
+        TestGui gui(&reader.port());
+        gui.settings_box->setRomSizeBytes(c.selected);
+
+        const QString name = QStringLiteral("card384_%1").arg(c.selected);
+        const QStringList started = read_rom(gui, path(name));
+        ASSERT_TRUE(wait_for_dump_end(gui));
+
+        ASSERT_EQ(started.size(), 2);
+        EXPECT_TRUE(started[1].endsWith(c.line_end)) << started[1].toStdString();
+        const std::vector<std::uint8_t> dumped = read_file_bytes(path(name + ".pce"));
+        EXPECT_EQ(dumped.size(), c.file_size);
+        if (c.selected == 393216) {
+            EXPECT_EQ(dumped, reader.rom());
+        }
+    }
+}
+
+TEST_F(ReadRom, CancelEndsTheDumpAfterTheCurrentBlock)
+{
+    guitest::SimReader reader(zorvi::make_demo_card(), {}, /*real_time=*/true);
+    TestGui gui(&reader.port());
+
+    read_rom(gui, path("cancelled"));
+    ASSERT_TRUE(guitest::wait_until([&] { return gui.progress->value() > 0; }));
+    gui.cancel_button->click();
+    ASSERT_TRUE(wait_for_dump_end(gui));
+
+    const QStringList lines = console_lines(gui.console);
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{">Canceled.", "<hr>"}));
+    EXPECT_EQ(gui.progress->value(), 0);
+    EXPECT_FALSE(reader.port().is_open());
+    const std::vector<std::uint8_t> dumped = read_file_bytes(path("cancelled.pce"));
+    EXPECT_GT(dumped.size(), 0u);
+    EXPECT_LT(dumped.size(), auto_dump_bytes);
+    EXPECT_EQ(dumped.size() % 1024, 0u);
+    ASSERT_LE(dumped.size(), reader.rom().size());
+    EXPECT_TRUE(std::equal(dumped.begin(), dumped.end(), reader.rom().begin()));
+}
+
+TEST_F(ReadRom, ClosingTheWindowStopsTheDumpAndKeepsWhatWasRead)
+{
+    guitest::SimReader reader(zorvi::make_demo_card(), {}, /*real_time=*/true);
+    TestGui gui(&reader.port());
+    gui.show();
+
+    read_rom(gui, path("interrupted"));
+    ASSERT_TRUE(guitest::wait_until([&] { return gui.progress->value() > 0; }));
+    ASSERT_TRUE(gui.worker->isRunning());
+    gui.close();
+
+    EXPECT_FALSE(gui.worker->isRunning()) << "closing waits for the worker";
+    EXPECT_FALSE(reader.port().is_open());
+    const std::vector<std::uint8_t> dumped = read_file_bytes(path("interrupted.pce"));
+    EXPECT_GT(dumped.size(), 0u);
+    EXPECT_LT(dumped.size(), auto_dump_bytes) << "the dump was cancelled, not run to its end";
+    EXPECT_EQ(dumped.size() % 1024, 0u);
+    ASSERT_LE(dumped.size(), reader.rom().size());
+    EXPECT_TRUE(std::equal(dumped.begin(), dumped.end(), reader.rom().begin()));
+}

@@ -1,0 +1,33 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>Gui</name>
+    <message>
+        <source>Cart Info</source>
+        <translation>カートリッジ情報</translation>
+    </message>
+    <message>
+        <source>Device not found!</source>
+        <translation>デバイスが見つかりません!</translation>
+    </message>
+    <message>
+        <source>&gt;Canceled.</source>
+        <translation>&gt;キャンセルしました。</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+</context>
+<context>
+    <name>About</name>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,111 @@
+// The start-up translation: which file is picked, and that a loaded one changes the window's
+// texts in the contexts "Gui", "Settings" and "About".
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include "app/about.h"
+#include "app/console.h"
+#include "app/settings.h"
+#include "app/translation_loader.h"
+#include "gui_test_support.h"
+
+namespace {
+
+// Compiled from test_jpn.ts and test_chs.ts by the build.
+const QString compiled_dir = QStringLiteral(ZORVI_GUI_TEST_QM_DIR);
+
+class Translation : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override { QCoreApplication::removeTranslator(&translator); }
+
+    void place(const char* compiled, const char* as)
+    {
+        ASSERT_TRUE(QFile::copy(compiled_dir + "/" + compiled, dir.filePath(as))) << compiled;
+    }
+    void place_bytes(const char* as, const QByteArray& bytes)
+    {
+        QFile file(dir.filePath(as));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    QTranslator translator;
+};
+
+} // namespace
+
+TEST_F(Translation, JapaneseWinsOverChineseAndChineseIsUsedAlone)
+{
+    EXPECT_EQ(choose_translation_file(dir.path()), QString());
+
+    place("test_chs.qm", "zorvi_chs.qm");
+    EXPECT_EQ(choose_translation_file(dir.path()), dir.filePath("zorvi_chs.qm"));
+
+    place("test_jpn.qm", "zorvi_jpn.qm");
+    EXPECT_EQ(choose_translation_file(dir.path()), dir.filePath("zorvi_jpn.qm"));
+
+    ASSERT_TRUE(QFile::remove(dir.filePath("zorvi_chs.qm")));
+    EXPECT_EQ(choose_translation_file(dir.path()), dir.filePath("zorvi_jpn.qm"));
+}
+
+TEST_F(Translation, WithoutFilesNothingIsInstalled)
+{
+    EXPECT_EQ(install_translation(*QCoreApplication::instance(), translator, dir.path()), QString());
+    EXPECT_EQ(QCoreApplication::translate("Gui", "Cart Info"), QStringLiteral("Cart Info"));
+}
+
+TEST_F(Translation, JapaneseFileTranslatesTheWindow)
+{
+    place("test_jpn.qm", "zorvi_jpn.qm");
+    place("test_chs.qm", "zorvi_chs.qm");
+    ASSERT_EQ(install_translation(*QCoreApplication::instance(), translator, dir.path()),
+              dir.filePath("zorvi_jpn.qm"));
+
+    auto absent = guitest::make_absent_reader_port();
+    guitest::TestGui gui(absent.get());
+    EXPECT_EQ(gui.info_button->text(), QString::fromUtf8("カートリッジ情報"));
+    EXPECT_EQ(gui.read_button->text(), QStringLiteral("Read ROM")) << "texts the file lacks stay as they are";
+    EXPECT_EQ(gui.settings_box->title(), QString::fromUtf8("設定"));
+
+    // Result messages are looked up in the window's context too.
+    gui.print_error(15);
+    EXPECT_EQ(guitest::console_lines(gui.console).mid(1), (QStringList{QString::fromUtf8(">キャンセルしました。"), "<hr>"}));
+
+    About about(&gui);
+    const QPushButton* close = about.findChild<QPushButton*>();
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), QString::fromUtf8("閉じる"));
+}
+
+TEST_F(Translation, ChineseFileAloneTranslatesTheWindow)
+{
+    place("test_chs.qm", "zorvi_chs.qm");
+    ASSERT_EQ(install_translation(*QCoreApplication::instance(), translator, dir.path()),
+              dir.filePath("zorvi_chs.qm"));
+
+    auto absent = guitest::make_absent_reader_port();
+    guitest::TestGui gui(absent.get());
+    EXPECT_EQ(gui.info_button->text(), QString::fromUtf8("卡带信息"));
+    EXPECT_EQ(gui.settings_box->title(), QString::fromUtf8("设置"));
+}
+
+TEST_F(Translation, UnreadableJapaneseFileIsStillChosenAndTranslatesNothing)
+{
+    place_bytes("zorvi_jpn.qm", "not a translation");
+    place("test_chs.qm", "zorvi_chs.qm");
+    EXPECT_EQ(install_translation(*QCoreApplication::instance(), translator, dir.path()),
+              dir.filePath("zorvi_jpn.qm"));
+
+    auto absent = guitest::make_absent_reader_port();
+    guitest::TestGui gui(absent.get());
+    EXPECT_EQ(gui.info_button->text(), QStringLiteral("Cart Info"));
+    EXPECT_EQ(gui.settings_box->title(), QStringLiteral("Settings"));
+}

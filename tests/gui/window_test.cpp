@@ -1,0 +1,209 @@
+// The main window: start-up texts, the start-up device check, result reports, the progress bar,
+// the port it keeps, its layout and the About button.
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/about.h"
+#include "app/console.h"
+#include "app/settings.h"
+#include "gui_test_support.h"
+#include "sim/demo_cards.h"
+
+using guitest::console_lines;
+using guitest::TestGui;
+
+namespace {
+
+const QString startup_line = QStringLiteral("Zorvi PC Engine Cartridge Dumper version 1.0 Build 151203 started.");
+
+void expect_progress_at_rest(const QProgressBar* bar)
+{
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 1);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+} // namespace
+
+TEST(Window, StartsWithTitleAndStartupLineAndNoSeparator)
+{
+    auto absent = guitest::make_absent_reader_port();
+    TestGui gui(absent.get());
+
+    EXPECT_EQ(gui.windowTitle(), QStringLiteral("Zorvi PC Engine Cartridge Dumper 1.0 Build 151203"));
+    EXPECT_EQ(console_lines(gui.console), QStringList{startup_line});
+    EXPECT_TRUE(gui.idle());
+    expect_progress_at_rest(gui.progress);
+    EXPECT_EQ(gui.last_dir, QStringLiteral("."));
+    EXPECT_TRUE(gui.file_name.isEmpty());
+    EXPECT_EQ(gui.ports_made, 0) << "the port is made by the start-up check, not by the window";
+}
+
+TEST(Window, StartupWithoutDeviceReportsNotFoundAndStaysUsable)
+{
+    auto absent = guitest::make_absent_reader_port();
+    TestGui gui(absent.get());
+
+    gui.startup_info();
+
+    EXPECT_EQ(console_lines(gui.console), (QStringList{startup_line, "Device not found!", "<hr>"}));
+    EXPECT_TRUE(gui.idle());
+    EXPECT_FALSE(absent->is_open());
+}
+
+TEST(Window, StartupWithDevicePrintsFirmwareDigitsInDecimal)
+{
+    struct Case {
+        std::array<std::uint8_t, 2> reply_bytes;
+        QString shown;
+    };
+    // Each of the four digits is a nibble of the reply; one above 9 prints as two decimal digits.
+    for (const Case& c : {Case{{0x01, 0x23}, " 01.23"}, Case{{0x1A, 0x02}, " 110.02"}}) {
+        zorvi::ReaderConfig config;
+        config.firmware = c.reply_bytes;
+        guitest::SimReader reader(zorvi::make_demo_card(), config);
+        TestGui gui(&reader.port());
+
+        gui.startup_info();
+
+        EXPECT_EQ(console_lines(gui.console),
+                  (QStringList{startup_line, "Device connected", "Device firmware version:" + c.shown, "<hr>"}));
+        EXPECT_FALSE(reader.port().is_open());
+        EXPECT_TRUE(gui.idle());
+    }
+}
+
+TEST(Window, PrintErrorShowsMessageOrOnlySeparatorAndReturnsToIdle)
+{
+    struct Case {
+        int code;
+        QString message; // empty: the code has no message
+    };
+    const Case cases[] = {
+        {1, ">Success!"},  {0, ">Operation failure."},       {15, ">Canceled."},
+        {-1, ">Timeout!"}, {-2, ">Error opening file."},     {-3, ">File write error."},
+        {-8, ">Error opening device."}, {-10, ">Not support eep save."},
+        {2, {}},           {-6, {}},                          {-7, {}},
+        {14, {}},          {100, {}},                         {-11, {}},
+    };
+    auto absent = guitest::make_absent_reader_port();
+    TestGui gui(absent.get());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        gui.setEnabledButtons(false);
+        gui.setProgress(3072, 4096);
+        const QStringList before = console_lines(gui.console);
+
+        gui.print_error(c.code);
+
+        QStringList expected = before;
+        if (!c.message.isEmpty())
+            expected << c.message;
+        expected << "<hr>";
+        EXPECT_EQ(console_lines(gui.console), expected);
+        expect_progress_at_rest(gui.progress);
+        EXPECT_TRUE(gui.idle());
+    }
+}
+
+TEST(Window, SetProgressAndButtonStates)
+{
+    auto absent = guitest::make_absent_reader_port();
+    TestGui gui(absent.get());
+
+    gui.setProgress(1024, 524288);
+    EXPECT_EQ(gui.progress->maximum(), 524288);
+    EXPECT_EQ(gui.progress->value(), 1024);
+
+    gui.setEnabledButtons(false);
+    EXPECT_TRUE(gui.busy());
+    EXPECT_TRUE(gui.about_button->isEnabled());
+    gui.setEnabledButtons(true);
+    EXPECT_TRUE(gui.idle());
+}
+
+TEST(Window, CreatePortMakesOnePortAndKeepsIt)
+{
+    auto absent = guitest::make_absent_reader_port();
+    TestGui gui(absent.get());
+
+    zorvi::AbstractPort* first = gui.create_port();
+    zorvi::AbstractPort* second = gui.create_port();
+
+    EXPECT_EQ(first, absent.get());
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(gui.ports_made, 1);
+}
+
+TEST(Window, ColumnsStandSettingsAndLogoThenButtonsThenConsoleAndProgress)
+{
+    auto absent = guitest::make_absent_reader_port();
+    TestGui gui(absent.get());
+    gui.show();
+    ASSERT_TRUE(guitest::wait_until([&] { return gui.isVisible(); }));
+
+    auto rect_of = [&](const QWidget* w) { return QRect(w->mapTo(&gui, QPoint(0, 0)), w->size()); };
+    const QRect settings = rect_of(gui.settings_box);
+    const QRect logo = rect_of(gui.logo);
+    const QRect info = rect_of(gui.info_button);
+    const QRect read = rect_of(gui.read_button);
+    const QRect about = rect_of(gui.about_button);
+    const QRect console = rect_of(gui.console);
+    const QRect bar = rect_of(gui.progress);
+    const QRect cancel = rect_of(gui.cancel_button);
+
+    EXPECT_EQ(gui.logo->size(), QSize(200, 162));
+    EXPECT_FALSE(gui.logo->pixmap().isNull());
+    EXPECT_EQ(gui.logo->pixmap().size(), QSize(200, 162));
+
+    // Left column: settings over the logo.
+    EXPECT_LE(settings.bottom(), logo.top());
+    // Middle column: the three buttons top to bottom, right of the left column.
+    for (const QRect& button : {info, read, about})
+        EXPECT_GT(button.left(), std::max(settings.right(), logo.right()));
+    EXPECT_LT(info.bottom(), read.top());
+    EXPECT_LT(read.bottom(), about.top());
+    // Right column: the console over the progress bar, Cancel at the bar's right.
+    for (const QRect& right : {console, bar})
+        EXPECT_GT(right.left(), std::max({info.right(), read.right(), about.right()}));
+    EXPECT_LE(console.bottom(), bar.top());
+    EXPECT_GT(cancel.left(), bar.right());
+    EXPECT_GE(console.width(), 400);
+}
+
+TEST(Window, EachAboutClickShowsAFreshModalDialog)
+{
+    auto absent = guitest::make_absent_reader_port();
+    TestGui gui(absent.get());
+    gui.show();
+
+    std::vector<QObject*> seen;
+    auto close_when_shown = [&] {
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            auto* dialog = qobject_cast<About*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->isModal());
+            EXPECT_EQ(dialog->parentWidget(), &gui);
+            seen.push_back(dialog);
+            dialog->close(); // as the window's own close control does
+        });
+    };
+
+    close_when_shown();
+    gui.about_button->click();
+    close_when_shown();
+    gui.about_button->click();
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(gui.findChildren<About*>().isEmpty()) << "each dialog is destroyed after it closes";
+}

@@ -1,0 +1,145 @@
+// The "sim:" option syntax: what each option sets, and the errors for bad ones.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "device/clock.h"
+#include "sim/sim_options.h"
+
+namespace zorvi {
+namespace {
+
+TEST(SimOptions, EmptyMeansTheDemoCardWithDefaults)
+{
+    const auto options = parse_sim_options("");
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->source, SimOptions::CardSource::demo);
+    EXPECT_FALSE(options->config.link_timing);
+    EXPECT_FALSE(options->config.faults.silent);
+    EXPECT_FALSE(options->config.faults.status_byte);
+}
+
+TEST(SimOptions, EveryOptionSetsItsField)
+{
+    std::string error;
+    const auto o = parse_sim_options(
+        "card=384K, firmware=120A,info=0102030405060708,timing,status=0x0f,short-block=3:100,stall-after=7,"
+        "unplug-after=9",
+        &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->source, SimOptions::CardSource::synthetic);
+    EXPECT_EQ(o->synthetic_size, 384u * 1024);
+    EXPECT_EQ(o->config.firmware, (std::array<std::uint8_t, 2>{0x12, 0x0A}));
+    EXPECT_EQ(o->config.info_bytes, (std::array<std::uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(o->config.link_timing);
+    EXPECT_EQ(o->config.faults.status_byte, 0x0F);
+    EXPECT_EQ(o->config.faults.short_block, 3);
+    EXPECT_EQ(o->config.faults.short_block_bytes, 100);
+    EXPECT_EQ(o->config.faults.stall_after_blocks, 7);
+    EXPECT_EQ(o->config.faults.unplug_after_blocks, 9);
+
+    const auto silent = parse_sim_options("silent,short-block=0");
+    ASSERT_TRUE(silent);
+    EXPECT_TRUE(silent->config.faults.silent);
+    EXPECT_EQ(silent->config.faults.short_block, 0);
+    EXPECT_EQ(silent->config.faults.short_block_bytes, 512);
+}
+
+TEST(SimOptions, CardKindsAndImagePaths)
+{
+    struct Case {
+        const char* text;
+        SimOptions::CardSource source;
+        std::size_t size;
+        const char* path;
+    };
+    using S = SimOptions::CardSource;
+    for (const Case c : {Case{"card=demo", S::demo, 0, ""}, Case{"card=BANK", S::bank, 0, ""},
+                         Case{"card=32k", S::synthetic, 32 * 1024, ""}, Case{"card=1M", S::synthetic, 1024 * 1024, ""},
+                         Case{"card=2560KB", S::synthetic, 2560 * 1024, ""},
+                         Case{"card=786432", S::synthetic, 768 * 1024, ""},
+                         Case{"/tmp/some game.pce,timing", S::image, 0, "/tmp/some game.pce"},
+                         Case{"timing,image=rom.pce", S::image, 0, "rom.pce"}}) {
+        std::string error;
+        const auto o = parse_sim_options(c.text, &error);
+        ASSERT_TRUE(o) << c.text << ": " << error;
+        EXPECT_EQ(o->source, c.source) << c.text;
+        if (c.source == S::synthetic) {
+            EXPECT_EQ(o->synthetic_size, c.size) << c.text;
+        }
+        EXPECT_EQ(o->image_path, c.path) << c.text;
+    }
+}
+
+TEST(SimOptions, BadOptionsAreRefusedWithAReasonNamingThem)
+{
+    struct Case {
+        const char* text;
+        const char* mentions;
+    };
+    for (const Case c : {Case{"bogus=1", "bogus"}, Case{"timing,speed", "speed"}, Case{"card=64K", "card"},
+                         Case{"card=huge", "huge"}, Case{"firmware=123", "firmware"}, Case{"firmware=01G3", "01G3"},
+                         Case{"info=0102", "info"}, Case{"status=ABC", "status"}, Case{"status", "status"},
+                         Case{"short-block=x", "short-block"}, Case{"short-block=2:", "short-block"},
+                         Case{"stall-after=-1", "stall-after"}, Case{"unplug-after=", "unplug-after"},
+                         Case{"timing=1", "timing"}, Case{"card=demo,card=bank", "twice"},
+                         Case{"rom.pce,card=demo", "twice"}, Case{"timing,,silent", "empty"}}) {
+        std::string error;
+        EXPECT_FALSE(parse_sim_options(c.text, &error)) << c.text;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+class SimImageTest : public ::testing::Test {
+protected:
+    std::filesystem::path write_file(const char* name, std::size_t size)
+    {
+        const auto path = dir / name;
+        std::ofstream out(path, std::ios::binary);
+        for (std::size_t i = 0; i < size; ++i)
+            out.put(static_cast<char>(i * 13));
+        return path;
+    }
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() /
+              ("zorvi-sim-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(SimImageTest, ImageFileBecomesTheCard)
+{
+    const auto path = write_file("card.pce", 128 * 1024);
+    std::string error;
+    auto model = make_model_from_options(path.string(), system_clock(), &error);
+    ASSERT_TRUE(model) << error;
+    ASSERT_EQ(model->card().size(), 128u * 1024);
+    EXPECT_EQ(model->card().rom()[1000], static_cast<std::uint8_t>(1000 * 13));
+}
+
+TEST_F(SimImageTest, MissingOrWrongSizedImageIsRefused)
+{
+    std::string error;
+    EXPECT_FALSE(make_model_from_options((dir / "nothing.pce").string(), system_clock(), &error));
+    EXPECT_NE(error.find("nothing.pce"), std::string::npos) << error;
+
+    const auto odd = write_file("odd.pce", 100 * 1024);
+    EXPECT_FALSE(make_model_from_options("image=" + odd.string(), system_clock(), &error));
+    EXPECT_NE(error.find("102400 bytes"), std::string::npos) << error;
+
+    const auto headed = write_file("headed.pce", 512 * 1024 + 512);
+    EXPECT_FALSE(make_model_from_options(headed.string(), system_clock(), &error));
+    EXPECT_NE(error.find("header"), std::string::npos) << error;
+
+    EXPECT_FALSE(make_model_from_options(dir.string(), system_clock(), &error)) << "a folder is no image";
+}
+
+} // namespace
+} // namespace zorvi

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace zorvi::testing {
+
+struct ProgramResult {
+    int exit_code = -1; // 128 + signal number when a signal ended it
+    std::string out;
+    std::string err;
+};
+
+// Runs a program to its end and collects what it printed. `env` entries ("NAME=value") are added
+// to this process's environment.
+ProgramResult run_program(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+
+// A program left running in the background (a reader model on a pseudo-terminal); killed when
+// the object goes.
+class BackgroundProgram {
+public:
+    explicit BackgroundProgram(const std::vector<std::string>& argv);
+    ~BackgroundProgram();
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+    // The first line the program printed on stdout (waits up to `timeout_ms`); empty if none came.
+    std::string first_line(int timeout_ms = 10000);
+    bool running();
+
+private:
+    pid_t pid_ = -1;
+    int out_fd_ = -1;
+    std::string buffered_;
+};
+
+// The build folder's programs.
+std::string build_program(const std::string& name);
+
+} // namespace zorvi::testing
