@@ -242,6 +242,7 @@ void Gui::run_about_dialog(About* dialog)
 
 void Gui::closeEvent(QCloseEvent* event)
 {
+    stop_running_dump();
     QWidget::closeEvent(event);
 }
 
@@ -253,8 +254,7 @@ void Gui::stop_running_dump()
     // lost: repeat it until the worker has ended.
     do {
         worker->canceled();
-    } while (false);
-    worker->wait();
+    } while (!worker->wait(QDeadlineTimer(50)));
 }
 
 void Gui::reset_progress()

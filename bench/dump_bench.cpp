@@ -2,8 +2,9 @@
 // in-process reader model) into /dev/null:
 //   DumpWithoutLinkTiming: host time per 1024-byte block and throughput, the link costing nothing;
 //   DumpWithLinkTiming:    one dump with every byte costing ten bit times at 1,000,000 baud, to
-//                          show the host adds nothing measurable to the link's own time and
-//                          leaves the CPU idle while it waits.
+//                          show the host adds next to nothing to the link's own time (frames,
+//                          data and the mapper's bank-select writes) and leaves the CPU idle
+//                          while it waits.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <memory>
 #include <sys/resource.h>
+#include <vector>
 
 #include "cart/rom_dump.h"
 #include "device/clock.h"
@@ -31,8 +33,18 @@ struct DumpRun {
     int result = 0;
     double wall_seconds = 0;
     double cpu_seconds = 0;
-    long blocks_read = 0; // block-read commands the reader answered, the detection read included
+    double link_seconds = 0; // what the wire alone needs for every byte this dump moved
 };
+
+// Each command is a 72-byte frame out; a block read brings `length` bytes back, a byte write one.
+// Ten bit times (10 us) a byte at 1,000,000 baud.
+double link_seconds_for(const std::vector<ReceivedCommand>& commands)
+{
+    double bytes = 0;
+    for (const ReceivedCommand& c : commands)
+        bytes += 72 + (c.command == 0xA0 ? c.length : 1);
+    return bytes * 10e-6;
+}
 
 double process_cpu_seconds()
 {
@@ -66,7 +78,7 @@ DumpRun dump_once(bool link_timing)
         std::fclose(out);
     run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.cpu_seconds = process_cpu_seconds() - cpu_start;
-    run.blocks_read = model->blocks_answered();
+    run.link_seconds = link_seconds_for(model->received_commands());
     return run;
 }
 
@@ -92,9 +104,7 @@ void DumpWithLinkTiming(benchmark::State& state)
         run = dump_once(true);
     if (run.result != 1)
         state.SkipWithError("the dump failed");
-    // What the wire alone needs: a 72-byte frame out and 1024 bytes back per block read, ten bit
-    // times (10 us) a byte.
-    const double link_seconds = static_cast<double>(run.blocks_read) * (72 + 1024) * 10e-6;
+    const double link_seconds = run.link_seconds;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["link_s"] = link_seconds;

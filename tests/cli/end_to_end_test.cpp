@@ -8,7 +8,7 @@
 #include <random>
 #include <thread>
 
-#include "sim/sim_device.h"
+#include "sim/demo_cards.h"
 #include "support/child_process.h"
 
 namespace fs = std::filesystem;

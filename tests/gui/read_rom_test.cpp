@@ -282,21 +282,28 @@ TEST_F(ReadRom, CancelEndsTheDumpAfterTheCurrentBlock)
 
 TEST_F(ReadRom, ClosingTheWindowStopsTheDumpAndKeepsWhatWasRead)
 {
-    guitest::SimReader reader(zorvi::make_demo_card(), {}, /*real_time=*/true);
-    TestGui gui(&reader.port());
-    gui.show();
+    // Closed while blocks are coming in, and closed at once, perhaps before the worker's thread
+    // has begun (when a single cancel request would be dropped).
+    for (const bool after_first_block : {true, false}) {
+        SCOPED_TRACE(after_first_block ? "after the first block" : "right after the start");
+        guitest::SimReader reader(zorvi::make_demo_card(), {}, /*real_time=*/true);
+        TestGui gui(&reader.port());
+        gui.show();
+        const QString name = after_first_block ? path("interrupted.pce") : path("stopped_early.pce");
 
-    read_rom(gui, path("interrupted"));
-    ASSERT_TRUE(guitest::wait_until([&] { return gui.progress->value() > 0; }));
-    ASSERT_TRUE(gui.worker->isRunning());
-    gui.close();
+        read_rom(gui, name);
+        if (after_first_block)
+            ASSERT_TRUE(guitest::wait_until([&] { return gui.progress->value() > 0; }));
+        gui.close();
 
-    EXPECT_FALSE(gui.worker->isRunning()) << "closing waits for the worker";
-    EXPECT_FALSE(reader.port().is_open());
-    const std::vector<std::uint8_t> dumped = read_file_bytes(path("interrupted.pce"));
-    EXPECT_GT(dumped.size(), 0u);
-    EXPECT_LT(dumped.size(), auto_dump_bytes) << "the dump was cancelled, not run to its end";
-    EXPECT_EQ(dumped.size() % 1024, 0u);
-    ASSERT_LE(dumped.size(), reader.rom().size());
-    EXPECT_TRUE(std::equal(dumped.begin(), dumped.end(), reader.rom().begin()));
+        EXPECT_FALSE(gui.worker->isRunning()) << "closing waits for the worker";
+        EXPECT_FALSE(reader.port().is_open());
+        const std::vector<std::uint8_t> dumped = read_file_bytes(name);
+        if (after_first_block)
+            EXPECT_GT(dumped.size(), 0u);
+        EXPECT_LT(dumped.size(), auto_dump_bytes) << "the dump was cancelled, not run to its end";
+        EXPECT_EQ(dumped.size() % 1024, 0u);
+        ASSERT_LE(dumped.size(), reader.rom().size());
+        EXPECT_TRUE(std::equal(dumped.begin(), dumped.end(), reader.rom().begin()));
+    }
 }

@@ -172,6 +172,8 @@ TEST_F(SimDeviceTest, DeviceCommandsThroughThePortAgainstTheModel)
     ReaderConfig config;
     config.firmware = {0x02, 0x51};
     config.link_timing = true;
+    // The port polls the queue without sleeping; a ticking clock lets the reply arrive meanwhile.
+    clock.set_tick(microseconds(1));
     model = model_with(make_demo_card(), config, clock);
     USBPortWin port([this] { return FtOpenResult{make_sim_ft_device(model), ft_status::ok, {}}; }, &clock);
 

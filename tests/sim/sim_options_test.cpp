@@ -82,7 +82,7 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReasonNamingThem)
     };
     for (const Case c : {Case{"bogus=1", "bogus"}, Case{"timing,speed", "speed"}, Case{"card=64K", "card"},
                          Case{"card=huge", "huge"}, Case{"firmware=123", "firmware"}, Case{"firmware=01G3", "01G3"},
-                         Case{"info=0102", "info"}, Case{"status=ABC", "status"}, Case{"status", "status"},
+                         Case{"info=0102", "info"}, Case{"status=ABC", "status"}, Case{"timing,status", "status"},
                          Case{"short-block=x", "short-block"}, Case{"short-block=2:", "short-block"},
                          Case{"stall-after=-1", "stall-after"}, Case{"unplug-after=", "unplug-after"},
                          Case{"timing=1", "timing"}, Case{"card=demo,card=bank", "twice"},
