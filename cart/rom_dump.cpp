@@ -19,12 +19,14 @@ constexpr std::int32_t upper_half = 0x80000; // where the selected bank appears
 constexpr std::int32_t layout_384k_length = 0x60000;
 constexpr std::int32_t layout_384k_split = 0x40000;
 
-// Closes the port and the file; every way out of a dump goes through here.
+// Closes the port and the file; every way out of a dump goes through here. The last blocks may
+// still sit in the stream's buffer, so a dump counts as written only when closing the file
+// succeeds.
 int finish(AbstractPort* port, std::FILE* out_file, int result)
 {
     port->close_port();
-    if (out_file != nullptr)
-        std::fclose(out_file);
+    if (out_file != nullptr && std::fclose(out_file) != 0 && result == result_success)
+        return result_file_write_error;
     return result;
 }
 

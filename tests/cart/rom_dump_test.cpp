@@ -237,5 +237,20 @@ TEST_F(RomDumpTest, FullDiskEndsWithWriteError)
     EXPECT_EQ(loop_reads(reader).size(), 1u);
 }
 
+TEST_F(RomDumpTest, WriteErrorWhenClosingTheFileIsNoSuccess)
+{
+    // The whole dump fits in the stream's buffer, so the disk refuses it only when the file closes.
+    test::SimReader reader(card_of_size(0x8000));
+    ASSERT_TRUE(reader.port.open_port());
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    if (full == nullptr)
+        GTEST_SKIP() << "no /dev/full here";
+    std::vector<char> buffer(0x10000);
+    std::setvbuf(full, buffer.data(), _IOFBF, buffer.size());
+    std::atomic_bool cancel{false};
+    EXPECT_EQ(dump_rom(&reader.port, full, 0x8000, nullptr, cancel), -3);
+    EXPECT_FALSE(reader.port.is_open());
+}
+
 } // namespace
 } // namespace zorvi
