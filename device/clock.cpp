@@ -3,6 +3,10 @@
 #include <ctime>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace zorvi {
 
 namespace {
@@ -11,7 +15,29 @@ class SystemClock final : public Clock {
 public:
     std::int64_t wall_seconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
     TimePoint now() override { return std::chrono::steady_clock::now(); }
-    void sleep_until(TimePoint t) override { std::this_thread::sleep_until(t); }
+    void sleep_until(TimePoint t) override
+    {
+        // The link's waits are a few hundred microseconds to ten milliseconds long; the kernel's
+        // default timer slack (50 us) and its wake-up latency would add up over thousands of
+        // blocks. Sleep to just before the moment, then yield until it has come.
+        ask_for_exact_timers();
+        const TimePoint early = t - spin_margin;
+        if (std::chrono::steady_clock::now() < early)
+            std::this_thread::sleep_until(early);
+        while (std::chrono::steady_clock::now() < t)
+            std::this_thread::yield();
+    }
+
+private:
+    static constexpr std::chrono::microseconds spin_margin{100};
+
+    static void ask_for_exact_timers()
+    {
+#ifdef __linux__
+        thread_local const bool asked = prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) == 0;
+        (void)asked;
+#endif
+    }
 };
 
 } // namespace
