@@ -92,6 +92,8 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
         return exit_failure;
     }
     std::FILE* file = create_output(args.file, args.force, err);
+    // From here on Ctrl-C asks the dump to stop; it takes effect after the block being read.
+    InterruptGuard guard;
     out << "Reading data from Cartridge to file:\n" << args.file << '(' << args.rom_size << ')' << std::endl;
 
     const bool show_progress = ::isatty(STDERR_FILENO) == 1;
@@ -102,11 +104,7 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
             meter.update(done, total);
     };
 
-    int result;
-    {
-        InterruptGuard guard;
-        result = dump_rom(port.get(), file, args.rom_size, progress, interrupt_requested);
-    }
+    const int result = dump_rom(port.get(), file, args.rom_size, progress, interrupt_requested);
     meter.finish();
     print_result(out, result);
     if (file)

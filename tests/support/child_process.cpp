@@ -159,6 +159,29 @@ std::string BackgroundProgram::first_line(int timeout_ms)
     return buffered_.substr(0, buffered_.find('\n'));
 }
 
+void BackgroundProgram::send_signal(int signal)
+{
+    if (pid_ > 0)
+        kill(pid_, signal);
+}
+
+int BackgroundProgram::wait_for_exit()
+{
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = read(out_fd_, chunk, sizeof chunk);
+        if (n > 0)
+            buffered_.append(chunk, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return exit_code_of(status);
+}
+
 bool BackgroundProgram::running()
 {
     int status = 0;

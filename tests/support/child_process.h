@@ -28,6 +28,11 @@ public:
     // The first line the program printed on stdout (waits up to `timeout_ms`); empty if none came.
     std::string first_line(int timeout_ms = 10000);
     bool running();
+    void send_signal(int signal);
+    // Waits for the program to end and returns its exit code (128 + signal when a signal ended
+    // it); everything it printed on stdout is in output() afterwards.
+    int wait_for_exit();
+    const std::string& output() const { return buffered_; }
 
 private:
     pid_t pid_ = -1;
