@@ -1,5 +1,7 @@
 #include "sim/hucard.h"
 
+#include <algorithm>
+
 namespace zorvi {
 
 namespace {
@@ -80,6 +82,21 @@ std::size_t HuCard::image_offset(std::uint32_t address) const
 std::uint8_t HuCard::read(std::uint32_t address) const
 {
     return rom_[image_offset(address)];
+}
+
+void HuCard::read_block(std::uint32_t address, std::uint8_t* out, std::size_t count) const
+{
+    // Every layout maps each aligned 32 KB window of the space onto one stretch of the image, so a
+    // block is copied a window at a time.
+    constexpr std::uint32_t window = 0x8000;
+    while (count > 0) {
+        const std::size_t run = std::min<std::size_t>(count, window - (address % window));
+        const std::size_t offset = image_offset(address);
+        std::copy_n(rom_.begin() + static_cast<std::ptrdiff_t>(offset), run, out);
+        out += run;
+        count -= run;
+        address += static_cast<std::uint32_t>(run);
+    }
 }
 
 void HuCard::write(std::uint32_t address, std::uint8_t /*value*/)

@@ -31,6 +31,8 @@ public:
     static const std::vector<std::size_t>& card_sizes();
 
     std::uint8_t read(std::uint32_t address) const;  // address taken modulo 1 MB
+    // `count` bytes from `address` on, as read() gives them one by one.
+    void read_block(std::uint32_t address, std::uint8_t* out, std::size_t count) const;
     void write(std::uint32_t address, std::uint8_t value);
     void power_up();                                  // mapper back to bank 0
 

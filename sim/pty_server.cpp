@@ -1,5 +1,6 @@
 #include "sim/pty_server.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -120,8 +121,15 @@ bool PtyServer::run(std::string* error)
 
         timespec timeout{};
         const timespec* wait_limit = nullptr; // no byte on its way: wait for input or stop()
-        if (const auto next = model_->next_arrival()) {
-            auto wait = std::max<Clock::Duration>(*next - clock.now(), min_batch_interval);
+        // Wake when the next unread byte has landed (it may have landed since flush_output()
+        // looked), but gather bytes for at least a batch interval, unless the last of them lands
+        // sooner.
+        if (const auto next = model_->arrival_of(1)) {
+            const Clock::TimePoint now = clock.now();
+            const Clock::TimePoint last = model_->last_arrival().value_or(*next);
+            const Clock::TimePoint wake = std::max(*next, std::min(now + min_batch_interval, last));
+            // (Untimed answers carry the earliest time point: compare before subtracting.)
+            const Clock::Duration wait = wake > now ? wake - now : Clock::Duration::zero();
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
             timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
             timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);

@@ -142,8 +142,9 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
         // The reader puts the card's data lines on the wire in the opposite bit order.
         auto data = take_buffer_locked(count);
         const auto& reverse = bit_reversed();
-        for (std::size_t i = 0; i < count; ++i)
-            data[i] = reverse[card_.read(command.address + static_cast<std::uint32_t>(i))];
+        card_.read_block(command.address, data.data(), count);
+        for (std::uint8_t& byte : data)
+            byte = reverse[byte];
         send_locked(std::move(data), received_at);
         return;
     }
@@ -272,6 +273,15 @@ std::optional<Clock::TimePoint> ReaderModel::arrival_of(std::size_t count)
             return chunk.first_arrival + chunk.spacing * static_cast<long>(chunk.read + count - 1);
         count -= unread;
     }
+    return std::nullopt;
+}
+
+std::optional<Clock::TimePoint> ReaderModel::last_arrival()
+{
+    std::lock_guard lock(mutex_);
+    for (auto chunk = outgoing_.rbegin(); chunk != outgoing_.rend(); ++chunk)
+        if (chunk->read < chunk->bytes.size())
+            return chunk->first_arrival + chunk->spacing * static_cast<long>(chunk->bytes.size() - 1);
     return std::nullopt;
 }
 

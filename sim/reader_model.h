@@ -68,6 +68,8 @@ public:
     // When `count` unread bytes will have reached the host (a time already past when they have);
     // nothing when fewer than `count` are on their way.
     std::optional<Clock::TimePoint> arrival_of(std::size_t count);
+    // When the last byte the host has not read yet reaches it; nothing when there is none.
+    std::optional<Clock::TimePoint> last_arrival();
     // Drops everything not yet read by the host, and any partial frame from the host.
     void purge();
 

@@ -63,6 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
         Decode{2560 * K, 0x00000, 0}, Decode{2560 * K, 0x7FFFF, 0x7FFFF}, Decode{2560 * K, 0x80000, 0x80000},
         Decode{2560 * K, 0xFFFFF, 0xFFFFF}));
 
+TEST(CardDecodingBlocks, BlockReadMatchesByteReadsAcrossWindowsMirrorsAndTheTop)
+{
+    for (std::size_t size : HuCard::card_sizes()) {
+        HuCard card = card_of_size(size);
+        card.write(0x1FF1, 0); // moves the bank of the mapper card; ignored by the others
+        for (std::uint32_t start : {0x0u, 0x7F00u, 0x3FF80u, 0x7FF00u, 0x9FF00u, 0xBFF00u, 0xFFF00u, 0xFFFFFF00u}) {
+            std::vector<std::uint8_t> block(0x300);
+            card.read_block(start, block.data(), block.size());
+            for (std::size_t i = 0; i < block.size(); ++i)
+                ASSERT_EQ(block[i], card.read(start + static_cast<std::uint32_t>(i))) << size << " " << start << " " << i;
+        }
+    }
+}
+
 TEST(CardMapper, WriteToSelectAddressPicksBankWhateverTheValue)
 {
     HuCard card = card_of_size(2560 * K);

@@ -157,6 +157,7 @@ TEST_F(ReaderModelTest, WithLinkTimingABlockIsReadableOnlyAfterFrameAndDataCross
     EXPECT_EQ(model->next_arrival(), t0 + microseconds(730)) << "the frame takes 720 us, the first byte 10 more";
     EXPECT_EQ(model->arrival_of(1024), t0 + microseconds(720 + 10240));
     EXPECT_FALSE(model->arrival_of(1025));
+    EXPECT_EQ(model->last_arrival(), t0 + microseconds(720 + 10240));
 
     struct Step {
         long at_us;
@@ -169,6 +170,7 @@ TEST_F(ReaderModelTest, WithLinkTimingABlockIsReadableOnlyAfterFrameAndDataCross
     }
     EXPECT_EQ(take_all(*model).size(), 1024u);
     EXPECT_FALSE(model->next_arrival());
+    EXPECT_FALSE(model->last_arrival());
 }
 
 TEST_F(ReaderModelTest, WithLinkTimingFramesAndAnswersQueueOnTheirLines)
