@@ -3,6 +3,8 @@
 #include <array>
 #include <cassert>
 
+#include <zlib.h>
+
 namespace zorvi {
 
 namespace {
@@ -31,12 +33,6 @@ const Crc32Tables& tables()
     return t;
 }
 
-// One byte through the register (the register here is the CRC before its final inversion).
-std::uint32_t step_forward(std::uint32_t reg, std::uint8_t byte)
-{
-    return (reg >> 8) ^ tables().forward[(reg ^ byte) & 0xFF];
-}
-
 // The register before `byte` went in, given the register after it.
 std::uint32_t step_backward(std::uint32_t reg_after, std::uint8_t byte)
 {
@@ -48,21 +44,12 @@ std::uint32_t step_backward(std::uint32_t reg_after, std::uint8_t byte)
 
 } // namespace
 
-std::uint32_t sim_crc32(const std::uint8_t* data, std::size_t length)
-{
-    std::uint32_t reg = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < length; ++i)
-        reg = step_forward(reg, data[i]);
-    return ~reg;
-}
-
 void force_crc32(std::uint8_t* data, std::size_t length, std::size_t patch_at, std::uint32_t target)
 {
     assert(patch_at + 4 <= length);
 
-    std::uint32_t before = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < patch_at; ++i)
-        before = step_forward(before, data[i]);
+    // The register (the CRC before its final inversion) after the bytes ahead of the patch.
+    const std::uint32_t before = ~static_cast<std::uint32_t>(crc32(0L, data, static_cast<uInt>(patch_at)));
 
     std::uint32_t after = ~target;
     for (std::size_t i = length; i > patch_at + 4; --i)

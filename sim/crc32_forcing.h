@@ -5,9 +5,6 @@
 
 namespace zorvi {
 
-// The standard (reflected, zlib) CRC-32 of `length` bytes.
-std::uint32_t sim_crc32(const std::uint8_t* data, std::size_t length);
-
 // Overwrites data[patch_at .. patch_at+3] so that the CRC-32 of data[0 .. length) becomes
 // `target`. The four bytes must lie inside the range. Any four consecutive bytes can do it,
 // because the CRC is an invertible function of any 32 consecutive bits of its input: the

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cart/rom_size_table.h"
 #include "sim/demo_cards.h"
 
 namespace zorvi {
@@ -73,24 +74,11 @@ std::string lower(std::string_view text)
 
 std::optional<std::size_t> parse_card_size(std::string_view text)
 {
-    std::string t = lower(trim(text));
-    std::size_t unit = 1;
-    if (t.ends_with("kb") || t.ends_with("mb"))
-        t.pop_back();
-    if (t.ends_with('k')) {
-        unit = 1024;
-        t.pop_back();
-    } else if (t.ends_with('m')) {
-        unit = 1024 * 1024;
-        t.pop_back();
-    }
-    const auto number = parse_unsigned(t);
-    if (!number || *number > 0xFFFFFFul)
+    // The same words as the ROM size box and `zorvi-dump --size`; "auto" names no card.
+    const auto size = parse_rom_size(text);
+    if (!size || *size <= 0)
         return std::nullopt;
-    const std::size_t size = *number * unit;
-    if (!HuCard::is_card_size(size))
-        return std::nullopt;
-    return size;
+    return static_cast<std::size_t>(*size);
 }
 
 bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<std::string_view> value,

@@ -17,7 +17,7 @@ class Clock;
 //   PATH or image=PATH   a ROM image file (a bare PATH only as the first field)
 //   card=demo            the built-in demo card (the default): 512 KB, synthetic bytes
 //   card=bank            a synthetic 2560 KB card with the bank-switching mapper
-//   card=SIZE            a synthetic card of SIZE: 32K, 128K, 256K, 384K, 512K, 768K, 1024K (1M), 2560K
+//   card=SIZE            a synthetic card of SIZE: 32K, 128K, 256K, 384K, 512K, 768K, 1024K, 2560K
 //   firmware=0123        the four firmware digits (hex), sent in reply bytes 3 and 4
 //   info=HEX             the eight info bytes of the reply (16 hex digits)
 //   timing               link timing: every byte costs 10 microseconds each way
@@ -40,7 +40,7 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
                       std::string* error);
 // The whole text after "sim:".
 std::optional<SimOptions> parse_sim_options(std::string_view text, std::string* error = nullptr);
-// "384K", "384KB", "1M", "393216" ... ; nothing when it names no HuCard size.
+// "384K", "384 KB", "393216" ... ; nothing when it names no HuCard size.
 std::optional<std::size_t> parse_card_size(std::string_view text);
 
 // The card the options name: the image read from its file, or a synthetic card.

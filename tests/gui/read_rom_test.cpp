@@ -292,15 +292,17 @@ TEST_F(ReadRom, ClosingTheWindowStopsTheDumpAndKeepsWhatWasRead)
         const QString name = after_first_block ? path("interrupted.pce") : path("stopped_early.pce");
 
         read_rom(gui, name);
-        if (after_first_block)
+        if (after_first_block) {
             ASSERT_TRUE(guitest::wait_until([&] { return gui.progress->value() > 0; }));
+        }
         gui.close();
 
         EXPECT_FALSE(gui.worker->isRunning()) << "closing waits for the worker";
         EXPECT_FALSE(reader.port().is_open());
         const std::vector<std::uint8_t> dumped = read_file_bytes(name);
-        if (after_first_block)
+        if (after_first_block) {
             EXPECT_GT(dumped.size(), 0u);
+        }
         EXPECT_LT(dumped.size(), auto_dump_bytes) << "the dump was cancelled, not run to its end";
         EXPECT_EQ(dumped.size() % 1024, 0u);
         ASSERT_LE(dumped.size(), reader.rom().size());

@@ -33,7 +33,6 @@ TEST(Crc32Forcing, ReachesAnyTargetFromAnyPatchPosition)
         std::vector<std::uint8_t> copy = data;
         force_crc32(copy.data(), c.length, c.patch_at, c.target);
         EXPECT_EQ(zlib_crc(copy, c.length), c.target) << c.length << " " << c.patch_at;
-        EXPECT_EQ(sim_crc32(copy.data(), c.length), c.target);
         // Only the four patched bytes change.
         for (std::size_t i = 0; i < copy.size(); ++i) {
             if (i < c.patch_at || i >= c.patch_at + 4) {

@@ -58,7 +58,7 @@ TEST(SimOptions, CardKindsAndImagePaths)
     };
     using S = SimOptions::CardSource;
     for (const Case c : {Case{"card=demo", S::demo, 0, ""}, Case{"card=BANK", S::bank, 0, ""},
-                         Case{"card=32k", S::synthetic, 32 * 1024, ""}, Case{"card=1M", S::synthetic, 1024 * 1024, ""},
+                         Case{"card=32k", S::synthetic, 32 * 1024, ""}, Case{"card=1024KB", S::synthetic, 1024 * 1024, ""},
                          Case{"card=2560KB", S::synthetic, 2560 * 1024, ""},
                          Case{"card=786432", S::synthetic, 768 * 1024, ""},
                          Case{"/tmp/some game.pce,timing", S::image, 0, "/tmp/some game.pce"},
