@@ -65,7 +65,7 @@ DumpRun dump_once(bool link_timing)
     ReaderConfig config;
     config.link_timing = link_timing;
     auto model = std::make_shared<ReaderModel>(bank_card(), config, system_clock());
-    USBPortWin port([model] { return FtOpenResult{make_sim_ft_device(model), 0, {}}; }, &system_clock());
+    USBPortWin port(sim_opener(model), &system_clock());
 
     std::FILE* out = std::fopen("/dev/null", "wb");
     std::atomic_bool cancel{false};

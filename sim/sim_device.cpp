@@ -160,6 +160,16 @@ std::unique_ptr<FtDevice> make_sim_ft_device(std::shared_ptr<ReaderModel> model)
     return std::make_unique<SimFtDevice>(std::move(model));
 }
 
+std::function<FtOpenResult()> sim_opener(std::shared_ptr<ReaderModel> model)
+{
+    return [model = std::move(model)] {
+        FtOpenResult opened;
+        opened.device = make_sim_ft_device(model);
+        opened.status = ft_status::ok;
+        return opened;
+    };
+}
+
 FtOpenResult open_sim_device(const std::string& options, Clock& clock)
 {
     FtOpenResult result;

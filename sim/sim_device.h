@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,10 @@ FtOpenResult open_sim_device(const std::string& options, Clock& clock);
 // read() waits on the model's clock for the whole count, up to the read time-out of
 // set_timeouts() (2000 ms until that is called).
 std::unique_ptr<FtDevice> make_sim_ft_device(std::shared_ptr<ReaderModel> model);
+
+// Opens a bridge over `model` on every call: the opener for a device port (USBPortWin) that a
+// test, benchmark or demo builds around a model of its own.
+std::function<FtOpenResult()> sim_opener(std::shared_ptr<ReaderModel> model);
 
 // The model open_sim_device keeps for these options and clock; null when none was made yet.
 std::shared_ptr<ReaderModel> find_sim_model(const std::string& options, Clock& clock);

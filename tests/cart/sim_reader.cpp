@@ -18,14 +18,7 @@ ReaderConfig config_with(ReaderFaults faults)
 
 SimReader::SimReader(HuCard card, ReaderFaults faults)
     : model(std::make_shared<ReaderModel>(std::move(card), config_with(faults), clock)),
-      port(
-          [m = model] {
-              FtOpenResult opened;
-              opened.device = make_sim_ft_device(m);
-              opened.status = ft_status::ok;
-              return opened;
-          },
-          &clock)
+      port(sim_opener(model), &clock)
 {
 }
 

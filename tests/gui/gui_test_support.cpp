@@ -56,15 +56,7 @@ SimReader::SimReader(zorvi::HuCard card, zorvi::ReaderConfig config, bool real_t
     zorvi::Clock& clock = real_time ? zorvi::system_clock() : static_cast<zorvi::Clock&>(manual_clock_);
     config.link_timing = real_time;
     model_ = std::make_shared<zorvi::ReaderModel>(std::move(card), config, clock);
-    auto model = model_;
-    port_ = std::make_unique<zorvi::USBPortWin>(
-        [model] {
-            zorvi::FtOpenResult opened;
-            opened.device = zorvi::make_sim_ft_device(model);
-            opened.status = zorvi::ft_status::ok;
-            return opened;
-        },
-        &clock);
+    port_ = std::make_unique<zorvi::USBPortWin>(zorvi::sim_opener(model_), &clock);
 }
 
 std::unique_ptr<zorvi::USBPortWin> make_absent_reader_port()

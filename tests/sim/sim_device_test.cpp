@@ -175,7 +175,7 @@ TEST_F(SimDeviceTest, DeviceCommandsThroughThePortAgainstTheModel)
     // The port polls the queue without sleeping; a ticking clock lets the reply arrive meanwhile.
     clock.set_tick(microseconds(1));
     model = model_with(make_demo_card(), config, clock);
-    USBPortWin port([this] { return FtOpenResult{make_sim_ft_device(model), ft_status::ok, {}}; }, &clock);
+    USBPortWin port(sim_opener(model), &clock);
 
     DeviceInfo info;
     ASSERT_EQ(query_device_info(&port, &info), 1);
