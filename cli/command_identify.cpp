@@ -17,7 +17,7 @@ int run_identify(const Arguments& args, std::ostream& out, std::ostream& err)
 {
     const auto bytes = read_whole_file(args.file);
     if (!bytes) {
-        err << "zorvi-dump: cannot read " << args.file << '\n';
+        err << "zorvi-dump: cannot read " << args.file << " (it must be an existing, readable file)\n";
         return exit_failure;
     }
     if (bytes->size() < header_length) {

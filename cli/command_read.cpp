@@ -76,6 +76,11 @@ std::FILE* create_output(const std::string& path, bool force, std::ostream& err)
 
 int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
 {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(args.file, ignored)) {
+        err << "zorvi-dump: " << args.file << " is a folder; name the file to write the dump to\n";
+        return exit_failure;
+    }
     if (!args.force && path_exists(args.file)) {
         err << "zorvi-dump: " << args.file << " already exists; it was left as it is (use --force to overwrite it)\n";
         return exit_failure;

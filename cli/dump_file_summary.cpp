@@ -1,6 +1,7 @@
 #include "cli/dump_file_summary.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -11,6 +12,10 @@ namespace zorvi::cli {
 
 std::optional<std::vector<unsigned char>> read_whole_file(const std::string& path)
 {
+    // A folder or a device without an end (/dev/zero) is no dump file.
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored))
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;

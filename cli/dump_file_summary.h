@@ -7,6 +7,7 @@
 
 namespace zorvi::cli {
 
+// The bytes of a regular file; nothing for a missing or unreadable file, a folder or a device.
 std::optional<std::vector<unsigned char>> read_whole_file(const std::string& path);
 
 // "FILE: N bytes, CRC-32 XXXXXXXX" for a complete dump; a kept partial dump gets its size and an

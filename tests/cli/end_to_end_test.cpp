@@ -140,6 +140,10 @@ TEST_F(EndToEnd, AnExistingFileSurvivesWithoutForce)
     EXPECT_NE(refused.err.find("already exists"), std::string::npos) << refused.err;
     EXPECT_EQ(read_file(out_file), (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
 
+    const ProgramResult into_folder = dump({"--device", device, "read", "--force", folder_.string()});
+    EXPECT_EQ(into_folder.exit_code, 1);
+    EXPECT_NE(into_folder.err.find("is a folder"), std::string::npos) << into_folder.err;
+
     const ProgramResult forced = dump({"--device", device, "read", "--size", "32K", "--force", out_file});
     EXPECT_EQ(forced.exit_code, 0) << forced.err;
     EXPECT_EQ(fs::file_size(out_file), 32768u);
@@ -171,6 +175,10 @@ TEST_F(EndToEnd, IdentifyNamesADumpFile)
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("Title name: \n1943 Kai\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(out_file + ": 524288 bytes, CRC-32 "), std::string::npos) << r.out;
+
+    const ProgramResult folder = dump({"identify", folder_.string()});
+    EXPECT_EQ(folder.exit_code, 1);
+    EXPECT_NE(folder.err.find("cannot read"), std::string::npos) << folder.err;
 
     write_file(path("unknown.bin"), random_rom(1024, 7));
     const ProgramResult unknown = dump({"identify", path("unknown.bin")});
