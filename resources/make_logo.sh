@@ -40,5 +40,21 @@ convert "$tmp/back.png" "$tmp/card.png" -gravity north -geometry +0+4 -composite
 
 # XPM with a C array named logo_xpm that the window includes.
 convert "$tmp/logo.png" "$tmp/logo.xpm"
+# Quantising keeps only the colours in use (about 240); the palette is padded with unused
+# entries to the full 256, so the image is a 256-colour XPM whatever the drawing holds.
 sed -e 's/^static \(const \)\{0,1\}char \*[A-Za-z0-9_]*\[\] = {/static const char* const logo_xpm[] = {/' \
-    "$tmp/logo.xpm" > "$here/logo.xpm"
+    "$tmp/logo.xpm" |
+awk '
+    /^"[0-9]+ [0-9]+ [0-9]+ 2 ",$/ { split(substr($0, 2), v, " "); colours = v[3]; header = NR
+                                     print "\"" v[1] " " v[2] " 256 2 \","; next }
+    header && NR <= header + colours { used[substr($0, 2, 2)] = 1; print
+                                       if (NR < header + colours) next
+                                       chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                                       for (i = 1; colours < 256 && i <= length(chars); i++)
+                                           for (j = 1; colours < 256 && j <= length(chars); j++) {
+                                               code = substr(chars, i, 1) substr(chars, j, 1)
+                                               if (!(code in used)) { print "\"" code " c #000000\","; colours++ }
+                                           }
+                                       next }
+    { print }
+' > "$here/logo.xpm"
