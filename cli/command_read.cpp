@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <unistd.h>
 
@@ -28,7 +29,9 @@ extern "C" void on_interrupt(int)
     interrupt_requested.store(true);
 }
 
-// Ctrl-C asks the dump to stop after the current block; a second Ctrl-C ends the program at once.
+// Ctrl-C (and a polite kill: SIGTERM, or a closed terminal: SIGHUP) asks the dump to stop after
+// the current block, so the port and the file are closed as on every other ending; a second
+// signal ends the program at once.
 class InterruptGuard {
 public:
     InterruptGuard()
@@ -38,12 +41,18 @@ public:
         action.sa_handler = on_interrupt;
         action.sa_flags = SA_RESETHAND;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previous_);
+        for (std::size_t i = 0; i < std::size(signals_); ++i)
+            sigaction(signals_[i], &action, &previous_[i]);
     }
-    ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
+    ~InterruptGuard()
+    {
+        for (std::size_t i = 0; i < std::size(signals_); ++i)
+            sigaction(signals_[i], &previous_[i], nullptr);
+    }
 
 private:
-    struct sigaction previous_ {};
+    static constexpr int signals_[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous_[std::size(signals_)] {};
 };
 
 bool path_exists(const std::string& path)

@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "device/clock.h"
 
@@ -49,7 +52,10 @@ std::optional<speed_t> speed_for(std::uint32_t baud)
 
 class TtyDevice final : public FtDevice {
 public:
-    TtyDevice(int fd, Clock& clock) : fd_(fd), clock_(clock) {}
+    TtyDevice(int fd, bool exclusive_flag_set, Clock& clock)
+        : fd_(fd), exclusive_flag_set_(exclusive_flag_set), clock_(clock)
+    {
+    }
     ~TtyDevice() override { close(); }
 
     FtStatus set_baud_rate(std::uint32_t baud) override
@@ -124,8 +130,15 @@ public:
             // nothing is there, wait up to 1 ms for a byte before answering, so such a wait does
             // not keep a whole core busy; an answer still shows as soon as it arrives.
             pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 1) > 0)
-                ok = ioctl(fd_, FIONREAD, &waiting) == 0;
+            if (poll(&p, 1, 1) > 0) {
+                if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                    // The other end is gone and poll() no longer waits: pause here instead.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    ok = false;
+                } else {
+                    ok = ioctl(fd_, FIONREAD, &waiting) == 0;
+                }
+            }
         }
         if (rx_queue)
             *rx_queue = ok ? static_cast<std::uint32_t>(waiting) : 0;
@@ -205,9 +218,10 @@ public:
     {
         if (fd_ < 0)
             return ft_status::ok;
-        // The exclusive flag outlives our descriptor while anyone else holds the tty open (a
-        // reader model serving a pty does); clear it or the next open fails with EBUSY.
-        ioctl(fd_, TIOCNXCL);
+        // The exclusive flag outlives our descriptor while anyone else holds the tty open;
+        // clear it or the next open fails with EBUSY.
+        if (exclusive_flag_set_)
+            ioctl(fd_, TIOCNXCL);
         ::close(fd_);
         fd_ = -1;
         return ft_status::ok;
@@ -235,6 +249,7 @@ private:
     }
 
     int fd_;
+    bool exclusive_flag_set_;
     Clock& clock_;
     milliseconds read_timeout_{2000};
 };
@@ -250,6 +265,16 @@ FtOpenResult failure(FtStatus status, std::string reason)
 FtOpenResult busy(const std::string& path)
 {
     return failure(ft_status::device_not_opened, path + " is busy: another program has it open.");
+}
+
+// The slave side of a pseudo-terminal (Linux numbers them with majors 136 to 143).
+bool is_pseudo_terminal(int fd)
+{
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode))
+        return false;
+    const unsigned int device_major = major(info.st_rdev);
+    return device_major >= 136 && device_major <= 143;
 }
 
 // Raw bytes, 1,000,000 baud 8N1, no flow control, reads that never block.
@@ -301,13 +326,16 @@ FtOpenResult open_tty_device(const std::string& path, Clock& clock)
         return failure(ft_status::device_not_opened, path + " is not a serial port.");
     }
     // TIOCEXCL keeps other programs out, but not root; the lock also keeps out a second copy
-    // of this program running as root.
+    // of this program running as root, and the kernel drops it when a process dies.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return busy(path);
     }
-    ioctl(fd, TIOCEXCL);
-    auto device = std::make_unique<TtyDevice>(fd, clock); // from here on, closes fd on every path
+    // A pseudo-terminal stays alive while its other end (a reader model) holds it, and so would
+    // the exclusive flag of a program killed before it could clear it, locking everyone else
+    // out. Such a port is kept to itself by the lock alone.
+    const bool set_exclusive_flag = !is_pseudo_terminal(fd) && ioctl(fd, TIOCEXCL) == 0;
+    auto device = std::make_unique<TtyDevice>(fd, set_exclusive_flag, clock); // closes fd on every path
     if (!configure_line(fd))
         return failure(ft_status::device_not_opened,
                        "Could not set " + path + " to 1,000,000 baud 8N1: " + std::strerror(errno));

@@ -186,23 +186,28 @@ TEST_F(EndToEnd, IdentifyNamesADumpFile)
     EXPECT_NE(unknown.out.find("Can not detected cartridge info"), std::string::npos) << unknown.out;
 }
 
-TEST_F(EndToEnd, CtrlCStopsTheDumpAfterTheCurrentBlock)
+TEST_F(EndToEnd, CtrlCOrKillStopsTheDumpAfterTheCurrentBlock)
 {
-    // With link timing a 512 KB dump takes over five seconds, time enough to interrupt it.
-    const std::string device = start_reader({"--card", "512K", "--timing"});
-    const std::string out_file = path("stopped.pce");
-    BackgroundProgram dumper({build_program("zorvi-dump"), "--device", device, "read", "--size", "512K", out_file});
-    ASSERT_EQ(dumper.first_line(), "Reading data from Cartridge to file:");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    dumper.send_signal(SIGINT);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        // With link timing a 512 KB dump takes over five seconds, time enough to interrupt it.
+        const std::string device = start_reader({"--card", "512K", "--timing"});
+        const std::string out_file = path("stopped.pce");
+        BackgroundProgram dumper({build_program("zorvi-dump"), "--device", device, "read", "--size", "512K", out_file});
+        ASSERT_EQ(dumper.first_line(), "Reading data from Cartridge to file:");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        dumper.send_signal(signal);
 
-    EXPECT_EQ(dumper.wait_for_exit(), 130);
-    EXPECT_NE(dumper.output().find(">Canceled."), std::string::npos) << dumper.output();
-    EXPECT_NE(dumper.output().find("(incomplete dump)"), std::string::npos) << dumper.output();
-    const auto kept = fs::file_size(out_file);
-    EXPECT_GT(kept, 0u);
-    EXPECT_LT(kept, 524288u);
-    EXPECT_EQ(kept % 1024, 0u) << "only whole blocks are kept";
+        EXPECT_EQ(dumper.wait_for_exit(), 130);
+        EXPECT_NE(dumper.output().find(">Canceled."), std::string::npos) << dumper.output();
+        EXPECT_NE(dumper.output().find("(incomplete dump)"), std::string::npos) << dumper.output();
+        const auto kept = fs::file_size(out_file);
+        EXPECT_GT(kept, 0u);
+        EXPECT_LT(kept, 524288u);
+        EXPECT_EQ(kept % 1024, 0u) << "only whole blocks are kept";
+        fs::remove(out_file);
+        reader_.reset();
+    }
 }
 
 TEST_F(EndToEnd, UsageErrorsAndVersion)

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -179,6 +180,30 @@ TEST_F(PtyTest, ThePortIsExclusiveUntilClosedAndCanBeOpenedAgain)
     auto again = open_device();
     ASSERT_TRUE(again);
     again->close();
+}
+
+TEST_F(PtyTest, AProgramKilledWithThePortOpenLocksNobodyOut)
+{
+    // A child opens the port and dies without closing it, as a killed dump would.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FtOpenResult opened = open_tty_device(path, system_clock());
+        _exit(opened.device ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not open the port";
+
+    // The reader model still holds the tty; no exclusive flag may be left on it.
+    const int plain = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(plain, 0);
+    int exclusive = -1;
+    ASSERT_EQ(ioctl(plain, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    ::close(plain);
+    auto device = open_device();
+    EXPECT_TRUE(device);
 }
 
 TEST_F(PtyTest, AReaderThatHangsUpEndsTheReadAtOnce)
