@@ -22,6 +22,23 @@ constexpr std::array<std::uint16_t, 256> make_crc16_table()
 constexpr auto crc16_table = make_crc16_table();
 static_assert(crc16_table[1] == 0x1021 && crc16_table[255] == 0x1EF0);
 
+// Entry i is i with its bit order reversed; block data passes through it byte by byte.
+constexpr std::array<unsigned char, 256> make_bit_reversal_table()
+{
+    std::array<unsigned char, 256> table{};
+    for (unsigned i = 0; i < 256; ++i) {
+        unsigned value = i;
+        value = ((value & 0xF0u) >> 4) | ((value & 0x0Fu) << 4);
+        value = ((value & 0xCCu) >> 2) | ((value & 0x33u) << 2);
+        value = ((value & 0xAAu) >> 1) | ((value & 0x55u) << 1);
+        table[i] = static_cast<unsigned char>(value);
+    }
+    return table;
+}
+
+constexpr auto bit_reversal_table = make_bit_reversal_table();
+static_assert(bit_reversal_table[0x01] == 0x80 && bit_reversal_table[0x12] == 0x48);
+
 void put_le32(unsigned char* at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -48,13 +65,8 @@ std::uint16_t crc16_frame(const unsigned char* data, int length)
 
 void reverse_bits(unsigned char* buffer, int length)
 {
-    for (int i = 0; i < length; ++i) {
-        unsigned value = buffer[i];
-        value = ((value & 0xF0u) >> 4) | ((value & 0x0Fu) << 4);
-        value = ((value & 0xCCu) >> 2) | ((value & 0x33u) << 2);
-        value = ((value & 0xAAu) >> 1) | ((value & 0x55u) << 1);
-        buffer[i] = static_cast<unsigned char>(value);
-    }
+    for (int i = 0; i < length; ++i)
+        buffer[i] = bit_reversal_table[buffer[i]];
 }
 
 CommandFrame make_device_info_frame()

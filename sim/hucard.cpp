@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cart/rom_size_table.h"
+
 namespace zorvi {
 
 namespace {
@@ -24,8 +26,14 @@ std::string size_list()
 
 const std::vector<std::size_t>& HuCard::card_sizes()
 {
-    static const std::vector<std::size_t> sizes = {32 * kib,  128 * kib, 256 * kib,  384 * kib,
-                                                   512 * kib, 768 * kib, 1024 * kib, 2560 * kib};
+    // Every HuCard size is a row of the ROM size table (whose first row, 0, means "detect").
+    static const std::vector<std::size_t> sizes = [] {
+        std::vector<std::size_t> list;
+        for (const RomSizeEntry& row : rom_size_table)
+            if (row.size > 0)
+                list.push_back(static_cast<std::size_t>(row.size));
+        return list;
+    }();
     return sizes;
 }
 

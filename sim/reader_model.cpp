@@ -18,22 +18,6 @@ std::uint32_t little_endian(const std::array<std::uint8_t, 72>& frame, int offse
     return value;
 }
 
-const std::array<std::uint8_t, 256>& bit_reversed()
-{
-    static const std::array<std::uint8_t, 256> table = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (int i = 0; i < 256; ++i) {
-            std::uint8_t r = 0;
-            for (int bit = 0; bit < 8; ++bit)
-                if (i & (1 << bit))
-                    r |= static_cast<std::uint8_t>(0x80 >> bit);
-            t[i] = r;
-        }
-        return t;
-    }();
-    return table;
-}
-
 bool frame_is_valid(const std::array<std::uint8_t, 72>& frame)
 {
     if (frame[frame_marker_offset] != frame_marker)
@@ -121,14 +105,11 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
         }
         auto reply = take_buffer_locked(reply_frame_size);
         std::fill(reply.begin(), reply.end(), 0);
-        reply[frame_marker_offset] = frame_marker;
         reply[frame_command_offset] = command_device_info;
         reply[reply_version_offset] = config_.firmware[0];
         reply[reply_version_offset + 1] = config_.firmware[1];
         std::copy(config_.info_bytes.begin(), config_.info_bytes.end(), reply.begin() + reply_info_offset);
-        const std::uint16_t crc = crc16_frame(reply.data(), frame_size);
-        reply[frame_crc_offset] = static_cast<std::uint8_t>(crc >> 8);
-        reply[frame_crc_offset + 1] = static_cast<std::uint8_t>(crc & 0xFF);
+        seal_frame(reply.data()); // marker and CRC-16, as on the host's frames
         send_locked(std::move(reply), received_at);
         return;
     }
@@ -141,10 +122,8 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
             return;
         // The reader puts the card's data lines on the wire in the opposite bit order.
         auto data = take_buffer_locked(count);
-        const auto& reverse = bit_reversed();
         card_.read_block(command.address, data.data(), count);
-        for (std::uint8_t& byte : data)
-            byte = reverse[byte];
+        reverse_bits(data.data(), static_cast<int>(count));
         send_locked(std::move(data), received_at);
         return;
     }
