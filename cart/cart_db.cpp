@@ -13,9 +13,6 @@ const CartDbEntry cart_db_rows[] = {
 #include "cart/cart_db_rows.inc"
 };
 
-// Cards are identified by the checksum of this many header bytes.
-constexpr int header_length = 512;
-
 } // namespace
 
 std::span<const CartDbEntry> cart_db()
@@ -38,7 +35,7 @@ QString decode_title_jp(const char* gbk)
 
 bool lookup_cartridge(const unsigned char* header, CartInfo* info)
 {
-    const std::uint32_t crc = crc32_buffer(header_length, header);
+    const std::uint32_t crc = crc32_buffer(cart_header_length, header);
     for (const CartDbEntry& row : cart_db()) {
         if (row.crc32 != crc)
             continue;

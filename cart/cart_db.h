@@ -19,6 +19,9 @@ struct CartDbEntry {
     std::uint32_t crc32; // CRC-32 of the card's first 512 bytes, as read
 };
 
+// Cards are identified by the CRC-32 of this many bytes from the start of the card.
+inline constexpr int cart_header_length = 512;
+
 // The table, in its fixed order; the first row with a matching checksum wins.
 std::span<const CartDbEntry> cart_db();
 

@@ -11,8 +11,6 @@ namespace zorvi {
 
 namespace {
 
-constexpr int header_length = 512;
-
 QString firmware_version_text(const DeviceInfo& info)
 {
     // Each digit printed as a decimal number, so a digit above 9 takes two characters.
@@ -57,14 +55,14 @@ CartInfoReport run_cart_info(AbstractPort* port)
 
     // A header that did not arrive whole must not be looked up: its missing part would decide
     // which title (if any) is reported.
-    unsigned char header[header_length] = {};
+    unsigned char header[cart_header_length] = {};
     if (!port->open_port()) {
         report.result = result_device_open_error;
         return report;
     }
-    const int received = read_cart_block(port, 0, header, header_length);
+    const int received = read_cart_block(port, 0, header, cart_header_length);
     port->close_port();
-    if (received < header_length) {
+    if (received < cart_header_length) {
         report.result = result_timeout;
         return report;
     }

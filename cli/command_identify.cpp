@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "cart/cart_db.h"
 #include "cart/cart_info_command.h"
 #include "cart/crc32.h"
 #include "cli/commands.h"
@@ -9,10 +10,6 @@
 
 namespace zorvi::cli {
 
-namespace {
-constexpr std::size_t header_length = 512;
-}
-
 int run_identify(const Arguments& args, std::ostream& out, std::ostream& err)
 {
     const auto bytes = read_whole_file(args.file);
@@ -20,7 +17,7 @@ int run_identify(const Arguments& args, std::ostream& out, std::ostream& err)
         err << "zorvi-dump: cannot read " << args.file << " (it must be an existing, readable file)\n";
         return exit_failure;
     }
-    if (bytes->size() < header_length) {
+    if (bytes->size() < static_cast<std::size_t>(cart_header_length)) {
         err << "zorvi-dump: " << args.file << " holds " << bytes->size()
             << " bytes; a card is identified by its first 512\n";
         return exit_failure;
