@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QVBoxLayout>
 
 #include "cart/program_version.h"
@@ -27,7 +28,9 @@ About::About(QWidget* parent) : QDialog(parent)
 
     // Each label decides plain or rich text by itself; the link is shown as a link, but nothing
     // opens it.
-    version_label = new QLabel(tr("Zorvi Dumper for Windows ") + QString::fromLatin1(zorvi::program_version),
+    // The platform the program runs on, e.g. "Debian GNU/Linux 12 (bookworm)".
+    version_label = new QLabel(tr("Zorvi Dumper for %1").arg(QSysInfo::prettyProductName()) + QStringLiteral(" ") +
+                                   QString::fromLatin1(zorvi::program_version),
                                title_box);
     box_layout->addWidget(version_label);
     notice_label = new QLabel(QString::fromUtf8(makers_notice), title_box);
@@ -40,6 +43,11 @@ About::About(QWidget* parent) : QDialog(parent)
            "- make game backups from owned cartridges and play them on PC.\n"),
         title_box);
     box_layout->addWidget(description_label);
+
+    // The box keeps its 400 pixels: long texts wrap inside it and the box grows downwards, so
+    // nothing is cut off, in any language.
+    for (QLabel* label : {version_label, notice_label, web_site_label, description_label})
+        label->setWordWrap(true);
 
     main_layout->addWidget(title_box);
 

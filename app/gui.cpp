@@ -1,6 +1,7 @@
 #include "app/gui.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -26,6 +27,7 @@
 #include "cart/read_flash_thread.h"
 #include "cart/result_codes.h"
 #include "device/commands.h"
+#include "device/device_address.h"
 #include "device/usb_port_win.h"
 
 #include "logo.xpm"
@@ -116,21 +118,65 @@ Gui::Gui(QWidget* parent) : QWidget(parent), last_dir(QStringLiteral("."))
 Gui::~Gui()
 {
     stop_running_dump();
+    // A start-up check still waiting for a silent reader ends at its time-out; the port must
+    // not be left in use by a thread that outlives the window.
+    if (startup_thread) {
+        startup_thread->wait();
+        delete startup_thread;
+    }
 }
 
 void Gui::startup_info()
 {
-    zorvi::DeviceInfo info;
-    if (zorvi::query_device_info(create_port(), &info) == zorvi::result_success) {
+    if (startup_thread)
+        return;
+    zorvi::AbstractPort* reader = create_port();
+    // The port belongs to the check until it ends: the commands that use it wait.
+    info_button->setEnabled(false);
+    read_button->setEnabled(false);
+    progress->setRange(0, 0); // a moving bar while the reader is asked
+
+    auto result = std::make_shared<int>(0);
+    auto info = std::make_shared<zorvi::DeviceInfo>();
+    auto open_error = std::make_shared<QString>();
+    startup_thread = QThread::create([reader, result, info, open_error] {
+        *result = zorvi::query_device_info(reader, info.get());
+        if (*result != zorvi::result_success)
+            *open_error = reader->open_error();
+    });
+    connect(startup_thread, &QThread::finished, this, [this, result, info, open_error] {
+        startup_thread->deleteLater();
+        startup_thread = nullptr;
+        finish_startup_check(*result, info->version, *open_error);
+    });
+    startup_thread->start();
+}
+
+void Gui::finish_startup_check(int result, const unsigned char* version, const QString& open_error)
+{
+    reset_progress();
+    if (!worker->isRunning()) {
+        info_button->setEnabled(true);
+        read_button->setEnabled(true);
+    }
+    if (result == zorvi::result_success) {
         console->print(tr("Device connected"));
         console->print(tr("Device firmware version:") +
-                       QString::asprintf(" %d%d.%d%d", info.version[0], info.version[1], info.version[2],
-                                         info.version[3]));
-        console->print(separator());
+                       QString::asprintf(" %d%d.%d%d", version[0], version[1], version[2], version[3]));
     } else {
         console->print(tr("Device not found!"));
-        console->print(separator());
+        // The reason and what to do about it. An open that failed says why itself (not plugged
+        // in, no permission, busy); a reader that opened but did not answer needs other advice.
+        if (result == zorvi::result_device_open_error && !open_error.isEmpty())
+            console->print(open_error);
+        else if (result == zorvi::result_device_open_error)
+            console->print(tr("The reader could not be opened: check that it is plugged in."));
+        else
+            console->print(tr("The port opened, but no reader answered on it: check that this is the "
+                              "cartridge reader and that it is plugged in, or unplug it and plug it in again."));
     }
+    console->print(separator());
+    emit startup_check_finished();
 }
 
 void Gui::setEnabledButtons(bool stan)
@@ -220,7 +266,7 @@ zorvi::AbstractPort* Gui::create_port()
 
 zorvi::AbstractPort* Gui::make_port()
 {
-    return new zorvi::USBPortWin;
+    return new zorvi::USBPortWin(zorvi::choose_device_address(device_address));
 }
 
 QString Gui::ask_save_file_name(const QString& caption, const QString& dir, const QString& filter)

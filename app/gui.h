@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include <QString>
 #include <QWidget>
 
@@ -10,6 +13,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QProgressBar;
+class QThread;
 class QPushButton;
 class QVBoxLayout;
 class Settings;
@@ -30,8 +34,20 @@ public:
     // destroyed: they live until the program ends.
     ~Gui() override;
 
+    // The reader to use, as a device address (the --device option); without it the window takes
+    // $ZORVI_DEVICE, else the first FTDI device. Set before the port is first made.
+    void set_device_address(const std::string& address) { device_address = address; }
+    // True while the start-up check is talking to the reader.
+    bool startup_check_running() const { return startup_thread != nullptr; }
+
+signals:
+    // The start-up check has printed its result.
+    void startup_check_finished();
+
 public slots:
-    // Looks for the reader once, at start-up, and reports its firmware version.
+    // Looks for the reader once, at start-up, and reports its firmware version, or why it was
+    // not found. The talk with the reader runs on a thread of its own, so that the window paints
+    // and answers while a silent reader times out; Cart Info and Read ROM wait for it.
     void startup_info();
     // true: idle (Cart Info and Read ROM enabled, Cancel disabled); false: dumping.
     void setEnabledButtons(bool stan);
@@ -83,8 +99,11 @@ protected:
     QString last_dir;
     zorvi::ReadFlashThread* worker;
     zorvi::AbstractPort* port;
+    std::optional<std::string> device_address;
+    QThread* startup_thread = nullptr;
 
 private:
+    void finish_startup_check(int result, const unsigned char* version, const QString& open_error);
     void stop_running_dump();
     void reset_progress();
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QTranslator>
 
 QString choose_translation_file(const QString& directory)
@@ -24,4 +25,22 @@ QString install_translation(QCoreApplication& app, QTranslator& translator, cons
     (void)translator.load(path);
     app.installTranslator(&translator);
     return path;
+}
+
+QStringList installed_translation_folders(const QString& program_dir)
+{
+    return {program_dir + QStringLiteral("/../share/zorvi-dumper/translations"),
+            program_dir + QStringLiteral("/translations")};
+}
+
+QString install_translation_for_locale(QCoreApplication& app, QTranslator& translator, const QLocale& locale,
+                                       const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        if (translator.load(locale, QStringLiteral("zorvi"), QStringLiteral("_"), folder)) {
+            app.installTranslator(&translator);
+            return translator.filePath();
+        }
+    }
+    return {};
 }

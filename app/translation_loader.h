@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QCoreApplication;
+class QLocale;
 class QTranslator;
 
-// The program's translation: "zorvi_jpn.qm" or "zorvi_chs.qm" in the program's own folder.
-// At most one is used, and Japanese wins when both are there.
+// The program's translation. A "zorvi_jpn.qm" or "zorvi_chs.qm" in the program's own folder wins
+// (at most one is used, Japanese first); without one, the translation for the user's language is
+// taken from the folders the program installs them to.
 
 // The full path of the translation file to load from `directory`, or an empty string when
 // neither file exists.
@@ -16,3 +19,14 @@ QString choose_translation_file(const QString& directory);
 // installed even when it cannot be loaded: it then translates nothing, and the program shows its
 // source texts. Returns the path it chose (empty when it installed nothing).
 QString install_translation(QCoreApplication& app, QTranslator& translator, const QString& directory);
+
+// The folders that hold the translations for each language (zorvi_ja.qm, zorvi_zh_CN.qm), as
+// installed next to a program in `program_dir`: ../share/zorvi-dumper/translations, and
+// translations/ in the build folder.
+QStringList installed_translation_folders(const QString& program_dir);
+
+// Loads the translation for `locale` (e.g. ja_JP picks zorvi_ja.qm) from the first of `folders`
+// that has one and installs it on `app`. Returns the file it installed, or an empty string when
+// the language has none (the program then shows its source texts).
+QString install_translation_for_locale(QCoreApplication& app, QTranslator& translator, const QLocale& locale,
+                                       const QStringList& folders);

@@ -5,6 +5,7 @@
 #include "cart/program_version.h"
 #include "cli/cli_arguments.h"
 #include "cli/commands.h"
+#include "cli/help_texts.h"
 
 int main(int argc, char** argv)
 {
@@ -13,13 +14,18 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = parse_arguments(args);
     if (!parsed.arguments) {
-        std::cerr << "zorvi-dump: " << parsed.error << "\n\n" << usage_text;
+        // One line for what was wrong and one for where to look, not the whole help.
+        std::cerr << "zorvi-dump: " << parsed.error << '\n';
+        if (parsed.command.empty() || parsed.command == "help")
+            std::cerr << "Try 'zorvi-dump --help'.\n";
+        else
+            std::cerr << "Try 'zorvi-dump help " << parsed.command << "'.\n";
         return exit_usage;
     }
     const Arguments& arguments = *parsed.arguments;
     switch (arguments.command) {
     case Command::help:
-        std::cout << usage_text;
+        std::cout << (arguments.help_topic.empty() ? usage_text : command_help(arguments.help_topic));
         return exit_success;
     case Command::version:
         std::cout << "zorvi-dump " << zorvi::program_version << '\n';
@@ -30,9 +36,11 @@ int main(int argc, char** argv)
         return run_read(arguments, std::cout, std::cerr);
     case Command::identify:
         return run_identify(arguments, std::cout, std::cerr);
+    case Command::list:
+        return run_list(arguments, std::cout, std::cerr);
     case Command::none:
         break;
     }
-    std::cerr << usage_text;
+    std::cerr << "Try 'zorvi-dump --help'.\n";
     return exit_usage;
 }

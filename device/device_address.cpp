@@ -1,13 +1,14 @@
 #include "device/device_address.h"
 
-#include <charconv>
 #include <cstdlib>
+
+#include "device/ftdi_backend.h"
 
 namespace zorvi {
 
 namespace {
 
-constexpr std::string_view address_forms = "ftdi, ftdi:N, tty:PATH, sim: or sim:OPTIONS";
+constexpr std::string_view address_forms = "ftdi, ftdi:N, ftdi:serial=XXXX, tty:PATH, sim: or sim:OPTIONS";
 
 std::optional<DeviceAddress> fail(std::string* error, std::string message)
 {
@@ -32,15 +33,13 @@ std::optional<DeviceAddress> parse_device_address(std::string_view text, std::st
     const std::string_view rest = has_rest ? text.substr(colon + 1) : std::string_view{};
 
     if (scheme == "ftdi") {
+        // The part after "ftdi:" belongs to the ftdi backend.
+        const auto which = parse_ftdi_selector(has_rest ? std::optional(rest) : std::nullopt, error);
+        if (!which)
+            return std::nullopt;
         address.kind = DeviceAddress::Kind::ftdi;
-        if (!has_rest)
-            return address;
-        int index = -1;
-        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), index);
-        if (rest.empty() || ec != std::errc{} || end != rest.data() + rest.size() || index < 0)
-            return fail(error, "Bad FTDI device number in \"" + address.text +
-                                   "\": write ftdi:0 for the first device, ftdi:1 for the second.");
-        address.index = index;
+        address.index = which->index;
+        address.serial = which->serial;
         return address;
     }
     if (scheme == "tty") {

@@ -8,12 +8,14 @@ namespace zorvi {
 
 // Where the reader is:
 //   ftdi, ftdi:N      the Nth FTDI device through libftdi1 (default 0)
+//   ftdi:serial=XXXX  the FTDI device with this serial number
 //   tty:PATH          a kernel serial port, e.g. tty:/dev/ttyUSB0
 //   sim:, sim:OPTIONS the in-process reader model (see sim/sim_options.h for OPTIONS)
 struct DeviceAddress {
     enum class Kind { ftdi, tty, sim };
     Kind kind = Kind::ftdi;
-    int index = 0;        // ftdi
+    int index = 0;        // ftdi: by position, when `serial` is empty
+    std::string serial;   // ftdi: by serial number
     std::string path;     // tty
     std::string options;  // sim: everything after "sim:"
     std::string text;     // the address as written

@@ -2,7 +2,9 @@
 #include "device/ftdi_backend.h"
 
 #include <ftdi.h>
+#include <libusb.h>
 
+#include <charconv>
 #include <string>
 
 #include "device/buffered_serial_device.h"
@@ -79,8 +81,8 @@ std::string open_failure_reason(int code, ftdi_context* context)
     const std::string detail = std::string(" (libftdi: ") + (text ? text : "no detail") + ")";
     switch (code) {
     case -8:
-        return "No permission to use the FTDI device: install the udev rule for 0403:6001 or add "
-               "yourself to the plugdev group, then plug the reader in again" + detail;
+        return "No permission to use the FTDI device: install the udev rule (50-zorvi-reader.rules) or "
+               "add yourself to the plugdev group, then plug the reader in again" + detail;
     case -5:
     case -11:
         return "The FTDI device is busy: another program has it open" + detail;
@@ -91,47 +93,199 @@ std::string open_failure_reason(int code, ftdi_context* context)
 
 } // namespace
 
-FtOpenResult open_ftdi_device(int index, Clock& clock)
+std::optional<FtdiSelector> parse_ftdi_selector(std::optional<std::string_view> rest, std::string* error)
+{
+    FtdiSelector which;
+    if (!rest)
+        return which;
+    constexpr std::string_view serial_key = "serial=";
+    if (rest->starts_with(serial_key)) {
+        which.serial = std::string(rest->substr(serial_key.size()));
+        if (which.serial.empty()) {
+            if (error)
+                *error = "No serial number after \"ftdi:serial=\": write it as ftdi:serial=A50285BI "
+                         "(zorvi-dump list shows the serial numbers).";
+            return std::nullopt;
+        }
+        return which;
+    }
+    int index = -1;
+    const auto [end, ec] = std::from_chars(rest->data(), rest->data() + rest->size(), index);
+    if (rest->empty() || ec != std::errc{} || end != rest->data() + rest->size() || index < 0) {
+        if (error)
+            *error = "Bad FTDI device number in \"ftdi:" + std::string(*rest) +
+                     "\": write ftdi:0 for the first device, ftdi:1 for the second, or ftdi:serial=XXXX.";
+        return std::nullopt;
+    }
+    which.index = index;
+    return which;
+}
+
+namespace {
+
+// The devices ftdi_usb_find_all(0, 0) finds: vendor 0403 with libftdi's default products, which
+// are the ones in ftdi_bridge_products.
+class FoundDevices {
+public:
+    explicit FoundDevices(ftdi_context* context) : count_(ftdi_usb_find_all(context, &list_, 0, 0)) {}
+    ~FoundDevices() { ftdi_list_free(&list_); }
+    FoundDevices(const FoundDevices&) = delete;
+    FoundDevices& operator=(const FoundDevices&) = delete;
+
+    int count() const { return count_; } // < 0: libftdi could not look
+    libusb_device* at(int index) const
+    {
+        ftdi_device_list* node = list_;
+        for (int i = 0; node && i < index; ++i)
+            node = node->next;
+        return node ? node->dev : nullptr;
+    }
+
+private:
+    ftdi_device_list* list_ = nullptr;
+    int count_;
+};
+
+std::string libftdi_error(ftdi_context* context)
+{
+    const char* text = ftdi_get_error_string(context);
+    return text ? text : "no detail";
+}
+
+// The serial number the bridge reports, or nothing when it could not be read (no rights).
+std::optional<std::string> serial_of(ftdi_context* context, libusb_device* device)
+{
+    char serial[128] = {};
+    if (ftdi_usb_get_strings(context, device, nullptr, 0, nullptr, 0, serial, sizeof serial) < 0)
+        return std::nullopt;
+    return std::string(serial);
+}
+
+// The position of the wanted bridge among those found, or a failure that says why there is none.
+std::optional<int> choose_device(ftdi_context* context, const FoundDevices& found, const FtdiSelector& which,
+                                 FtOpenResult* failed)
+{
+    if (found.count() == 0) {
+        *failed = failure(ft_status::device_not_found, "No FTDI device found: is the reader plugged in?");
+        return std::nullopt;
+    }
+    if (which.serial.empty()) {
+        if (which.index < found.count())
+            return which.index;
+        *failed = failure(ft_status::device_not_found,
+                          "No FTDI device number " + std::to_string(which.index) + ": only " +
+                              std::to_string(found.count()) + " found (numbers start at 0)");
+        return std::nullopt;
+    }
+    int unreadable = 0;
+    for (int i = 0; i < found.count(); ++i) {
+        const auto serial = serial_of(context, found.at(i));
+        if (!serial)
+            ++unreadable;
+        else if (*serial == which.serial)
+            return i;
+    }
+    std::string reason = "No FTDI device with serial number " + which.serial + " among the " +
+                         std::to_string(found.count()) + " found";
+    if (unreadable > 0)
+        reason += "; " + std::to_string(unreadable) +
+                  " could not be asked for theirs (no permission: install the udev rule or join the plugdev group)";
+    *failed = failure(ft_status::device_not_found, reason + ". zorvi-dump list shows the readers.");
+    return std::nullopt;
+}
+
+} // namespace
+
+FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock)
 {
     ftdi_context* context = ftdi_new();
     if (!context)
         return failure(ft_status::insufficient_resources, "Could not start libftdi.");
 
-    ftdi_device_list* list = nullptr;
-    const int found = ftdi_usb_find_all(context, &list, 0, 0);
-    if (found < 0) {
-        const char* text = ftdi_get_error_string(context);
-        std::string reason = std::string("Could not look for FTDI devices (libftdi: ") + (text ? text : "no detail") + ")";
-        ftdi_free(context);
-        return failure(ft_status::device_not_found, std::move(reason));
+    std::optional<int> chosen;
+    FtOpenResult failed;
+    {
+        FoundDevices found(context);
+        if (found.count() < 0) {
+            failed = failure(ft_status::device_not_found,
+                             "Could not look for FTDI devices (libftdi: " + libftdi_error(context) + ")");
+        } else if ((chosen = choose_device(context, found, which, &failed))) {
+            // Hand /dev/ttyUSBn back to the kernel when we close.
+            context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
+            const int opened = ftdi_usb_open_dev(context, found.at(*chosen));
+            if (opened < 0) {
+                failed = failure(ft_status::device_not_opened, open_failure_reason(opened, context));
+                chosen.reset();
+            }
+        }
     }
-    if (found == 0 || index >= found) {
-        ftdi_list_free(&list);
+    if (!chosen) {
         ftdi_free(context);
-        if (found == 0)
-            return failure(ft_status::device_not_found, "No FTDI device found: is the reader plugged in?");
-        return failure(ft_status::device_not_found,
-                       "No FTDI device number " + std::to_string(index) + ": only " + std::to_string(found) +
-                           " found (numbers start at 0)");
-    }
-
-    ftdi_device_list* node = list;
-    for (int i = 0; i < index; ++i)
-        node = node->next;
-    // Hand /dev/ttyUSBn back to the kernel when we close.
-    context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
-    const int opened = ftdi_usb_open_dev(context, node->dev);
-    ftdi_list_free(&list);
-    if (opened < 0) {
-        std::string reason = open_failure_reason(opened, context);
-        ftdi_free(context);
-        return failure(ft_status::device_not_opened, std::move(reason));
+        return failed;
     }
 
     FtOpenResult result;
     result.device = std::make_unique<BufferedSerialDevice>(std::make_unique<LibftdiSerial>(context), clock);
     result.status = ft_status::ok;
     return result;
+}
+
+FtdiBridgeList list_ftdi_bridges()
+{
+    FtdiBridgeList listing;
+    ftdi_context* context = ftdi_new();
+    if (!context) {
+        listing.error = "Could not start libftdi.";
+        return listing;
+    }
+    {
+        FoundDevices found(context);
+        if (found.count() < 0)
+            listing.error = "Could not look for FTDI devices (libftdi: " + libftdi_error(context) + ")";
+        for (int i = 0; i < found.count(); ++i) {
+            libusb_device* device = found.at(i);
+            FtdiBridgeInfo bridge;
+            bridge.index = i;
+            bridge.bus = libusb_get_bus_number(device);
+            bridge.port_path = std::to_string(bridge.bus);
+            std::uint8_t ports[8] = {};
+            const int depth = libusb_get_port_numbers(device, ports, sizeof ports);
+            for (int p = 0; p < depth; ++p)
+                bridge.port_path += (p == 0 ? "-" : ".") + std::to_string(ports[p]);
+            libusb_device_descriptor descriptor{};
+            if (libusb_get_device_descriptor(device, &descriptor) == 0) {
+                bridge.vendor_id = descriptor.idVendor;
+                bridge.product_id = descriptor.idProduct;
+            }
+
+            // Opening the USB device (without claiming it) is what needs the rights the udev rule
+            // gives; it neither disturbs the kernel driver nor a program that uses the bridge.
+            libusb_device_handle* handle = nullptr;
+            const int opened = libusb_open(device, &handle);
+            if (opened == 0) {
+                bridge.may_open = true;
+                bridge.kernel_driver = libusb_kernel_driver_active(handle, 0) == 1;
+                libusb_close(handle);
+                char manufacturer[128] = {};
+                char description[128] = {};
+                char serial[128] = {};
+                if (ftdi_usb_get_strings(context, device, manufacturer, sizeof manufacturer, description,
+                                         sizeof description, serial, sizeof serial) == 0) {
+                    bridge.manufacturer = manufacturer;
+                    bridge.description = description;
+                    bridge.serial = serial;
+                }
+            } else if (opened == LIBUSB_ERROR_ACCESS) {
+                bridge.problem = "no permission: install the udev rule (50-zorvi-reader.rules) or join the "
+                                 "plugdev group, then plug the reader in again";
+            } else {
+                bridge.problem = std::string("cannot be opened: ") + libusb_strerror(opened);
+            }
+            listing.bridges.push_back(std::move(bridge));
+        }
+    }
+    ftdi_free(context);
+    return listing;
 }
 
 } // namespace zorvi

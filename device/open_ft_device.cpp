@@ -10,7 +10,7 @@ FtOpenResult open_ft_device(const DeviceAddress& address, Clock& clock)
 {
     switch (address.kind) {
     case DeviceAddress::Kind::ftdi:
-        return open_ftdi_device(address.index, clock);
+        return open_ftdi_device(FtdiSelector{address.index, address.serial}, clock);
     case DeviceAddress::Kind::tty:
         return open_tty_device(address.path, clock);
     case DeviceAddress::Kind::sim:

@@ -15,6 +15,7 @@ TEST(DeviceAddress, ParsesEveryForm)
         {"ftdi", Kind::ftdi, 0, "", ""},
         {"ftdi:0", Kind::ftdi, 0, "", ""},
         {"ftdi:3", Kind::ftdi, 3, "", ""},
+        {"ftdi:serial=A50285BI", Kind::ftdi, 0, "", ""},
         {"tty:/dev/ttyUSB0", Kind::tty, 0, "/dev/ttyUSB0", ""},
         {"tty:/tmp/odd:name", Kind::tty, 0, "/tmp/odd:name", ""},
         {"sim:", Kind::sim, 0, "", ""},
@@ -31,6 +32,9 @@ TEST(DeviceAddress, ParsesEveryForm)
         EXPECT_EQ(address->options, c.options) << c.text;
         EXPECT_EQ(address->text, c.text);
     }
+    EXPECT_EQ(parse_device_address("ftdi:serial=A50285BI")->serial, "A50285BI");
+    EXPECT_EQ(parse_device_address("ftdi:serial=with:colon")->serial, "with:colon");
+    EXPECT_EQ(parse_device_address("ftdi:2")->serial, "") << "by position";
 }
 
 TEST(DeviceAddress, RejectsBadAddressesWithAReason)
@@ -43,6 +47,8 @@ TEST(DeviceAddress, RejectsBadAddressesWithAReason)
         {"ftdi:-1", "Bad FTDI device number"},
         {"ftdi:1x", "Bad FTDI device number"},
         {"ftdi:99999999999999", "Bad FTDI device number"},
+        {"ftdi:serial=", "No serial number"},
+        {"ftdi:serial", "Bad FTDI device number"},
         {"tty:", "names no serial port"},
     };
     for (const auto& c : cases) {

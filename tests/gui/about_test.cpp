@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ TEST(AboutDialog, ShowsItsTextsInOrder)
 
     const QList<QLabel*> labels = boxes[0]->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(labels.size(), 4);
-    EXPECT_EQ(labels[0]->text(), QStringLiteral("Zorvi Dumper for Windows 1.0 Build 151203"));
+    // Named after the system it runs on, not always "Windows".
+    EXPECT_EQ(labels[0]->text(), "Zorvi Dumper for " + QSysInfo::prettyProductName() + " 1.0 Build 151203");
     EXPECT_FALSE(labels[1]->text().isEmpty()) << "the maker's notice";
     EXPECT_EQ(labels[3]->text(), QStringLiteral("This program and device, called set, enables to:\n"
                                                 "- make game backups from owned cartridges and play them on PC.\n"));
@@ -53,6 +55,22 @@ TEST(AboutDialog, TitleBoxIsExactly400PixelsWide)
     EXPECT_EQ(box->minimumWidth(), 400);
     EXPECT_EQ(box->maximumWidth(), 400);
     EXPECT_EQ(box->width(), 400);
+}
+
+TEST(AboutDialog, WrapsEveryTextInsideTheBoxWithNothingCutOff)
+{
+    About about(nullptr);
+    about.show();
+    QGroupBox* box = about.findChild<QGroupBox*>();
+    ASSERT_NE(box, nullptr);
+    const QRect inside = box->contentsRect();
+    for (const QLabel* label : box->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_TRUE(label->wordWrap());
+        EXPECT_TRUE(inside.contains(label->geometry())) << "the label sticks out of the box";
+        // The height the wrapped text needs at the label's width is the height it got.
+        EXPECT_LE(label->heightForWidth(label->width()), label->height());
+    }
 }
 
 TEST(AboutDialog, CloseButtonEndsTheDialog)

@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -46,16 +49,74 @@ TEST(Window, StartsWithTitleAndStartupLineAndNoSeparator)
     EXPECT_EQ(gui.ports_made, 0) << "the port is made by the start-up check, not by the window";
 }
 
-TEST(Window, StartupWithoutDeviceReportsNotFoundAndStaysUsable)
+// Starts the start-up check and waits for its result.
+void run_startup_check(TestGui& gui)
+{
+    gui.startup_info();
+    ASSERT_TRUE(guitest::wait_until([&] { return !gui.startup_check_running(); }));
+}
+
+TEST(Window, StartupWithoutDeviceReportsNotFoundWithTheReasonAndStaysUsable)
 {
     auto absent = guitest::make_absent_reader_port();
     TestGui gui(absent.get());
 
-    gui.startup_info();
+    run_startup_check(gui);
 
-    EXPECT_EQ(console_lines(gui.console), (QStringList{startup_line, "Device not found!", "<hr>"}));
+    // The reason is the one the port gave for its failed open.
+    EXPECT_EQ(console_lines(gui.console), (QStringList{startup_line, "Device not found!", "no reader attached", "<hr>"}));
     EXPECT_TRUE(gui.idle());
     EXPECT_FALSE(absent->is_open());
+}
+
+TEST(Window, StartupWithASilentReaderSaysItDidNotAnswer)
+{
+    zorvi::ReaderConfig config;
+    config.silent = true;
+    guitest::SimReader reader(zorvi::make_demo_card(), config); // its manual clock runs the time-out
+    TestGui gui(&reader.port());
+
+    run_startup_check(gui);
+
+    const QStringList lines = console_lines(gui.console);
+    ASSERT_EQ(lines.size(), 4) << lines.join('|').toStdString();
+    EXPECT_EQ(lines[1], "Device not found!");
+    EXPECT_TRUE(lines[2].contains("no reader answered")) << lines[2].toStdString();
+    EXPECT_TRUE(gui.idle());
+}
+
+TEST(Window, AnswersWhileTheStartupCheckWaitsAndKeepsThePortToIt)
+{
+    // A reader whose open takes until the test lets it go.
+    std::atomic_bool release{false};
+    std::atomic_bool opening{false};
+    zorvi::USBPortWin slow_port(
+        [&] {
+            opening = true;
+            while (!release)
+                QThread::msleep(1);
+            zorvi::FtOpenResult none;
+            none.reason = "gone";
+            return none;
+        },
+        &zorvi::system_clock());
+    TestGui gui(&slow_port);
+    gui.show();
+
+    gui.startup_info();
+    ASSERT_TRUE(guitest::wait_until([&] { return opening.load(); }));
+    // The window's own thread is free: its events run while the reader is being asked.
+    bool timer_ran = false;
+    QTimer::singleShot(0, [&] { timer_ran = true; });
+    EXPECT_TRUE(guitest::wait_until([&] { return timer_ran; }, 5000));
+    EXPECT_TRUE(gui.startup_check_running());
+    EXPECT_FALSE(gui.info_button->isEnabled()) << "Cart Info would use the port the check holds";
+    EXPECT_FALSE(gui.read_button->isEnabled());
+
+    release = true;
+    ASSERT_TRUE(guitest::wait_until([&] { return !gui.startup_check_running(); }));
+    EXPECT_EQ(console_lines(gui.console), (QStringList{startup_line, "Device not found!", "gone", "<hr>"}));
+    EXPECT_TRUE(gui.idle());
 }
 
 TEST(Window, StartupWithDevicePrintsFirmwareDigitsInDecimal)
@@ -71,7 +132,7 @@ TEST(Window, StartupWithDevicePrintsFirmwareDigitsInDecimal)
         guitest::SimReader reader(zorvi::make_demo_card(), config);
         TestGui gui(&reader.port());
 
-        gui.startup_info();
+        run_startup_check(gui);
 
         EXPECT_EQ(console_lines(gui.console),
                   (QStringList{startup_line, "Device connected", "Device firmware version:" + c.shown, "<hr>"}));

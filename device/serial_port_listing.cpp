@@ -1,0 +1,100 @@
+#include "device/serial_port_listing.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zorvi {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One line of a sysfs attribute file, without its newline; empty when there is none.
+std::string read_attribute(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+std::optional<std::uint16_t> read_hex_id(const fs::path& file)
+{
+    const std::string text = read_attribute(file);
+    std::uint16_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// "ttyUSB10" sorts after "ttyUSB9".
+bool by_number(const SerialPortInfo& a, const SerialPortInfo& b)
+{
+    if (a.path.size() != b.path.size())
+        return a.path.size() < b.path.size();
+    return a.path < b.path;
+}
+
+// Fills in the USB device behind the port: sysfs links the tty to its USB interface, whose
+// parent is the USB device with idVendor, idProduct and the strings.
+void describe_from_sysfs(SerialPortInfo* port, const std::string& name, const fs::path& sys_dir)
+{
+    std::error_code error;
+    const fs::path tty_device = fs::canonical(sys_dir / "class" / "tty" / name / "device", error);
+    if (error)
+        return;
+    const fs::path driver = fs::read_symlink(tty_device / "driver", error);
+    if (!error)
+        port->driver = driver.filename().string();
+    for (fs::path dir = tty_device.parent_path(); dir.has_relative_path() && dir != sys_dir;
+         dir = dir.parent_path()) {
+        const auto vendor = read_hex_id(dir / "idVendor");
+        const auto product = read_hex_id(dir / "idProduct");
+        if (!vendor || !product)
+            continue;
+        port->usb_ids_known = true;
+        port->vendor_id = *vendor;
+        port->product_id = *product;
+        port->manufacturer = read_attribute(dir / "manufacturer");
+        port->description = read_attribute(dir / "product");
+        port->serial = read_attribute(dir / "serial");
+        return;
+    }
+}
+
+} // namespace
+
+std::vector<SerialPortInfo> list_serial_ports(const std::string& dev_dir, const std::string& sys_dir)
+{
+    std::vector<SerialPortInfo> ports;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dev_dir, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("ttyUSB"))
+            continue;
+        struct stat status {};
+        // stat() follows a link: what counts is the device it ends at.
+        if (::stat(entry.path().c_str(), &status) != 0 || !S_ISCHR(status.st_mode))
+            continue;
+        SerialPortInfo port;
+        port.path = entry.path().string();
+        describe_from_sysfs(&port, name, sys_dir);
+        port.may_open = ::access(port.path.c_str(), R_OK | W_OK) == 0;
+        if (!port.may_open)
+            port.problem = "no permission: add yourself to the dialout group (then log in again) or install "
+                           "the udev rule";
+        ports.push_back(std::move(port));
+    }
+    std::sort(ports.begin(), ports.end(), by_number);
+    return ports;
+}
+
+} // namespace zorvi

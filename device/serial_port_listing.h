@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zorvi {
+
+// A kernel serial port that may be a reader: /dev/ttyUSBn, which is how the kernel's ftdi_sio
+// driver (and other USB-serial drivers) show a bridge.
+struct SerialPortInfo {
+    std::string path;           // e.g. /dev/ttyUSB0
+    bool usb_ids_known = false; // sysfs told us the USB device behind it
+    std::uint16_t vendor_id = 0;
+    std::uint16_t product_id = 0;
+    std::string manufacturer;   // strings of the USB device, when sysfs has them
+    std::string description;
+    std::string serial;
+    std::string driver;         // e.g. ftdi_sio
+    bool may_open = false;      // we have read and write rights on it
+    std::string problem;        // why we may not open it, in words a user can act on
+};
+
+// The character devices named ttyUSB* in `dev_dir`, sorted by number, with what `sys_dir` says
+// about each. A name there that is no character device is not a serial port and is left out; a
+// serial port that sysfs does not know (a link to a pseudo-terminal, say) is listed without USB
+// ids. The folders are parameters so that a test can lay out its own.
+std::vector<SerialPortInfo> list_serial_ports(const std::string& dev_dir = "/dev", const std::string& sys_dir = "/sys");
+
+} // namespace zorvi
