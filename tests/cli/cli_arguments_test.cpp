@@ -66,6 +66,50 @@ TEST(CliArguments, RejectsBadCommandLinesWithAReason)
     }
 }
 
+TEST(CliArguments, HelpNamesTheCommandAskedAbout)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string topic;
+    } cases[] = {
+        {{"--help"}, ""},
+        {{"help"}, ""},
+        {{"help", "read"}, "read"},
+        {{"read", "--help"}, "read"},
+        {{"--device", "sim:", "info", "-h"}, "info"},
+        {{"list", "--json", "--help"}, "list"},
+        {{"read", "--size", "9", "--help"}, "read"}, // help wins over what else is wrong
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ParseResult parsed = parse_arguments(c.args);
+        ASSERT_TRUE(parsed.arguments.has_value()) << parsed.error;
+        EXPECT_EQ(parsed.arguments->command, Command::help);
+        EXPECT_EQ(parsed.arguments->help_topic, c.topic);
+    }
+    EXPECT_FALSE(parse_arguments({"help", "dump"}).arguments) << "no such command";
+    EXPECT_FALSE(parse_arguments({"help", "read", "info"}).arguments);
+}
+
+TEST(CliArguments, ListTakesJsonAndNothingElse)
+{
+    const ParseResult plain = parse_arguments({"list"});
+    ASSERT_TRUE(plain.arguments);
+    EXPECT_EQ(plain.arguments->command, Command::list);
+    EXPECT_FALSE(plain.arguments->json);
+    const ParseResult json = parse_arguments({"list", "--json"});
+    ASSERT_TRUE(json.arguments);
+    EXPECT_TRUE(json.arguments->json);
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"list", "x"}, {"list", "--size", "32K"}, {"info", "--json"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const ParseResult parsed = parse_arguments(args);
+        EXPECT_FALSE(parsed.arguments);
+        EXPECT_EQ(parsed.command, args[0]) << "the hint names the command";
+    }
+}
+
 TEST(ProgressMeter, ShowsBytesPercentSpeedAndTimeLeft)
 {
     // Half of 2560 KB in 14 s: 91.4 KiB/s, 14 s to go.

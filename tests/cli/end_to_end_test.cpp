@@ -8,6 +8,10 @@
 #include <random>
 #include <thread>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "sim/demo_cards.h"
 #include "support/child_process.h"
 
@@ -221,3 +225,52 @@ TEST_F(EndToEnd, UsageErrorsAndVersion)
 }
 
 } // namespace
+
+TEST_F(EndToEnd, HelpOfOneCommandAndShortUsageErrors)
+{
+    const ProgramResult help = dump({"help", "read"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out.rfind("Usage: zorvi-dump [--device ADDRESS] read ", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.find("identify FILE"), std::string::npos) << "only the read command's help";
+    EXPECT_EQ(dump({"read", "--help"}).out, help.out);
+
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"read"}, "zorvi-dump: read needs exactly one FILE\nTry 'zorvi-dump help read'.\n"},
+        {{"dump"}, "zorvi-dump: unknown command dump\nTry 'zorvi-dump --help'.\n"},
+        {{}, "zorvi-dump: no command given\nTry 'zorvi-dump --help'.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ProgramResult r = dump(c.args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(EndToEnd, ListSaysWhetherThereIsAReaderAndItsExitStatusAgrees)
+{
+    // What is plugged in depends on the machine; the text, the JSON and the exit status must
+    // tell the same story.
+    const ProgramResult text = dump({"list"});
+    const ProgramResult json = dump({"list", "--json"});
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out;
+    const QJsonArray bridges = document.object().value("ftdi_bridges").toArray();
+    const QJsonArray ports = document.object().value("serial_ports").toArray();
+    ASSERT_TRUE(document.object().value("ftdi_bridges").isArray());
+    ASSERT_TRUE(document.object().value("serial_ports").isArray());
+
+    const bool none = bridges.isEmpty() && ports.isEmpty();
+    EXPECT_EQ(json.exit_code, none ? 1 : 0);
+    EXPECT_EQ(text.exit_code, json.exit_code);
+    EXPECT_EQ(text.out.find("No reader found") != std::string::npos, none) << text.out;
+    for (const QJsonValue& port : ports)
+        EXPECT_NE(text.out.find(port.toObject().value("address").toString().toStdString()), std::string::npos);
+    for (const QJsonValue& bridge : bridges)
+        EXPECT_NE(text.out.find(bridge.toObject().value("address").toString().toStdString()), std::string::npos);
+}

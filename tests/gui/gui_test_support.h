@@ -42,6 +42,8 @@ public:
     zorvi::ReaderModel& model() { return *model_; }
     const std::vector<std::uint8_t>& rom() const { return model_->card().rom(); }
     zorvi::USBPortWin& port() { return *port_; }
+    // The manual clock (unused with `real_time`).
+    zorvi::ManualClock& manual_clock() { return manual_clock_; }
 
 private:
     zorvi::ManualClock manual_clock_;

@@ -72,8 +72,10 @@ TEST(Window, StartupWithoutDeviceReportsNotFoundWithTheReasonAndStaysUsable)
 TEST(Window, StartupWithASilentReaderSaysItDidNotAnswer)
 {
     zorvi::ReaderConfig config;
-    config.silent = true;
-    guitest::SimReader reader(zorvi::make_demo_card(), config); // its manual clock runs the time-out
+    config.faults.silent = true;
+    guitest::SimReader reader(zorvi::make_demo_card(), config);
+    // Every reading of the manual clock moves it on, so the port's time-out passes without a wait.
+    reader.manual_clock().set_tick(std::chrono::milliseconds(1));
     TestGui gui(&reader.port());
 
     run_startup_check(gui);
