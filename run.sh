@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set-up on a fresh Debian 12 machine: installs what the build needs, builds, then
-#   ./run.sh demo   starts the window program against the built-in reader model
-#   ./run.sh test   runs the test suite
+#   ./run.sh demo   builds only the window program and starts it against the built-in reader model
+#   ./run.sh test   builds everything (programs, tests, benchmarks) and runs the test suite
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,9 +15,15 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
   libftdi1-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
+if [ "$mode" = test ]; then
+  # The tests, the benchmarks, and the tools that check the installed files and build the .deb.
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    desktop-file-utils appstream mandoc dpkg-dev
+  )
+fi
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -32,11 +38,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja
-cmake --build build -j "$(nproc)"
-
 if [ "$mode" = demo ]; then
+  # Only the window program (about a minute on two cores, against ten for everything).
+  cmake -S . -B build -G Ninja -DZORVI_BUILD_TESTS=OFF -DZORVI_BUILD_BENCH=OFF
+  cmake --build build -j "$(nproc)" --target zorvi-dumper
   # The built-in reader model holds a demo card; set ZORVI_DEVICE to use a real reader instead.
   ZORVI_DEVICE="${ZORVI_DEVICE:-sim:}" exec ./build/zorvi-dumper
 fi
+cmake -S . -B build -G Ninja -DZORVI_BUILD_TESTS=ON -DZORVI_BUILD_BENCH=ON
+cmake --build build -j "$(nproc)"
 ctest --test-dir build --output-on-failure -j "$(nproc)"

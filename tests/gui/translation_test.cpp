@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -108,4 +110,37 @@ TEST_F(Translation, UnreadableJapaneseFileIsStillChosenAndTranslatesNothing)
     guitest::TestGui gui(absent.get());
     EXPECT_EQ(gui.info_button->text(), QStringLiteral("Cart Info"));
     EXPECT_EQ(gui.settings_box->title(), QStringLiteral("Settings"));
+}
+
+TEST_F(Translation, TheSystemLanguagePicksTheInstalledTranslation)
+{
+    // Installed translations are named by language; the test files stand in for them.
+    place("test_jpn.qm", "zorvi_ja.qm");
+    place("test_chs.qm", "zorvi_zh_CN.qm");
+    const QStringList folders = {dir.filePath("missing"), dir.path()};
+
+    const struct {
+        const char* locale;
+        const char* file; // empty: nothing is installed
+    } cases[] = {
+        {"ja_JP", "zorvi_ja.qm"},
+        {"zh_CN", "zorvi_zh_CN.qm"},
+        {"en_US", ""},
+        {"de_DE", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QTranslator translator_for_locale;
+        const QString chosen = install_translation_for_locale(*QCoreApplication::instance(), translator_for_locale,
+                                                              QLocale(QString::fromLatin1(c.locale)), folders);
+        EXPECT_EQ(QFileInfo(chosen).fileName(), QString::fromLatin1(c.file));
+        if (*c.file == '\0')
+            EXPECT_EQ(QCoreApplication::translate("Settings", "Settings"), QStringLiteral("Settings"));
+        QCoreApplication::removeTranslator(&translator_for_locale);
+    }
+
+    QTranslator japanese;
+    install_translation_for_locale(*QCoreApplication::instance(), japanese, QLocale(QStringLiteral("ja_JP")), folders);
+    EXPECT_EQ(QCoreApplication::translate("Settings", "Settings"), QString::fromUtf8("設定"));
+    QCoreApplication::removeTranslator(&japanese);
 }
