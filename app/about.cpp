@@ -6,7 +6,7 @@
 #include <QSysInfo>
 #include <QVBoxLayout>
 
-#include "cart/program_version.h"
+#include "program_version.h"
 
 namespace {
 

@@ -9,8 +9,13 @@
 #include "app/gui.h"
 #include "app/program_icon.h"
 #include "app/translation_loader.h"
-#include "cart/program_version.h"
+#include "device/clock.h"
 #include "device/device_address.h"
+#include "device/device_backend.h"
+#include "device/ftdi_backend.h"
+#include "device/tty_backend.h"
+#include "program_version.h"
+#include "sim/sim_device.h"
 
 namespace {
 
@@ -55,7 +60,7 @@ bool parse_command_line(const QApplication& app, std::optional<std::string>* dev
     if (parser.isSet(device_option)) {
         const std::string address = parser.value(device_option).toStdString();
         std::string why;
-        if (!zorvi::parse_device_address(address, &why)) {
+        if (!zorvi::parse_device_address(address, zorvi::system_clock(), &why)) {
             std::fprintf(stderr, "zorvi-dumper: bad device address \"%s\": %s\n", address.c_str(), why.c_str());
             *exit_code = exit_usage;
             return false;
@@ -69,6 +74,8 @@ bool parse_command_line(const QApplication& app, std::optional<std::string>* dev
 
 int main(int argc, char* argv[])
 {
+    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend()};
+
     QApplication app(argc, argv);
     // "plastique" is gone from Qt 6; asking for it keeps the default style.
     (void)QApplication::setStyle(QStringLiteral("plastique"));

@@ -93,7 +93,7 @@ std::string open_failure_reason(int code, ftdi_context* context)
 
 } // namespace
 
-std::optional<FtdiSelector> parse_ftdi_selector(std::optional<std::string_view> rest, std::string* error)
+std::optional<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest, std::string* error)
 {
     FtdiSelector which;
     if (!rest)
@@ -286,6 +286,22 @@ FtdiBridgeList list_ftdi_bridges()
     }
     ftdi_free(context);
     return listing;
+}
+
+DeviceBackend ftdi_backend()
+{
+    DeviceBackend backend;
+    backend.scheme = "ftdi";
+    backend.forms = {"ftdi", "ftdi:N", "ftdi:serial=XXXX"};
+    backend.help = "the Nth FTDI device that libftdi1 finds (default 0), or the one with this serial number";
+    backend.open = [](std::optional<std::string_view> rest, Clock& clock,
+                      std::string* error) -> std::optional<FtOpener> {
+        const auto selector = parse_ftdi_address(rest, error);
+        if (!selector)
+            return std::nullopt;
+        return FtOpener([selector = *selector, &clock] { return open_ftdi_device(selector, clock); });
+    };
+    return backend;
 }
 
 } // namespace zorvi

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device/device_backend.h"
 #include "device/ft_device.h"
 
 namespace zorvi {
@@ -29,7 +30,7 @@ struct FtdiSelector {
 
 // Parses what follows "ftdi:" (nothing when the address is just "ftdi"); on failure returns
 // nothing and says why in *error.
-std::optional<FtdiSelector> parse_ftdi_selector(std::optional<std::string_view> rest, std::string* error);
+std::optional<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest, std::string* error = nullptr);
 
 // Opens the chosen FTDI bridge, detaching the kernel's serial driver for as long as it is open.
 FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock);
@@ -56,5 +57,8 @@ struct FtdiBridgeList {
 
 // The bridges "ftdi:N" would count, in the same order.
 FtdiBridgeList list_ftdi_bridges();
+
+// The backend entry for "ftdi", "ftdi:N" and "ftdi:serial=XXXX".
+DeviceBackend ftdi_backend();
 
 } // namespace zorvi

@@ -134,8 +134,9 @@ TEST_F(Translation, TheSystemLanguagePicksTheInstalledTranslation)
         const QString chosen = install_translation_for_locale(*QCoreApplication::instance(), translator_for_locale,
                                                               QLocale(QString::fromLatin1(c.locale)), folders);
         EXPECT_EQ(QFileInfo(chosen).fileName(), QString::fromLatin1(c.file));
-        if (*c.file == '\0')
+        if (*c.file == '\0') {
             EXPECT_EQ(QCoreApplication::translate("Settings", "Settings"), QStringLiteral("Settings"));
+        }
         QCoreApplication::removeTranslator(&translator_for_locale);
     }
 
