@@ -11,7 +11,7 @@ const char* const usage_text =
     "\n"
     "Commands:\n"
     "  info                           show the reader's firmware and identify the inserted card\n"
-    "  read [--size SIZE] [--force] FILE\n"
+    "  read [--size SIZE] [--system SYSTEM] [--force] FILE\n"
     "                                 dump the card into FILE (the name is used as given)\n"
     "  identify FILE                  identify a dump file by its first 512 bytes\n"
     "\n"
@@ -19,7 +19,10 @@ const char* const usage_text =
     "  --device ADDRESS   the reader: ftdi, ftdi:N (Nth FTDI device), tty:PATH (serial port,\n"
     "                     e.g. tty:/dev/ttyUSB0) or sim: (the built-in reader model);\n"
     "                     default: $ZORVI_DEVICE, else ftdi\n"
-    "  --size SIZE        auto (default), 32K, 128K, 256K, 384K, 512K, 768K, 1024K or 2560K\n"
+    "  --size SIZE        auto (default: the size the card shows), 16K, 32K, 128K, 256K, 384K,\n"
+    "                     512K, 768K, 1024K or 2560K\n"
+    "  --system SYSTEM    auto (default: as the card shows), pce (PC Engine) or tg16 (a US\n"
+    "                     TurboGrafx-16 card, whose bytes are stored bit-reversed)\n"
     "  --force            overwrite FILE if it exists (never done without it)\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
@@ -44,6 +47,7 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
     Arguments parsed;
     std::vector<std::string> positional;
     std::optional<std::string> size_text;
+    std::optional<std::string> system_text;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -58,14 +62,16 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
         }
         if (arg == "--force" || arg == "-f") {
             parsed.force = true;
-        } else if (arg == "--device" || arg == "--size") {
+        } else if (arg == "--device" || arg == "--size" || arg == "--system") {
             if (i + 1 >= args.size())
                 return {std::nullopt, arg + " needs a value"};
-            (arg == "--device" ? parsed.device : size_text) = args[++i];
+            (arg == "--device" ? parsed.device : arg == "--size" ? size_text : system_text) = args[++i];
         } else if (split_inline_value(arg, "--device", &value)) {
             parsed.device = value;
         } else if (split_inline_value(arg, "--size", &value)) {
             size_text = value;
+        } else if (split_inline_value(arg, "--system", &value)) {
+            system_text = value;
         } else if (arg == "--") {
             positional.insert(positional.end(), args.begin() + static_cast<long>(i) + 1, args.end());
             break;
@@ -95,13 +101,23 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
         return {std::nullopt, "unknown command " + command};
     }
 
-    if ((size_text || parsed.force) && parsed.command != Command::read)
-        return {std::nullopt, "--size and --force belong to the read command"};
+    if ((size_text || system_text || parsed.force) && parsed.command != Command::read)
+        return {std::nullopt, "--size, --system and --force belong to the read command"};
+    if (system_text) {
+        if (*system_text == "auto")
+            parsed.system = SystemChoice::automatic;
+        else if (*system_text == "pce")
+            parsed.system = SystemChoice::pce;
+        else if (*system_text == "tg16")
+            parsed.system = SystemChoice::tg16;
+        else
+            return {std::nullopt, "unknown system " + *system_text + " (use auto, pce or tg16)"};
+    }
     if (size_text) {
         const auto size = parse_rom_size(*size_text);
         if (!size)
             return {std::nullopt, "unknown ROM size " + *size_text +
-                                      " (use auto, 32K, 128K, 256K, 384K, 512K, 768K, 1024K or 2560K)"};
+                                      " (use auto, 16K, 32K, 128K, 256K, 384K, 512K, 768K, 1024K or 2560K)"};
         parsed.rom_size = *size;
     }
     return {parsed, {}};
