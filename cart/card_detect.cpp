@@ -118,6 +118,19 @@ private:
     int result_ = result_success;
 };
 
+// Reads `length` bytes at `address` as part of a read aligned to 16 bytes: the reader's firmware
+// is only known to serve the aligned blocks a dump asks for, so short reads keep to that form.
+bool read_aligned(CardReader& reader, std::uint32_t address, unsigned char* out, int length)
+{
+    const std::uint32_t start = address & ~0xFu;
+    const std::uint32_t end = (address + static_cast<std::uint32_t>(length) + 0xFu) & ~0xFu;
+    unsigned char buffer[64] = {};
+    if (end - start > sizeof buffer || !reader.read(start, buffer, static_cast<int>(end - start)))
+        return false;
+    std::copy_n(buffer + (address - start), length, out);
+    return true;
+}
+
 // The two windows of a comparison at one base address.
 struct WindowPair {
     std::array<unsigned char, window_size> first{};
@@ -170,7 +183,7 @@ QString hex_byte(unsigned char value)
 void decide_system(CardReader& reader, CardDetection& d)
 {
     unsigned char vector = 0;
-    if (!reader.read(reset_vector_high, &vector, 1))
+    if (!read_aligned(reader, reset_vector_high, &vector, 1))
         return;
     const bool pce_plausible = vector >= lowest_reset_page;
     const bool tg16_plausible = reversed(vector) >= lowest_reset_page;
@@ -378,7 +391,8 @@ CardDetection detect_card(AbstractPort* port)
     bool bank_title = crc32_buffer(detection_block_size, d.first_block_as_read.data()) == bank_title_first_block_crc;
     if (!bank_title) {
         unsigned char text[8] = {};
-        if (!reader.read(bank_title_signature.address, text, static_cast<int>(bank_title_signature.text.size()))) {
+        if (!read_aligned(reader, bank_title_signature.address, text,
+                          static_cast<int>(bank_title_signature.text.size()))) {
             d.result = reader.result();
             return d;
         }
@@ -402,7 +416,7 @@ CardDetection detect_card(AbstractPort* port)
             const bool in_first_block = fixup.address + fixup.text.size() <= detection_block_size;
             if (in_first_block)
                 std::copy_n(d.first_block_as_read.begin() + fixup.address, length, text);
-            else if (!reader.read(fixup.address, text, length)) {
+            else if (!read_aligned(reader, fixup.address, text, length)) {
                 d.result = reader.result();
                 return d;
             }
