@@ -73,8 +73,8 @@ int distinct_values(const unsigned char* data, int length)
     return static_cast<int>(seen.count());
 }
 
-// The offset (a multiple of the window size, from `from`) of the window in `data` with the most
-// byte values, leaving out one window that overlaps `skip`.
+// The offset (a multiple of the window size) of the window in `data` with the most byte values,
+// leaving out windows that overlap the one at `skip`.
 int most_varied_window(const unsigned char* data, int length, int skip = -1)
 {
     int best = -1;
