@@ -93,9 +93,10 @@ TEST(DumpPlanning, NoCardBadContactUnknownSizeOrLinkFailureGiveNoPlan)
         const DumpPreparation prep = plan_dump(c.detection, c.chosen_size, SystemChoice::automatic);
         EXPECT_EQ(prep.result, c.result);
         ASSERT_EQ(prep.failure.has_value(), c.reason != nullptr);
-        if (c.reason)
+        if (c.reason) {
             EXPECT_EQ(message_text(*prep.failure).toStdString().rfind(c.reason, 0), 0u)
                 << message_text(*prep.failure).toStdString();
+        }
     }
 }
 
