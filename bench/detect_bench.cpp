@@ -75,7 +75,6 @@ void Detection(benchmark::State& state)
 {
     const CardCase& card = detection_cards[state.range(0)];
     state.SetLabel(card.name);
-    double wall = 0;
     double link = 0;
     for (auto _ : state) {
         auto model = timed_model(card.make());
@@ -86,15 +85,15 @@ void Detection(benchmark::State& state)
         }
         const auto start = std::chrono::steady_clock::now();
         const CardDetection d = detect_card(&port);
-        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         port.close_port();
         if (d.result != 1 || d.size == 0)
             state.SkipWithError("detection failed");
         link = link_seconds_for(model->received_commands());
         state.SetIterationTime(wall);
     }
+    // The wall time is the benchmark's own time column (the mean of the iterations).
     state.counters["link_ms"] = link * 1e3;
-    state.counters["wall_ms"] = wall * 1e3;
 }
 BENCHMARK(Detection)->DenseRange(0, std::size(detection_cards) - 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
