@@ -105,7 +105,7 @@ bool is_listed(const Verdict& verdict)
 
 bool has_copier_header(std::uint64_t file_size)
 {
-    return file_size % 8192 == copier_header_size;
+    return file_size > copier_header_size && file_size % 8192 == copier_header_size;
 }
 
 const char* bit_order_name(BitOrder order)

@@ -15,7 +15,7 @@
 namespace zorvi {
 
 // Some copiers put a 512-byte header of their own before the image: a file of a multiple of 8 KB
-// plus 512 bytes has one.
+// plus 512 bytes has one (a file of 512 bytes alone is all image).
 inline constexpr std::uint64_t copier_header_size = 512;
 bool has_copier_header(std::uint64_t file_size);
 

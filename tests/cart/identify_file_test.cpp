@@ -170,6 +170,9 @@ TEST_F(IdentifyFile, WhatCannotBeReadIsSaid)
     EXPECT_EQ(tiny.image.hashes.crc32, hash_image(Bytes{1, 2, 3}.data(), 3).crc32);
     EXPECT_EQ(tiny.bit_order, BitOrder::too_small);
     EXPECT_TRUE(tiny.header.empty());
+    const FileIdentity header_size = identify_file(write("512.pce", Bytes(512, 7)), db_);
+    EXPECT_EQ(header_size.header_skipped, 0u) << "a file of 512 bytes is all image";
+    EXPECT_EQ(header_size.image.size, 512u);
 }
 
 TEST(ImageBitOrder, TheResetVectorAndTheRegionCheckTellTheOrder)

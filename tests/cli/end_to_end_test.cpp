@@ -224,8 +224,8 @@ TEST_F(EndToEnd, IdentifyJudgesByUserDatsAndPrintsJsonLines)
 
     write_file(path("fixture.dat"),
                bytes_of("clrmamepro (\n name \"Fixture List\"\n version \"3\"\n)\n"
-                        "game (\n name \"Test Card One (Fixture)\"\n rom ( name \"one.pce\" size 32768 crc " + field(h1, "crc32") + " sha1 " + field(h1, "sha1")
-                        + " )\n)\n"));
+                        "game (\n name \"Test Card One (Fixture)\"\n rom ( name \"one.pce\" size 32768 crc "
+                        + field(h1, "crc32") + " sha1 " + field(h1, "sha1") + " )\n)\n"));
     fs::create_directories(dat_folder());
     write_file(dat_folder() + "/fixture.dat",
                bytes_of("<?xml version=\"1.0\"?>\n<datafile><header><name>Fixture XML</name><version>4</version>"
