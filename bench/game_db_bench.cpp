@@ -2,8 +2,9 @@
 //   LoadShippedLists: parsing the lists built into the program (every command that judges does it
 //                     once at start-up);
 //   HashBlock:        CRC-32, MD5, SHA-1 and SHA-256 of one 1024-byte dump block;
-//   IdentifyFile:     zorvi-dump identify's work on a 2560 KB file (one pass, all four checksums
-//                     and the verdict).
+//   IdentifyFile:     zorvi-dump identify's work on a 2560 KB image in normal bit order (one
+//                     pass, all four checksums and the verdict; an image in US or unclear order
+//                     is hashed a second time, bits reversed).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -55,6 +56,7 @@ void IdentifyFile(benchmark::State& state)
         std::vector<char> bytes(2621440);
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<char>((i * 131) ^ (i >> 9));
+        bytes[0x1FFF] = static_cast<char>(0xE3); // a reset vector in normal order: the image is read one way
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0) {
             state.SkipWithError("cannot write the test file");

@@ -42,7 +42,8 @@ void print_identity(std::ostream& out, const std::string& file, const FileIdenti
         out << "Copier header: the first " << id.header_skipped << " of the file's " << id.file_size
             << " bytes are a copier's header; skipped (everything here is about the image after it)\n";
     print_checksums(out, id.image.hashes, "");
-    out << verdict_line(id.image.verdict).toStdString() << '\n';
+    // With a second look at the bits reversed, this first verdict is about the bytes as stored.
+    out << (id.reversed ? "As stored: " : "") << verdict_line(id.image.verdict).toStdString() << '\n';
 
     if (id.bit_order == BitOrder::us) {
         out << "Bit order: US. Byte 0x1FFF (the reset vector's high byte) is " << hex_byte(id.reset_vector_high)
