@@ -203,17 +203,13 @@ FileIdentity identify_file(const QString& path, const GameDatabase& db)
         }
     }
 
-    // One pass over the image, noting the CRC-32 at every size a listed entry or the header title has,
-    // so an overdump can be recognised by its start without reading it twice.
+    // One pass over the image, noting the CRC-32 at every size a listed entry has, so an overdump
+    // can be recognised by its start (read a second time only when its CRC-32 is listed).
     std::vector<std::uint64_t> stops;
     for (const std::uint64_t size : db.entry_sizes()) {
         if (size < image_size)
             stops.push_back(size);
     }
-    if (id.header_title && id.header_title->size > 0 && static_cast<std::uint64_t>(id.header_title->size) < image_size)
-        stops.push_back(static_cast<std::uint64_t>(id.header_title->size));
-    std::sort(stops.begin(), stops.end());
-    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
 
     Scan stored;
     Scan flipped;
