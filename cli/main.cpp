@@ -2,13 +2,18 @@
 #include <string>
 #include <vector>
 
-#include "cart/program_version.h"
 #include "cli/cli_arguments.h"
 #include "cli/commands.h"
+#include "device/device_backend.h"
+#include "device/ftdi_backend.h"
+#include "device/tty_backend.h"
+#include "program_version.h"
+#include "sim/sim_device.h"
 
 int main(int argc, char** argv)
 {
     using namespace zorvi::cli;
+    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend()};
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = parse_arguments(args);
