@@ -17,7 +17,10 @@ struct Arguments {
     std::int32_t rom_size = 0;          // read: bytes, 0 = automatic
     SystemChoice system = SystemChoice::automatic; // read: --system
     bool force = false;                 // read: overwrite an existing file
-    std::string file;                   // read / identify
+    std::string file;                   // read; identify: the first of `files`
+    std::vector<std::string> files;     // identify: every FILE
+    std::vector<std::string> dat_files; // --dat FILE (repeatable): more game lists to judge by
+    bool json = false;                  // --json: one JSON object a file on stdout
 };
 
 struct ParseResult {
