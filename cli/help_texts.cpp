@@ -21,25 +21,40 @@ const std::string info_help = with_device_option(
     "Usage: zorvi-dump [--device ADDRESS] info\n"
     "\n"
     "Shows the reader's firmware version, then identifies the inserted card by its first\n"
-    "512 bytes: title, Japanese title, year, publisher and ROM size.\n"
+    "512 bytes (title, Japanese title, year, publisher and ROM size) and says what the card\n"
+    "itself shows: its size, layout and system, or that the slot is empty or the card badly\n"
+    "seated.\n"
     "\n");
 
 const std::string read_help = with_device_option(
-    "Usage: zorvi-dump [--device ADDRESS] read [--size SIZE] [--force] FILE\n"
+    "Usage: zorvi-dump [--device ADDRESS] read [--size SIZE] [--system SYSTEM] [--force] FILE\n"
     "\n"
-    "Dumps the inserted card into FILE, the name used as given. Progress goes to stderr when\n"
-    "it is a terminal; Ctrl-C stops after the current block. At the end: the result, then the\n"
-    "file's size and CRC-32.\n"
+    "Looks at the inserted card, then dumps it into FILE, the name used as given. No card, a\n"
+    "badly seated card, or on auto a size the card doesn't tell, fail before FILE is created.\n"
+    "Progress goes to stderr when it is a terminal; Ctrl-C stops after the current block. At\n"
+    "the end: the result, then the file's size and CRC-32.\n"
     "\n"
-    "  --size SIZE        auto (default: 2560 KB), 32K, 128K, 256K, 384K, 512K, 768K, 1024K or\n"
-    "                     2560K\n"
+    "  --size SIZE        auto (default: the size the card shows), 16K, 32K, 128K, 256K, 384K,\n"
+    "                     512K, 768K, 1024K or 2560K; a size the card disagrees with is used,\n"
+    "                     with a warning\n"
+    "  --system SYSTEM    auto (default: as the card shows), pce (PC Engine) or tg16 (a US\n"
+    "                     TurboGrafx-16 card, whose bytes are stored bit-reversed; the file\n"
+    "                     always holds the normal order)\n"
     "  --force            overwrite FILE if it exists (never done without it)\n");
 
 constexpr const char* identify_help =
-    "Usage: zorvi-dump identify FILE\n"
+    "Usage: zorvi-dump identify [--dat FILE]... [--json] FILE...\n"
     "\n"
-    "Identifies a dump file by its first 512 bytes and shows its size and CRC-32.\n"
-    "Exit status 1 when the card is not known.\n";
+    "Says what each dump file is: its size, CRC-32, MD5, SHA-1 and SHA-256, the verdict of the\n"
+    "game lists (verified, differs, unknown) with the list's name and version, the header\n"
+    "title, a copier header, US bit order, and whether the size is the title's.\n"
+    "Exit status 0 when every file was read and none is known to be incomplete or oversized\n"
+    "(whatever the verdict), 1 otherwise.\n"
+    "\n"
+    "  --dat FILE         judge by this game list too (clrmamepro or Logiqx XML); repeatable.\n"
+    "                     Every *.dat in $XDG_DATA_HOME/zorvi-dumper/dat is always read\n"
+    "                     (~/.local/share/zorvi-dumper/dat when XDG_DATA_HOME is unset)\n"
+    "  --json             one JSON object a file, one a line, on stdout\n";
 
 constexpr const char* list_help =
     "Usage: zorvi-dump list [--json]\n"

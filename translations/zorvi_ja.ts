@@ -176,6 +176,98 @@ Do you want to replace it?</source>
         <source>&gt;Not support eep save.</source>
         <translation>&gt;EEP セーブには対応していません。</translation>
     </message>
+    <message>
+        <source>The reset vector (%1) reads as plausible in both bit orders and no region check was found: taken for a PC Engine card. Pick TG16 under SYS TYPE if this is a US TurboGrafx-16 card.</source>
+        <translation>リセットベクタ (%1) はどちらのビット順でも妥当に読め、リージョンチェックも見つかりませんでした。PC エンジンのカードとして扱います。北米版 TurboGrafx-16 のカードなら、システムで TG16 を選んでください。</translation>
+    </message>
+    <message>
+        <source>The reset vector (%1) points outside a HuCard&apos;s start-up area in both bit orders: taken for a PC Engine card. Pick TG16 under SYS TYPE if this is a US TurboGrafx-16 card.</source>
+        <translation>リセットベクタ (%1) はどちらのビット順でも HuCARD の起動領域の外を指しています。PC エンジンのカードとして扱います。北米版 TurboGrafx-16 のカードなら、システムで TG16 を選んでください。</translation>
+    </message>
+    <message>
+        <source>The card&apos;s first bytes are too uniform to compare its mirrors.</source>
+        <translation>カード先頭のデータが単調すぎて、ミラーを比較できません。</translation>
+    </message>
+    <message>
+        <source>No card: the slot reads as one constant byte (%1). Insert a card and try again.</source>
+        <translation>カードがありません。スロットから一定の値 (%1) しか読めません。カードを挿してからもう一度試してください。</translation>
+    </message>
+    <message>
+        <source>No card answers: the slot gives different random bytes on every read. Insert a card, or push it fully into the slot.</source>
+        <translation>カードが応答しません。スロットから読むたびに異なるでたらめな値が返ります。カードを挿すか、奥までしっかり差し込んでください。</translation>
+    </message>
+    <message>
+        <source>The card reads differently from one read to the next: clean the contacts and reseat the card.</source>
+        <translation>読むたびに内容が変わります。端子を清掃し、カードを挿し直してください。</translation>
+    </message>
+    <message>
+        <source>This card has RAM or registers above its ROM; its size is taken from its signature &quot;%1&quot;.</source>
+        <translation>このカードは ROM の上位に RAM またはレジスタを持っています。サイズは識別文字列 &quot;%1&quot; から判断しました。</translation>
+    </message>
+    <message>
+        <source>The card&apos;s mirrors don&apos;t tell its size; the title table&apos;s %1 is used.</source>
+        <translation>ミラーからはカードのサイズが分かりません。タイトル表のサイズ %1 を使います。</translation>
+    </message>
+    <message>
+        <source>The title table gives %1 for this card, but the card reads as %2: the card&apos;s own size is used.</source>
+        <translation>タイトル表ではこのカードは %1 ですが、カードからは %2 と読めます。カード自身のサイズを使います。</translation>
+    </message>
+    <message>
+        <source>Card size: could not be told from the card (an unusual size?); choose the ROM size by hand.</source>
+        <translation>カードサイズ: カードから判別できません (特殊なサイズ?)。ROM サイズを手動で選んでください。</translation>
+    </message>
+    <message>
+        <source>Card size: %1</source>
+        <translation>カードサイズ: %1</translation>
+    </message>
+    <message>
+        <source>Card size: %1 (256 KB + 128 KB chips)</source>
+        <translation>カードサイズ: %1 (256 KB + 128 KB のチップ構成)</translation>
+    </message>
+    <message>
+        <source>Card size: %1 (512 KB + 256 KB chips)</source>
+        <translation>カードサイズ: %1 (512 KB + 256 KB のチップ構成)</translation>
+    </message>
+    <message>
+        <source>Card size: %1 (bank-switched)</source>
+        <translation>カードサイズ: %1 (バンク切り替え)</translation>
+    </message>
+    <message>
+        <source>System: TurboGrafx-16 (US) card</source>
+        <translation>システム: TurboGrafx-16 (北米版) のカード</translation>
+    </message>
+    <message>
+        <source>System: PC Engine card</source>
+        <translation>システム: PC エンジンのカード</translation>
+    </message>
+    <message>
+        <source>The card&apos;s size could not be told from the card: choose the ROM size by hand.</source>
+        <translation>カードからサイズを判別できませんでした。ROM サイズを手動で選んでください。</translation>
+    </message>
+    <message>
+        <source>Warning: the card reads as %1, but %2 is dumped as chosen.</source>
+        <translation>警告: カードは %1 と読めますが、選択どおり %2 を吸い出します。</translation>
+    </message>
+    <message>
+        <source>Warning: the card reads as a %1 card, but it is dumped as a %2 card as chosen.</source>
+        <translation>警告: カードは %1 のカードと読めますが、選択どおり %2 のカードとして吸い出します。</translation>
+    </message>
+    <message>
+        <source>Verified by CRC-32 alone (the list gives no size or SHA-1): %1 — %2</source>
+        <translation>CRC-32 のみで照合済み (リストにサイズと SHA-1 がありません): %1 — %2</translation>
+    </message>
+    <message>
+        <source>Verified: %1 — %2</source>
+        <translation>照合済み: %1 — %2</translation>
+    </message>
+    <message>
+        <source>Differs from %1 — %2: same size and CRC-32, other %3</source>
+        <translation>%1 — %2 と不一致: サイズと CRC-32 は同じですが、%3 が異なります</translation>
+    </message>
+    <message>
+        <source>Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, a prototype, an unlisted revision, or a bad dump)</source>
+        <translation>不明: このサイズと CRC-32 の項目はゲームリストにありません (自作ソフト、試作品、未登録の版、または不完全なダンプ)</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -194,6 +286,10 @@ Do you want to replace it?</source>
     <message>
         <source>PCE</source>
         <translation>PCE</translation>
+    </message>
+    <message>
+        <source>TG16</source>
+        <translation>TG16</translation>
     </message>
 </context>
 </TS>

@@ -176,6 +176,98 @@ Do you want to replace it?</source>
         <source>&gt;Not support eep save.</source>
         <translation>&gt;不支持 EEP 存档。</translation>
     </message>
+    <message>
+        <source>The reset vector (%1) reads as plausible in both bit orders and no region check was found: taken for a PC Engine card. Pick TG16 under SYS TYPE if this is a US TurboGrafx-16 card.</source>
+        <translation>复位向量 (%1) 按两种位序读取都合理，且未找到区域检查：按 PC Engine 卡带处理。如果这是美版 TurboGrafx-16 卡带，请在“系统类型”中选择 TG16。</translation>
+    </message>
+    <message>
+        <source>The reset vector (%1) points outside a HuCard&apos;s start-up area in both bit orders: taken for a PC Engine card. Pick TG16 under SYS TYPE if this is a US TurboGrafx-16 card.</source>
+        <translation>复位向量 (%1) 按两种位序都指向 HuCard 启动区域之外：按 PC Engine 卡带处理。如果这是美版 TurboGrafx-16 卡带，请在“系统类型”中选择 TG16。</translation>
+    </message>
+    <message>
+        <source>The card&apos;s first bytes are too uniform to compare its mirrors.</source>
+        <translation>卡带开头的数据过于单一，无法比较镜像。</translation>
+    </message>
+    <message>
+        <source>No card: the slot reads as one constant byte (%1). Insert a card and try again.</source>
+        <translation>没有卡带：插槽只读出同一个字节 (%1)。请插入卡带后重试。</translation>
+    </message>
+    <message>
+        <source>No card answers: the slot gives different random bytes on every read. Insert a card, or push it fully into the slot.</source>
+        <translation>没有卡带应答：插槽每次读出的都是不同的随机字节。请插入卡带，或将卡带完全插入插槽。</translation>
+    </message>
+    <message>
+        <source>The card reads differently from one read to the next: clean the contacts and reseat the card.</source>
+        <translation>卡带每次读出的内容都不一样：请清洁触点并重新插好卡带。</translation>
+    </message>
+    <message>
+        <source>This card has RAM or registers above its ROM; its size is taken from its signature &quot;%1&quot;.</source>
+        <translation>此卡带在 ROM 之上有 RAM 或寄存器；其大小根据特征字符串“%1”确定。</translation>
+    </message>
+    <message>
+        <source>The card&apos;s mirrors don&apos;t tell its size; the title table&apos;s %1 is used.</source>
+        <translation>无法从镜像判断卡带大小；使用标题表中的 %1。</translation>
+    </message>
+    <message>
+        <source>The title table gives %1 for this card, but the card reads as %2: the card&apos;s own size is used.</source>
+        <translation>标题表中此卡带为 %1，但从卡带读出为 %2：使用卡带本身的大小。</translation>
+    </message>
+    <message>
+        <source>Card size: could not be told from the card (an unusual size?); choose the ROM size by hand.</source>
+        <translation>卡带大小：无法从卡带判断（特殊大小？）；请手动选择 ROM 大小。</translation>
+    </message>
+    <message>
+        <source>Card size: %1</source>
+        <translation>卡带大小：%1</translation>
+    </message>
+    <message>
+        <source>Card size: %1 (256 KB + 128 KB chips)</source>
+        <translation>卡带大小：%1（256 KB + 128 KB 芯片）</translation>
+    </message>
+    <message>
+        <source>Card size: %1 (512 KB + 256 KB chips)</source>
+        <translation>卡带大小：%1（512 KB + 256 KB 芯片）</translation>
+    </message>
+    <message>
+        <source>Card size: %1 (bank-switched)</source>
+        <translation>卡带大小：%1（存储体切换）</translation>
+    </message>
+    <message>
+        <source>System: TurboGrafx-16 (US) card</source>
+        <translation>系统：TurboGrafx-16（美版）卡带</translation>
+    </message>
+    <message>
+        <source>System: PC Engine card</source>
+        <translation>系统：PC Engine 卡带</translation>
+    </message>
+    <message>
+        <source>The card&apos;s size could not be told from the card: choose the ROM size by hand.</source>
+        <translation>无法从卡带判断其大小：请手动选择 ROM 大小。</translation>
+    </message>
+    <message>
+        <source>Warning: the card reads as %1, but %2 is dumped as chosen.</source>
+        <translation>警告：卡带读出为 %1，但按所选转储 %2。</translation>
+    </message>
+    <message>
+        <source>Warning: the card reads as a %1 card, but it is dumped as a %2 card as chosen.</source>
+        <translation>警告：卡带读出为 %1 卡带，但按所选作为 %2 卡带转储。</translation>
+    </message>
+    <message>
+        <source>Verified by CRC-32 alone (the list gives no size or SHA-1): %1 — %2</source>
+        <translation>仅凭 CRC-32 核对通过（列表未给出大小或 SHA-1）：%1 — %2</translation>
+    </message>
+    <message>
+        <source>Verified: %1 — %2</source>
+        <translation>核对通过：%1 — %2</translation>
+    </message>
+    <message>
+        <source>Differs from %1 — %2: same size and CRC-32, other %3</source>
+        <translation>与 %1 — %2 不符：大小和 CRC-32 相同，但 %3 不同</translation>
+    </message>
+    <message>
+        <source>Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, a prototype, an unlisted revision, or a bad dump)</source>
+        <translation>未知：游戏列表中没有此大小和 CRC-32 的条目（自制游戏、原型、未收录的版本，或损坏的转储）</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -194,6 +286,10 @@ Do you want to replace it?</source>
     <message>
         <source>PCE</source>
         <translation>PCE</translation>
+    </message>
+    <message>
+        <source>TG16</source>
+        <translation>TG16</translation>
     </message>
 </context>
 </TS>

@@ -13,6 +13,7 @@ namespace zorvi::test {
 // only when the link waits (so a read time-out costs no real time).
 struct SimReader {
     explicit SimReader(HuCard card, ReaderFaults faults = {});
+    SimReader(HuCard card, SlotState slot);
 
     const std::vector<std::uint8_t>& rom() const { return model->card().rom(); }
     // The commands the reader received, in order.
