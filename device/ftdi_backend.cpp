@@ -75,10 +75,28 @@ FtOpenResult failure(FtStatus status, std::string reason)
     return result;
 }
 
-std::string open_failure_reason(int code, ftdi_context* context)
+// Why libusb cannot open the device: libftdi's -4 ("libusb_open() failed") covers a missing
+// permission on /dev/bus/usb as well as a device that went away.
+int libusb_open_error(libusb_device* device)
+{
+    libusb_device_handle* handle = nullptr;
+    const int opened = libusb_open(device, &handle);
+    if (opened == 0)
+        libusb_close(handle);
+    return opened;
+}
+
+std::string open_failure_reason(int code, ftdi_context* context, libusb_device* device)
 {
     const char* text = ftdi_get_error_string(context);
     const std::string detail = std::string(" (libftdi: ") + (text ? text : "no detail") + ")";
+    if (code == -4) {
+        const int why = libusb_open_error(device);
+        if (why == LIBUSB_ERROR_ACCESS)
+            code = -8;
+        else if (why == LIBUSB_ERROR_NO_DEVICE)
+            return "The FTDI device went away: is the reader plugged in?" + detail;
+    }
     switch (code) {
     case -8:
         return "No permission to use the FTDI device: install the udev rule (50-zorvi-reader.rules) or "
@@ -214,7 +232,8 @@ FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock)
             context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
             const int opened = ftdi_usb_open_dev(context, found.at(*chosen));
             if (opened < 0) {
-                failed = failure(ft_status::device_not_opened, open_failure_reason(opened, context));
+                failed = failure(ft_status::device_not_opened,
+                                 open_failure_reason(opened, context, found.at(*chosen)));
                 chosen.reset();
             }
         }

@@ -1,0 +1,77 @@
+// The window program's own options, and the reader they choose.
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/console.h"
+#include "gui_test_support.h"
+#include "support/child_process.h"
+
+using zorvi::testing::build_program;
+using zorvi::testing::ProgramResult;
+using zorvi::testing::run_program;
+
+namespace {
+
+ProgramResult run_window_program(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {build_program("zorvi-dumper")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, {"QT_QPA_PLATFORM=offscreen"});
+}
+
+// The window as the program makes it, with its own port.
+class PlainGui : public Gui {
+public:
+    using Gui::console;
+};
+
+} // namespace
+
+TEST(WindowProgram, AnswersHelpVersionAndABadCommandLineWithoutOpeningAWindow)
+{
+    const ProgramResult version = run_window_program({"--version"});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out.rfind("zorvi-dumper ", 0), 0u) << version.out;
+
+    const ProgramResult help = run_window_program({"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.out.find("--device <ADDRESS>"), std::string::npos) << help.out;
+
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } wrong[] = {
+        {{"--device", "usb:0"}, "bad device address \"usb:0\""},
+        {{"--bogus"}, "Unknown option 'bogus'"},
+        {{"extra"}, "unexpected argument extra"},
+        {{"--device"}, "Missing value after '--device'"},
+    };
+    for (const auto& c : wrong) {
+        SCOPED_TRACE(c.said);
+        const ProgramResult r = run_window_program(c.args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Try 'zorvi-dumper --help'."), std::string::npos) << r.err;
+    }
+}
+
+TEST(WindowProgram, TheDeviceOptionWinsOverTheEnvironment)
+{
+    const char* saved = std::getenv("ZORVI_DEVICE");
+    const std::string restore = saved ? saved : "";
+    setenv("ZORVI_DEVICE", "tty:/nonexistent/port", 1);
+
+    PlainGui gui;
+    gui.set_device_address("sim:firmware=0456");
+    gui.startup_info();
+    ASSERT_TRUE(guitest::wait_until([&] { return !gui.startup_check_running(); }));
+    const QStringList lines = guitest::console_lines(gui.console);
+    EXPECT_TRUE(lines.contains("Device firmware version: 04.56")) << lines.join('|').toStdString();
+
+    if (saved)
+        setenv("ZORVI_DEVICE", restore.c_str(), 1);
+    else
+        unsetenv("ZORVI_DEVICE");
+}
