@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app/about.h"
+#include "app/program_icon.h"
 #include "app/console.h"
 #include "app/settings.h"
 #include "gui_test_support.h"
@@ -269,4 +271,20 @@ TEST(Window, EachAboutClickShowsAFreshModalDialog)
 
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_TRUE(gui.findChildren<About*>().isEmpty()) << "each dialog is destroyed after it closes";
+}
+
+TEST(Window, ProgramIconIsBuiltInAtEveryThemeSize)
+{
+    // The pictures are resources of the window library: a missing or unlinked one leaves the
+    // window without an icon.
+    const QIcon icon = program_icon();
+    ASSERT_FALSE(icon.isNull());
+    for (const int size : {16, 32, 48, 256}) {
+        SCOPED_TRACE(size);
+        const QPixmap picture = icon.pixmap(size);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.width(), size);
+        // The corner is the transparent margin, the middle the card: a drawing, not an empty image.
+        EXPECT_NE(picture.toImage().pixel(size / 2, size / 2), picture.toImage().pixel(0, 0));
+    }
 }

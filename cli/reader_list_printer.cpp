@@ -1,0 +1,134 @@
+#include "cli/reader_list_printer.h"
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace zorvi::cli {
+
+namespace {
+
+std::string hex4(std::uint16_t id)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", id);
+    return text;
+}
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// "FT232R USB UART" by FTDI, serial A50285BI: the parts that are known.
+std::string usb_strings(const std::string& description, const std::string& manufacturer, const std::string& serial)
+{
+    std::string text;
+    if (!description.empty())
+        text += "\"" + description + "\"";
+    if (!manufacturer.empty())
+        text += (text.empty() ? "by " : " by ") + manufacturer;
+    if (!serial.empty())
+        text += (text.empty() ? "serial " : ", serial ") + serial;
+    return text;
+}
+
+} // namespace
+
+void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortInfo>& ports, std::ostream& out,
+                       std::ostream& err)
+{
+    if (!ftdi.error.empty())
+        err << "zorvi-dump: " << ftdi.error << '\n';
+    if (!ftdi.bridges.empty()) {
+        out << "FTDI bridges (libftdi):\n";
+        for (const FtdiBridgeInfo& bridge : ftdi.bridges) {
+            out << "  ftdi:" << bridge.index;
+            if (!bridge.serial.empty())
+                out << "  or  ftdi:serial=" << bridge.serial;
+            out << "\n      " << hex4(bridge.vendor_id) << ':' << hex4(bridge.product_id) << "  bus "
+                << bridge.bus << ", port " << bridge.port_path;
+            const std::string strings = usb_strings(bridge.description, bridge.manufacturer, bridge.serial);
+            if (!strings.empty())
+                out << "  " << strings;
+            out << "\n      may open: " << (bridge.may_open ? "yes" : "no, " + bridge.problem);
+            if (bridge.kernel_driver)
+                out << " (now a kernel serial port; ftdi takes it over while in use)";
+            out << '\n';
+        }
+    }
+    if (!ports.empty()) {
+        out << "Serial ports:\n";
+        for (const SerialPortInfo& port : ports) {
+            out << "  tty:" << port.path << "\n      ";
+            if (port.usb_ids_known) {
+                out << hex4(port.vendor_id) << ':' << hex4(port.product_id);
+                const std::string strings = usb_strings(port.description, port.manufacturer, port.serial);
+                if (!strings.empty())
+                    out << "  " << strings;
+            } else {
+                out << "no USB device known behind it";
+            }
+            if (!port.driver.empty())
+                out << ", driver " << port.driver;
+            out << "\n      may open: " << (port.may_open ? "yes" : "no, " + port.problem) << '\n';
+        }
+    }
+    if (ftdi.bridges.empty() && ports.empty())
+        out << "No reader found: no FTDI bridge (vendor 0403) on the USB bus and no /dev/ttyUSB* serial "
+               "port. Is the reader plugged in?\n";
+}
+
+void print_reader_list_json(const FtdiBridgeList& ftdi, const std::vector<SerialPortInfo>& ports, std::ostream& out)
+{
+    QJsonArray bridges;
+    for (const FtdiBridgeInfo& bridge : ftdi.bridges) {
+        QJsonObject item{
+            {"address", q("ftdi:" + std::to_string(bridge.index))},
+            {"bus", bridge.bus},
+            {"port", q(bridge.port_path)},
+            {"vendor_id", q(hex4(bridge.vendor_id))},
+            {"product_id", q(hex4(bridge.product_id))},
+            {"manufacturer", q(bridge.manufacturer)},
+            {"description", q(bridge.description)},
+            {"serial", q(bridge.serial)},
+            {"may_open", bridge.may_open},
+            {"kernel_driver_attached", bridge.kernel_driver},
+        };
+        if (!bridge.serial.empty())
+            item.insert("serial_address", q("ftdi:serial=" + bridge.serial));
+        if (!bridge.problem.empty())
+            item.insert("problem", q(bridge.problem));
+        bridges.append(item);
+    }
+    QJsonArray serial_ports;
+    for (const SerialPortInfo& port : ports) {
+        QJsonObject item{
+            {"address", q("tty:" + port.path)},
+            {"path", q(port.path)},
+            {"may_open", port.may_open},
+        };
+        if (port.usb_ids_known) {
+            item.insert("vendor_id", q(hex4(port.vendor_id)));
+            item.insert("product_id", q(hex4(port.product_id)));
+            item.insert("manufacturer", q(port.manufacturer));
+            item.insert("description", q(port.description));
+            item.insert("serial", q(port.serial));
+        }
+        if (!port.driver.empty())
+            item.insert("driver", q(port.driver));
+        if (!port.problem.empty())
+            item.insert("problem", q(port.problem));
+        serial_ports.append(item);
+    }
+    QJsonObject root{{"ftdi_bridges", bridges}, {"serial_ports", serial_ports}};
+    if (!ftdi.error.empty())
+        root.insert("ftdi_error", q(ftdi.error));
+    out << QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+}
+
+} // namespace zorvi::cli
