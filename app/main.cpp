@@ -21,34 +21,58 @@ namespace {
 
 constexpr int exit_usage = 2;
 
-// Reads --device, --help and --version. Returns false when the program should end now, with
-// *exit_code set.
-bool parse_command_line(const QApplication& app, std::optional<std::string>* device, int* exit_code)
+struct Options {
+    QCommandLineOption device;
+    QCommandLineOption help;
+    QCommandLineOption version;
+};
+
+Options add_options(QCommandLineParser& parser)
 {
-    QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Copies the ROM of a PC Engine / TurboGrafx-16 HuCard into a file through the USB cartridge reader."));
-    const QCommandLineOption device_option(
+    QCommandLineOption device(
         QStringLiteral("device"),
         QStringLiteral("The reader: ftdi, ftdi:N, ftdi:serial=XXXX, tty:PATH or sim:[OPTIONS] (default: "
                        "$ZORVI_DEVICE, else ftdi). zorvi-dump list shows the connected readers."),
         QStringLiteral("ADDRESS"));
-    parser.addOption(device_option);
-    const QCommandLineOption help_option = parser.addHelpOption();
-    const QCommandLineOption version_option = parser.addVersionOption();
+    parser.addOption(device);
+    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption version = parser.addVersionOption();
+    return {device, help, version};
+}
+
+// Answers --help and --version before the window system starts, so that they work without a
+// display too. Everything else waits for parse_command_line, once Qt has taken its own options
+// (-platform, -style ...) off the command line.
+bool answered_help_or_version(int argc, char* argv[], int* exit_code)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(zorvi::program_version));
+    QCommandLineParser parser;
+    const Options options = add_options(parser);
+    (void)parser.parse(app.arguments()); // its errors are reported by the full reading
+    *exit_code = 0;
+    if (parser.isSet(options.help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return true;
+    }
+    if (parser.isSet(options.version)) {
+        std::printf("zorvi-dumper %s\n", zorvi::program_version);
+        return true;
+    }
+    return false;
+}
+
+// Reads the command line (--device). Returns false when the program should end now, with
+// *exit_code set.
+bool parse_command_line(const QApplication& app, std::optional<std::string>* device, int* exit_code)
+{
+    QCommandLineParser parser;
+    const Options options = add_options(parser);
     if (!parser.parse(app.arguments())) {
         std::fprintf(stderr, "zorvi-dumper: %s\nTry 'zorvi-dumper --help'.\n", qPrintable(parser.errorText()));
         *exit_code = exit_usage;
-        return false;
-    }
-    if (parser.isSet(help_option)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        *exit_code = 0;
-        return false;
-    }
-    if (parser.isSet(version_option)) {
-        std::printf("zorvi-dumper %s\n", zorvi::program_version);
-        *exit_code = 0;
         return false;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -57,8 +81,8 @@ bool parse_command_line(const QApplication& app, std::optional<std::string>* dev
         *exit_code = exit_usage;
         return false;
     }
-    if (parser.isSet(device_option)) {
-        const std::string address = parser.value(device_option).toStdString();
+    if (parser.isSet(options.device)) {
+        const std::string address = parser.value(options.device).toStdString();
         std::string why;
         if (!zorvi::parse_device_address(address, zorvi::system_clock(), &why)) {
             std::fprintf(stderr, "zorvi-dumper: bad device address \"%s\": %s\nTry 'zorvi-dumper --help'.\n",
@@ -76,19 +100,20 @@ bool parse_command_line(const QApplication& app, std::optional<std::string>* dev
 int main(int argc, char* argv[])
 {
     zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend()};
+    int exit_code = 0;
+    if (answered_help_or_version(argc, argv, &exit_code))
+        return exit_code;
 
     QApplication app(argc, argv);
     // "plastique" is gone from Qt 6; asking for it keeps the default style.
     (void)QApplication::setStyle(QStringLiteral("plastique"));
     QCoreApplication::setOrganizationName(QStringLiteral("ZorviDumpProject"));
     QCoreApplication::setApplicationName(QStringLiteral("Zorvi Cart Dumper"));
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(zorvi::program_version));
     // Lets the desktop match the window to zorvi-dumper.desktop (icon, name in the task bar).
-    QGuiApplication::setDesktopFileName(QStringLiteral("zorvi-dumper"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.zorvi_dumper"));
     // No codec to choose for tr(): Qt 6 reads every source text as UTF-8.
 
     std::optional<std::string> device;
-    int exit_code = 0;
     if (!parse_command_line(app, &device, &exit_code))
         return exit_code;
 

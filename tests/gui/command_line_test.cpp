@@ -31,12 +31,16 @@ public:
 
 TEST(WindowProgram, AnswersHelpVersionAndABadCommandLineWithoutOpeningAWindow)
 {
-    const ProgramResult version = run_window_program({"--version"});
-    EXPECT_EQ(version.exit_code, 0);
+    // --help and --version need no display (a terminal on a machine without one).
+    const std::vector<std::string> no_display = {"QT_QPA_PLATFORM=xcb", "DISPLAY=", "WAYLAND_DISPLAY="};
+    std::vector<std::string> argv = {build_program("zorvi-dumper"), "--version"};
+    const ProgramResult version = run_program(argv, no_display);
+    EXPECT_EQ(version.exit_code, 0) << version.err;
     EXPECT_EQ(version.out.rfind("zorvi-dumper ", 0), 0u) << version.out;
 
-    const ProgramResult help = run_window_program({"--help"});
-    EXPECT_EQ(help.exit_code, 0);
+    argv.back() = "--help";
+    const ProgramResult help = run_program(argv, no_display);
+    EXPECT_EQ(help.exit_code, 0) << help.err;
     EXPECT_NE(help.out.find("--device <ADDRESS>"), std::string::npos) << help.out;
 
     const struct {
