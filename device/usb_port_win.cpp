@@ -20,6 +20,9 @@ constexpr std::uint8_t link_latency_ms = 2;
 constexpr std::uint32_t link_read_timeout_ms = 2000;
 constexpr std::uint32_t link_write_timeout_ms = 0;
 
+// A reader that keeps talking for this long is not going to fall quiet.
+constexpr std::chrono::milliseconds resync_give_up{2000};
+
 int status_result(unsigned char byte)
 {
     switch (byte) {
@@ -210,6 +213,42 @@ int USBPortWin::read_data(unsigned char* buffer, int count)
     std::uint32_t received = 0;
     handle->read(buffer, static_cast<std::uint32_t>(count), &received);
     return static_cast<int>(std::min<std::uint32_t>(received, static_cast<std::uint32_t>(count)));
+}
+
+int USBPortWin::waiting_bytes()
+{
+    if (!handle)
+        return -1;
+    // get_status looks at the queue without the short wait that get_queue_status may make
+    // while a reply wait polls it.
+    std::uint32_t rx_queue = 0;
+    std::uint32_t tx_queue = 0;
+    std::uint32_t events = 0;
+    if (handle->get_status(&rx_queue, &tx_queue, &events) != ft_status::ok)
+        return -1;
+    return static_cast<int>(rx_queue);
+}
+
+int USBPortWin::resync(std::chrono::milliseconds quiet)
+{
+    if (!handle)
+        return -1;
+    const Clock::TimePoint give_up = clock_->now() + resync_give_up;
+    int dropped = 0;
+    for (;;) {
+        const int waiting = waiting_bytes();
+        if (waiting < 0 || (waiting > 0 && handle->purge(ft_purge_rx | ft_purge_tx) != ft_status::ok))
+            return -1;
+        dropped += waiting;
+        // A byte may still be on its way: the line counts as quiet only after a pause that
+        // brought nothing new.
+        clock_->sleep_until(clock_->now() + quiet);
+        const int after = waiting_bytes();
+        if (after == 0)
+            return dropped;
+        if (after < 0 || clock_->now() >= give_up)
+            return -1;
+    }
 }
 
 int USBPortWin::send_frame(unsigned char* frame)

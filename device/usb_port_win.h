@@ -32,6 +32,8 @@ public:
     int read_reply(unsigned char* buffer) override;
     int read_data(unsigned char* buffer, int count) override;
     int send_frame(unsigned char* frame) override;
+    int waiting_bytes() override;
+    int resync(std::chrono::milliseconds quiet) override;
     QString open_error() const override;
 
     bool is_open() const { return handle != nullptr; }

@@ -34,6 +34,9 @@ const char* const usage_text =
     "  --short-block K[:N]   answer block read K (from 0) with only N bytes (default 512)\n"
     "  --stall-after K       answer nothing after K block reads\n"
     "  --unplug-after K      disappear after K block reads\n"
+    "  --extra-byte K        send one stray byte after block read K\n"
+    "  --double-answer K     answer byte write K (from 0) twice\n"
+    "  --flip N[:SEED]       flip one bit in one block read of N, at random\n"
     "  --help                show this text\n";
 
 zorvi::PtyServer* running_server = nullptr;

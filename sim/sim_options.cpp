@@ -103,7 +103,8 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
     }
     if (!value)
         return (key == "image" || key == "card" || key == "firmware" || key == "info" || key == "status" ||
-                key == "short-block" || key == "stall-after" || key == "unplug-after")
+                key == "short-block" || key == "stall-after" || key == "unplug-after" || key == "extra-byte" ||
+                key == "double-answer" || key == "flip")
                    ? needs_value()
                    : fail(error, "unknown sim option '" + name + "'");
 
@@ -147,11 +148,22 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
             return bad_value("a block number, optionally with a byte count: K or K:BYTES");
         faults.short_block = *block;
         faults.short_block_bytes = static_cast<int>(*bytes);
-    } else if (key == "stall-after" || key == "unplug-after") {
-        const auto blocks = parse_count(v);
-        if (!blocks)
-            return bad_value("a number of block reads");
-        (key == "stall-after" ? faults.stall_after_blocks : faults.unplug_after_blocks) = *blocks;
+    } else if (key == "stall-after" || key == "unplug-after" || key == "extra-byte" || key == "double-answer") {
+        const auto count = parse_count(v);
+        if (!count)
+            return bad_value(key == "double-answer" ? "a byte-write number" : "a block-read number");
+        (key == "stall-after"    ? faults.stall_after_blocks
+         : key == "unplug-after" ? faults.unplug_after_blocks
+         : key == "extra-byte"   ? faults.extra_byte_after_block
+                                 : faults.double_write_answer) = *count;
+    } else if (key == "flip") {
+        const std::size_t colon = v.find(':');
+        const auto one_in = parse_count(v.substr(0, colon));
+        const auto seed = colon == std::string_view::npos ? std::optional<long>(1) : parse_count(v.substr(colon + 1));
+        if (!one_in || *one_in == 0 || !seed)
+            return bad_value("one block read in N, optionally with a seed: N or N:SEED");
+        faults.flip_one_in = *one_in;
+        faults.flip_seed = static_cast<std::uint32_t>(*seed);
     } else {
         return fail(error, "unknown sim option '" + name + "'");
     }

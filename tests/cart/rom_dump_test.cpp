@@ -168,16 +168,18 @@ TEST_F(RomDumpTest, FirstHalfMegabyteOfTheBankCardSelectsBankZeroEveryBlock)
     }
 }
 
-TEST_F(RomDumpTest, CancelKeepsTheBlocksReadSoFar)
+TEST_F(RomDumpTest, CancelKeepsTheBlocksConfirmedSoFar)
 {
-    // After the third block, and while the last block is being read: both end cancelled.
-    for (const int cancel_after : {3 * 1024, 0x8000}) {
+    // Early, later, and while the last block is being read: all end cancelled. Blocks whose run
+    // the link has not yet confirmed in step are not kept.
+    for (const int cancel_after : {3 * 1024, 0x9000, 0x20000}) {
         SCOPED_TRACE(cancel_after);
-        test::SimReader reader(card_of_size(0x8000));
-        const DumpRun run = dump(reader, 0x8000, cancel_after);
+        test::SimReader reader(card_of_size(0x20000));
+        const DumpRun run = dump(reader, 0x20000, cancel_after);
         EXPECT_EQ(run.result, 15);
-        EXPECT_EQ(run.file, head(reader.rom(), static_cast<std::size_t>(cancel_after)));
-        EXPECT_EQ(run.progress.back(), std::make_pair(cancel_after, 0x8000));
+        const std::size_t confirmed = static_cast<std::size_t>(cancel_after - 1) / 0x8000 * 0x8000;
+        EXPECT_EQ(run.file, head(reader.rom(), confirmed));
+        EXPECT_EQ(run.progress.back(), std::make_pair(cancel_after, 0x20000));
     }
 }
 
@@ -193,29 +195,65 @@ TEST_F(RomDumpTest, NoFileClosesThePortAndTouchesNothingElse)
     EXPECT_EQ(progress_calls, 0);
 }
 
-TEST_F(RomDumpTest, ShortBlockEndsWithTimeoutAndKeepsOnlyWholeBlocks)
+TEST_F(RomDumpTest, AShortBlockIsReadAgainAndTheImageComesOutWhole)
 {
-    ReaderFaults faults;
-    faults.short_block = 5; // the detection read is block 0, so the loop's fifth block comes short
-    test::SimReader reader(card_of_size(0x8000), faults);
-    const DumpRun run = dump(reader, 0x8000);
-    EXPECT_EQ(run.result, -1);
-    EXPECT_EQ(run.file, head(reader.rom(), 4 * 1024));
-    EXPECT_EQ(loop_reads(reader).size(), 5u); // nothing was read after the short block
+    // Block 0 is the detection read; block 5 is the loop's fifth.
+    for (const long short_block : {0L, 5L}) {
+        SCOPED_TRACE(short_block);
+        ReaderFaults faults;
+        faults.short_block = short_block;
+        test::SimReader reader(card_of_size(0x8000), faults);
+        const DumpRun run = dump(reader, 0x8000);
+        EXPECT_EQ(run.result, 1);
+        EXPECT_TRUE(run.file == reader.rom());
+    }
+}
+
+TEST_F(RomDumpTest, AStreamThatSlipsGivesTheExactImage)
+{
+    // A stray byte after a block (also the detection read and the last block) and a doubled
+    // answer to a bank-select write: each would shift every later byte of the image by one.
+    // With link timing the stray byte lands after the block it follows has been taken.
+    struct Case {
+        const char* name;
+        bool bank_card;
+        std::optional<long> extra_byte_after_block;
+        std::optional<long> double_write_answer;
+    };
+    const Case cases[] = {
+        {"extra byte after a block", false, 3, {}},
+        {"extra byte after the detection read", false, 0, {}},
+        {"extra byte after the last block", false, 32, {}},
+        {"doubled write answer", true, {}, 7},
+        {"doubled first write answer", true, {}, 0},
+    };
+    for (const Case& c : cases) {
+        for (const bool link_timing : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (link_timing ? ", timed" : ""));
+            ReaderFaults faults;
+            faults.extra_byte_after_block = c.extra_byte_after_block;
+            faults.double_write_answer = c.double_write_answer;
+            test::SimReader reader(c.bank_card ? make_bank_switched_card() : card_of_size(0x8000), faults,
+                                   link_timing);
+            const DumpRun run = dump(reader, 0x8000);
+            EXPECT_EQ(run.result, 1);
+            EXPECT_TRUE(run.file == head(reader.rom(), 0x8000));
+        }
+    }
 }
 
 TEST_F(RomDumpTest, ReaderThatDoesNotAnswerNeverGivesASuccessfulDump)
 {
     ReaderFaults silent;
     silent.silent = true;
-    ReaderFaults short_detection;
-    short_detection.short_block = 0;
-    for (const ReaderFaults& faults : {silent, short_detection}) {
+    ReaderFaults stalled;
+    stalled.stall_after_blocks = 4;
+    for (const ReaderFaults& faults : {silent, stalled}) {
         test::SimReader reader(card_of_size(0x8000), faults);
         const DumpRun run = dump(reader, 0);
         EXPECT_EQ(run.result, -1);
-        EXPECT_TRUE(run.file.empty());
-        EXPECT_TRUE(run.progress.empty());
+        EXPECT_TRUE(run.file == head(reader.rom(), run.file.size()));
+        EXPECT_LE(run.file.size(), 2u * 1024);
     }
 }
 
@@ -233,8 +271,9 @@ TEST_F(RomDumpTest, FullDiskEndsWithWriteError)
         &reader.port, full, 0x8000, [&](int done, int total) { progress.emplace_back(done, total); }, cancel);
     EXPECT_EQ(result, -3);
     EXPECT_FALSE(reader.port.is_open());
-    EXPECT_EQ(progress, (Progress{{1024, 0x8000}}));
-    EXPECT_EQ(loop_reads(reader).size(), 1u);
+    // The first run of blocks is written once the link has confirmed it in step.
+    EXPECT_EQ(progress.back(), std::make_pair(0x8000, 0x8000));
+    EXPECT_EQ(loop_reads(reader).size(), 32u);
 }
 
 TEST_F(RomDumpTest, WriteErrorWhenClosingTheFileIsNoSuccess)

@@ -6,18 +6,18 @@ namespace zorvi::test {
 
 namespace {
 
-ReaderConfig config_with(ReaderFaults faults)
+ReaderConfig config_with(ReaderFaults faults, bool link_timing)
 {
     ReaderConfig config;
-    config.link_timing = false;
+    config.link_timing = link_timing;
     config.faults = faults;
     return config;
 }
 
 } // namespace
 
-SimReader::SimReader(HuCard card, ReaderFaults faults)
-    : model(std::make_shared<ReaderModel>(std::move(card), config_with(faults), clock)),
+SimReader::SimReader(HuCard card, ReaderFaults faults, bool link_timing)
+    : model(std::make_shared<ReaderModel>(std::move(card), config_with(faults, link_timing), clock)),
       port(sim_opener(model), &clock)
 {
 }

@@ -12,7 +12,8 @@ namespace zorvi::test {
 // The in-process reader model holding a card, behind a real device port, on a clock that moves
 // only when the link waits (so a read time-out costs no real time).
 struct SimReader {
-    explicit SimReader(HuCard card, ReaderFaults faults = {});
+    // With `link_timing` every byte takes its ten bit times, so a stray byte can arrive late.
+    explicit SimReader(HuCard card, ReaderFaults faults = {}, bool link_timing = false);
 
     const std::vector<std::uint8_t>& rom() const { return model->card().rom(); }
     // The commands the reader received, in order.
