@@ -11,8 +11,10 @@ const char* const usage_text =
     "\n"
     "Commands:\n"
     "  info                           show the reader's firmware and identify the inserted card\n"
-    "  read [--size SIZE] [--force] FILE\n"
-    "                                 dump the card into FILE (the name is used as given)\n"
+    "  read [--size SIZE] [--force] [--no-verify] [--no-report] FILE | --into DIR\n"
+    "                                 dump the card into FILE (the name is used as given; written\n"
+    "                                 as FILE.part until complete), or into DIR named as the game\n"
+    "                                 list names it; a report goes beside it as FILE.txt\n"
     "  identify FILE                  identify a dump file by its first 512 bytes\n"
     "\n"
     "Options:\n"
@@ -21,6 +23,11 @@ const char* const usage_text =
     "                     default: $ZORVI_DEVICE, else ftdi\n"
     "  --size SIZE        auto (default), 32K, 128K, 256K, 384K, 512K, 768K, 1024K or 2560K\n"
     "  --force            overwrite FILE if it exists (never done without it)\n"
+    "  --no-verify        no second reading when the dump is not a verified image\n"
+    "  --no-report        no report file beside the dump\n"
+    "  --into DIR         read: name the dump after the game list, in DIR\n"
+    "  --dat FILE         one more game list (clrmamepro or Logiqx XML); may be repeated\n"
+    "  --json             print one JSON object on stdout (messages go to stderr)\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
     "\n"
@@ -44,6 +51,7 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
     Arguments parsed;
     std::vector<std::string> positional;
     std::optional<std::string> size_text;
+    bool read_only = false; // an option only the read command takes
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -58,6 +66,26 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
         }
         if (arg == "--force" || arg == "-f") {
             parsed.force = true;
+        } else if (arg == "--json") {
+            parsed.json = true;
+        } else if (arg == "--no-verify" || arg == "--no-report") {
+            (arg == "--no-verify" ? parsed.verify : parsed.report) = false;
+            read_only = true;
+        } else if (arg == "--into" || arg == "--dat" || split_inline_value(arg, "--into", &value) ||
+                   split_inline_value(arg, "--dat", &value)) {
+            if (arg == "--into" || arg == "--dat") {
+                if (i + 1 >= args.size())
+                    return {std::nullopt, arg + " needs a value"};
+                value = args[++i];
+            }
+            if (value.empty())
+                return {std::nullopt, "empty value for " + arg};
+            if (arg.starts_with("--into")) {
+                parsed.into = value;
+                read_only = true;
+            } else {
+                parsed.dat_files.push_back(value);
+            }
         } else if (arg == "--device" || arg == "--size") {
             if (i + 1 >= args.size())
                 return {std::nullopt, arg + " needs a value"};
@@ -84,6 +112,10 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
         parsed.command = Command::info;
         if (operands != 0)
             return {std::nullopt, "info takes no file"};
+    } else if (command == "read" && !parsed.into.empty()) {
+        parsed.command = Command::read;
+        if (operands != 0)
+            return {std::nullopt, "read takes either FILE or --into DIR, not both"};
     } else if (command == "read" || command == "identify") {
         parsed.command = command == "read" ? Command::read : Command::identify;
         if (operands != 1)
@@ -95,8 +127,10 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
         return {std::nullopt, "unknown command " + command};
     }
 
-    if ((size_text || parsed.force) && parsed.command != Command::read)
-        return {std::nullopt, "--size and --force belong to the read command"};
+    if ((size_text || parsed.force || read_only) && parsed.command != Command::read)
+        return {std::nullopt, "--size, --force, --into, --no-verify and --no-report belong to the read command"};
+    if (!parsed.dat_files.empty() && parsed.command == Command::info)
+        return {std::nullopt, "--dat belongs to the read and identify commands"};
     if (size_text) {
         const auto size = parse_rom_size(*size_text);
         if (!size)

@@ -15,6 +15,11 @@ struct Arguments {
     std::int32_t rom_size = 0;          // read: bytes, 0 = automatic
     bool force = false;                 // read: overwrite an existing file
     std::string file;                   // read / identify
+    std::string into;                   // read --into DIR: named after the verdict
+    bool verify = true;                 // read: a second reading when the dump is not verified
+    bool report = true;                 // read: the report beside the dump
+    bool json = false;                  // info / read / identify: one JSON object on stdout
+    std::vector<std::string> dat_files; // --dat FILE: more game lists
 };
 
 struct ParseResult {

@@ -9,13 +9,20 @@
 #include <ostream>
 #include <unistd.h>
 
+#include <optional>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "cart/dump_session.h"
+#include "cart/game_db.h"
 #include "cart/result_codes.h"
-#include "cart/rom_dump.h"
+#include "cart/verdict_text.h"
 #include "cli/commands.h"
 #include "cli/device_port.h"
-#include "cli/dump_file_summary.h"
 #include "cli/progress_meter.h"
 #include "cli/report_printer.h"
+#include "device/device_address.h"
 
 namespace zorvi::cli {
 
@@ -61,72 +68,187 @@ bool path_exists(const std::string& path)
     return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
-// Creates the output file. Without `force` an existing file is never opened, even one that
-// appeared after the first check.
-std::FILE* create_output(const std::string& path, bool force, std::ostream& err)
+const char* result_name(int result)
 {
-    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-    if (!force)
-        flags |= O_EXCL;
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) {
-        err << "zorvi-dump: cannot create " << path << ": " << std::strerror(errno) << '\n';
-        return nullptr;
+    switch (result) {
+    case result_success: return "success";
+    case result_canceled: return "canceled";
+    case result_timeout: return "timeout";
+    case result_device_open_error: return "no-device";
+    default: return "failed";
     }
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        err << "zorvi-dump: cannot write " << path << ": " << std::strerror(errno) << '\n';
-        ::close(fd);
+}
+
+QJsonObject detected_json(const DumpDetected& d)
+{
+    QJsonObject detected;
+    detected["present"] = d.present;
+    detected["size"] = d.size;
+    detected["layout"] = QString::fromStdString(d.layout);
+    detected["system"] = QString::fromStdString(d.system);
+    return detected;
+}
+
+QJsonObject outcome_json(const DumpOutcome& o)
+{
+    QJsonObject json;
+    json["result"] = result_name(o.result);
+    json["file"] = o.complete() ? QJsonValue(QString::fromStdString(o.file)) : QJsonValue();
+    json["part_file"] = o.part_file.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(o.part_file));
+    json["report"] = o.report_file.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(o.report_file));
+    if (!o.reason.empty())
+        json["reason"] = QString::fromStdString(o.reason);
+    json["size"] = o.size;
+    if (o.firmware_known) {
+        const unsigned char* v = o.device.version;
+        json["firmware"] = QString::asprintf("%d%d.%d%d", v[0], v[1], v[2], v[3]);
     }
-    return file;
+    json["detected"] = detected_json(o.detected);
+    json["retries"] = o.retries;
+    json["reread_blocks"] = o.reread_blocks;
+    json["seconds"] = o.seconds;
+    if (o.hashed) {
+        json["crc32"] = QString::fromStdString(crc32_hex(o.hashes.crc32));
+        json["md5"] = QString::fromStdString(o.hashes.md5);
+        json["sha1"] = QString::fromStdString(o.hashes.sha1);
+        json["sha256"] = QString::fromStdString(o.hashes.sha256);
+        json["verdict"] = verdict_kind_name(o.verdict.kind);
+        json["second_reading"] = o.verification == DumpOutcome::Verification::passed    ? "done"
+                                 : o.verification == DumpOutcome::Verification::skipped ? "skipped"
+                                                                                         : "not-needed";
+        if (o.verdict.kind != Verdict::Kind::unknown) {
+            json["name"] = QString::fromStdString(o.verdict.game_name);
+            json["list"] = QString::fromStdString(o.verdict.list_name);
+            json["list_version"] = QString::fromStdString(o.verdict.list_version);
+        }
+    }
+    return json;
+}
+
+// The end of a complete dump in words: the verdict and what it rests on.
+void print_summary(std::ostream& text, const DumpOutcome& o)
+{
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08X", o.hashes.crc32);
+    text << o.file << ": " << o.size << " bytes, CRC-32 " << crc << '\n'
+         << verdict_line(o.verdict).toStdString() << '\n'
+         << "SHA-1: " << o.hashes.sha1 << '\n';
+    switch (o.verification) {
+    case DumpOutcome::Verification::not_needed: text << "Second reading: not needed (verified)\n"; break;
+    case DumpOutcome::Verification::skipped: text << "Second reading: skipped (--no-verify)\n"; break;
+    case DumpOutcome::Verification::passed:
+        text << "Second reading: done, " << o.reread_blocks << " block(s) needed re-reading\n";
+        break;
+    }
+    if (!o.report_file.empty())
+        text << "Report: " << o.report_file << '\n';
 }
 
 } // namespace
 
 int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
 {
+    // With --json, stdout carries the one object and every message goes to stderr.
+    std::ostream& text = args.json ? err : out;
     std::error_code ignored;
-    if (std::filesystem::is_directory(args.file, ignored)) {
-        err << "zorvi-dump: " << args.file << " is a folder; name the file to write the dump to\n";
+    const bool into = !args.into.empty();
+    if (into && !std::filesystem::is_directory(args.into, ignored)) {
+        err << "zorvi-dump: " << args.into << " is not a folder\n";
         return exit_failure;
     }
-    if (!args.force && path_exists(args.file)) {
-        err << "zorvi-dump: " << args.file << " already exists; it was left as it is (use --force to overwrite it)\n";
+    if (!into && std::filesystem::is_directory(args.file, ignored)) {
+        err << "zorvi-dump: " << args.file << " is a folder; name the file to write the dump to, or use --into\n";
         return exit_failure;
     }
+    if (!into && !args.force) {
+        for (const std::string& path : {args.file, args.report ? report_path_for(args.file) : std::string()}) {
+            if (!path.empty() && path_exists(path)) {
+                err << "zorvi-dump: " << path << " already exists; it was left as it is (use --force to overwrite it"
+                    << (path == args.file ? "" : ", or --no-report") << ")\n";
+                return exit_failure;
+            }
+        }
+    }
+
+    std::vector<QString> dat_files;
+    for (const std::string& dat : args.dat_files)
+        dat_files.push_back(QString::fromStdString(dat));
+    const GameDatabase database = GameDatabase::load_all(dat_files);
+    for (const std::string& message : database.messages())
+        err << "zorvi-dump: " << message << '\n';
+
     auto port = make_port(args.device, err);
     if (!port)
         return exit_usage;
-
-    // The port is opened before the file, so a missing reader creates or empties no file.
+    // The port is opened before any file, so a missing reader creates or empties nothing.
     if (!port->open_port()) {
-        print_result(out, result_device_open_error);
+        print_result(text, result_device_open_error);
         explain_open_failure(*port, err);
         port->close_port();
+        if (args.json) {
+            DumpOutcome none;
+            none.result = result_device_open_error;
+            out << QJsonDocument(outcome_json(none)).toJson(QJsonDocument::Compact).toStdString() << '\n';
+        }
         return exit_failure;
     }
-    std::FILE* file = create_output(args.file, args.force, err);
+
+    DumpRequest request;
+    request.file = into ? std::string() : args.file;
+    request.into_folder = args.into;
+    request.replace_existing = args.force;
+    request.rom_size = args.rom_size;
+    request.verify = args.verify;
+    request.write_report = args.report;
+    request.reader_address = choose_device_address(args.device);
+
     // From here on Ctrl-C asks the dump to stop; it takes effect after the block being read.
     InterruptGuard guard;
-    out << "Reading data from Cartridge to file:\n" << args.file << '(' << args.rom_size << ')' << std::endl;
-
     const bool show_progress = ::isatty(STDERR_FILENO) == 1;
-    ProgressMeter meter(err);
-    const DumpProgress progress = [&](int done, int total) {
-        // (1, 1) marks the end of a complete dump, not a position.
-        if (show_progress && !(done == 1 && total == 1))
-            meter.update(done, total);
+    std::optional<ProgressMeter> meter;
+    DumpPhase meter_phase = DumpPhase::reading;
+    DumpSessionCallbacks callbacks;
+    callbacks.started = [&](const DumpOutcome& so_far) {
+        text << "Reading data from Cartridge to file:\n"
+             << (into ? so_far.part_file : args.file) << '(' << so_far.size << ')' << std::endl;
+        for (const std::string& note : so_far.notes)
+            text << note << '\n';
+    };
+    callbacks.progress = [&](DumpPhase phase, std::int32_t done, std::int32_t total) {
+        if (phase != meter_phase || !meter) {
+            if (meter)
+                meter->finish();
+            if (phase == DumpPhase::verifying)
+                text << "Not a verified image: reading the card a second time to compare" << std::endl;
+            meter.emplace(err);
+            meter_phase = phase;
+        }
+        if (show_progress)
+            meter->update(done, total);
     };
 
-    const int result = dump_rom(port.get(), file, args.rom_size, progress, interrupt_requested);
-    meter.finish();
-    print_result(out, result);
-    if (file)
-        print_dump_file_summary(out, args.file, result == result_success);
+    const DumpOutcome outcome = run_dump_session(port.get(), request, database, callbacks, interrupt_requested);
+    if (meter)
+        meter->finish();
+    print_result(text, outcome.result);
+    if (!outcome.reason.empty())
+        err << "zorvi-dump: " << outcome.reason << '\n';
+    for (const std::string& note : outcome.notes)
+        err << "zorvi-dump: " << note << '\n';
+    if (outcome.complete()) {
+        print_summary(text, outcome);
+    } else if (!outcome.part_file.empty()) {
+        text << "The dump is incomplete; what was read is in " << outcome.part_file;
+        if (!into && path_exists(args.file))
+            text << " (" << args.file << " was left as it was)";
+        text << '\n';
+    }
+    if (args.json)
+        out << QJsonDocument(outcome_json(outcome)).toJson(QJsonDocument::Compact).toStdString() << '\n';
 
-    if (result == result_success)
+    if (outcome.complete())
         return exit_success;
-    return result == result_canceled ? exit_canceled : exit_failure;
+    return outcome.result == result_canceled ? exit_canceled : exit_failure;
 }
 
 } // namespace zorvi::cli

@@ -5,10 +5,13 @@
 #include "cart/program_version.h"
 #include "cli/cli_arguments.h"
 #include "cli/commands.h"
+#include "device/standard_fds.h"
 
 int main(int argc, char** argv)
 {
     using namespace zorvi::cli;
+    // Before any file or port is opened: a closed stdout must not become the dump or the reader.
+    zorvi::ensure_standard_fds();
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = parse_arguments(args);
