@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "cart/cart_db.h"
@@ -198,7 +199,7 @@ private:
             }
             ++out_.reread_blocks;
             readings.assign({{first, first + length}, {data, data + length}});
-            const std::vector<unsigned char>* agreed = nullptr;
+            std::optional<std::size_t> agreed;
             std::vector<unsigned char> another(length);
             while (!agreed && static_cast<int>(readings.size()) < most_readings_of_a_block) {
                 const int result = link_.fetch_confirmed(block_source(shape_, offset), another.data(),
@@ -207,9 +208,9 @@ private:
                     stop = link_failure(result);
                     return false;
                 }
-                for (const auto& reading : readings)
-                    if (reading == another)
-                        agreed = &reading;
+                for (std::size_t i = 0; i < readings.size() && !agreed; ++i)
+                    if (readings[i] == another)
+                        agreed = i;
                 readings.push_back(another);
             }
             if (!agreed) {
@@ -217,11 +218,12 @@ private:
                                                 ": clean the contacts and reseat the card");
                 return false;
             }
-            if (std::memcmp(agreed->data(), first, length) != 0 && !part_.write_at(offset, agreed->data(), length)) {
+            const std::vector<unsigned char>& bytes = readings[*agreed];
+            if (*agreed != 0 && !part_.write_at(offset, bytes.data(), length)) {
                 stop = fail(result_file_write_error, "cannot write " + part_.path());
                 return false;
             }
-            hasher.add(agreed->data(), length);
+            hasher.add(bytes.data(), length);
             return true;
         };
         const PassResult pass = read_image_pass(link_, shape_, compare, result_failure,

@@ -112,21 +112,88 @@ TEST_F(EndToEnd, DumpsGiveTheCardsRoms)
         EXPECT_NE(r.out.find(">Success!"), std::string::npos) << r.out;
         EXPECT_TRUE(read_file(out_file) == c.rom) << "the dump differs from the card";
         fs::remove(out_file);
+        fs::remove(path("dump.txt"));
         reader_.reset();
     }
 }
 
-TEST_F(EndToEnd, AShortBlockFailsTheDumpAndKeepsTheBlocksBefore)
+TEST_F(EndToEnd, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
 {
-    // Block reads are counted from the detection read: read 3 is the file's third block.
-    const std::string device = start_reader({"--card", "256K", "--short-block", "3"});
-    const std::string out_file = path("short.pce");
-    const ProgramResult r = dump({"--device", device, "read", "--size", "256K", out_file});
+    // Each of these once ended ">Success!" with every later byte shifted or a bit wrong.
+    struct Case {
+        const char* name;
+        std::vector<std::string> reader;
+        std::vector<std::string> read;
+    };
+    const Case cases[] = {
+        {"short block", {"--card", "256K", "--short-block", "3"}, {"--size", "256K"}},
+        {"stray byte after a block", {"--card", "256K", "--extra-byte", "5"}, {"--size", "256K"}},
+        {"stray byte, timed link", {"--card", "32K", "--extra-byte", "20", "--timing"}, {"--size", "32K"}},
+        {"doubled write answer", {"--card", "bank", "--double-answer", "300"}, {"--size", "512K"}},
+        {"bits flipped", {"--card", "256K", "--flip", "10:5"}, {"--size", "256K"}},
+        {"bits flipped, no second reading", {"--card", "256K", "--flip", "10:5"}, {"--size", "256K", "--no-verify"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string device = start_reader(c.reader);
+        const std::string out_file = path("slip.pce");
+        std::vector<std::string> args = {"--device", device, "read"};
+        args.insert(args.end(), c.read.begin(), c.read.end());
+        args.push_back(out_file);
+        const ProgramResult r = dump(args);
+        reader_.reset();
+
+        // The card's own bytes, as the reader model makes them.
+        const std::vector<unsigned char> card = c.reader[1] == "bank" ? zorvi::make_bank_switched_card().rom()
+                                                : c.reader[1] == "256K" ? zorvi::make_synthetic_card(262144)->rom()
+                                                                        : zorvi::make_synthetic_card(32768)->rom();
+        const std::size_t size = c.reader[1] == "32K" ? 32768 : c.reader[1] == "256K" ? 262144 : 524288;
+        const std::vector<unsigned char> expected(card.begin(), card.begin() + static_cast<std::ptrdiff_t>(size));
+
+        if (std::string(c.name).find("no second reading") != std::string::npos) {
+            // Without the second reading a flipped bit cannot be seen: the dump is complete but
+            // must not pass for a verified one.
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_NE(r.out.find("Unknown:"), std::string::npos) << r.out;
+        } else if (r.exit_code == 0) {
+            EXPECT_TRUE(read_file(out_file) == expected) << "a wrong file reported complete";
+        } else {
+            EXPECT_EQ(r.out.find(">Success!"), std::string::npos) << r.out;
+            EXPECT_FALSE(fs::exists(out_file));
+        }
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err; // each of these faults can be mended
+        for (const char* name : {"slip.pce", "slip.txt"})
+            fs::remove(path(name));
+    }
+}
+
+TEST_F(EndToEnd, AFailedForcedDumpLeavesTheOldFileAndAPartBesideIt)
+{
+    const std::string device = start_reader({"--card", "256K", "--stall-after", "100"});
+    const std::string out_file = path("keep.pce");
+    write_file(out_file, {'o', 'l', 'd'});
+    const ProgramResult r = dump({"--device", device, "read", "--size", "256K", "--force", out_file});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.out.find(">Timeout!"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find(">Success!"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("(incomplete dump)"), std::string::npos) << r.out;
-    EXPECT_EQ(fs::file_size(out_file), 2048u);
+    EXPECT_NE(r.out.find(out_file + ".part"), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(out_file), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    ASSERT_TRUE(fs::exists(out_file + ".part"));
+    EXPECT_LT(fs::file_size(out_file + ".part"), 262144u);
+    EXPECT_FALSE(fs::exists(path("keep.txt")));
+}
+
+TEST_F(EndToEnd, AClosedStdoutPutsNoTextIntoTheDump)
+{
+    // Through the in-process model the dump file itself would take the closed descriptor.
+    const std::string out_file = path("quiet.pce");
+    const ProgramResult r = run_program({"/bin/sh", "-c",
+                                         "exec \"$0\" --device sim:card=32K read --size 32K \"$1\" >&-",
+                                         build_program("zorvi-dump"), out_file});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const auto card = zorvi::make_synthetic_card(32768);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(read_file(out_file) == card->rom()) << "text landed in the dump";
+    EXPECT_NE(read_file(path("quiet.txt")).size(), 0u);
 }
 
 TEST_F(EndToEnd, AnExistingFileSurvivesWithoutForce)
@@ -200,12 +267,14 @@ TEST_F(EndToEnd, CtrlCOrKillStopsTheDumpAfterTheCurrentBlock)
 
         EXPECT_EQ(dumper.wait_for_exit(), 130);
         EXPECT_NE(dumper.output().find(">Canceled."), std::string::npos) << dumper.output();
-        EXPECT_NE(dumper.output().find("(incomplete dump)"), std::string::npos) << dumper.output();
-        const auto kept = fs::file_size(out_file);
-        EXPECT_GT(kept, 0u);
+        EXPECT_NE(dumper.output().find("The dump is incomplete; what was read is in " + out_file + ".part"),
+                  std::string::npos)
+            << dumper.output();
+        EXPECT_FALSE(fs::exists(out_file)) << "a cancelled dump never takes the name";
+        const auto kept = fs::file_size(out_file + ".part");
         EXPECT_LT(kept, 524288u);
         EXPECT_EQ(kept % 1024, 0u) << "only whole blocks are kept";
-        fs::remove(out_file);
+        fs::remove(out_file + ".part");
         reader_.reset();
     }
 }
