@@ -20,6 +20,9 @@ SimReader::SimReader(HuCard card, ReaderFaults faults, bool link_timing)
     : model(std::make_shared<ReaderModel>(std::move(card), config_with(faults, link_timing), clock)),
       port(sim_opener(model), &clock)
 {
+    // A reply wait polls without sleeping: time must pass as it polls, or a reader that does not
+    // answer (or answers over a timed link) would hold it for ever.
+    clock.set_tick(std::chrono::microseconds(100));
 }
 
 } // namespace zorvi::test
