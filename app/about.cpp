@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "cart/program_version.h"
+#include "program_version.h"
 
 namespace {
 

@@ -2,6 +2,11 @@
 
 #include <QTextEdit>
 
+namespace zorvi {
+// The separator that ends a report in the window's console.
+inline constexpr const char* console_separator = "<hr><br>";
+} // namespace zorvi
+
 // The window's log view. It only grows: every message is appended as a paragraph of its own.
 // Messages that open with an HTML tag (the "<hr><br>" separator) are shown as rich text, the rest
 // as plain text, as QTextEdit::append decides.

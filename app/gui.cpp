@@ -19,14 +19,14 @@
 
 #include "app/about.h"
 #include "app/console.h"
+#include "app/file_naming.h"
 #include "app/settings.h"
 #include "cart/cart_info_command.h"
-#include "cart/file_naming.h"
-#include "cart/program_version.h"
 #include "cart/read_flash_thread.h"
 #include "cart/result_codes.h"
 #include "device/commands.h"
 #include "device/usb_port_win.h"
+#include "program_version.h"
 
 #include "logo.xpm"
 

@@ -3,9 +3,15 @@
 
 #include "app/gui.h"
 #include "app/translation_loader.h"
+#include "device/device_backend.h"
+#include "device/ftdi_backend.h"
+#include "device/tty_backend.h"
+#include "sim/sim_device.h"
 
 int main(int argc, char* argv[])
 {
+    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend()};
+
     QApplication app(argc, argv);
     // "plastique" is gone from Qt 6; asking for it keeps the default style.
     (void)QApplication::setStyle(QStringLiteral("plastique"));

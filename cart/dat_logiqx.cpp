@@ -28,6 +28,8 @@ ParsedList parse_logiqx(const QByteArray& text)
         if (token == QXmlStreamReader::EndElement) {
             if (xml.name() == QLatin1String("header"))
                 in_header = false;
+            else if (xml.name() == QLatin1String("game") || xml.name() == QLatin1String("machine"))
+                game_name.clear();
             continue;
         }
         if (token != QXmlStreamReader::StartElement)

@@ -5,7 +5,6 @@
 #include <sys/utsname.h>
 
 #include "cart/dump_session.h"
-#include "cart/program_version.h"
 
 namespace zorvi {
 
@@ -49,7 +48,7 @@ std::string format_dump_report(const DumpOutcome& outcome, const DumpRequest& re
     std::snprintf(timing, sizeof timing, "%.2f s (%.1f KiB/s)", outcome.seconds, kib_per_second);
 
     r << "Zorvi Cart Dumper dump report\n"
-      << "Program:        Zorvi Cart Dumper " << program_version << '\n'
+      << "Program:        " << request.program << '\n'
       << "Date:           " << utc_time(when) << '\n'
       << "System:         " << operating_system() << '\n'
       << "Reader:         " << (request.reader_address.empty() ? "default" : request.reader_address)

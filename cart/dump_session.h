@@ -23,6 +23,7 @@ struct DumpRequest {
     bool verify = true;           // read a second time when the verdict is not "verified"
     bool write_report = true;     // NAME.txt beside the dump
     std::string reader_address;   // for the report
+    std::string program;          // the program's name and version, for the report
 };
 
 // What detection found on the card.

@@ -115,8 +115,7 @@ void GameDatabase::load_folder(const QString& folder)
     const QDir dir(folder);
     if (!dir.exists())
         return;
-    for (const QString& name :
-        dir.entryList({QStringLiteral("*.dat")}, QDir::Files | QDir::Readable | QDir::Hidden, QDir::Name))
+    for (const QString& name : dir.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name))
         load_file(dir.filePath(name));
 }
 
@@ -191,6 +190,7 @@ void GameDatabase::add_entry(GameEntry entry)
 Verdict GameDatabase::judge(std::uint64_t size, const ImageHashes& hashes) const
 {
     const GameEntry* best = nullptr;
+    std::size_t best_index = 0;
     Fit best_fit = Fit::none;
     std::string best_mismatch;
     const auto [first, last] = by_crc_.equal_range(hashes.crc32);
@@ -200,8 +200,13 @@ Verdict GameDatabase::judge(std::uint64_t size, const ImageHashes& hashes) const
         const Fit fit = fit_of(entry, size, hashes, &mismatch);
         if (fit == Fit::none)
             continue;
-        if (fit > best_fit || (fit == best_fit && entry.list >= best->list)) {
+        // Ties go to the list loaded last, then to the first entry in that list, whatever order
+        // the index hands them out in.
+        const bool better = fit > best_fit
+            || (fit == best_fit && (entry.list > best->list || (entry.list == best->list && it->second < best_index)));
+        if (better) {
             best = &entry;
+            best_index = it->second;
             best_fit = fit;
             best_mismatch = mismatch;
         }

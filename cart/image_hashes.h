@@ -30,6 +30,8 @@ public:
     // The checksums of everything added so far; the hasher starts over afterwards.
     ImageHashes finish();
     std::uint64_t size() const { return size_; }
+    // The CRC-32 of everything added so far (a cheap look at a prefix before hashing it in full).
+    std::uint32_t crc32() const { return crc_; }
 
 private:
     std::uint32_t crc_ = 0;

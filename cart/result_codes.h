@@ -21,7 +21,4 @@ inline constexpr int result_eep_not_supported = -10;
 // null for a code that has no message.
 const char* result_message(int code);
 
-// The separator that ends a report in the window's console.
-inline constexpr const char* console_separator = "<hr><br>";
-
 } // namespace zorvi

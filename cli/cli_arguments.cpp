@@ -15,7 +15,10 @@ const char* const usage_text =
     "                                 dump the card into FILE (the name is used as given; written\n"
     "                                 as FILE.part until complete), or into DIR named as the game\n"
     "                                 list names it; a report goes beside it as FILE.txt\n"
-    "  identify FILE                  identify a dump file by its first 512 bytes\n"
+    "  identify [--dat FILE] [--json] FILE...\n"
+    "                                 say what dump files are: size, CRC-32, MD5, SHA-1, SHA-256,\n"
+    "                                 the verdict of the game lists, the header title, a copier\n"
+    "                                 header, US bit order, and whether the size is the title's\n"
     "\n"
     "Options:\n"
     "  --device ADDRESS   the reader: ftdi, ftdi:N (Nth FTDI device), tty:PATH (serial port,\n"
@@ -23,15 +26,20 @@ const char* const usage_text =
     "                     default: $ZORVI_DEVICE, else ftdi\n"
     "  --size SIZE        auto (default), 32K, 128K, 256K, 384K, 512K, 768K, 1024K or 2560K\n"
     "  --force            overwrite FILE if it exists (never done without it)\n"
-    "  --no-verify        no second reading when the dump is not a verified image\n"
-    "  --no-report        no report file beside the dump\n"
-    "  --into DIR         read: name the dump after the game list, in DIR\n"
-    "  --dat FILE         one more game list (clrmamepro or Logiqx XML); may be repeated\n"
-    "  --json             print one JSON object on stdout (messages go to stderr)\n"
+    "  --no-verify        read: no second reading when the dump is not a verified image\n"
+    "  --no-report        read: no report file beside the dump\n"
+    "  --into DIR         read: into DIR, named as the game list names the card\n"
+    "  --dat FILE         judge by this game list too (clrmamepro or Logiqx XML); repeatable.\n"
+    "                     Every *.dat in $XDG_DATA_HOME/zorvi-dumper/dat is always read\n"
+    "                     (~/.local/share/zorvi-dumper/dat when XDG_DATA_HOME is unset)\n"
+    "  --json             info, read: one JSON object on stdout (messages go to stderr);\n"
+    "                     identify: one JSON object a file, one a line\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
     "\n"
-    "Exit status: 0 success, 1 failure, 2 usage error, 130 cancelled (Ctrl-C).\n";
+    "Exit status: 0 success, 1 failure, 2 usage error, 130 cancelled (Ctrl-C).\n"
+    "identify: 0 when every file was read and none is known to be incomplete or oversized\n"
+    "(whatever the verdict: verified, differs or unknown), 1 otherwise.\n";
 
 namespace {
 
@@ -71,25 +79,25 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
         } else if (arg == "--no-verify" || arg == "--no-report") {
             (arg == "--no-verify" ? parsed.verify : parsed.report) = false;
             read_only = true;
-        } else if (arg == "--into" || arg == "--dat" || split_inline_value(arg, "--into", &value) ||
-                   split_inline_value(arg, "--dat", &value)) {
-            if (arg == "--into" || arg == "--dat") {
+        } else if (arg == "--into" || split_inline_value(arg, "--into", &value)) {
+            if (arg == "--into") {
                 if (i + 1 >= args.size())
                     return {std::nullopt, arg + " needs a value"};
                 value = args[++i];
             }
             if (value.empty())
-                return {std::nullopt, "empty value for " + arg};
-            if (arg.starts_with("--into")) {
-                parsed.into = value;
-                read_only = true;
-            } else {
-                parsed.dat_files.push_back(value);
-            }
-        } else if (arg == "--device" || arg == "--size") {
+                return {std::nullopt, "--into needs a folder"};
+            parsed.into = value;
+            read_only = true;
+        } else if (arg == "--device" || arg == "--size" || arg == "--dat") {
             if (i + 1 >= args.size())
                 return {std::nullopt, arg + " needs a value"};
-            (arg == "--device" ? parsed.device : size_text) = args[++i];
+            if (arg == "--dat")
+                parsed.dat_files.push_back(args[++i]);
+            else
+                (arg == "--device" ? parsed.device : size_text) = args[++i];
+        } else if (split_inline_value(arg, "--dat", &value)) {
+            parsed.dat_files.push_back(value);
         } else if (split_inline_value(arg, "--device", &value)) {
             parsed.device = value;
         } else if (split_inline_value(arg, "--size", &value)) {
@@ -116,13 +124,23 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
         parsed.command = Command::read;
         if (operands != 0)
             return {std::nullopt, "read takes either FILE or --into DIR, not both"};
-    } else if (command == "read" || command == "identify") {
-        parsed.command = command == "read" ? Command::read : Command::identify;
+    } else if (command == "read") {
+        parsed.command = Command::read;
         if (operands != 1)
             return {std::nullopt, command + " needs exactly one FILE"};
         parsed.file = positional[1];
         if (parsed.file.empty())
             return {std::nullopt, "the file name is empty"};
+    } else if (command == "identify") {
+        parsed.command = Command::identify;
+        if (operands == 0)
+            return {std::nullopt, "identify needs at least one FILE"};
+        parsed.files.assign(positional.begin() + 1, positional.end());
+        for (const std::string& file : parsed.files) {
+            if (file.empty())
+                return {std::nullopt, "the file name is empty"};
+        }
+        parsed.file = parsed.files.front();
     } else {
         return {std::nullopt, "unknown command " + command};
     }
@@ -131,6 +149,10 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
         return {std::nullopt, "--size, --force, --into, --no-verify and --no-report belong to the read command"};
     if (!parsed.dat_files.empty() && parsed.command == Command::info)
         return {std::nullopt, "--dat belongs to the read and identify commands"};
+    for (const std::string& dat : parsed.dat_files) {
+        if (dat.empty())
+            return {std::nullopt, "--dat needs a file name"};
+    }
     if (size_text) {
         const auto size = parse_rom_size(*size_text);
         if (!size)

@@ -14,12 +14,13 @@ struct Arguments {
     std::optional<std::string> device;  // --device ADDRESS
     std::int32_t rom_size = 0;          // read: bytes, 0 = automatic
     bool force = false;                 // read: overwrite an existing file
-    std::string file;                   // read / identify
+    std::string file;                   // read; identify: the first of `files`
+    std::vector<std::string> files;     // identify: every FILE
+    std::vector<std::string> dat_files; // --dat FILE (repeatable): more game lists to judge by
+    bool json = false;                  // --json: one JSON object on stdout (identify: one a file)
     std::string into;                   // read --into DIR: named after the verdict
     bool verify = true;                 // read: a second reading when the dump is not verified
     bool report = true;                 // read: the report beside the dump
-    bool json = false;                  // info / read / identify: one JSON object on stdout
-    std::vector<std::string> dat_files; // --dat FILE: more game lists
 };
 
 struct ParseResult {

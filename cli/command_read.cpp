@@ -23,6 +23,7 @@
 #include "cli/progress_meter.h"
 #include "cli/report_printer.h"
 #include "device/device_address.h"
+#include "program_version.h"
 
 namespace zorvi::cli {
 
@@ -201,6 +202,7 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
     request.verify = args.verify;
     request.write_report = args.report;
     request.reader_address = choose_device_address(args.device);
+    request.program = std::string("zorvi-dump ") + program_version;
 
     // From here on Ctrl-C asks the dump to stop; it takes effect after the block being read.
     InterruptGuard guard;

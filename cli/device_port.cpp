@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "device/clock.h"
 #include "device/device_address.h"
 
 namespace zorvi::cli {
@@ -10,11 +11,12 @@ std::unique_ptr<USBPortWin> make_port(const std::optional<std::string>& device, 
 {
     const std::string address = choose_device_address(device);
     std::string why;
-    if (!parse_device_address(address, &why)) {
+    auto opener = parse_device_address(address, system_clock(), &why);
+    if (!opener) {
         err << "zorvi-dump: bad device address \"" << address << "\": " << why << '\n';
         return nullptr;
     }
-    return std::make_unique<USBPortWin>(address);
+    return std::make_unique<USBPortWin>(std::move(*opener), &system_clock());
 }
 
 void explain_open_failure(const USBPortWin& port, std::ostream& err)

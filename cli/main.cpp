@@ -2,9 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "cart/program_version.h"
 #include "cli/cli_arguments.h"
 #include "cli/commands.h"
+#include "device/device_backend.h"
+#include "device/ftdi_backend.h"
+#include "device/tty_backend.h"
+#include "program_version.h"
+#include "sim/sim_device.h"
 #include "device/standard_fds.h"
 
 int main(int argc, char** argv)
@@ -12,6 +16,7 @@ int main(int argc, char** argv)
     using namespace zorvi::cli;
     // Before any file or port is opened: a closed stdout must not become the dump or the reader.
     zorvi::ensure_standard_fds();
+    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend()};
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = parse_arguments(args);

@@ -1,62 +1,30 @@
 #include "device/device_address.h"
 
-#include <charconv>
 #include <cstdlib>
 
 namespace zorvi {
 
-namespace {
-
-constexpr std::string_view address_forms = "ftdi, ftdi:N, tty:PATH, sim: or sim:OPTIONS";
-
-std::optional<DeviceAddress> fail(std::string* error, std::string message)
+std::optional<FtOpener> parse_device_address(std::string_view text, Clock& clock, std::string* error,
+                                             const DeviceBackendTable& table)
 {
+    std::string reason;
+    if (text.empty()) {
+        reason = "No device address given: use " + describe_address_forms(table) + ".";
+    } else {
+        const auto colon = text.find(':');
+        const std::string_view scheme = text.substr(0, colon);
+        std::optional<std::string_view> rest;
+        if (colon != std::string_view::npos)
+            rest = text.substr(colon + 1);
+        for (const DeviceBackend& backend : table) {
+            if (backend.scheme == scheme)
+                return backend.open(rest, clock, error);
+        }
+        reason = "Unknown device address \"" + std::string(text) + "\": use " + describe_address_forms(table) + ".";
+    }
     if (error)
-        *error = std::move(message);
+        *error = std::move(reason);
     return std::nullopt;
-}
-
-} // namespace
-
-std::optional<DeviceAddress> parse_device_address(std::string_view text, std::string* error)
-{
-    DeviceAddress address;
-    address.text = std::string(text);
-
-    if (text.empty())
-        return fail(error, "No device address given: use " + std::string(address_forms) + ".");
-
-    const auto colon = text.find(':');
-    const std::string_view scheme = text.substr(0, colon);
-    const bool has_rest = colon != std::string_view::npos;
-    const std::string_view rest = has_rest ? text.substr(colon + 1) : std::string_view{};
-
-    if (scheme == "ftdi") {
-        address.kind = DeviceAddress::Kind::ftdi;
-        if (!has_rest)
-            return address;
-        int index = -1;
-        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), index);
-        if (rest.empty() || ec != std::errc{} || end != rest.data() + rest.size() || index < 0)
-            return fail(error, "Bad FTDI device number in \"" + address.text +
-                                   "\": write ftdi:0 for the first device, ftdi:1 for the second.");
-        address.index = index;
-        return address;
-    }
-    if (scheme == "tty") {
-        if (rest.empty())
-            return fail(error, "The address \"" + address.text +
-                                   "\" names no serial port: write it as tty:/dev/ttyUSB0.");
-        address.kind = DeviceAddress::Kind::tty;
-        address.path = std::string(rest);
-        return address;
-    }
-    if (scheme == "sim") {
-        address.kind = DeviceAddress::Kind::sim;
-        address.options = std::string(rest);
-        return address;
-    }
-    return fail(error, "Unknown device address \"" + address.text + "\": use " + std::string(address_forms) + ".");
 }
 
 std::string choose_device_address(const std::optional<std::string>& explicit_address)

@@ -4,26 +4,23 @@
 #include <string>
 #include <string_view>
 
+#include "device/device_backend.h"
+
 namespace zorvi {
 
-// Where the reader is:
+class Clock;
+
+// Where the reader is: "SCHEME" or "SCHEME:REST", the scheme naming a backend of the table
+// (see device_backend.h) and REST read by that backend, e.g.
 //   ftdi, ftdi:N      the Nth FTDI device through libftdi1 (default 0)
 //   tty:PATH          a kernel serial port, e.g. tty:/dev/ttyUSB0
-//   sim:, sim:OPTIONS the in-process reader model (see sim/sim_options.h for OPTIONS)
-struct DeviceAddress {
-    enum class Kind { ftdi, tty, sim };
-    Kind kind = Kind::ftdi;
-    int index = 0;        // ftdi
-    std::string path;     // tty
-    std::string options;  // sim: everything after "sim:"
-    std::string text;     // the address as written
-};
-
 inline constexpr const char* device_environment_variable = "ZORVI_DEVICE";
 inline constexpr const char* default_device_address = "ftdi";
 
-// Parses an address; on failure returns nothing and says why in *error.
-std::optional<DeviceAddress> parse_device_address(std::string_view text, std::string* error = nullptr);
+// Finds the backend for the address's scheme and lets it read the rest; returns the opener, or
+// nothing with the reason in *error. Opens nothing yet.
+std::optional<FtOpener> parse_device_address(std::string_view text, Clock& clock, std::string* error = nullptr,
+                                             const DeviceBackendTable& table = device_backends());
 
 // The address to use: the explicit one when given (a --device option), else $ZORVI_DEVICE when set
 // and non-empty, else "ftdi".

@@ -6,9 +6,6 @@
 
 namespace zorvi {
 
-class Clock;
-struct DeviceAddress;
-
 // Result of every bridge operation, numbered as FTDI's D2XX library numbers them: 0 is success.
 using FtStatus = std::uint32_t;
 namespace ft_status {
@@ -60,8 +57,5 @@ struct FtOpenResult {
     FtStatus status = ft_status::device_not_found;
     std::string reason;               // why the open failed, in words a user can act on
 };
-
-// Opens the bridge that `address` names, with the backend the address picks.
-FtOpenResult open_ft_device(const DeviceAddress& address, Clock& clock);
 
 } // namespace zorvi

@@ -3,6 +3,7 @@
 
 #include <ftdi.h>
 
+#include <charconv>
 #include <string>
 
 #include "device/buffered_serial_device.h"
@@ -132,6 +133,39 @@ FtOpenResult open_ftdi_device(int index, Clock& clock)
     result.device = std::make_unique<BufferedSerialDevice>(std::make_unique<LibftdiSerial>(context), clock);
     result.status = ft_status::ok;
     return result;
+}
+
+std::optional<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest, std::string* error)
+{
+    FtdiSelector selector;
+    if (!rest)
+        return selector;
+    int index = -1;
+    const auto [end, ec] = std::from_chars(rest->data(), rest->data() + rest->size(), index);
+    if (rest->empty() || ec != std::errc{} || end != rest->data() + rest->size() || index < 0) {
+        if (error)
+            *error = "Bad FTDI device number in \"ftdi:" + std::string(*rest) +
+                     "\": write ftdi:0 for the first device, ftdi:1 for the second.";
+        return std::nullopt;
+    }
+    selector.index = index;
+    return selector;
+}
+
+DeviceBackend ftdi_backend()
+{
+    DeviceBackend backend;
+    backend.scheme = "ftdi";
+    backend.forms = {"ftdi", "ftdi:N"};
+    backend.help = "the Nth FTDI device that libftdi1 finds (default 0)";
+    backend.open = [](std::optional<std::string_view> rest, Clock& clock,
+                      std::string* error) -> std::optional<FtOpener> {
+        const auto selector = parse_ftdi_address(rest, error);
+        if (!selector)
+            return std::nullopt;
+        return FtOpener([index = selector->index, &clock] { return open_ftdi_device(index, clock); });
+    };
+    return backend;
 }
 
 } // namespace zorvi

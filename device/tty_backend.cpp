@@ -350,4 +350,31 @@ FtOpenResult open_tty_device(const std::string& path, Clock& clock)
     return result;
 }
 
+std::optional<std::string> parse_tty_address(std::optional<std::string_view> rest, std::string* error)
+{
+    if (!rest || rest->empty()) {
+        if (error)
+            *error = "The address \"" + (rest ? "tty:" + std::string(*rest) : std::string("tty")) +
+                     "\" names no serial port: write it as tty:/dev/ttyUSB0.";
+        return std::nullopt;
+    }
+    return std::string(*rest);
+}
+
+DeviceBackend tty_backend()
+{
+    DeviceBackend backend;
+    backend.scheme = "tty";
+    backend.forms = {"tty:PATH"};
+    backend.help = "a kernel serial port, e.g. tty:/dev/ttyUSB0";
+    backend.open = [](std::optional<std::string_view> rest, Clock& clock,
+                      std::string* error) -> std::optional<FtOpener> {
+        auto path = parse_tty_address(rest, error);
+        if (!path)
+            return std::nullopt;
+        return FtOpener([path = std::move(*path), &clock] { return open_tty_device(path, clock); });
+    };
+    return backend;
+}
+
 } // namespace zorvi

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "device/device_backend.h"
 #include "device/ft_device.h"
 
 namespace zorvi {
@@ -11,5 +14,11 @@ class Clock;
 // Opens a kernel serial port (/dev/ttyUSBn, or a pseudo-terminal) as the bridge, for exclusive
 // use, raw, 1,000,000 baud 8N1 without flow control.
 FtOpenResult open_tty_device(const std::string& path, Clock& clock);
+
+// Reads the part of an address after "tty:": the port's path; says why in *error.
+std::optional<std::string> parse_tty_address(std::optional<std::string_view> rest, std::string* error = nullptr);
+
+// The backend entry for "tty:PATH".
+DeviceBackend tty_backend();
 
 } // namespace zorvi

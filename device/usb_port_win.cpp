@@ -35,8 +35,8 @@ int status_result(unsigned char byte)
 USBPortWin::Opener opener_for(const std::string& text, Clock& clock)
 {
     std::string error;
-    auto address = parse_device_address(text, &error);
-    if (!address) {
+    auto opener = parse_device_address(text, clock, &error);
+    if (!opener) {
         // A bad address fails every open with the same reason, so a front end can show it.
         return [error] {
             FtOpenResult result;
@@ -45,7 +45,7 @@ USBPortWin::Opener opener_for(const std::string& text, Clock& clock)
             return result;
         };
     }
-    return [address = std::move(*address), &clock] { return open_ft_device(address, clock); };
+    return std::move(*opener);
 }
 
 Clock& clock_or_system(Clock* clock) { return clock ? *clock : system_clock(); }

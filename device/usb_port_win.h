@@ -5,6 +5,7 @@
 #include <string>
 
 #include "device/abstract_port.h"
+#include "device/device_backend.h"
 #include "device/ft_device.h"
 
 namespace zorvi {
@@ -17,7 +18,7 @@ class USBPortWin : public AbstractPort {
     Q_OBJECT
 public:
     // Opens the bridge on each open_port(); tests hand in their own.
-    using Opener = std::function<FtOpenResult()>;
+    using Opener = FtOpener;
 
     USBPortWin();
     explicit USBPortWin(const std::string& device_address, Clock* clock = nullptr);

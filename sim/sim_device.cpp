@@ -200,6 +200,26 @@ FtOpenResult open_sim_device(const std::string& options, Clock& clock)
     return result;
 }
 
+DeviceBackend sim_backend()
+{
+    DeviceBackend backend;
+    backend.scheme = "sim";
+    backend.forms = {"sim:", "sim:OPTIONS"};
+    backend.help = "the built-in reader model (OPTIONS as zorvi-reader-sim takes them)";
+    backend.open = [](std::optional<std::string_view> rest, Clock& clock,
+                      std::string* error) -> std::optional<FtOpener> {
+        std::string options(rest.value_or(""));
+        std::string why;
+        if (!parse_sim_options(options, &why)) {
+            if (error)
+                *error = "sim: " + why;
+            return std::nullopt;
+        }
+        return FtOpener([options = std::move(options), &clock] { return open_sim_device(options, clock); });
+    };
+    return backend;
+}
+
 std::shared_ptr<ReaderModel> find_sim_model(const std::string& options, Clock& clock)
 {
     ModelRegistry& r = registry();

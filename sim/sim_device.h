@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "device/device_backend.h"
 #include "device/ft_device.h"
 #include "sim/reader_model.h"
 
@@ -17,6 +18,9 @@ class Clock;
 // rest of the process. Bad options, an unreadable image, or a model that has been unplugged make
 // the open fail with a reason.
 FtOpenResult open_sim_device(const std::string& options, Clock& clock);
+
+// The backend entry for "sim:" and "sim:OPTIONS": options that do not parse make a bad address.
+DeviceBackend sim_backend();
 
 // The bridge over a given model, for tests that build their own (with a ManualClock, say).
 // read() waits on the model's clock for the whole count, up to the read time-out of

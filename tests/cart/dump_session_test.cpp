@@ -15,7 +15,6 @@
 #include "cart/dump_session.h"
 #include "cart/game_db.h"
 #include "cart/image_hashes.h"
-#include "cart/program_version.h"
 #include "cart/result_codes.h"
 #include "device/commands.h"
 #include "sim/demo_cards.h"
@@ -103,6 +102,7 @@ protected:
         request.file = path(name);
         request.rom_size = size;
         request.reader_address = "sim:test";
+        request.program = "zorvi-test 9.9";
         return request;
     }
 
@@ -254,7 +254,7 @@ TEST_F(DumpSessionTest, TheReportHoldsWhatACollectorNeeds)
     const std::string report = read_text(outcome.report_file);
     const ImageHashes h = hash_image(reader.rom().data(), reader.rom().size());
     for (const std::string& field :
-         {std::string(program_version), std::string(" UTC\n"), std::string("sim:test, firmware 01.23"),
+         {std::string("Program:        zorvi-test 9.9\n"), std::string(" UTC\n"), std::string("sim:test, firmware 01.23"),
           std::string("Detected:       card present"), std::string("32768 bytes"), std::string("KiB/s"),
           std::string("Re-read blocks: 0"), crc32_hex(h.crc32), h.md5, h.sha1, h.sha256,
           std::string("Verdict:        verified"), std::string("Fixture Report Game"),

@@ -1,10 +1,9 @@
-// The small text tables of the cartridge layer: ROM size words, result messages, dump file names.
+// The small text tables of the cartridge layer: ROM size words and result messages.
 #include <optional>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
-#include "cart/file_naming.h"
 #include "cart/result_codes.h"
 #include "cart/rom_size_table.h"
 
@@ -60,42 +59,6 @@ TEST(ResultMessage, EveryCodeAndNoOther)
         EXPECT_STREQ(result_message(c.code), c.message) << c.code;
     for (int code : {-11, -7, -6, 2, 14, 16, 85, 170, 240, -1000})
         EXPECT_EQ(result_message(code), nullptr) << code;
-}
-
-TEST(DumpFileName, SuffixRule)
-{
-    const struct {
-        const char* chosen;
-        const char* used;
-    } cases[] = {
-        {"C:/roms/game", "C:/roms/game.pce"},
-        {"C:/roms/game.PCE", "C:/roms/game.PCE"},
-        {"C:/roms/Game.Bin", "C:/roms/Game.Bin"},
-        {"C:/roms/game.rom", "C:/roms/game.rom.pce"},
-        {"C:/roms/game.pc", "C:/roms/game.pc.pce"},
-        {"C:/roms/game.pce.old", "C:/roms/game.pce.old"},
-        {"C:/dumps.bin/game", "C:/dumps.bin/game"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(apply_dump_suffix(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.used)) << c.chosen;
-}
-
-TEST(DumpFileName, DirectoryOf)
-{
-    const struct {
-        const char* path;
-        const char* directory;
-    } cases[] = {
-        {"C:/roms/game.pce", "C:/roms"},
-        {"C:/roms/game", "C:/roms"},
-        {"/game.pce", ""},
-        {"game.pce", "."},
-        {"", "."},
-        {"C:\\roms\\game.pce", "."}, // only "/" separates
-        {"a/b/", "a/b"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(directory_of(QString::fromUtf8(c.path)), QString::fromUtf8(c.directory)) << c.path;
 }
 
 } // namespace

@@ -43,6 +43,18 @@ TEST(CliArguments, AcceptsTheCommandsAndTheirOptions)
     }
 }
 
+TEST(CliArguments, IdentifyTakesSeveralFilesDatFilesAndJson)
+{
+    const ParseResult parsed =
+        parse_arguments({"identify", "--dat", "a.dat", "x.pce", "--json", "--dat=b.xml", "y.pce"});
+    ASSERT_TRUE(parsed.arguments.has_value()) << parsed.error;
+    EXPECT_EQ(parsed.arguments->command, Command::identify);
+    EXPECT_EQ(parsed.arguments->files, (std::vector<std::string>{"x.pce", "y.pce"}));
+    EXPECT_EQ(parsed.arguments->dat_files, (std::vector<std::string>{"a.dat", "b.xml"}));
+    EXPECT_TRUE(parsed.arguments->json);
+    EXPECT_FALSE(parse_arguments({"identify", "x.pce"}).arguments->json);
+}
+
 TEST(CliArguments, RejectsBadCommandLinesWithAReason)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -57,6 +69,12 @@ TEST(CliArguments, RejectsBadCommandLinesWithAReason)
         {"identify", "--size", "32K", "x"},
         {"--bogus", "info"},
         {"read", ""},
+        {"identify"},
+        {"identify", "x", ""},
+        {"identify", "x", "--dat"},
+        {"identify", "--dat=", "x"},
+        {"read", "--json", "x"},
+        {"info", "--dat", "a.dat"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));

@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <thread>
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "sim/demo_cards.h"
 #include "support/child_process.h"
@@ -48,6 +52,8 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
+    static std::vector<unsigned char> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
     static std::vector<unsigned char> read_file(const std::string& file)
     {
         std::ifstream in(file, std::ios::binary);
@@ -64,11 +70,14 @@ protected:
         return "tty:" + pty;
     }
 
+    // The user's own DAT folder stays out of the tests: the programs look in the test's folder.
+    std::string dat_folder() const { return (folder_ / "xdg" / "zorvi-dumper" / "dat").string(); }
+
     ProgramResult dump(const std::vector<std::string>& args)
     {
         std::vector<std::string> argv = {build_program("zorvi-dump")};
         argv.insert(argv.end(), args.begin(), args.end());
-        return run_program(argv);
+        return run_program(argv, {"XDG_DATA_HOME=" + (folder_ / "xdg").string()});
     }
 
     fs::path folder_;
@@ -232,25 +241,91 @@ TEST_F(EndToEnd, AMissingPortFailsAtOnceWithAReason)
     EXPECT_FALSE(fs::exists(out_file)) << "no reader, no file";
 }
 
-TEST_F(EndToEnd, IdentifyNamesADumpFile)
+TEST_F(EndToEnd, IdentifyNamesADumpFileAndCatchesAnOverdump)
 {
     const std::string device = start_reader({});
     const std::string out_file = path("demo.pce");
     ASSERT_EQ(dump({"--device", device, "read", "--size", "512K", out_file}).exit_code, 0);
+    // The demo card's header is the title table's 512 KB "1943 Kai"; read as 2560 KB it mirrors.
+    const std::string overdump = path("overdump.pce");
+    ASSERT_EQ(dump({"--device", device, "read", "--size", "2560K", overdump}).exit_code, 0);
 
     const ProgramResult r = dump({"identify", out_file});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.out.find("Title name: \n1943 Kai\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(out_file + ": 524288 bytes, CRC-32 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nSHA-1:   "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nUnknown: no entry of this size and CRC-32"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Title name: \n1943 Kai\n"), std::string::npos) << r.out;
 
-    const ProgramResult folder = dump({"identify", folder_.string()});
-    EXPECT_EQ(folder.exit_code, 1);
-    EXPECT_NE(folder.err.find("cannot read"), std::string::npos) << folder.err;
+    const ProgramResult over = dump({"identify", overdump});
+    EXPECT_EQ(over.exit_code, 1) << over.out;
+    EXPECT_NE(over.out.find("Oversized: 2621440 bytes, but the header title 1943 Kai is 524288 bytes"),
+              std::string::npos)
+        << over.out;
 
+    // A folder can't be read; a file of no known title is read all the same (exit 0, verdict unknown).
     write_file(path("unknown.bin"), random_rom(1024, 7));
-    const ProgramResult unknown = dump({"identify", path("unknown.bin")});
-    EXPECT_EQ(unknown.exit_code, 1);
-    EXPECT_NE(unknown.out.find("Can not detected cartridge info"), std::string::npos) << unknown.out;
+    const ProgramResult several = dump({"identify", folder_.string(), path("unknown.bin")});
+    EXPECT_EQ(several.exit_code, 1);
+    EXPECT_NE(several.err.find("cannot read " + folder_.string()), std::string::npos) << several.err;
+    EXPECT_NE(several.out.find("unknown.bin: 1024 bytes"), std::string::npos) << several.out;
+    EXPECT_NE(several.out.find("Can not detected cartridge info"), std::string::npos) << several.out;
+    EXPECT_EQ(dump({"identify", path("unknown.bin")}).exit_code, 0);
+}
+
+TEST_F(EndToEnd, IdentifyJudgesByUserDatsAndPrintsJsonLines)
+{
+    // Two made-up cards, one named in a --dat file (clrmamepro), one in the DAT folder (Logiqx).
+    const std::vector<unsigned char> one = random_rom(32768, 11);
+    const std::vector<unsigned char> two = random_rom(16384, 12);
+    write_file(path("one.pce"), one);
+    write_file(path("two.pce"), two);
+    const auto digests = [&](const std::string& file) {
+        const ProgramResult r = dump({"identify", "--json", file});
+        return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+    };
+    const QJsonObject h1 = digests(path("one.pce"));
+    const QJsonObject h2 = digests(path("two.pce"));
+    ASSERT_EQ(h1.value("verdict").toString(), "unknown");
+    const auto field = [](const QJsonObject& o, const char* key) { return o.value(key).toString().toStdString(); };
+
+    write_file(path("fixture.dat"),
+               bytes_of("clrmamepro (\n name \"Fixture List\"\n version \"3\"\n)\n"
+                        "game (\n name \"Test Card One (Fixture)\"\n rom ( name \"one.pce\" size 32768 crc "
+                        + field(h1, "crc32") + " sha1 " + field(h1, "sha1") + " )\n)\n"));
+    fs::create_directories(dat_folder());
+    write_file(dat_folder() + "/fixture.dat",
+               bytes_of("<?xml version=\"1.0\"?>\n<datafile><header><name>Fixture XML</name><version>4</version>"
+                        "</header><game name=\"Test Card Two (Fixture)\"><rom name=\"two.pce\" size=\"16384\" crc=\""
+                        + field(h2, "crc32") + "\" md5=\"" + field(h2, "md5") + "\"/></game></datafile>\n"));
+    write_file(dat_folder() + "/broken.dat", bytes_of("game (\n name \"Broken\"\n"));
+
+    const ProgramResult r = dump({"identify", "--json", "--dat", path("fixture.dat"), path("one.pce"),
+                                  path("two.pce"), path("missing.pce")});
+    EXPECT_EQ(r.exit_code, 1) << "one file is missing";
+    EXPECT_NE(r.err.find(dat_folder() + "/broken.dat:1: a \"(\" opened here is never closed"), std::string::npos)
+        << r.err;
+    std::vector<QJsonObject> lines;
+    std::istringstream out(r.out);
+    for (std::string line; std::getline(out, line);) {
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << line;
+        lines.push_back(document.object());
+    }
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(field(lines[0], "result"), "success");
+    EXPECT_EQ(field(lines[0], "file"), path("one.pce"));
+    EXPECT_EQ(lines[0].value("size").toInteger(), 32768);
+    EXPECT_EQ(field(lines[0], "crc32").size(), 8u);
+    EXPECT_EQ(field(lines[0], "sha256"), field(h1, "sha256"));
+    EXPECT_EQ(field(lines[0], "verdict"), "verified");
+    EXPECT_EQ(field(lines[0], "name"), "Test Card One (Fixture)");
+    EXPECT_EQ(lines[0].value("list").toObject().value("version").toString(), "3");
+    EXPECT_EQ(field(lines[1], "verdict"), "verified");
+    EXPECT_EQ(field(lines[1], "name"), "Test Card Two (Fixture)");
+    EXPECT_EQ(field(lines[2], "result"), "failed");
+    EXPECT_EQ(field(lines[2], "error"), "no such file");
 }
 
 TEST_F(EndToEnd, CtrlCOrKillStopsTheDumpAfterTheCurrentBlock)

@@ -2,39 +2,59 @@
 
 #include <cstdlib>
 
+#include "device/clock.h"
 #include "device/device_address.h"
+#include "device/ftdi_backend.h"
+#include "device/tty_backend.h"
+#include "sim/sim_device.h"
 
 namespace zorvi {
 namespace {
 
-using Kind = DeviceAddress::Kind;
+// The table the programs fill (the test main fills the same one).
+DeviceBackendTable every_backend() { return {ftdi_backend(), tty_backend(), sim_backend()}; }
 
-TEST(DeviceAddress, ParsesEveryForm)
+TEST(DeviceAddress, EveryFormFindsItsBackend)
 {
-    const struct { const char* text; Kind kind; int index; const char* path; const char* options; } cases[] = {
-        {"ftdi", Kind::ftdi, 0, "", ""},
-        {"ftdi:0", Kind::ftdi, 0, "", ""},
-        {"ftdi:3", Kind::ftdi, 3, "", ""},
-        {"tty:/dev/ttyUSB0", Kind::tty, 0, "/dev/ttyUSB0", ""},
-        {"tty:/tmp/odd:name", Kind::tty, 0, "/tmp/odd:name", ""},
-        {"sim:", Kind::sim, 0, "", ""},
-        {"sim", Kind::sim, 0, "", ""},
-        {"sim:card=demo,silent", Kind::sim, 0, "", "card=demo,silent"},
-    };
-    for (const auto& c : cases) {
+    ManualClock clock;
+    const DeviceBackendTable table = every_backend();
+    for (const char* text : {"ftdi", "ftdi:0", "ftdi:3", "tty:/dev/ttyUSB0", "tty:/tmp/odd:name", "sim:", "sim",
+                             "sim:card=demo,silent"}) {
         std::string error;
-        const auto address = parse_device_address(c.text, &error);
-        ASSERT_TRUE(address) << c.text << ": " << error;
-        EXPECT_EQ(address->kind, c.kind) << c.text;
-        EXPECT_EQ(address->index, c.index) << c.text;
-        EXPECT_EQ(address->path, c.path) << c.text;
-        EXPECT_EQ(address->options, c.options) << c.text;
-        EXPECT_EQ(address->text, c.text);
+        EXPECT_TRUE(parse_device_address(text, clock, &error, table)) << text << ": " << error;
     }
+}
+
+TEST(DeviceAddress, EachBackendReadsTheRestOfItsAddress)
+{
+    const struct { std::optional<std::string_view> rest; int index; } ftdi_cases[] = {
+        {std::nullopt, 0}, {"0", 0}, {"3", 3}};
+    for (const auto& c : ftdi_cases) {
+        const auto selector = parse_ftdi_address(c.rest);
+        ASSERT_TRUE(selector) << c.rest.value_or("(bare)");
+        EXPECT_EQ(selector->index, c.index);
+    }
+    EXPECT_EQ(parse_tty_address("/dev/ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(parse_tty_address("/tmp/odd:name"), "/tmp/odd:name") << "only the first colon ends the scheme";
+
+    // The reader model gets the options as written: its model is kept under them.
+    ManualClock clock;
+    for (const char* options : {"", "card=demo,silent"}) {
+        const auto opener = parse_device_address("sim:" + std::string(options), clock, nullptr, every_backend());
+        ASSERT_TRUE(opener);
+        EXPECT_TRUE((*opener)().device) << options;
+        EXPECT_TRUE(find_sim_model(options, clock)) << options;
+    }
+    const auto bare = parse_device_address("sim", clock, nullptr, every_backend());
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE((*bare)().device);
+    forget_sim_models();
 }
 
 TEST(DeviceAddress, RejectsBadAddressesWithAReason)
 {
+    ManualClock clock;
+    const DeviceBackendTable table = every_backend();
     const struct { const char* text; const char* reason_part; } cases[] = {
         {"", "No device address"},
         {"usb", "Unknown device address \"usb\""},
@@ -44,13 +64,29 @@ TEST(DeviceAddress, RejectsBadAddressesWithAReason)
         {"ftdi:1x", "Bad FTDI device number"},
         {"ftdi:99999999999999", "Bad FTDI device number"},
         {"tty:", "names no serial port"},
+        {"tty", "names no serial port"},
+        {"sim:card=demo,bogus", "sim: "},
+        {"sim:card=99K", "sim: "},
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(parse_device_address(c.text, &error)) << c.text;
+        EXPECT_FALSE(parse_device_address(c.text, clock, &error, table)) << c.text;
         EXPECT_NE(error.find(c.reason_part), std::string::npos) << c.text << ": " << error;
     }
-    EXPECT_FALSE(parse_device_address("bogus")); // no place for the reason: still just fails
+    EXPECT_FALSE(parse_device_address("bogus", clock, nullptr, table)); // no place for the reason: still just fails
+}
+
+TEST(DeviceAddress, MessagesListTheFormsOfTheTable)
+{
+    ManualClock clock;
+    std::string error;
+    EXPECT_FALSE(parse_device_address("usb", clock, &error, every_backend()));
+    EXPECT_NE(error.find("use ftdi, ftdi:N, tty:PATH, sim: or sim:OPTIONS."), std::string::npos) << error;
+
+    // A table without the reader model knows no "sim" address.
+    const DeviceBackendTable without_sim = {ftdi_backend(), tty_backend()};
+    EXPECT_FALSE(parse_device_address("sim:", clock, &error, without_sim));
+    EXPECT_NE(error.find("use ftdi, ftdi:N or tty:PATH."), std::string::npos) << error;
 }
 
 TEST(DeviceAddress, ChoosesExplicitThenEnvironmentThenDefault)

@@ -1,4 +1,4 @@
-#include "cart/file_naming.h"
+#include "app/file_naming.h"
 
 namespace zorvi {
 

@@ -1,0 +1,11 @@
+#include <gtest/gtest.h>
+
+#include "support/every_backend.h"
+
+// The main of every test program but the window's.
+int main(int argc, char** argv)
+{
+    zorvi::testing::use_every_backend();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
