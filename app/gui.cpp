@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -22,7 +23,10 @@
 #include "app/file_naming.h"
 #include "app/settings.h"
 #include "cart/cart_info_command.h"
+#include "cart/dump_plan.h"
 #include "cart/read_flash_thread.h"
+#include "cart/verdict_text.h"
+#include "device/device_address.h"
 #include "cart/result_codes.h"
 #include "device/commands.h"
 #include "device/usb_port_win.h"
@@ -47,7 +51,8 @@ QString separator()
 
 } // namespace
 
-Gui::Gui(QWidget* parent) : QWidget(parent), last_dir(QStringLiteral("."))
+Gui::Gui(QWidget* parent)
+    : QWidget(parent), last_dir(QSettings().value(QStringLiteral("read_rom/last_folder"), QStringLiteral(".")).toString())
 {
     QThread::currentThread()->setPriority(QThread::NormalPriority);
 
@@ -106,7 +111,9 @@ Gui::Gui(QWidget* parent) : QWidget(parent), last_dir(QStringLiteral("."))
     connect(about_button, &QPushButton::clicked, this, &Gui::about);
     // The worker's signals are emitted on its own thread and arrive here queued, in order.
     connect(worker, &zorvi::ReadFlashThread::set_progress, this, &Gui::setProgress);
-    connect(worker, &zorvi::ReadFlashThread::error, this, &Gui::print_error);
+    connect(worker, &zorvi::ReadFlashThread::error, this, &Gui::dump_finished);
+    connect(worker, &zorvi::ReadFlashThread::dump_started, this, &Gui::dump_started);
+    connect(worker, &zorvi::ReadFlashThread::verifying, this, &Gui::verifying_started);
 
     reset_progress();
 
@@ -135,6 +142,8 @@ void Gui::startup_info()
 
 void Gui::setEnabledButtons(bool stan)
 {
+    // The size and system of a running dump are fixed: its choices can't change under it.
+    settings_box->setEnabled(stan);
     info_button->setEnabled(stan);
     read_button->setEnabled(stan);
     cancel_button->setEnabled(!stan);
@@ -151,11 +160,14 @@ void Gui::print_error(int err)
 
 void Gui::read_flash()
 {
-    file_name = ask_save_file_name(tr("Read ROM to..."), last_dir, tr("PCE Rom Dumps (*.pce)"));
+    // The title Cart Info found, in the folder used last.
+    const QString proposed = proposed_title.isEmpty() ? last_dir : last_dir + QLatin1Char('/') + proposed_title + QStringLiteral(".pce");
+    file_name = ask_save_file_name(tr("Read ROM to..."), proposed, tr("PCE Rom Dumps (*.pce)"));
     // Also after a cancelled dialog, which sends the next one back to ".".
     last_dir = zorvi::directory_of(file_name);
     if (file_name.isEmpty())
         return;
+    remember_last_dir();
     const QString confirmed_name = file_name;
 
     // The device first: when it is missing, no file is created or emptied.
@@ -173,15 +185,75 @@ void Gui::read_flash()
         return;
     }
 
-    // A file that can't be created leaves a null handle, which the worker reports as -2.
-    worker->out_file = std::fopen(QFile::encodeName(file_name).constData(), "wb");
-    worker->rom_size = settings_box->rom_size;
+    // The session detects the card, dumps into NAME.part, judges and verifies, and replaces an
+    // existing NAME (which the user has agreed to) only once the dump is complete.
+    zorvi::DumpRequest request;
+    request.file = QFile::encodeName(file_name).toStdString();
+    request.replace_existing = QFile::exists(file_name);
+    request.rom_size = settings_box->rom_size;
+    request.system = settings_box->system_choice();
+    request.reader_address = zorvi::choose_device_address(std::nullopt);
+    request.program = "zorvi-dumper " + std::string(zorvi::program_version);
+    worker->request = request;
 
     setEnabledButtons(false);
+    dump_clock.start();
     worker->start(dump_thread_priority);
+}
 
+void Gui::dump_started(int size, const QStringList& notes, bool us_card)
+{
+    for (const QString& note : notes)
+        console->print(note);
+    if (worker->request.system == zorvi::SystemChoice::automatic)
+        settings_box->setSystem(us_card ? zorvi::CardSystem::tg16 : zorvi::CardSystem::pce);
     console->print(tr("Reading data from Cartridge to file:") + QStringLiteral("\n") + file_name + QStringLiteral("(") +
-                   QString::number(worker->rom_size) + QStringLiteral(")"));
+                   QString::number(size) + QStringLiteral(")"));
+    dump_clock.start();
+}
+
+void Gui::verifying_started()
+{
+    console->print(tr("Not a verified image: reading the card a second time to compare."));
+    dump_clock.start();
+}
+
+void Gui::dump_finished(int err)
+{
+    const zorvi::DumpOutcome& outcome = worker->outcome;
+    if (!outcome.reason.empty())
+        console->print(QString::fromStdString(outcome.reason));
+    if (const char* message = zorvi::result_message(err))
+        console->print(QCoreApplication::translate("Gui", message));
+    if (outcome.complete()) {
+        const auto translate = [](const char* text) { return QCoreApplication::translate("Gui", text); };
+        console->print(zorvi::verdict_line(outcome.verdict, translate));
+        console->print(tr("File: %1").arg(QFile::decodeName(outcome.file.c_str())));
+        console->print(tr("CRC-32: %1  SHA-1: %2")
+                           .arg(QString::fromStdString(zorvi::crc32_hex(outcome.hashes.crc32)),
+                                QString::fromStdString(outcome.hashes.sha1)));
+        switch (outcome.verification) {
+        case zorvi::DumpOutcome::Verification::not_needed:
+            console->print(tr("Second reading: not needed (verified)"));
+            break;
+        case zorvi::DumpOutcome::Verification::skipped:
+            console->print(tr("Second reading: skipped"));
+            break;
+        case zorvi::DumpOutcome::Verification::passed:
+            console->print(tr("Second reading: done, %1 block(s) needed re-reading").arg(outcome.reread_blocks));
+            break;
+        }
+        if (!outcome.report_file.empty())
+            console->print(tr("Report: %1").arg(QFile::decodeName(outcome.report_file.c_str())));
+    } else if (!outcome.part_file.empty()) {
+        console->print(tr("The dump is incomplete; what was read is in %1")
+                           .arg(QFile::decodeName(outcome.part_file.c_str())));
+    }
+    for (std::size_t i = outcome.notes_at_start; i < outcome.notes.size(); ++i)
+        console->print(QString::fromStdString(outcome.notes[i]));
+    console->print(separator());
+    reset_progress();
+    setEnabledButtons(true);
 }
 
 void Gui::show_info()
@@ -191,10 +263,15 @@ void Gui::show_info()
         const QString label = line.label ? QCoreApplication::translate("Gui", line.label) : QString();
         console->print(label + line.value);
     }
-    if (report.result != zorvi::result_success)
+    if (report.result != zorvi::result_success) {
         print_error(report.result);
-    else if (report.found_size)
+        return;
+    }
+    if (report.found_size)
         settings_box->setRomSizeBytes(*report.found_size);
+    if (report.found_system)
+        settings_box->setSystem(*report.found_system);
+    proposed_title = QString::fromStdString(zorvi::safe_file_name(report.found_title.toStdString()));
 }
 
 void Gui::about()
@@ -209,6 +286,16 @@ void Gui::setProgress(int ile, int max)
     progress->setMinimum(0);
     progress->setMaximum(max);
     progress->setValue(ile);
+    // Speed and time left of the reading under way.
+    const double seconds = static_cast<double>(dump_clock.isValid() ? dump_clock.elapsed() : 0) / 1000.0;
+    if (seconds > 0 && ile > 0 && max > 1) {
+        const double kib_per_second = ile / 1024.0 / seconds;
+        const int left = static_cast<int>((max - ile) / 1024.0 / kib_per_second + 0.5);
+        progress->setFormat(tr("%p%  %1 KiB/s  %2:%3 left")
+                                .arg(kib_per_second, 0, 'f', 1)
+                                .arg(left / 60)
+                                .arg(left % 60, 2, 10, QLatin1Char('0')));
+    }
 }
 
 zorvi::AbstractPort* Gui::create_port()
@@ -235,6 +322,19 @@ bool Gui::confirm_overwrite(const QString& path)
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool Gui::confirm_close_during_dump()
+{
+    return QMessageBox::question(this, windowTitle(),
+                                 tr("A dump is running. Stop it and close the window?\nWhat was read so far is "
+                                    "kept in a .part file."),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void Gui::remember_last_dir()
+{
+    QSettings().setValue(QStringLiteral("read_rom/last_folder"), last_dir);
+}
+
 void Gui::run_about_dialog(About* dialog)
 {
     dialog->exec();
@@ -242,6 +342,10 @@ void Gui::run_about_dialog(About* dialog)
 
 void Gui::closeEvent(QCloseEvent* event)
 {
+    if (worker->isRunning() && !confirm_close_during_dump()) {
+        event->ignore();
+        return;
+    }
     stop_running_dump();
     QWidget::closeEvent(event);
 }
@@ -259,6 +363,7 @@ void Gui::stop_running_dump()
 
 void Gui::reset_progress()
 {
+    progress->setFormat(QStringLiteral("%p%"));
     progress->setMinimum(0);
     progress->setMaximum(1);
     progress->setValue(0);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class About;
@@ -44,6 +46,11 @@ public slots:
     void show_info();
     void about();
     void setProgress(int ile, int max);
+    // The dump worker's reports: the card is known and reading begins; the second reading
+    // begins; the end, with the verdict and what is left on disk.
+    void dump_started(int size, const QStringList& notes, bool us_card);
+    void verifying_started();
+    void dump_finished(int err);
     // The window's one device port, made on first use and kept for the rest of the run.
     zorvi::AbstractPort* create_port();
 
@@ -61,6 +68,8 @@ protected:
     virtual bool confirm_overwrite(const QString& path);
     // Runs the About dialog modally.
     virtual void run_about_dialog(About* dialog);
+    // Asked when the window is closed while a dump runs: true stops the dump and closes.
+    virtual bool confirm_close_during_dump();
 
     // A dump still running when the window closes is cancelled and waited for, so that the port
     // is closed and the part already read is in the file before the program ends.
@@ -84,7 +93,11 @@ protected:
     zorvi::ReadFlashThread* worker;
     zorvi::AbstractPort* port;
 
+    QString proposed_title;   // the title Cart Info found last, proposed as the file name
+    QElapsedTimer dump_clock; // since the current reading began, for speed and time left
+
 private:
     void stop_running_dump();
+    void remember_last_dir();
     void reset_progress();
 };

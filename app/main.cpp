@@ -2,6 +2,7 @@
 #include <QTranslator>
 
 #include "app/gui.h"
+#include "device/standard_fds.h"
 #include "app/translation_loader.h"
 #include "device/device_backend.h"
 #include "device/ftdi_backend.h"
@@ -10,6 +11,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before any file or port is opened: a closed stdout must not become a dump or the reader.
+    zorvi::ensure_standard_fds();
     zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend()};
 
     QApplication app(argc, argv);

@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "cart/cart_db.h"
-#include "cart/crc32.h"
 #include "cart/dump_report.h"
 #include "cart/image_pass.h"
 #include "cart/in_step_link.h"
 #include "cart/part_file.h"
 #include "cart/result_codes.h"
-#include "cart/rom_dump.h"
 #include "device/abstract_port.h"
 
 namespace zorvi {
@@ -25,24 +23,22 @@ namespace {
 
 // A dump that disagrees with itself is read this many times at most, block by block.
 constexpr int most_readings_of_a_block = 8;
-constexpr std::int32_t split_384k_size = 0x60000;
+
+const char* layout_name(CardLayout layout)
+{
+    switch (layout) {
+    case CardLayout::linear: return "linear";
+    case CardLayout::split_384k: return "split-384k";
+    case CardLayout::split_768k: return "split-768k";
+    case CardLayout::bank_switched: return "bank-switched";
+    }
+    return "linear";
+}
 
 bool exists(const std::string& path)
 {
     std::error_code ignored;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
-}
-
-// A name from a list or a card header as a file name: no folder separators, no control bytes.
-std::string safe_file_name(std::string name)
-{
-    for (char& c : name) {
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-            c = '-';
-    }
-    while (!name.empty() && (name.front() == '.' || name.front() == ' '))
-        name.erase(name.begin());
-    return name;
 }
 
 std::string hex_offset(std::int32_t offset)
@@ -129,24 +125,36 @@ private:
         return finish_files();
     }
 
-    // What the card is and how its image is laid out.
+    // What the card is and how its image is laid out. A slip during detection would make what
+    // it read worthless, so a quiet line must follow it; otherwise it is done once more.
     int detect()
     {
-        unsigned char block[image_block_size];
-        if (const int result = link_.fetch_confirmed(BlockSource{}, block, image_block_size); result != result_success)
-            return link_failure(result);
-        shape_.size = request_.rom_size != 0 ? request_.rom_size : auto_dump_length;
-        if (crc32_buffer(image_block_size, block) == bank_mode_signature)
-            shape_.layout = ImageLayout::bank_switched;
-        else if (shape_.size == split_384k_size)
-            shape_.layout = ImageLayout::split_384k;
-        out_.size = shape_.size;
-        out_.detected.present = true;
-        out_.detected.size = 0;
-        out_.detected.layout = shape_.layout == ImageLayout::bank_switched ? "bank-switched"
-                               : shape_.layout == ImageLayout::split_384k  ? "split-384k"
-                                                                           : "linear";
-        out_.detected.system = "pce";
+        DumpPreparation prep;
+        for (int attempt = 1;; ++attempt) {
+            prep = prepare_dump(port_, request_.rom_size, request_.system);
+            if (prep.detection.result != result_success)
+                break;
+            const InStepLink::Checkpoint checkpoint = link_.checkpoint();
+            if (checkpoint == InStepLink::Checkpoint::quiet)
+                break;
+            if (checkpoint == InStepLink::Checkpoint::failed || attempt >= InStepLink::attempts_per_block)
+                return link_failure(result_failure);
+        }
+        const CardDetection& d = prep.detection;
+        if (d.result == result_success) {
+            out_.detected = describe_detected(d);
+            // The title table holds the header as the reader delivers it.
+            CartInfo info;
+            if (lookup_cartridge(d.first_block_as_read.data(), &info))
+                out_.header_title = info.title.toStdString();
+        }
+        if (prep.result != result_success)
+            return fail(prep.result, prep.failure ? message_text(*prep.failure).toStdString() : std::string());
+        for (const Message& warning : prep.warnings)
+            out_.notes.push_back(message_text(warning).toStdString());
+        out_.notes_at_start = out_.notes.size();
+        plan_ = prep.plan;
+        out_.size = plan_.size;
         return result_success;
     }
 
@@ -160,15 +168,10 @@ private:
                 write_failed = true;
                 return false;
             }
-            if (offset == 0) {
-                CartInfo info;
-                if (length >= static_cast<std::size_t>(cart_header_length) && lookup_cartridge(data, &info))
-                    out_.header_title = info.title.toStdString();
-            }
             hasher.add(data, length);
             return true;
         };
-        const PassResult pass = read_image_pass(link_, shape_, keep, result_file_write_error,
+        const PassResult pass = read_image_pass(link_, plan_, keep, result_file_write_error,
                                                 phase_progress(DumpPhase::reading), cancel_);
         if (pass.result == result_file_write_error || write_failed)
             return fail(result_file_write_error, "cannot write " + part_.path());
@@ -202,8 +205,7 @@ private:
             std::optional<std::size_t> agreed;
             std::vector<unsigned char> another(length);
             while (!agreed && static_cast<int>(readings.size()) < most_readings_of_a_block) {
-                const int result = link_.fetch_confirmed(block_source(shape_, offset), another.data(),
-                                                         static_cast<int>(length));
+                const int result = fetch_image_block(link_, plan_, offset, another.data(), static_cast<int>(length));
                 if (result != result_success) {
                     stop = link_failure(result);
                     return false;
@@ -226,7 +228,7 @@ private:
             hasher.add(bytes.data(), length);
             return true;
         };
-        const PassResult pass = read_image_pass(link_, shape_, compare, result_failure,
+        const PassResult pass = read_image_pass(link_, plan_, compare, result_failure,
                                                 phase_progress(DumpPhase::verifying), cancel_);
         if (stop != result_success)
             return stop;
@@ -280,7 +282,7 @@ private:
 
     std::size_t block_length(std::int32_t offset) const
     {
-        return static_cast<std::size_t>(std::min<std::int32_t>(image_block_size, shape_.size - offset));
+        return static_cast<std::size_t>(std::min<std::int32_t>(image_block_size, plan_.size - offset));
     }
 
     PassProgress phase_progress(DumpPhase phase)
@@ -298,7 +300,7 @@ private:
     const DumpSessionCallbacks& callbacks_;
     const std::atomic_bool& cancel_;
     InStepLink link_;
-    ImageShape shape_;
+    DumpPlan plan_;
     PartFile part_;
     bool reading_started_ = false; // a block has been read into the part file's run
     DumpOutcome out_;
@@ -306,6 +308,28 @@ private:
 };
 
 } // namespace
+
+std::string safe_file_name(std::string name)
+{
+    for (char& c : name) {
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            c = '-';
+    }
+    while (!name.empty() && (name.front() == '.' || name.front() == ' '))
+        name.erase(name.begin());
+    return name;
+}
+
+DumpDetected describe_detected(const CardDetection& d)
+{
+    DumpDetected detected;
+    detected.present = d.present;
+    detected.size = d.size;
+    detected.layout = layout_name(d.layout);
+    detected.system = d.system == CardSystem::tg16 ? "tg16" : "pce";
+    detected.system_certain = d.system_certain;
+    return detected;
+}
 
 bool DumpOutcome::complete() const
 {

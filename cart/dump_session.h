@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cart/dump_plan.h"
 #include "cart/game_db.h"
 #include "cart/image_hashes.h"
 #include "device/commands.h"
@@ -20,6 +21,7 @@ struct DumpRequest {
     std::string into_folder;      // instead of `file`: named at the end, after the verdict
     bool replace_existing = false; // an existing NAME (and its report) may be replaced
     std::int32_t rom_size = 0;    // bytes; 0: the size detection finds
+    SystemChoice system = SystemChoice::automatic;
     bool verify = true;           // read a second time when the verdict is not "verified"
     bool write_report = true;     // NAME.txt beside the dump
     std::string reader_address;   // for the report
@@ -30,9 +32,13 @@ struct DumpRequest {
 struct DumpDetected {
     bool present = false;
     std::int32_t size = 0;  // 0: could not tell
-    std::string layout;     // "linear", "split-384k", "bank-switched"
+    std::string layout;     // "linear", "split-384k", "split-768k", "bank-switched"
     std::string system;     // "pce", "tg16"
+    bool system_certain = false;
 };
+
+// The detection in the words of the report and the JSON output.
+DumpDetected describe_detected(const CardDetection& detection);
 
 enum class DumpPhase { reading, verifying };
 struct DumpOutcome;
@@ -49,7 +55,9 @@ struct DumpSessionCallbacks {
 struct DumpOutcome {
     int result = 0;                 // a result code: 1 complete, 15 cancelled, else a failure
     std::string reason;             // for a failure: what went wrong, in words (may be empty)
-    std::vector<std::string> notes; // worth saying even after a success
+    std::vector<std::string> notes; // worth saying even after a success: first those known before
+                                    // the first block (detection's warnings), then the rest
+    std::size_t notes_at_start = 0;
     bool complete() const;
 
     std::string file;               // the finished dump (complete only)
@@ -74,6 +82,9 @@ struct DumpOutcome {
 
 // The name the list gives a verified image, else the header title, else unknown-CRC32.pce.
 std::string dump_file_name(const DumpOutcome& outcome);
+// A name from a game list or a card header made fit for a file name: no folder separators or
+// control characters, no leading dot.
+std::string safe_file_name(std::string name);
 // NAME with its suffix replaced by ".txt".
 std::string report_path_for(const std::string& dump_path);
 

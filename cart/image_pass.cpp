@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cart/result_codes.h"
+#include "device/commands.h"
 
 namespace zorvi {
 
@@ -20,18 +21,19 @@ constexpr std::int32_t split_point_384k = 0x40000;
 
 } // namespace
 
-BlockSource block_source(const ImageShape& shape, std::int32_t offset)
+BlockSource block_source(const DumpPlan& plan, std::int32_t offset)
 {
     BlockSource source;
     source.address = offset;
-    switch (shape.layout) {
-    case ImageLayout::linear:
+    switch (plan.layout) {
+    case CardLayout::linear:
+    case CardLayout::split_768k: // 512 KB chip, then the 256 KB chip at 0x80000: in a row
         break;
-    case ImageLayout::split_384k:
+    case CardLayout::split_384k:
         if (offset >= split_point_384k)
             source.address = (offset & (split_point_384k - 1)) | upper_half;
         break;
-    case ImageLayout::bank_switched:
+    case CardLayout::bank_switched:
         // The select write goes before every block, so the bank is right whatever came before.
         source.select_bank = true;
         if (offset < bank_size) {
@@ -45,7 +47,27 @@ BlockSource block_source(const ImageShape& shape, std::int32_t offset)
     return source;
 }
 
-PassResult read_image_pass(InStepLink& link, const ImageShape& shape, const BlockSink& sink, int sink_failure,
+namespace {
+
+// A US card's bytes are stored bit-reversed, so the read left them reversed: turn them back.
+void to_normal_order(const DumpPlan& plan, unsigned char* buffer, int length)
+{
+    if (plan.system == CardSystem::tg16)
+        reverse_bits(buffer, length);
+}
+
+} // namespace
+
+int fetch_image_block(InStepLink& link, const DumpPlan& plan, std::int32_t offset, unsigned char* buffer,
+                      int length)
+{
+    const int result = link.fetch_confirmed(block_source(plan, offset), buffer, length);
+    if (result == result_success)
+        to_normal_order(plan, buffer, length);
+    return result;
+}
+
+PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSink& sink, int sink_failure,
                            const PassProgress& progress, const std::atomic_bool& cancel)
 {
     constexpr std::int32_t run_bytes = blocks_per_checkpoint * image_block_size;
@@ -53,19 +75,20 @@ PassResult read_image_pass(InStepLink& link, const ImageShape& shape, const Bloc
     PassResult pass;
     std::int32_t reported = 0;
 
-    for (std::int32_t run_start = 0; run_start < shape.size; run_start += run_bytes) {
-        const std::int32_t run_end = std::min(shape.size, run_start + run_bytes);
+    for (std::int32_t run_start = 0; run_start < plan.size; run_start += run_bytes) {
+        const std::int32_t run_end = std::min(plan.size, run_start + run_bytes);
         for (int attempt = 1;; ++attempt) {
             const int retries_before = link.retries();
             for (std::int32_t offset = run_start; offset < run_end; offset += image_block_size) {
                 const int length = std::min(image_block_size, run_end - offset);
-                const int result = link.fetch(block_source(shape, offset), &run[offset - run_start], length);
+                const int result = link.fetch(block_source(plan, offset), &run[offset - run_start], length);
                 if (result != result_success) {
                     pass.result = result;
                     return pass;
                 }
+                to_normal_order(plan, &run[offset - run_start], length);
                 if (progress && offset + length > reported)
-                    progress(reported = offset + length, shape.size);
+                    progress(reported = offset + length, plan.size);
                 if (cancel.load()) {
                     pass.result = result_canceled;
                     return pass;

@@ -4,26 +4,19 @@
 #include <cstdint>
 #include <functional>
 
+#include "cart/card_detect.h"
 #include "cart/in_step_link.h"
 
 namespace zorvi {
 
 inline constexpr int image_block_size = 1024;
 
-// How the image's file offsets map onto the card's addresses.
-enum class ImageLayout {
-    linear,        // file offset = card address
-    split_384k,    // 256 KB at 0x00000, then 128 KB from 0x80000
-    bank_switched, // first 512 KB direct, each further 512 KB bank through 0x80000 after a select write
-};
-
-struct ImageShape {
-    std::int32_t size = 0;
-    ImageLayout layout = ImageLayout::linear;
-};
-
 // Where the block at `offset` of the image is read from.
-BlockSource block_source(const ImageShape& shape, std::int32_t offset);
+BlockSource block_source(const DumpPlan& plan, std::int32_t offset);
+
+// One block of the image in normal (PC Engine) bit order, confirmed in step by a quiet line.
+int fetch_image_block(InStepLink& link, const DumpPlan& plan, std::int32_t offset, unsigned char* buffer,
+                      int length);
 
 // Receives each block once it is known to have been read in step: false stops the pass.
 using BlockSink = std::function<bool(std::int32_t offset, const unsigned char* block)>;
@@ -42,7 +35,7 @@ inline constexpr int blocks_per_checkpoint = 32;
 // needed a retry; otherwise the whole run is read again, since a late stray byte shifts every
 // block read after it. `sink_failure` is the result when the sink stops the pass; `cancel` is
 // looked at after each block (blocks of an unconfirmed run are then not handed on).
-PassResult read_image_pass(InStepLink& link, const ImageShape& shape, const BlockSink& sink, int sink_failure,
+PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSink& sink, int sink_failure,
                            const PassProgress& progress, const std::atomic_bool& cancel);
 
 } // namespace zorvi

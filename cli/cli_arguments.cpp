@@ -11,7 +11,7 @@ const char* const usage_text =
     "\n"
     "Commands:\n"
     "  info                           show the reader's firmware and identify the inserted card\n"
-    "  read [--size SIZE] [--force] [--no-verify] [--no-report] FILE | --into DIR\n"
+    "  read [--size SIZE] [--system SYSTEM] [--force] [--no-verify] [--no-report] FILE | --into DIR\n"
     "                                 dump the card into FILE (the name is used as given; written\n"
     "                                 as FILE.part until complete), or into DIR named as the game\n"
     "                                 list names it; a report goes beside it as FILE.txt\n"
@@ -24,7 +24,10 @@ const char* const usage_text =
     "  --device ADDRESS   the reader: ftdi, ftdi:N (Nth FTDI device), tty:PATH (serial port,\n"
     "                     e.g. tty:/dev/ttyUSB0) or sim: (the built-in reader model);\n"
     "                     default: $ZORVI_DEVICE, else ftdi\n"
-    "  --size SIZE        auto (default), 32K, 128K, 256K, 384K, 512K, 768K, 1024K or 2560K\n"
+    "  --size SIZE        auto (default: the size the card shows), 16K, 32K, 128K, 256K, 384K,\n"
+    "                     512K, 768K, 1024K or 2560K\n"
+    "  --system SYSTEM    auto (default: as the card shows), pce (PC Engine) or tg16 (a US\n"
+    "                     TurboGrafx-16 card, whose bytes are stored bit-reversed)\n"
     "  --force            overwrite FILE if it exists (never done without it)\n"
     "  --no-verify        read: no second reading when the dump is not a verified image\n"
     "  --no-report        read: no report file beside the dump\n"
@@ -60,6 +63,7 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
     std::vector<std::string> positional;
     std::optional<std::string> size_text;
     bool read_only = false; // an option only the read command takes
+    std::optional<std::string> system_text;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -89,19 +93,21 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
                 return {std::nullopt, "--into needs a folder"};
             parsed.into = value;
             read_only = true;
-        } else if (arg == "--device" || arg == "--size" || arg == "--dat") {
+        } else if (arg == "--device" || arg == "--size" || arg == "--system" || arg == "--dat") {
             if (i + 1 >= args.size())
                 return {std::nullopt, arg + " needs a value"};
             if (arg == "--dat")
                 parsed.dat_files.push_back(args[++i]);
             else
-                (arg == "--device" ? parsed.device : size_text) = args[++i];
+                (arg == "--device" ? parsed.device : arg == "--size" ? size_text : system_text) = args[++i];
         } else if (split_inline_value(arg, "--dat", &value)) {
             parsed.dat_files.push_back(value);
         } else if (split_inline_value(arg, "--device", &value)) {
             parsed.device = value;
         } else if (split_inline_value(arg, "--size", &value)) {
             size_text = value;
+        } else if (split_inline_value(arg, "--system", &value)) {
+            system_text = value;
         } else if (arg == "--") {
             positional.insert(positional.end(), args.begin() + static_cast<long>(i) + 1, args.end());
             break;
@@ -145,19 +151,29 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
         return {std::nullopt, "unknown command " + command};
     }
 
-    if ((size_text || parsed.force || read_only) && parsed.command != Command::read)
-        return {std::nullopt, "--size, --force, --into, --no-verify and --no-report belong to the read command"};
+    if ((size_text || system_text || parsed.force || read_only) && parsed.command != Command::read)
+        return {std::nullopt, "--size, --system, --force, --into, --no-verify and --no-report belong to the read command"};
     if (!parsed.dat_files.empty() && parsed.command == Command::info)
         return {std::nullopt, "--dat belongs to the read and identify commands"};
     for (const std::string& dat : parsed.dat_files) {
         if (dat.empty())
             return {std::nullopt, "--dat needs a file name"};
     }
+    if (system_text) {
+        if (*system_text == "auto")
+            parsed.system = SystemChoice::automatic;
+        else if (*system_text == "pce")
+            parsed.system = SystemChoice::pce;
+        else if (*system_text == "tg16")
+            parsed.system = SystemChoice::tg16;
+        else
+            return {std::nullopt, "unknown system " + *system_text + " (use auto, pce or tg16)"};
+    }
     if (size_text) {
         const auto size = parse_rom_size(*size_text);
         if (!size)
             return {std::nullopt, "unknown ROM size " + *size_text +
-                                      " (use auto, 32K, 128K, 256K, 384K, 512K, 768K, 1024K or 2560K)"};
+                                      " (use auto, 16K, 32K, 128K, 256K, 384K, 512K, 768K, 1024K or 2560K)"};
         parsed.rom_size = *size;
     }
     return {parsed, {}};

@@ -20,6 +20,7 @@
 #include "cart/verdict_text.h"
 #include "cli/commands.h"
 #include "cli/device_port.h"
+#include "cli/json_output.h"
 #include "cli/progress_meter.h"
 #include "cli/report_printer.h"
 #include "device/device_address.h"
@@ -69,27 +70,6 @@ bool path_exists(const std::string& path)
     return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
-const char* result_name(int result)
-{
-    switch (result) {
-    case result_success: return "success";
-    case result_canceled: return "canceled";
-    case result_timeout: return "timeout";
-    case result_device_open_error: return "no-device";
-    default: return "failed";
-    }
-}
-
-QJsonObject detected_json(const DumpDetected& d)
-{
-    QJsonObject detected;
-    detected["present"] = d.present;
-    detected["size"] = d.size;
-    detected["layout"] = QString::fromStdString(d.layout);
-    detected["system"] = QString::fromStdString(d.system);
-    return detected;
-}
-
 QJsonObject outcome_json(const DumpOutcome& o)
 {
     QJsonObject json;
@@ -109,19 +89,11 @@ QJsonObject outcome_json(const DumpOutcome& o)
     json["reread_blocks"] = o.reread_blocks;
     json["seconds"] = o.seconds;
     if (o.hashed) {
-        json["crc32"] = QString::fromStdString(crc32_hex(o.hashes.crc32));
-        json["md5"] = QString::fromStdString(o.hashes.md5);
-        json["sha1"] = QString::fromStdString(o.hashes.sha1);
-        json["sha256"] = QString::fromStdString(o.hashes.sha256);
-        json["verdict"] = verdict_kind_name(o.verdict.kind);
+        add_hashes(&json, o.hashes);
+        add_verdict(&json, o.verdict);
         json["second_reading"] = o.verification == DumpOutcome::Verification::passed    ? "done"
                                  : o.verification == DumpOutcome::Verification::skipped ? "skipped"
                                                                                          : "not-needed";
-        if (o.verdict.kind != Verdict::Kind::unknown) {
-            json["name"] = QString::fromStdString(o.verdict.game_name);
-            json["list"] = QString::fromStdString(o.verdict.list_name);
-            json["list_version"] = QString::fromStdString(o.verdict.list_version);
-        }
     }
     return json;
 }
@@ -189,7 +161,7 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
         if (args.json) {
             DumpOutcome none;
             none.result = result_device_open_error;
-            out << QJsonDocument(outcome_json(none)).toJson(QJsonDocument::Compact).toStdString() << '\n';
+            out << json_line(outcome_json(none));
         }
         return exit_failure;
     }
@@ -199,6 +171,7 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
     request.into_folder = args.into;
     request.replace_existing = args.force;
     request.rom_size = args.rom_size;
+    request.system = args.system;
     request.verify = args.verify;
     request.write_report = args.report;
     request.reader_address = choose_device_address(args.device);
@@ -211,10 +184,10 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
     DumpPhase meter_phase = DumpPhase::reading;
     DumpSessionCallbacks callbacks;
     callbacks.started = [&](const DumpOutcome& so_far) {
-        text << "Reading data from Cartridge to file:\n"
-             << (into ? so_far.part_file : args.file) << '(' << so_far.size << ')' << std::endl;
         for (const std::string& note : so_far.notes)
             text << note << '\n';
+        text << "Reading data from Cartridge to file:\n"
+             << (into ? so_far.part_file : args.file) << '(' << so_far.size << ')' << std::endl;
     };
     callbacks.progress = [&](DumpPhase phase, std::int32_t done, std::int32_t total) {
         if (phase != meter_phase || !meter) {
@@ -232,11 +205,12 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
     const DumpOutcome outcome = run_dump_session(port.get(), request, database, callbacks, interrupt_requested);
     if (meter)
         meter->finish();
-    print_result(text, outcome.result);
+    // Why it failed stands before the result line, as the window shows it.
     if (!outcome.reason.empty())
-        err << "zorvi-dump: " << outcome.reason << '\n';
-    for (const std::string& note : outcome.notes)
-        err << "zorvi-dump: " << note << '\n';
+        text << outcome.reason << '\n';
+    print_result(text, outcome.result);
+    for (std::size_t i = outcome.notes_at_start; i < outcome.notes.size(); ++i)
+        err << "zorvi-dump: " << outcome.notes[i] << '\n';
     if (outcome.complete()) {
         print_summary(text, outcome);
     } else if (!outcome.part_file.empty()) {
@@ -246,7 +220,7 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
         text << '\n';
     }
     if (args.json)
-        out << QJsonDocument(outcome_json(outcome)).toJson(QJsonDocument::Compact).toStdString() << '\n';
+        out << json_line(outcome_json(outcome));
 
     if (outcome.complete())
         return exit_success;

@@ -6,11 +6,12 @@ namespace zorvi::test {
 
 namespace {
 
-ReaderConfig config_with(ReaderFaults faults, bool link_timing)
+ReaderConfig config_with(ReaderFaults faults, bool link_timing, SlotState slot = SlotState::card)
 {
     ReaderConfig config;
     config.link_timing = link_timing;
     config.faults = faults;
+    config.slot = slot;
     return config;
 }
 
@@ -22,6 +23,13 @@ SimReader::SimReader(HuCard card, ReaderFaults faults, bool link_timing)
 {
     // A reply wait polls without sleeping: time must pass as it polls, or a reader that does not
     // answer (or answers over a timed link) would hold it for ever.
+    clock.set_tick(std::chrono::microseconds(100));
+}
+
+SimReader::SimReader(HuCard card, SlotState slot)
+    : model(std::make_shared<ReaderModel>(std::move(card), config_with({}, false, slot), clock)),
+      port(sim_opener(model), &clock)
+{
     clock.set_tick(std::chrono::microseconds(100));
 }
 

@@ -14,6 +14,7 @@ namespace zorvi::test {
 struct SimReader {
     // With `link_timing` every byte takes its ten bit times, so a stray byte can arrive late.
     explicit SimReader(HuCard card, ReaderFaults faults = {}, bool link_timing = false);
+    SimReader(HuCard card, SlotState slot);
 
     const std::vector<std::uint8_t>& rom() const { return model->card().rom(); }
     // The commands the reader received, in order.

@@ -37,12 +37,16 @@ protected:
 
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
+    // Random bytes with a HuCard's reset vector: its high byte in 0xE0-0xFF, and not one of the
+    // four values that read the same in both bit orders.
     static std::vector<unsigned char> random_rom(std::size_t size, unsigned seed)
     {
         std::mt19937 generator(seed);
         std::vector<unsigned char> rom(size);
         for (auto& byte : rom)
             byte = static_cast<unsigned char>(generator());
+        if (size > 0x1FFF)
+            rom[0x1FFF] = static_cast<unsigned char>(0xE0 | (rom[0x1FFF] & 0x1E));
         return rom;
     }
 
@@ -91,35 +95,62 @@ TEST_F(EndToEnd, InfoNamesTheDemoCard)
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("--Device information--\nDevice firmware version: 01.23\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("--Cartridge information--\nTitle name: \n1943 Kai\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Year: 1991\nCompany: Naxat\nSize: 524288\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Year: 1991\nCompany: Naxat\nSize: 524288\nCard size: 512 KB\nSystem: PC Engine card\n"),
+              std::string::npos)
+        << r.out;
+
+    reader_.reset();
+    const std::string us = start_reader({"--card", "768K", "--us"});
+    const ProgramResult us_info = dump({"--device", us, "info"});
+    EXPECT_EQ(us_info.exit_code, 0) << us_info.err;
+    EXPECT_NE(us_info.out.find("Card size: 768 KB (512 KB + 256 KB chips)\nSystem: TurboGrafx-16 (US) card\n"),
+              std::string::npos)
+        << us_info.out;
 }
 
-TEST_F(EndToEnd, DumpsGiveTheCardsRoms)
+TEST_F(EndToEnd, AutoSizeDumpsEveryKindOfCardAsItsImage)
 {
     struct Case {
         const char* name;
-        std::vector<unsigned char> rom;
-        std::vector<std::string> size_option;
+        std::vector<unsigned char> rom;     // the image in normal order, as the file must hold it
+        std::vector<std::string> reader;    // how zorvi-reader-sim holds it (IMAGE stands for the file)
+        std::vector<std::string> options;   // read options besides the file
     };
     const Case cases[] = {
-        {"384 KB card", random_rom(393216, 384), {"--size", "384K"}},
-        {"plain 256 KB card", random_rom(262144, 256), {"--size", "256 KB"}},
-        {"bank-switched 2560 KB card under auto", zorvi::make_bank_switched_card().rom(), {}},
+        {"16 KB", random_rom(0x4000, 16), {"IMAGE"}, {}},
+        {"US 32 KB", random_rom(0x8000, 32), {"IMAGE", "--us"}, {"--size", "auto"}},
+        {"128 KB", random_rom(0x20000, 128), {"IMAGE"}, {}},
+        {"US 256 KB", random_rom(0x40000, 256), {"IMAGE", "--us"}, {}},
+        {"384 KB", random_rom(0x60000, 384), {"IMAGE"}, {}},
+        {"US 384 KB", random_rom(0x60000, 385), {"IMAGE", "--us"}, {"--system", "auto"}},
+        {"512 KB", random_rom(0x80000, 512), {"IMAGE"}, {}},
+        {"US 768 KB", random_rom(0xC0000, 768), {"IMAGE", "--us"}, {}},
+        {"1 MB", random_rom(0x100000, 1024), {"IMAGE"}, {}},
+        {"bank-switched 2560 KB", zorvi::make_bank_switched_card().rom(), {"--card", "bank"}, {}},
+        {"Populous-style RAM at 0x80000", zorvi::make_populous_style_card().rom(), {"--card", "populous"}, {}},
+        {"US system card 3.0", zorvi::make_system_card_3(true).rom(), {"--card", "system3", "--us"}, {}},
+        {"384 KB chosen by hand", random_rom(0x60000, 386), {"IMAGE"}, {"--size", "384K", "--system", "pce"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string image = path("card.bin");
         write_file(image, c.rom);
-        const std::string device = start_reader({image});
+        std::vector<std::string> reader_args = c.reader;
+        for (std::string& arg : reader_args)
+            if (arg == "IMAGE")
+                arg = image;
+        const std::string device = start_reader(reader_args);
         const std::string out_file = path("dump.pce");
         std::vector<std::string> args = {"--device", device, "read"};
-        args.insert(args.end(), c.size_option.begin(), c.size_option.end());
+        args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(out_file);
 
         const ProgramResult r = dump(args);
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("(" + std::to_string(c.rom.size()) + ")\n"), std::string::npos)
+            << "the start line shows the size\n" << r.out;
         EXPECT_NE(r.out.find(">Success!"), std::string::npos) << r.out;
-        EXPECT_TRUE(read_file(out_file) == c.rom) << "the dump differs from the card";
+        EXPECT_TRUE(read_file(out_file) == c.rom) << "the dump differs from the card's image";
         fs::remove(out_file);
         fs::remove(path("dump.txt"));
         reader_.reset();
@@ -203,6 +234,45 @@ TEST_F(EndToEnd, AClosedStdoutPutsNoTextIntoTheDump)
     ASSERT_TRUE(card);
     EXPECT_TRUE(read_file(out_file) == card->rom()) << "text landed in the dump";
     EXPECT_NE(read_file(path("quiet.txt")).size(), 0u);
+}
+
+TEST_F(EndToEnd, ChosenSizeOrSystemAgainstTheCardIsDumpedWithAWarning)
+{
+    const std::vector<unsigned char> rom = random_rom(0x40000, 4);
+    write_file(path("card.bin"), rom);
+    const std::string device = start_reader({path("card.bin")});
+    const ProgramResult r = dump({"--device", device, "read", "--size", "512K", "--system", "tg16", path("two.pce")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("Warning: the card reads as 256 KB, but 512 KB is dumped as chosen.\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Warning: the card reads as a PC Engine card, but it is dumped as a TurboGrafx-16 (US) card as "
+                         "chosen.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(fs::file_size(path("two.pce")), 0x80000u);
+}
+
+TEST_F(EndToEnd, NoCardIsAFailureThatLeavesNoFile)
+{
+    struct Case {
+        const char* slot;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"empty", "No card: the slot reads as one constant byte (0xFF)."},
+                          Case{"floating", "No card answers: the slot gives different random bytes on every read."},
+                          Case{"loose", "The card reads differently from one read to the next: clean the contacts "
+                                        "and reseat the card."}}) {
+        SCOPED_TRACE(c.slot);
+        const std::string device = start_reader({"--card", "256K", "--slot", c.slot});
+        const ProgramResult r = dump({"--device", device, "read", "--size", "auto", path("none.pce")});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(">Operation failure."), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Reading data"), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(path("none.pce"))) << "no file is left behind";
+        reader_.reset();
+    }
+}
 }
 
 TEST_F(EndToEnd, AnExistingFileSurvivesWithoutForce)
