@@ -126,7 +126,7 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
         auto data = take_buffer_locked(count + (extra ? 1 : 0));
         read_slot_locked(command.address, data.data(), count);
         reverse_bits(data.data(), static_cast<int>(count));
-        if (faults.flip_one_in > 0) {
+        if (faults.flip_one_in > 0 && command.address >= faults.flip_from) {
             // xorshift64: the same seed gives the same flips, run after run.
             auto next = [this] {
                 flip_state_ ^= flip_state_ << 13;

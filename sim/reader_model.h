@@ -29,6 +29,7 @@ struct ReaderFaults {
     // One block read in `flip_one_in` (chosen at random from `flip_seed`) has one bit flipped.
     long flip_one_in = 0;
     std::uint32_t flip_seed = 1;
+    std::uint32_t flip_from = 0; // only block reads at or above this card address are flipped
 };
 
 // What sits in the reader's slot.

@@ -43,7 +43,8 @@ const char* const usage_text =
     "  --unplug-after K      disappear after K block reads\n"
     "  --extra-byte K        send one stray byte after block read K\n"
     "  --double-answer K     answer byte write K (from 0) twice\n"
-    "  --flip N[:SEED]       flip one bit in one block read of N, at random\n"
+    "  --flip N[:SEED[:ADDR]] flip one bit in one block read of N, at random (from card\n"
+    "                        address ADDR, hex, upwards)\n"
     "  --help                show this text\n";
 
 zorvi::PtyServer* running_server = nullptr;

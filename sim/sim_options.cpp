@@ -192,13 +192,19 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
          : key == "extra-byte"   ? faults.extra_byte_after_block
                                  : faults.double_write_answer) = *count;
     } else if (key == "flip") {
+        // N[:SEED[:FROM]], FROM a card address in hex
         const std::size_t colon = v.find(':');
+        const std::size_t colon2 = colon == std::string_view::npos ? colon : v.find(':', colon + 1);
         const auto one_in = parse_count(v.substr(0, colon));
-        const auto seed = colon == std::string_view::npos ? std::optional<long>(1) : parse_count(v.substr(colon + 1));
-        if (!one_in || *one_in == 0 || !seed)
-            return bad_value("one block read in N, optionally with a seed: N or N:SEED");
+        const auto seed = colon == std::string_view::npos ? std::optional<long>(1)
+                                                          : parse_count(v.substr(colon + 1, colon2 - colon - 1));
+        const auto from = colon2 == std::string_view::npos ? std::optional<unsigned long>(0)
+                                                           : parse_unsigned(v.substr(colon2 + 1), 16);
+        if (!one_in || *one_in == 0 || !seed || !from)
+            return bad_value("one block read in N, optionally with a seed and a first address: N[:SEED[:HEXADDR]]");
         faults.flip_one_in = *one_in;
         faults.flip_seed = static_cast<std::uint32_t>(*seed);
+        faults.flip_from = static_cast<std::uint32_t>(*from);
     } else {
         return fail(error, "unknown sim option '" + name + "'");
     }

@@ -37,7 +37,8 @@ class Clock;
 //   unplug-after=K       after K block reads the reader is unplugged
 //   extra-byte=K         block read K (from 0) is followed by one stray byte
 //   double-answer=K      byte write K (from 0) is answered twice
-//   flip=N[:SEED]        one block read in N, at random, has one bit flipped
+//   flip=N[:SEED[:ADDR]] one block read in N, at random, has one bit flipped (from card address
+//                        ADDR, hex, upwards)
 // Example: "sim:card=384K,timing" or "sim:/tmp/game.pce,firmware=0200,short-block=3:100".
 struct SimOptions {
     enum class CardSource { demo, bank, synthetic, image, populous, system3 };

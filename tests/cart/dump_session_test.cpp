@@ -70,13 +70,15 @@ QByteArray fixture_dat(const std::vector<std::uint8_t>& rom, bool xml, const std
     return QByteArray::fromStdString(text);
 }
 
+// Whole-block reads; detection reads the first block twice besides its short windows.
 long block_reads(const test::SimReader& reader)
 {
     long reads = 0;
     for (const ReceivedCommand& c : reader.commands())
-        reads += c.command == command_read_block;
+        reads += c.command == command_read_block && c.length == 1024;
     return reads;
 }
+constexpr long detection_block_reads = 2;
 
 class DumpSessionTest : public ::testing::Test {
 protected:
@@ -128,7 +130,7 @@ TEST_F(DumpSessionTest, AListedCardIsVerifiedByNameAndReadOnce)
         EXPECT_EQ(outcome.verification, DumpOutcome::Verification::not_needed);
         EXPECT_EQ(outcome.file, path("Fixture Game (Test).pce"));
         EXPECT_TRUE(read_file(outcome.file) == reader.rom());
-        EXPECT_EQ(block_reads(reader), 1 + 0x40000 / 1024) << "detection and one reading";
+        EXPECT_EQ(block_reads(reader), detection_block_reads + 0x40000 / 1024) << "detection and one reading";
         EXPECT_TRUE(outcome.part_file.empty());
         fs::remove(outcome.file);
         fs::remove(outcome.report_file);
@@ -146,7 +148,7 @@ TEST_F(DumpSessionTest, AnUnlistedCardIsUnknownAndReadTwice)
     EXPECT_EQ(outcome.verdict.kind, Verdict::Kind::unknown);
     EXPECT_EQ(outcome.verification, DumpOutcome::Verification::passed);
     EXPECT_EQ(outcome.reread_blocks, 0);
-    EXPECT_EQ(block_reads(reader), 1 + 2 * outcome.size / 1024);
+    EXPECT_EQ(block_reads(reader), detection_block_reads + 2 * outcome.size / 1024);
     EXPECT_EQ(fs::path(outcome.file).filename().string(), "unknown-" + crc32_hex(outcome.hashes.crc32) + ".pce");
     const auto file = read_file(outcome.file);
     const ImageHashes expected = hash_image(file.data(), file.size());
@@ -166,11 +168,11 @@ TEST_F(DumpSessionTest, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
         Case extra{"stray byte after block 40", false, timing, {}};
         extra.faults.extra_byte_after_block = 40;
         Case last{"stray byte after the last block", false, timing, {}};
-        last.faults.extra_byte_after_block = 128; // block reads count from the detection read
+        last.faults.extra_byte_after_block = 0; // set below: the last block read of the dump
         Case doubled{"doubled write answer", true, timing, {}};
         doubled.faults.double_write_answer = 20;
         Case short_block{"short block", false, timing, {}};
-        short_block.faults.short_block = 9;
+        short_block.faults.short_block = 60; // block reads count from the reader's start
         cases.insert(cases.end(), {extra, last, doubled, short_block});
     }
     for (std::uint32_t seed = 1; seed <= 4; ++seed) {
@@ -179,32 +181,51 @@ TEST_F(DumpSessionTest, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
         flips.faults.flip_seed = seed;
         cases.push_back(flips);
     }
-    for (const Case& c : cases) {
+    int completed_with_flips = 0;
+    for (Case c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.timing ? ", timed" : "") + ", seed " +
                      std::to_string(c.faults.flip_seed));
+        if (std::string(c.name) == "stray byte after the last block") {
+            // Count the block reads of a clean dump to find the last one.
+            test::SimReader clean(card_of_size(0x20000));
+            dump(clean, request_for("count.pce", 0x20000));
+            long reads = 0;
+            for (const ReceivedCommand& command : clean.commands())
+                reads += command.command == command_read_block;
+            c.faults.extra_byte_after_block = (reads - detection_block_reads) / 2 + detection_block_reads - 1;
+            fs::remove(path("count.pce"));
+            fs::remove(path("count.txt"));
+        }
         test::SimReader reader(c.bank_card ? make_bank_switched_card() : card_of_size(0x20000), c.faults, c.timing);
         const DumpOutcome outcome = dump(reader, request_for("slip.pce", 0x20000));
         if (outcome.complete()) {
             EXPECT_TRUE(read_file(outcome.file) == head(reader.rom(), 0x20000)) << "a wrong image reported complete";
             EXPECT_EQ(outcome.hashes.sha1, hash_image(reader.rom().data(), 0x20000).sha1);
             EXPECT_GT(c.faults.flip_one_in ? outcome.reread_blocks : outcome.retries, 0);
+            completed_with_flips += c.faults.flip_one_in != 0;
         } else {
             EXPECT_FALSE(fs::exists(path("slip.pce")));
         }
-        EXPECT_TRUE(outcome.complete()) << outcome.reason; // these faults can all be mended
+        // A slip can always be mended; flipped bits may also make detection call the card
+        // unstable, which is a failure without a file.
+        if (!c.faults.flip_one_in)
+            EXPECT_TRUE(outcome.complete()) << outcome.reason;
         fs::remove(path("slip.pce"));
         fs::remove(path("slip.txt"));
+        fs::remove(path("slip.pce.part"));
     }
+    EXPECT_GT(completed_with_flips, 0) << "no flipped reading got past detection: the second reading went untried";
 }
 
 TEST_F(DumpSessionTest, AnUnstableCardFailsWithWhereAndWhatToDo)
 {
     ReaderFaults faults;
-    faults.flip_one_in = 1; // every reading of every block differs somewhere
+    faults.flip_one_in = 1; // every reading of every block from 0x6000 up differs somewhere
+    faults.flip_from = 0x6000;
     test::SimReader reader(card_of_size(0x8000), faults);
     const DumpOutcome outcome = dump(reader, request_for("unstable.pce", 0x8000));
     EXPECT_EQ(outcome.result, result_failure);
-    EXPECT_EQ(outcome.reason, "unstable reading at 0x000000: clean the contacts and reseat the card");
+    EXPECT_EQ(outcome.reason, "unstable reading at 0x006000: clean the contacts and reseat the card");
     EXPECT_FALSE(fs::exists(path("unstable.pce")));
     EXPECT_EQ(outcome.part_file, path("unstable.pce.part"));
     EXPECT_TRUE(fs::exists(outcome.part_file));

@@ -12,6 +12,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "cart/image_hashes.h"
 #include "sim/demo_cards.h"
 #include "support/child_process.h"
 
@@ -170,8 +174,11 @@ TEST_F(EndToEnd, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
         {"stray byte after a block", {"--card", "256K", "--extra-byte", "5"}, {"--size", "256K"}},
         {"stray byte, timed link", {"--card", "32K", "--extra-byte", "20", "--timing"}, {"--size", "32K"}},
         {"doubled write answer", {"--card", "bank", "--double-answer", "300"}, {"--size", "512K"}},
-        {"bits flipped", {"--card", "256K", "--flip", "10:5"}, {"--size", "256K"}},
-        {"bits flipped, no second reading", {"--card", "256K", "--flip", "10:5"}, {"--size", "256K", "--no-verify"}},
+        // Flips from 0x800 up: detection's double reading of the first block would (rightly) call
+        // the card unstable and dump nothing.
+        {"bits flipped", {"--card", "256K", "--flip", "10:5:800"}, {"--size", "256K"}},
+        {"bits flipped, no second reading", {"--card", "256K", "--flip", "10:5:800"},
+         {"--size", "256K", "--no-verify"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,6 +243,69 @@ TEST_F(EndToEnd, AClosedStdoutPutsNoTextIntoTheDump)
     EXPECT_NE(read_file(path("quiet.txt")).size(), 0u);
 }
 
+TEST_F(EndToEnd, AUserListNamesTheCardVerifiedAndAnUnlistedCardIsReadTwice)
+{
+    const std::vector<unsigned char> rom = random_rom(0x40000, 4);
+    write_file(path("card.bin"), rom);
+    // Fixture lists with made-up names, their checksums computed from the card's image.
+    const zorvi::ImageHashes h = zorvi::hash_image(rom.data(), rom.size());
+    const std::string crc = zorvi::crc32_hex(h.crc32);
+    const std::string text_dat = "clrmamepro (\n\tname \"Fixture text list\"\n\tversion \"3\"\n)\n\ngame (\n\tname "
+                                 "\"Fixture Text Game (Test)\"\n\trom ( name \"Fixture Text Game (Test).pce\" size 262144 crc " +
+                                 crc + " md5 " + h.md5 + " sha1 " + h.sha1 + " )\n)\n";
+    const std::string xml_dat = "<?xml version=\"1.0\"?>\n<datafile><header><name>Fixture XML list</name><version>4"
+                                "</version></header><game name=\"Fixture XML Game (Test)\"><rom name=\"Fixture XML Game "
+                                "(Test).pce\" size=\"262144\" crc=\"" + crc + "\" md5=\"" + h.md5 + "\" sha1=\"" + h.sha1 +
+                                "\"/></game></datafile>\n";
+    write_file(path("text.dat"), {text_dat.begin(), text_dat.end()});
+    write_file(path("xml.dat"), {xml_dat.begin(), xml_dat.end()});
+    const std::string folder = path("dumps");
+    fs::create_directories(folder);
+
+    struct Case {
+        const char* dat;
+        const char* name;
+    };
+    for (const Case& c : {Case{"text.dat", "Fixture Text Game (Test)"}, Case{"xml.dat", "Fixture XML Game (Test)"},
+                          Case{nullptr, nullptr}}) {
+        SCOPED_TRACE(c.dat ? c.dat : "no list");
+        const std::string device = start_reader({path("card.bin")});
+        std::vector<std::string> args = {"--device", device, "read", "--json", "--into", folder};
+        if (c.dat)
+            args.insert(args.end(), {"--dat", path(c.dat)});
+        const ProgramResult r = dump(args);
+        reader_.reset();
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+        ASSERT_FALSE(json.isEmpty()) << "stdout holds one JSON object\n" << r.out;
+        EXPECT_EQ(json["result"].toString(), "success");
+        EXPECT_EQ(json["size"].toInt(), 262144);
+        EXPECT_EQ(json["crc32"].toString().toStdString(), crc);
+        EXPECT_EQ(json["md5"].toString().toStdString(), h.md5);
+        EXPECT_EQ(json["sha1"].toString().toStdString(), h.sha1);
+        EXPECT_EQ(json["sha256"].toString().toStdString(), h.sha256);
+        EXPECT_EQ(json["reread_blocks"].toInt(-1), 0);
+        const QJsonObject detected = json["detected"].toObject();
+        EXPECT_TRUE(detected["present"].toBool());
+        EXPECT_EQ(detected["size"].toInt(), 262144);
+        EXPECT_EQ(detected["layout"].toString(), "linear");
+        EXPECT_EQ(detected["system"].toString(), "pce");
+        const std::string file = json["file"].toString().toStdString();
+        EXPECT_TRUE(read_file(file) == rom);
+        EXPECT_TRUE(fs::exists(json["report"].toString().toStdString()));
+        if (c.dat) {
+            EXPECT_EQ(json["verdict"].toString(), "verified");
+            EXPECT_EQ(json["name"].toString().toStdString(), c.name);
+            EXPECT_EQ(json["second_reading"].toString(), "not-needed") << "a verified card is read once";
+            EXPECT_EQ(fs::path(file).filename().string(), std::string(c.name) + ".pce");
+        } else {
+            EXPECT_EQ(json["verdict"].toString(), "unknown");
+            EXPECT_EQ(json["second_reading"].toString(), "done") << "an unknown card is read twice";
+            EXPECT_EQ(fs::path(file).filename().string(), "unknown-" + crc + ".pce");
+        }
+    }
+}
+
 TEST_F(EndToEnd, ChosenSizeOrSystemAgainstTheCardIsDumpedWithAWarning)
 {
     const std::vector<unsigned char> rom = random_rom(0x40000, 4);
@@ -272,7 +342,6 @@ TEST_F(EndToEnd, NoCardIsAFailureThatLeavesNoFile)
         EXPECT_FALSE(fs::exists(path("none.pce"))) << "no file is left behind";
         reader_.reset();
     }
-}
 }
 
 TEST_F(EndToEnd, AnExistingFileSurvivesWithoutForce)

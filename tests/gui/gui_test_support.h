@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QString>
+#include <QSettings>
 #include <QStringList>
 
 #include "app/gui.h"
@@ -61,7 +62,8 @@ std::vector<std::uint8_t> read_file_bytes(const QString& path);
 // tests look at are made public here.
 class TestGui : public Gui {
 public:
-    explicit TestGui(zorvi::AbstractPort* test_port) : test_port_(test_port) {}
+    // Each window starts as on a first run: no remembered Read ROM folder.
+    explicit TestGui(zorvi::AbstractPort* test_port) : Gui(forget_settings()), test_port_(test_port) {}
 
     struct SaveDialogCall {
         QString caption;
@@ -73,6 +75,8 @@ public:
     std::vector<SaveDialogCall> save_dialog_calls;
     bool overwrite_answer = false;
     QStringList overwrite_questions;
+    bool close_answer = true; // stop a running dump and close
+    int close_questions = 0;
     int ports_made = 0;
 
     using Gui::about_button;
@@ -83,6 +87,7 @@ public:
     using Gui::last_dir;
     using Gui::logo;
     using Gui::progress;
+    using Gui::proposed_title;
     using Gui::read_button;
     using Gui::settings_box;
     using Gui::worker;
@@ -101,6 +106,16 @@ protected:
     {
         overwrite_questions << path;
         return overwrite_answer;
+    }
+    bool confirm_close_during_dump() override
+    {
+        ++close_questions;
+        return close_answer;
+    }
+    static QWidget* forget_settings()
+    {
+        QSettings().remove(QStringLiteral("read_rom/last_folder"));
+        return nullptr;
     }
 
 private:

@@ -17,6 +17,7 @@
 #include "cart/read_flash_thread.h"
 #include "gui_test_support.h"
 #include "device/commands.h"
+#include "cart/image_hashes.h"
 #include "sim/demo_cards.h"
 
 using guitest::console_lines;
@@ -51,13 +52,32 @@ long block_reads(zorvi::ReaderModel& model)
     return reads;
 }
 
-// Runs Read ROM with one dialog answer and returns the console lines it added.
+// Runs Read ROM with one dialog answer, waits until the dump (if one started) has ended, and
+// returns the console lines it added.
 QStringList read_rom(TestGui& gui, const QString& answer)
 {
     const QStringList before = console_lines(gui.console);
     gui.save_answers.push_back(answer);
     gui.read_button->click();
+    EXPECT_TRUE(wait_for_dump_end(gui));
     return console_lines(gui.console).mid(before.size());
+}
+
+// The lines of a dump up to its start line ("Reading data from Cartridge to file:" and the name).
+QStringList start_lines(const QStringList& lines)
+{
+    const auto start = lines.indexOf(QStringLiteral("Reading data from Cartridge to file:"));
+    return start < 0 ? QStringList() : lines.mid(0, start + 2);
+}
+
+// Whether a dump's lines end with the result, the verdict lines and the rule.
+bool ends_with_success(const QStringList& lines)
+{
+    const auto result = lines.indexOf(QStringLiteral(">Success!"));
+    return result >= 0 && result + 1 < lines.size() &&
+           (lines[result + 1].startsWith(QStringLiteral("Unknown:")) ||
+            lines[result + 1].startsWith(QStringLiteral("Verified"))) &&
+           lines.back() == QStringLiteral("<hr>");
 }
 
 class ReadRom : public ::testing::Test {
@@ -105,9 +125,8 @@ TEST_F(ReadRom, SuffixRuleNamesTheFileAndTheNextDialogStartsInItsFolder)
         EXPECT_EQ(dialog.filter, QStringLiteral("PCE Rom Dumps (*.pce)"));
         EXPECT_EQ(dialog.dir, expected_start_dir);
 
-        EXPECT_EQ(started, (QStringList{"Reading data from Cartridge to file:", written + "(32768)"}));
-        EXPECT_EQ(console_lines(gui.console).mid(console_lines(gui.console).size() - 2),
-                  (QStringList{">Success!", "<hr>"}));
+        EXPECT_EQ(start_lines(started), (QStringList{"Reading data from Cartridge to file:", written + "(32768)"}));
+        EXPECT_TRUE(ends_with_success(started)) << started.join('\n').toStdString();
         EXPECT_EQ(gui.file_name, written);
         EXPECT_EQ(read_file_bytes(written), reader.rom());
         EXPECT_EQ(gui.last_dir, QFileInfo(chosen).path());
@@ -170,8 +189,11 @@ TEST_F(ReadRom, FileThatCannotBeCreatedIsReportedByTheDump)
     read_rom(gui, chosen);
     ASSERT_TRUE(wait_for_dump_end(gui));
 
-    EXPECT_EQ(console_lines(gui.console).mid(1), (QStringList{"Reading data from Cartridge to file:",
-                                                              chosen + ".pce(524288)", ">Error opening file.", "<hr>"}));
+    // The part file can't be created: nothing was started, and no file is left.
+    const QStringList lines = console_lines(gui.console).mid(1);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("cannot create " + chosen + ".pce.part")) << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1), (QStringList{">Error opening file.", "<hr>"}));
     EXPECT_FALSE(reader.port().is_open());
 }
 
@@ -213,15 +235,27 @@ TEST_F(ReadRom, CartInfoThenReadRomDumpsTheWholeCard)
     TestGui gui(&reader.port());
     gui.info_button->click(); // preselects 512 KB
 
-    const QStringList started = read_rom(gui, path("demo"));
+    EXPECT_EQ(gui.proposed_title, QStringLiteral("1943 Kai"));
+    const QStringList before = console_lines(gui.console);
+    gui.save_answers.push_back(path("demo"));
+    gui.read_button->click();
     EXPECT_TRUE(gui.busy());
-    // A choice made during the dump is for the next dump.
-    gui.settings_box->setRomSizeBytes(32768);
+    EXPECT_FALSE(gui.settings_box->isEnabled()) << "size and system are locked during a dump";
     ASSERT_TRUE(wait_for_dump_end(gui));
+    EXPECT_TRUE(gui.settings_box->isEnabled());
+    // The dialog proposed the title Cart Info found.
+    EXPECT_EQ(gui.save_dialog_calls.back().dir, QStringLiteral("./1943 Kai.pce"));
 
-    EXPECT_EQ(started, (QStringList{"Reading data from Cartridge to file:", path("demo.pce") + "(524288)"}));
-    const QStringList lines = console_lines(gui.console);
-    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{">Success!", "<hr>"}));
+    const QStringList lines = console_lines(gui.console).mid(before.size());
+    EXPECT_EQ(start_lines(lines), (QStringList{"Reading data from Cartridge to file:", path("demo.pce") + "(524288)"}));
+    EXPECT_TRUE(ends_with_success(lines)) << lines.join('\n').toStdString();
+    // After the result: the verdict, the file, CRC-32 and SHA-1, the second reading, the report.
+    const zorvi::ImageHashes h = zorvi::hash_image(reader.rom().data(), reader.rom().size());
+    EXPECT_TRUE(lines.contains(QStringLiteral("CRC-32: %1  SHA-1: %2")
+                                   .arg(QString::fromStdString(zorvi::crc32_hex(h.crc32)),
+                                        QString::fromStdString(h.sha1))));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Second reading: done, 0 block(s) needed re-reading")));
+    EXPECT_TRUE(lines.contains("Report: " + path("demo.txt")));
     EXPECT_EQ(read_file_bytes(path("demo.pce")), reader.rom());
     EXPECT_EQ(gui.progress->minimum(), 0);
     EXPECT_EQ(gui.progress->maximum(), 1);
@@ -258,9 +292,10 @@ TEST_F(ReadRom, AutoDumpsTheDetectedCardAChosenSizeWinsWithAWarning)
         const QStringList started = read_rom(gui, name);
         ASSERT_TRUE(wait_for_dump_end(gui));
 
-        ASSERT_EQ(started.size(), c.before_start.size() + 2);
-        EXPECT_EQ(started.mid(0, c.before_start.size()), c.before_start);
-        EXPECT_TRUE(started.back().endsWith(c.line_end)) << started.back().toStdString();
+        const QStringList start = start_lines(started);
+        ASSERT_EQ(start.size(), c.before_start.size() + 2);
+        EXPECT_EQ(start.mid(0, c.before_start.size()), c.before_start);
+        EXPECT_TRUE(start.back().endsWith(c.line_end)) << start.back().toStdString();
         EXPECT_EQ(gui.settings_box->sys_type_choice()->currentText(), QString::fromLatin1(c.system_shown));
         const std::vector<std::uint8_t> dumped = read_file_bytes(name + ".pce");
         const std::vector<std::uint8_t>& rom = reader.rom();
@@ -323,17 +358,21 @@ TEST_F(ReadRom, CancelEndsTheDumpAfterTheCurrentBlock)
     guitest::SimReader reader(zorvi::make_demo_card(), {}, /*real_time=*/true);
     TestGui gui(&reader.port());
 
-    read_rom(gui, path("cancelled"));
+    gui.save_answers.push_back(path("cancelled"));
+    gui.read_button->click();
     ASSERT_TRUE(guitest::wait_until([&] { return gui.progress->value() > 0; }));
+    EXPECT_TRUE(gui.progress->text().contains(QStringLiteral("KiB/s"))) << gui.progress->text().toStdString();
     gui.cancel_button->click();
     ASSERT_TRUE(wait_for_dump_end(gui));
 
     const QStringList lines = console_lines(gui.console);
-    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{">Canceled.", "<hr>"}));
+    EXPECT_EQ(lines.mid(lines.size() - 3),
+              (QStringList{">Canceled.", "The dump is incomplete; what was read is in " + path("cancelled.pce.part"),
+                           "<hr>"}));
     EXPECT_EQ(gui.progress->value(), 0);
     EXPECT_FALSE(reader.port().is_open());
-    const std::vector<std::uint8_t> dumped = read_file_bytes(path("cancelled.pce"));
-    EXPECT_GT(dumped.size(), 0u);
+    EXPECT_FALSE(QFile::exists(path("cancelled.pce"))) << "a cancelled dump never takes the name";
+    const std::vector<std::uint8_t> dumped = read_file_bytes(path("cancelled.pce.part"));
     EXPECT_LT(dumped.size(), reader.rom().size());
     EXPECT_EQ(dumped.size() % 1024, 0u);
     ASSERT_LE(dumped.size(), reader.rom().size());
@@ -351,18 +390,23 @@ TEST_F(ReadRom, ClosingTheWindowStopsTheDumpAndKeepsWhatWasRead)
         gui.show();
         const QString name = after_first_block ? path("interrupted.pce") : path("stopped_early.pce");
 
-        read_rom(gui, name);
+        gui.save_answers.push_back(name);
+        gui.read_button->click();
         if (after_first_block) {
             ASSERT_TRUE(guitest::wait_until([&] { return gui.progress->value() > 0; }));
+            // Asked first: "no" keeps the window and the dump.
+            gui.close_answer = false;
+            EXPECT_FALSE(gui.close());
+            EXPECT_EQ(gui.close_questions, 1);
+            EXPECT_TRUE(gui.worker->isRunning());
+            gui.close_answer = true;
         }
         gui.close();
 
         EXPECT_FALSE(gui.worker->isRunning()) << "closing waits for the worker";
         EXPECT_FALSE(reader.port().is_open());
-        const std::vector<std::uint8_t> dumped = read_file_bytes(name);
-        if (after_first_block) {
-            EXPECT_GT(dumped.size(), 0u);
-        }
+        EXPECT_FALSE(QFile::exists(name)) << "a stopped dump never takes the name";
+        const std::vector<std::uint8_t> dumped = read_file_bytes(name + ".part");
         EXPECT_LT(dumped.size(), reader.rom().size()) << "the dump was cancelled, not run to its end";
         EXPECT_EQ(dumped.size() % 1024, 0u);
         ASSERT_LE(dumped.size(), reader.rom().size());
