@@ -65,6 +65,8 @@ void VerifiedDumpWithLinkTiming(benchmark::State& state)
     const std::string folder = scratch_folder();
     DumpOutcome outcome;
     double wall = 0;
+    double before_reading = 0; // firmware query and detection, until the part file exists
+    double after_reading = 0;  // from the last block to the report on disk
     for (auto _ : state) {
         ReaderConfig config;
         config.link_timing = true;
@@ -77,9 +79,20 @@ void VerifiedDumpWithLinkTiming(benchmark::State& state)
         request.program = "zorvi benchmark";
         std::atomic_bool cancel{false};
         const auto start = std::chrono::steady_clock::now();
+        auto started = start;
+        auto last_block = start;
+        DumpSessionCallbacks callbacks;
+        callbacks.started = [&](const DumpOutcome&) { started = std::chrono::steady_clock::now(); };
+        callbacks.progress = [&](DumpPhase, std::int32_t done, std::int32_t total) {
+            if (done == total)
+                last_block = std::chrono::steady_clock::now();
+        };
         port.open_port();
-        outcome = run_dump_session(&port, request, database, {}, cancel);
-        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        outcome = run_dump_session(&port, request, database, callbacks, cancel);
+        const auto end = std::chrono::steady_clock::now();
+        wall = std::chrono::duration<double>(end - start).count();
+        before_reading = std::chrono::duration<double>(started - start).count();
+        after_reading = std::chrono::duration<double>(end - last_block).count();
     }
     std::filesystem::remove_all(folder);
     if (!outcome.complete() || outcome.verdict.kind != Verdict::Kind::verified) {
@@ -91,6 +104,9 @@ void VerifiedDumpWithLinkTiming(benchmark::State& state)
     state.counters["blocks_link_s"] = block_link_seconds;
     state.counters["wall_s"] = wall;
     state.counters["time_ratio"] = wall / block_link_seconds;
+    state.counters["before_s"] = before_reading;
+    state.counters["after_s"] = after_reading;
+    state.counters["retries"] = outcome.retries;
 }
 BENCHMARK(VerifiedDumpWithLinkTiming)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -28,7 +28,7 @@ struct PassResult {
 };
 
 // Blocks read between two checkpoints of the link: the most that a late slip makes us read again.
-inline constexpr int blocks_per_checkpoint = 32;
+inline constexpr int blocks_per_checkpoint = 64;
 
 // Reads the whole image block by block through `link`, in runs of blocks_per_checkpoint blocks.
 // A run is handed on only once a checkpoint has found the line quiet after it and no block of it

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "cart/dump_plan.h"
+#include "cart/image_pass.h"
 #include "cart/rom_dump.h"
 #include "device/commands.h"
 #include "sim/demo_cards.h"
@@ -209,7 +210,8 @@ TEST_F(RomDumpTest, CancelKeepsTheBlocksConfirmedSoFar)
         test::SimReader reader(card_of_size(0x20000));
         const DumpRun run = dump(reader, plan(0x20000), cancel_after);
         EXPECT_EQ(run.result, 15);
-        const std::size_t confirmed = static_cast<std::size_t>(cancel_after - 1) / 0x8000 * 0x8000;
+        const std::size_t run_bytes = blocks_per_checkpoint * 1024;
+        const std::size_t confirmed = static_cast<std::size_t>(cancel_after - 1) / run_bytes * run_bytes;
         EXPECT_EQ(run.file, head(reader.rom(), confirmed));
         EXPECT_EQ(run.progress.back(), std::make_pair(cancel_after, 0x20000));
     }
