@@ -18,7 +18,11 @@ bool InStepLink::exchange(const BlockSource& source, unsigned char* buffer, int 
     if (source.select_bank) {
         // The reader answers a byte write with one byte; none, or more than one, and every later
         // answer would be read one byte off.
-        if (!write_cart_byte(port_, source.select_address, 0) || port_->waiting_bytes() != 0)
+        if (!write_cart_byte(port_, source.select_address, 0)) {
+            *received = 0; // no answer at all: as silent as an empty block
+            return false;
+        }
+        if (port_->waiting_bytes() != 0)
             return false;
     }
     *received = read_cart_block(port_, source.address, buffer, length);

@@ -283,10 +283,15 @@ TEST_F(RomDumpTest, ReaderThatDoesNotAnswerNeverGivesASuccessfulDump)
     ReaderFaults stalled;
     stalled.stall_after_blocks = 4;
     for (const ReaderFaults& faults : {silent, stalled}) {
-        test::SimReader reader(card_of_size(0x8000), faults);
-        const DumpRun run = dump(reader, plan(0x8000));
-        EXPECT_EQ(run.result, -1);
-        EXPECT_TRUE(run.file.empty()) << "blocks of a run never confirmed are not written";
+        // On the bank-switched card the select write is what goes unanswered first.
+        for (const bool bank_card : {false, true}) {
+            SCOPED_TRACE(std::string(faults.silent ? "silent" : "stalled") + (bank_card ? ", bank card" : ""));
+            test::SimReader reader(bank_card ? make_bank_switched_card() : card_of_size(0x8000), faults);
+            const DumpRun run =
+                dump(reader, plan(0x8000, bank_card ? CardLayout::bank_switched : CardLayout::linear));
+            EXPECT_EQ(run.result, -1) << "a reader that stops answering is a time-out";
+            EXPECT_TRUE(run.file.empty()) << "blocks of a run never confirmed are not written";
+        }
     }
 }
 
