@@ -29,8 +29,12 @@ inline constexpr std::uint32_t ft_purge_tx = 2;
 //
 // Semantics every backend keeps:
 //  - read() waits until `count` bytes have arrived or the read time-out set by set_timeouts() has
-//    passed since the call began, and reports how many it stored in *received;
-//  - get_queue_status() reports bytes that a read would return at once, without waiting;
+//    passed since the call began, and reports how many it stored in *received (one loop for all:
+//    read_until_deadline.h);
+//  - get_queue_status() reports bytes that a read would return at once. When there are none it
+//    may wait up to about 1 ms for the first one, on the clock or in the kernel, without keeping
+//    the processor busy: callers poll it back to back while they wait for an answer, and a silent
+//    reader must not cost a core. It returns as soon as a byte is there;
 //  - purge() drops what the bridge and the backend hold in the chosen directions;
 //  - close() releases the device; the object is destroyed afterwards.
 // Counts passed by pointer are written on every call that reports them.

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "device/clock.h"
+#include "device/read_until_deadline.h"
 
 namespace zorvi {
 
@@ -157,40 +158,30 @@ public:
 
     FtStatus read(void* buffer, std::uint32_t count, std::uint32_t* received) override
     {
-        auto* out = static_cast<unsigned char*>(buffer);
-        std::uint32_t got = 0;
-        FtStatus status = ft_status::ok;
-        const auto deadline = clock_.now() + read_timeout_;
-        while (got < count) {
-            // VMIN = VTIME = 0: read() hands over what is there and never blocks.
-            const ssize_t n = ::read(fd_, out + got, count - got);
-            if (n > 0) {
-                got += static_cast<std::uint32_t>(n);
-                continue;
-            }
-            if (n < 0 && errno != EAGAIN && errno != EINTR) {
-                status = ft_status::io_error;
-                break;
-            }
-            const auto now = clock_.now();
-            if (now >= deadline)
-                break;
-            const auto left = std::chrono::ceil<milliseconds>(deadline - now);
-            pollfd p{fd_, POLLIN, 0};
-            const int ready = poll(&p, 1, static_cast<int>(std::min(left, longest_poll).count()));
-            if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-                // Hung up (reader unplugged) or the port is gone: take what is still buffered and
-                // stop, as no more can come.
-                ssize_t n = 0;
-                while (got < count && (n = ::read(fd_, out + got, count - got)) > 0)
-                    got += static_cast<std::uint32_t>(n);
-                status = ft_status::io_error;
-                break;
-            }
-        }
-        if (received)
-            *received = got;
-        return status;
+        return read_until_deadline(
+            clock_, read_timeout_, static_cast<std::uint8_t*>(buffer), count, received,
+            [this](std::uint8_t* out, std::uint32_t wanted) {
+                // VMIN = VTIME = 0: read() hands over what is there and never blocks.
+                ReadStep step;
+                while (step.taken < wanted) {
+                    const ssize_t n = ::read(fd_, out + step.taken, wanted - step.taken);
+                    if (n > 0) {
+                        step.taken += static_cast<std::uint32_t>(n);
+                        continue;
+                    }
+                    step.failed = n < 0 && errno != EAGAIN && errno != EINTR;
+                    break;
+                }
+                return step;
+            },
+            [this](Clock::TimePoint deadline, std::uint32_t) {
+                const auto left = std::chrono::ceil<milliseconds>(deadline - clock_.now());
+                pollfd p{fd_, POLLIN, 0};
+                const int ready = poll(&p, 1, static_cast<int>(std::clamp(left, milliseconds{0}, longest_poll).count()));
+                // Hung up (reader unplugged) or the port is gone: what is still buffered is
+                // taken, and no more can come.
+                return !(ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)));
+            });
     }
 
     FtStatus write(const void* buffer, std::uint32_t count, std::uint32_t* written) override

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "device/clock.h"
+#include "device/read_until_deadline.h"
 #include "sim/sim_options.h"
 
 namespace zorvi {
@@ -15,6 +16,7 @@ namespace {
 
 constexpr std::uint32_t reader_baud_rate = 1000000;
 constexpr std::uint32_t default_read_timeout_ms = 2000;
+constexpr std::chrono::milliseconds empty_queue_wait{1};
 
 class SimFtDevice final : public FtDevice {
 public:
@@ -60,8 +62,21 @@ public:
             *rx_queue = 0;
         if (const FtStatus s = usable(); s != ft_status::ok)
             return s;
+        std::size_t available = model_->host_available();
+        if (available == 0) {
+            // As a bridge does: an empty queue waits up to 1 ms for its first byte. A byte on its
+            // way is waited for exactly; a reader that stays silent, without spending time.
+            Clock& clock = model_->clock();
+            const Clock::TimePoint give_up = clock.now() + empty_queue_wait;
+            const auto next = model_->next_arrival();
+            if (next && *next < give_up)
+                clock.sleep_until(*next);
+            else
+                clock.pause_until(give_up);
+            available = model_->host_available();
+        }
         if (rx_queue)
-            *rx_queue = static_cast<std::uint32_t>(model_->host_available());
+            *rx_queue = static_cast<std::uint32_t>(available);
         return ft_status::ok;
     }
 
@@ -79,31 +94,25 @@ public:
             *received = 0;
         if (const FtStatus s = usable(); s != ft_status::ok)
             return s;
-        auto* out = static_cast<std::uint8_t*>(buffer);
         Clock& clock = model_->clock();
-        const Clock::TimePoint deadline = clock.now() + std::chrono::milliseconds(read_timeout_ms_);
-        std::uint32_t got = 0;
-        FtStatus status = ft_status::ok;
-        for (;;) {
-            got += static_cast<std::uint32_t>(model_->host_read(out + got, count - got));
-            if (got == count)
-                break;
-            if (model_->unplugged()) {
-                status = ft_status::io_error;
-                break;
-            }
-            const Clock::TimePoint now = clock.now();
-            if (now >= deadline)
-                break;
-            // Sleep once until the last byte wanted lands, or to the time-out when it never will.
-            const auto last_arrival = model_->arrival_of(count - got);
-            const Clock::TimePoint wake = last_arrival ? std::min(*last_arrival, deadline) : deadline;
-            if (wake > now)
-                clock.sleep_until(wake);
-        }
-        if (received)
-            *received = got;
-        return status;
+        return read_until_deadline(
+            clock, std::chrono::milliseconds(read_timeout_ms_), static_cast<std::uint8_t*>(buffer), count, received,
+            [this](std::uint8_t* out, std::uint32_t wanted) {
+                ReadStep step;
+                step.taken = static_cast<std::uint32_t>(model_->host_read(out, wanted));
+                step.failed = step.taken < wanted && model_->unplugged();
+                return step;
+            },
+            [this, &clock](Clock::TimePoint deadline, std::uint32_t wanted) {
+                // Sleep once until the last byte wanted lands, or to the time-out when it never will.
+                const auto last_arrival = model_->arrival_of(wanted);
+                const Clock::TimePoint wake = last_arrival ? std::min(*last_arrival, deadline) : deadline;
+                if (last_arrival)
+                    clock.sleep_until(wake);
+                else
+                    clock.pause_until(wake);
+                return true;
+            });
     }
 
     FtStatus write(const void* buffer, std::uint32_t count, std::uint32_t* written) override

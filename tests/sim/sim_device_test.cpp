@@ -42,9 +42,15 @@ TEST_F(SimDeviceTest, ReadWaitsOnTheClockUntilTheWholeBlockHasArrived)
     std::uint32_t written = 0;
     ASSERT_EQ(write_all(*device, block_read(0, 1024), &written), ft_status::ok);
     EXPECT_EQ(written, 72u);
+    EXPECT_EQ(model->host_available(), 0u) << "nothing has crossed the wire yet";
+    // An empty queue waits for its first byte, which lands within the millisecond it may wait.
+    const auto first_byte = model->next_arrival();
+    ASSERT_TRUE(first_byte);
+    ASSERT_LT(*first_byte - clock.now(), milliseconds(1));
     std::uint32_t waiting = 99;
     ASSERT_EQ(device->get_queue_status(&waiting), ft_status::ok);
-    EXPECT_EQ(waiting, 0u) << "nothing has crossed the wire yet";
+    EXPECT_EQ(waiting, 1u);
+    EXPECT_EQ(clock.now(), *first_byte);
 
     std::vector<std::uint8_t> data(1024);
     std::uint32_t received = 0;
@@ -53,6 +59,19 @@ TEST_F(SimDeviceTest, ReadWaitsOnTheClockUntilTheWholeBlockHasArrived)
     EXPECT_EQ(clock.elapsed(), microseconds(720 + 10240));
     reverse_bits(data.data(), 1024);
     EXPECT_TRUE(std::equal(data.begin(), data.end(), model->card().rom().begin()));
+}
+
+TEST_F(SimDeviceTest, AnEmptyQueueOfASilentReaderWaitsAMillisecond)
+{
+    ReaderConfig config;
+    config.faults.silent = true;
+    auto device = device_over(config);
+    std::uint32_t written = 0;
+    ASSERT_EQ(write_all(*device, info_query(), &written), ft_status::ok);
+    std::uint32_t waiting = 99;
+    ASSERT_EQ(device->get_queue_status(&waiting), ft_status::ok);
+    EXPECT_EQ(waiting, 0u);
+    EXPECT_EQ(clock.elapsed(), milliseconds(1));
 }
 
 TEST_F(SimDeviceTest, ReadGivesUpAtTheReadTimeoutWithWhatArrived)
