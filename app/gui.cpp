@@ -123,9 +123,7 @@ void Gui::startup_info()
     zorvi::DeviceInfo info;
     if (zorvi::query_device_info(create_port(), &info) == zorvi::result_success) {
         console->print(tr("Device connected"));
-        console->print(tr("Device firmware version:") +
-                       QString::asprintf(" %d%d.%d%d", info.version[0], info.version[1], info.version[2],
-                                         info.version[3]));
+        console->print(tr("Device firmware version:") + zorvi::firmware_version_text(info));
         console->print(separator());
     } else {
         console->print(tr("Device not found!"));

@@ -10,7 +10,8 @@
 
 int main(int argc, char* argv[])
 {
-    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend()};
+    zorvi::SimModelShelf sim_models; // lives as long as the program
+    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend(sim_models)};
 
     QApplication app(argc, argv);
     // "plastique" is gone from Qt 6; asking for it keeps the default style.

@@ -8,6 +8,7 @@
 namespace zorvi {
 
 class AbstractPort;
+struct DeviceInfo;
 
 // One console line of a Cart Info report: a label from the program's own wording (translated by
 // the front end in context "Gui"; null for none) followed by a value that is never translated.
@@ -24,6 +25,9 @@ struct CartInfoReport {
     std::vector<ReportLine> lines;
     std::optional<int> found_size; // the identified card's ROM size, to preselect
 };
+
+// The firmware version as the reports show it after their label: " 01.23".
+QString firmware_version_text(const DeviceInfo& info);
 
 // The cartridge part of a report for a 512-byte header: "--Cartridge information--" and either the
 // title lines or the not-found line. Sets *found_size for a card in the title table. run_cart_info

@@ -4,7 +4,7 @@
 
 namespace zorvi::cli {
 
-const char* const usage_text =
+const std::string usage_text =
     "Usage: zorvi-dump [--device ADDRESS] COMMAND [ARGS]\n"
     "\n"
     "Copies the ROM of a PC Engine / TurboGrafx-16 HuCard through the USB cartridge reader.\n"
@@ -19,7 +19,7 @@ const char* const usage_text =
     "  --device ADDRESS   the reader: ftdi, ftdi:N (Nth FTDI device), tty:PATH (serial port,\n"
     "                     e.g. tty:/dev/ttyUSB0) or sim: (the built-in reader model);\n"
     "                     default: $ZORVI_DEVICE, else ftdi\n"
-    "  --size SIZE        auto (default), 32K, 128K, 256K, 384K, 512K, 768K, 1024K or 2560K\n"
+    "  --size SIZE        auto (default), " + rom_size_words() + "\n"
     "  --force            overwrite FILE if it exists (never done without it)\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
@@ -100,8 +100,7 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
     if (size_text) {
         const auto size = parse_rom_size(*size_text);
         if (!size)
-            return {std::nullopt, "unknown ROM size " + *size_text +
-                                      " (use auto, 32K, 128K, 256K, 384K, 512K, 768K, 1024K or 2560K)"};
+            return {std::nullopt, "unknown ROM size " + *size_text + " (use auto, " + rom_size_words() + ")"};
         parsed.rom_size = *size;
     }
     return {parsed, {}};

@@ -1,9 +1,7 @@
-#include <cstdio>
 #include <ostream>
 
 #include "cart/cart_db.h"
 #include "cart/cart_info_command.h"
-#include "cart/crc32.h"
 #include "cli/commands.h"
 #include "cli/dump_file_summary.h"
 #include "cli/report_printer.h"
@@ -25,9 +23,7 @@ int run_identify(const Arguments& args, std::ostream& out, std::ostream& err)
     std::optional<int> found_size;
     print_lines(out, describe_cartridge(bytes->data(), &found_size));
 
-    char crc[16];
-    std::snprintf(crc, sizeof crc, "%08X", crc32_buffer(static_cast<int>(bytes->size()), bytes->data()));
-    out << args.file << ": " << bytes->size() << " bytes, CRC-32 " << crc << '\n';
+    print_size_and_crc(out, args.file, *bytes);
     return found_size ? exit_success : exit_failure;
 }
 

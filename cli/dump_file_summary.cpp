@@ -36,9 +36,14 @@ void print_dump_file_summary(std::ostream& out, const std::string& path, bool co
         out << path << ": " << bytes->size() << " bytes (incomplete dump)\n";
         return;
     }
+    print_size_and_crc(out, path, *bytes);
+}
+
+void print_size_and_crc(std::ostream& out, const std::string& path, const std::vector<unsigned char>& bytes)
+{
     char crc[16];
-    std::snprintf(crc, sizeof crc, "%08X", crc32_buffer(static_cast<int>(bytes->size()), bytes->data()));
-    out << path << ": " << bytes->size() << " bytes, CRC-32 " << crc << '\n';
+    std::snprintf(crc, sizeof crc, "%08X", crc32_buffer(static_cast<int>(bytes.size()), bytes.data()));
+    out << path << ": " << bytes.size() << " bytes, CRC-32 " << crc << '\n';
 }
 
 } // namespace zorvi::cli

@@ -13,7 +13,8 @@
 int main(int argc, char** argv)
 {
     using namespace zorvi::cli;
-    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend()};
+    zorvi::SimModelShelf sim_models; // lives as long as the program
+    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend(sim_models)};
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = parse_arguments(args);

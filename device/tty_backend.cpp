@@ -245,17 +245,9 @@ private:
     milliseconds read_timeout_{2000};
 };
 
-FtOpenResult failure(FtStatus status, std::string reason)
-{
-    FtOpenResult result;
-    result.status = status;
-    result.reason = std::move(reason);
-    return result;
-}
-
 FtOpenResult busy(const std::string& path)
 {
-    return failure(ft_status::device_not_opened, path + " is busy: another program has it open.");
+    return open_failure(ft_status::device_not_opened, path + " is busy: another program has it open.");
 }
 
 // The slave side of a pseudo-terminal (Linux numbers them with majors 136 to 143).
@@ -298,23 +290,23 @@ FtOpenResult open_tty_device(const std::string& path, Clock& clock)
         case ENOENT:
         case ENODEV:
         case ENXIO:
-            return failure(ft_status::device_not_found, "No such port: " + path + ". Is the reader plugged in?");
+            return open_failure(ft_status::device_not_found, "No such port: " + path + ". Is the reader plugged in?");
         case EACCES:
         case EPERM:
-            return failure(ft_status::device_not_opened,
+            return open_failure(ft_status::device_not_opened,
                            "Permission denied on " + path +
                                ": add yourself to the dialout group or install the udev rule.");
         case EBUSY:
             return busy(path);
         default:
-            return failure(ft_status::device_not_opened, "Could not open " + path + ": " + std::strerror(error));
+            return open_failure(ft_status::device_not_opened, "Could not open " + path + ": " + std::strerror(error));
         }
     }
 
     // Until TIOCEXCL is set the exclusive flag may be someone else's: close without touching it.
     if (!isatty(fd)) {
         ::close(fd);
-        return failure(ft_status::device_not_opened, path + " is not a serial port.");
+        return open_failure(ft_status::device_not_opened, path + " is not a serial port.");
     }
     // TIOCEXCL keeps other programs out, but not root; the lock also keeps out a second copy
     // of this program running as root, and the kernel drops it when a process dies.
@@ -328,17 +320,14 @@ FtOpenResult open_tty_device(const std::string& path, Clock& clock)
     const bool set_exclusive_flag = !is_pseudo_terminal(fd) && ioctl(fd, TIOCEXCL) == 0;
     auto device = std::make_unique<TtyDevice>(fd, set_exclusive_flag, clock); // closes fd on every path
     if (!configure_line(fd))
-        return failure(ft_status::device_not_opened,
+        return open_failure(ft_status::device_not_opened,
                        "Could not set " + path + " to 1,000,000 baud 8N1: " + std::strerror(errno));
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return failure(ft_status::device_not_opened, "Could not set up " + path + ": " + std::strerror(errno));
+        return open_failure(ft_status::device_not_opened, "Could not set up " + path + ": " + std::strerror(errno));
     TtyDevice::ask_for_low_latency(fd);
 
-    FtOpenResult result;
-    result.device = std::move(device);
-    result.status = ft_status::ok;
-    return result;
+    return open_success(std::move(device));
 }
 
 std::optional<std::string> parse_tty_address(std::optional<std::string_view> rest, std::string* error)

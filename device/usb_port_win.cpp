@@ -15,7 +15,6 @@ namespace {
 // silent device gets between two and three seconds.
 constexpr std::int64_t reply_timeout_seconds = 3;
 
-constexpr std::uint32_t link_baud_rate = 1'000'000;
 constexpr std::uint8_t link_latency_ms = 2;
 constexpr std::uint32_t link_read_timeout_ms = 2000;
 constexpr std::uint32_t link_write_timeout_ms = 0;
@@ -35,12 +34,7 @@ USBPortWin::Opener opener_for(const std::string& text, Clock& clock)
     auto opener = parse_device_address(text, clock, &error);
     if (!opener) {
         // A bad address fails every open with the same reason, so a front end can show it.
-        return [error] {
-            FtOpenResult result;
-            result.status = ft_status::device_not_found;
-            result.reason = error;
-            return result;
-        };
+        return [error] { return open_failure(ft_status::device_not_found, error); };
     }
     return std::move(*opener);
 }
@@ -82,7 +76,7 @@ bool USBPortWin::open_port()
     if (status == ft_status::ok)
         status = handle->set_latency_timer(link_latency_ms);
     if (status == ft_status::ok)
-        status = handle->set_data_characteristics(8, 0, 0);
+        status = handle->set_data_characteristics(link_word_length, link_stop_bits, link_parity);
     if (status == ft_status::ok)
         status = handle->set_timeouts(link_read_timeout_ms, link_write_timeout_ms);
     if (status != ft_status::ok) {

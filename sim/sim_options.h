@@ -17,7 +17,7 @@ class Clock;
 //   PATH or image=PATH   a ROM image file (a bare PATH only as the first field)
 //   card=demo            the built-in demo card (the default): 512 KB, synthetic bytes
 //   card=bank            a synthetic 2560 KB card with the bank-switching mapper
-//   card=SIZE            a synthetic card of SIZE: 32K, 128K, 256K, 384K, 512K, 768K, 1024K, 2560K
+//   card=SIZE            a synthetic card of SIZE, a size of the ROM size table: 384K, say
 //   firmware=0123        the four firmware digits (hex), sent in reply bytes 3 and 4
 //   info=HEX             the eight info bytes of the reply (16 hex digits)
 //   timing               link timing: every byte costs 10 microseconds each way

@@ -32,7 +32,7 @@ const QStringList device_lines = {"--Device information--", "Device firmware ver
 TEST(CartInfo, KnownCardIsPrintedAndItsSizePreselected)
 {
     guitest::SimReader reader(zorvi::make_demo_card()); // "1943 Kai", 512 KB
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
 
     const QStringList lines = cart_info_lines(gui);
 
@@ -42,14 +42,14 @@ TEST(CartInfo, KnownCardIsPrintedAndItsSizePreselected)
                                                  "Size: 524288"}));
     EXPECT_EQ(gui.settings_box->rom_size, 524288);
     EXPECT_EQ(gui.settings_box->rom_size_choice()->currentText(), QStringLiteral("512 KB"));
-    EXPECT_FALSE(reader.port().is_open());
+    EXPECT_FALSE(reader.port.is_open());
     EXPECT_TRUE(gui.idle());
 }
 
 TEST(CartInfo, DuplicateChecksumGivesTheFirstRowWithoutJapaneseLine)
 {
     guitest::SimReader reader(guitest::card_with_header_crc(262144, 0xBD7DBFCA));
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
 
     const QStringList lines = cart_info_lines(gui);
 
@@ -67,7 +67,7 @@ TEST(CartInfo, UnknownCardLeavesTheSelectionAlone)
     zorvi::CartInfo unused;
     ASSERT_FALSE(zorvi::lookup_cartridge(card->rom().data(), &unused)) << "the synthetic card must be unknown";
     guitest::SimReader reader(std::move(*card));
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.settings_box->setRomSizeBytes(1048576);
 
     const QStringList lines = cart_info_lines(gui);
@@ -98,9 +98,9 @@ TEST(CartInfo, FailedDeviceQueryPrintsOnlyItsResult)
         zorvi::ReaderConfig config;
         config.faults.status_byte = 0xAA;
         guitest::SimReader reader(zorvi::make_demo_card(), config);
-        TestGui gui(&reader.port());
+        TestGui gui(&reader.port);
         EXPECT_EQ(cart_info_lines(gui), (QStringList{">Operation failure.", "<hr>"}));
-        EXPECT_FALSE(reader.port().is_open());
+        EXPECT_FALSE(reader.port.is_open());
         EXPECT_EQ(gui.settings_box->rom_size, 0);
     }
 }

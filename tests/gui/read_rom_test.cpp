@@ -86,7 +86,7 @@ TEST_F(ReadRom, SuffixRuleNamesTheFileAndTheNextDialogStartsInItsFolder)
     };
     ASSERT_TRUE(QDir(temp.path()).mkdir("dumps.bin"));
     guitest::SimReader reader(*zorvi::make_synthetic_card(32768));
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.settings_box->setRomSizeBytes(32768);
 
     QString expected_start_dir = QStringLiteral(".");
@@ -118,12 +118,12 @@ TEST_F(ReadRom, SuffixRuleNamesTheFileAndTheNextDialogStartsInItsFolder)
 TEST_F(ReadRom, CancelledDialogDoesNothingButSendsTheNextDialogToDot)
 {
     guitest::SimReader reader(*zorvi::make_synthetic_card(32768));
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.settings_box->setRomSizeBytes(32768);
     read_rom(gui, path("first"));
     ASSERT_TRUE(wait_for_dump_end(gui));
     ASSERT_EQ(gui.last_dir, temp.path());
-    const auto commands_before = reader.model().received_commands().size();
+    const auto commands_before = reader.model->received_commands().size();
 
     const QStringList lines = read_rom(gui, QString()); // the user cancels
     read_rom(gui, QString());
@@ -133,7 +133,7 @@ TEST_F(ReadRom, CancelledDialogDoesNothingButSendsTheNextDialogToDot)
     ASSERT_EQ(gui.save_dialog_calls.size(), 3u);
     EXPECT_EQ(gui.save_dialog_calls[1].dir, temp.path());
     EXPECT_EQ(gui.save_dialog_calls[2].dir, QStringLiteral("."));
-    EXPECT_EQ(reader.model().received_commands().size(), commands_before) << "no device access";
+    EXPECT_EQ(reader.model->received_commands().size(), commands_before) << "no device access";
     EXPECT_TRUE(gui.idle());
 }
 
@@ -163,7 +163,7 @@ TEST_F(ReadRom, FileThatCannotBeCreatedIsReportedByTheDump)
     // A regular file in place of the folder: no one can create a file under it.
     write_file(path("not_a_folder"), "x");
     guitest::SimReader reader(zorvi::make_demo_card());
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
 
     const QString chosen = path("not_a_folder/game");
     read_rom(gui, chosen);
@@ -171,14 +171,14 @@ TEST_F(ReadRom, FileThatCannotBeCreatedIsReportedByTheDump)
 
     EXPECT_EQ(console_lines(gui.console).mid(1), (QStringList{"Reading data from Cartridge to file:",
                                                               chosen + ".pce(0)", ">Error opening file.", "<hr>"}));
-    EXPECT_FALSE(reader.port().is_open());
-    EXPECT_EQ(block_reads(reader.model()), 0);
+    EXPECT_FALSE(reader.port.is_open());
+    EXPECT_EQ(block_reads(*reader.model), 0);
 }
 
 TEST_F(ReadRom, AsksBeforeTheSuffixRuleReplacesAnotherFile)
 {
     guitest::SimReader reader(*zorvi::make_synthetic_card(32768));
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.settings_box->setRomSizeBytes(32768);
     write_file(path("game.pce"), "earlier dump");
 
@@ -187,8 +187,8 @@ TEST_F(ReadRom, AsksBeforeTheSuffixRuleReplacesAnotherFile)
     EXPECT_TRUE(read_rom(gui, path("game")).isEmpty());
     EXPECT_EQ(gui.overwrite_questions, QStringList{path("game.pce")});
     EXPECT_EQ(file_contents(path("game.pce")), QByteArray("earlier dump"));
-    EXPECT_FALSE(reader.port().is_open());
-    EXPECT_EQ(block_reads(reader.model()), 0);
+    EXPECT_FALSE(reader.port.is_open());
+    EXPECT_EQ(block_reads(*reader.model), 0);
     EXPECT_TRUE(gui.idle());
 
     gui.overwrite_answer = true;
@@ -210,7 +210,7 @@ TEST_F(ReadRom, AsksBeforeTheSuffixRuleReplacesAnotherFile)
 TEST_F(ReadRom, CartInfoThenReadRomDumpsTheWholeCard)
 {
     guitest::SimReader reader(zorvi::make_demo_card());
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.info_button->click(); // preselects 512 KB
 
     const QStringList started = read_rom(gui, path("demo"));
@@ -226,7 +226,7 @@ TEST_F(ReadRom, CartInfoThenReadRomDumpsTheWholeCard)
     EXPECT_EQ(gui.progress->minimum(), 0);
     EXPECT_EQ(gui.progress->maximum(), 1);
     EXPECT_EQ(gui.progress->value(), 0) << "the bar is empty after a dump, not full";
-    EXPECT_FALSE(reader.port().is_open());
+    EXPECT_FALSE(reader.port.is_open());
 }
 
 TEST_F(ReadRom, ConsoleLineShowsTheChosenSize)
@@ -241,7 +241,7 @@ TEST_F(ReadRom, ConsoleLineShowsTheChosenSize)
     for (const Case& c : {Case{393216, "(393216)", 393216}, Case{0, "(0)", auto_dump_bytes}}) {
         SCOPED_TRACE(c.line_end);
         guitest::SimReader reader(*zorvi::make_synthetic_card(393216));
-        TestGui gui(&reader.port());
+        TestGui gui(&reader.port);
         gui.settings_box->setRomSizeBytes(c.selected);
 
         const QString name = QStringLiteral("card384_%1").arg(c.selected);
@@ -261,7 +261,7 @@ TEST_F(ReadRom, ConsoleLineShowsTheChosenSize)
 TEST_F(ReadRom, CancelEndsTheDumpAfterTheCurrentBlock)
 {
     guitest::SimReader reader(zorvi::make_demo_card(), {}, /*real_time=*/true);
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
 
     read_rom(gui, path("cancelled"));
     ASSERT_TRUE(guitest::wait_until([&] { return gui.progress->value() > 0; }));
@@ -271,7 +271,7 @@ TEST_F(ReadRom, CancelEndsTheDumpAfterTheCurrentBlock)
     const QStringList lines = console_lines(gui.console);
     EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{">Canceled.", "<hr>"}));
     EXPECT_EQ(gui.progress->value(), 0);
-    EXPECT_FALSE(reader.port().is_open());
+    EXPECT_FALSE(reader.port.is_open());
     const std::vector<std::uint8_t> dumped = read_file_bytes(path("cancelled.pce"));
     EXPECT_GT(dumped.size(), 0u);
     EXPECT_LT(dumped.size(), auto_dump_bytes);
@@ -287,7 +287,7 @@ TEST_F(ReadRom, ClosingTheWindowStopsTheDumpAndKeepsWhatWasRead)
     for (const bool after_first_block : {true, false}) {
         SCOPED_TRACE(after_first_block ? "after the first block" : "right after the start");
         guitest::SimReader reader(zorvi::make_demo_card(), {}, /*real_time=*/true);
-        TestGui gui(&reader.port());
+        TestGui gui(&reader.port);
         gui.show();
         const QString name = after_first_block ? path("interrupted.pce") : path("stopped_early.pce");
 
@@ -298,7 +298,7 @@ TEST_F(ReadRom, ClosingTheWindowStopsTheDumpAndKeepsWhatWasRead)
         gui.close();
 
         EXPECT_FALSE(gui.worker->isRunning()) << "closing waits for the worker";
-        EXPECT_FALSE(reader.port().is_open());
+        EXPECT_FALSE(reader.port.is_open());
         const std::vector<std::uint8_t> dumped = read_file_bytes(name);
         if (after_first_block) {
             EXPECT_GT(dumped.size(), 0u);

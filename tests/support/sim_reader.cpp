@@ -1,0 +1,33 @@
+#include "support/sim_reader.h"
+
+#include "sim/sim_device.h"
+
+namespace zorvi::test {
+
+namespace {
+
+ReaderConfig with_faults(ReaderFaults faults)
+{
+    ReaderConfig config;
+    config.faults = faults;
+    return config;
+}
+
+ReaderConfig timed(ReaderConfig config, bool real_time)
+{
+    config.link_timing = real_time;
+    return config;
+}
+
+} // namespace
+
+SimReader::SimReader(HuCard card, ReaderConfig config, bool real_time)
+    : model(std::make_shared<ReaderModel>(std::move(card), timed(config, real_time),
+                                          real_time ? system_clock() : static_cast<Clock&>(clock))),
+      port(sim_opener(model), real_time ? &system_clock() : static_cast<Clock*>(&clock))
+{
+}
+
+SimReader::SimReader(HuCard card, ReaderFaults faults) : SimReader(std::move(card), with_faults(faults)) {}
+
+} // namespace zorvi::test
