@@ -97,7 +97,7 @@ Gui::Gui(QWidget* parent) : QWidget(parent), last_dir(QStringLiteral("."))
     button_column->addStretch(1);
     grid->addLayout(button_column, 0, 1);
 
-    worker = new zorvi::ReadFlashThread;
+    worker = new zorvi::ReadFlashThread(this); // a child: deleted with the window, after ~Gui stopped it
     port = nullptr;
 
     connect(cancel_button, &QPushButton::clicked, worker, &zorvi::ReadFlashThread::canceled);
@@ -218,7 +218,9 @@ zorvi::AbstractPort* Gui::create_port()
 
 zorvi::AbstractPort* Gui::make_port()
 {
-    return new zorvi::USBPortWin;
+    auto* made = new zorvi::USBPortWin;
+    made->setParent(this); // the window's own port goes with the window
+    return made;
 }
 
 QString Gui::ask_save_file_name(const QString& caption, const QString& dir, const QString& filter)

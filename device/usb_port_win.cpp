@@ -55,8 +55,10 @@ USBPortWin::USBPortWin(Opener opener, Clock* clock)
 {
 }
 
-// Leaves an open bridge open on purpose: the one who opened the port closes it.
-USBPortWin::~USBPortWin() = default;
+USBPortWin::~USBPortWin()
+{
+    USBPortWin::close_port();
+}
 
 bool USBPortWin::open_port()
 {
@@ -68,7 +70,7 @@ bool USBPortWin::open_port()
                                                                    : opened.reason);
         return false; // a device handed back with a failure status is released with `opened`
     }
-    handle = opened.device.release();
+    handle = std::move(opened.device);
 
     // The first setting the bridge refuses ends the open; the device stays open until the
     // next close_port() or open_port().
@@ -99,9 +101,8 @@ bool USBPortWin::close_port()
 {
     if (handle) {
         handle->close();
-        delete handle;
+        handle.reset();
     }
-    handle = nullptr;
     return true;
 }
 
