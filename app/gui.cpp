@@ -22,6 +22,7 @@
 #include "app/file_naming.h"
 #include "app/settings.h"
 #include "cart/cart_info_command.h"
+#include "cart/dump_plan.h"
 #include "cart/read_flash_thread.h"
 #include "cart/result_codes.h"
 #include "device/commands.h"
@@ -171,15 +172,31 @@ void Gui::read_flash()
         return;
     }
 
+    // The card is looked at before the file is created: no card, a bad contact or a size that
+    // can't be told leave no file behind.
+    const zorvi::SystemChoice system = settings_box->system_choice();
+    const zorvi::DumpPreparation prep = zorvi::prepare_dump(worker->port, settings_box->rom_size, system);
+    if (prep.result != zorvi::result_success) {
+        worker->port->close_port();
+        if (prep.failure)
+            console->print(zorvi::message_text(*prep.failure));
+        print_error(prep.result);
+        return;
+    }
+    for (const zorvi::Message& warning : prep.warnings)
+        console->print(zorvi::message_text(warning));
+    if (system == zorvi::SystemChoice::automatic)
+        settings_box->setSystem(prep.plan.system);
+
     // A file that can't be created leaves a null handle, which the worker reports as -2.
     worker->out_file = std::fopen(QFile::encodeName(file_name).constData(), "wb");
-    worker->rom_size = settings_box->rom_size;
+    worker->plan = prep.plan;
 
     setEnabledButtons(false);
     worker->start(dump_thread_priority);
 
     console->print(tr("Reading data from Cartridge to file:") + QStringLiteral("\n") + file_name + QStringLiteral("(") +
-                   QString::number(worker->rom_size) + QStringLiteral(")"));
+                   QString::number(worker->plan.size) + QStringLiteral(")"));
 }
 
 void Gui::show_info()
@@ -189,10 +206,14 @@ void Gui::show_info()
         const QString label = line.label ? QCoreApplication::translate("Gui", line.label) : QString();
         console->print(label + line.value);
     }
-    if (report.result != zorvi::result_success)
+    if (report.result != zorvi::result_success) {
         print_error(report.result);
-    else if (report.found_size)
+        return;
+    }
+    if (report.found_size)
         settings_box->setRomSizeBytes(*report.found_size);
+    if (report.found_system)
+        settings_box->setSystem(*report.found_system);
 }
 
 void Gui::about()

@@ -16,10 +16,12 @@ Settings::Settings(QWidget* parent) : QGroupBox(tr("Settings"), parent)
         rom_size_combo->addItem(QString::fromLatin1(row.label));
     rom_size_combo->setCurrentIndex(0);
 
-    // One system only; nothing reads this choice.
+    // PC Engine order, or a US TurboGrafx-16 card (bytes stored bit-reversed). Detection shows
+    // what it found; a user's pick overrides it for the dumps that follow.
     sys_type_label = new QLabel(tr("SYS TYPE:"), this);
     sys_type_combo = new QComboBox(this);
     sys_type_combo->addItem(tr("PCE"));
+    sys_type_combo->addItem(tr("TG16"));
     sys_type_combo->setCurrentIndex(0);
 
     auto* labels = new QVBoxLayout;
@@ -37,6 +39,20 @@ Settings::Settings(QWidget* parent) : QGroupBox(tr("Settings"), parent)
     rom_size = 0;
 
     connect(rom_size_combo, &QComboBox::activated, this, &Settings::setRomSize);
+    connect(sys_type_combo, &QComboBox::activated, this, [this] { system_by_hand = true; });
+}
+
+void Settings::setSystem(zorvi::CardSystem system)
+{
+    sys_type_combo->setCurrentIndex(system == zorvi::CardSystem::tg16 ? 1 : 0);
+    system_by_hand = false;
+}
+
+zorvi::SystemChoice Settings::system_choice() const
+{
+    if (!system_by_hand)
+        return zorvi::SystemChoice::automatic;
+    return sys_type_combo->currentIndex() == 1 ? zorvi::SystemChoice::tg16 : zorvi::SystemChoice::pce;
 }
 
 void Settings::setRomSize(int rom_nr)

@@ -4,6 +4,8 @@
 
 #include <QGroupBox>
 
+#include "cart/dump_plan.h"
+
 class QComboBox;
 class QLabel;
 
@@ -19,6 +21,12 @@ public:
     // A size that no row has changes nothing.
     void setRomSizeBytes(int bytes);
 
+    // Shows `system` as detected (not as a choice of the user's).
+    void setSystem(zorvi::CardSystem system);
+    // The system a dump uses: the one the user picked by hand, or automatic (the detected one)
+    // when the shown item was last set by detection.
+    zorvi::SystemChoice system_choice() const;
+
     QComboBox* rom_size_choice() const { return rom_size_combo; }
     QComboBox* sys_type_choice() const { return sys_type_combo; }
 
@@ -31,6 +39,7 @@ public slots:
     void setRomSize(int rom_nr);
 
 private:
+    bool system_by_hand = false;
     QLabel* rom_size_label;
     QComboBox* rom_size_combo;
     QLabel* sys_type_label;

@@ -26,7 +26,7 @@ namespace {
 
 using namespace zorvi;
 
-constexpr int card_bytes = auto_dump_length;
+constexpr int card_bytes = 0x280000; // 2560 KB
 constexpr int blocks_per_dump = card_bytes / dump_block_size;
 
 struct DumpRun {
@@ -73,7 +73,7 @@ DumpRun dump_once(bool link_timing)
     const double cpu_start = process_cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     if (port.open_port())
-        run.result = dump_rom(&port, out, 0, [](int, int) {}, cancel);
+        run.result = dump_rom(&port, out, DumpPlan{card_bytes, CardLayout::bank_switched, CardSystem::pce}, [](int, int) {}, cancel);
     else
         std::fclose(out);
     run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,9 +1,12 @@
 #include "cart/cart_info_command.h"
 
+#include <algorithm>
+
 #include <QtCore/qcoreapplication.h>
 
 #include "cart/cart_db.h"
 #include "cart/result_codes.h"
+#include "cart/rom_size_table.h"
 #include "device/abstract_port.h"
 #include "device/commands.h"
 
@@ -51,20 +54,30 @@ CartInfoReport run_cart_info(AbstractPort* port)
 
     // A header that did not arrive whole must not be looked up: its missing part would decide
     // which title (if any) is reported.
-    unsigned char header[cart_header_length] = {};
     if (!port->open_port()) {
         report.result = result_device_open_error;
         return report;
     }
-    const int received = read_cart_block(port, 0, header, cart_header_length);
+    const CardDetection detection = detect_card(port);
     port->close_port();
-    if (received < cart_header_length) {
-        report.result = result_timeout;
+    if (detection.result != result_success) {
+        report.result = detection.result;
         return report;
     }
 
-    const std::vector<ReportLine> cartridge = describe_cartridge(header, &report.found_size);
+    // The title table holds the header as the reader delivers it.
+    std::optional<int> table_size;
+    const std::vector<ReportLine> cartridge = describe_cartridge(detection.first_block_as_read.data(), &table_size);
     report.lines.insert(report.lines.end(), cartridge.begin(), cartridge.end());
+    for (const Message& line : describe_detection(detection))
+        report.lines.push_back({nullptr, message_text(line)});
+
+    if (!detection.problem()) {
+        const bool has_row = std::any_of(rom_size_table.begin(), rom_size_table.end(),
+                                         [&](const RomSizeEntry& row) { return row.size == detection.size; });
+        report.found_size = has_row ? detection.size : 0;
+        report.found_system = detection.system;
+    }
     report.result = result_success;
     return report;
 }

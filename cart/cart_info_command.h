@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "cart/card_detect.h"
+
 namespace zorvi {
 
 class AbstractPort;
@@ -23,7 +25,10 @@ struct CartInfoReport {
     // failure, or -8 / -1 when the header could not be read whole.
     int result = 0;
     std::vector<ReportLine> lines;
-    std::optional<int> found_size; // the identified card's ROM size, to preselect
+    // The ROM size to preselect: the detected size where the size box has a row for it, else 0
+    // (automatic), so no earlier card's size is left selected. Empty when no card could be read.
+    std::optional<int> found_size;
+    std::optional<CardSystem> found_system; // the detected system, to preselect
 };
 
 // The firmware version as the reports show it after their label: " 01.23".
@@ -34,8 +39,9 @@ QString firmware_version_text(const DeviceInfo& info);
 // uses it after a whole header has been read; `zorvi-dump identify` uses it on a dump file.
 std::vector<ReportLine> describe_cartridge(const unsigned char* header, std::optional<int>* found_size);
 
-// Cart Info: asks the reader for its firmware version, reads the card's 512-byte header and looks
-// it up in the title table. Leaves the port closed (except when the port could not be opened).
+// Cart Info: asks the reader for its firmware version, detects the card (cart/card_detect.h),
+// looks its 512-byte header up in the title table and reports both. Leaves the port closed
+// (except when the port could not be opened).
 CartInfoReport run_cart_info(AbstractPort* port);
 
 } // namespace zorvi

@@ -16,7 +16,7 @@ void ReadFlashThread::run()
     // A request left over from the previous run must not cancel this one.
     cancel_requested = false;
     const int result = dump_rom(
-        port, out_file, rom_size, [this](int done, int total) { emit set_progress(done, total); },
+        port, out_file, plan, [this](int done, int total) { emit set_progress(done, total); },
         cancel_requested);
     emit error(result);
 }

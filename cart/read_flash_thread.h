@@ -6,6 +6,8 @@
 
 #include <QThread>
 
+#include "cart/card_detect.h"
+
 namespace zorvi {
 
 class AbstractPort;
@@ -17,7 +19,7 @@ class ReadFlashThread : public QThread {
 public:
     explicit ReadFlashThread(QObject* parent = nullptr);
 
-    std::int32_t rom_size = 0;
+    DumpPlan plan; // what to dump: size, layout, system (from the card's detection)
     std::atomic_bool cancel_requested{false};
     std::FILE* out_file = nullptr;
     AbstractPort* port = nullptr;

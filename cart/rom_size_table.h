@@ -14,16 +14,18 @@ struct RomSizeEntry {
     char label[16];
 };
 
-inline constexpr std::array<RomSizeEntry, 9> rom_size_table = {{
+// In size order; 16 KB is the smallest card there is (a Games Express system card).
+inline constexpr std::array<RomSizeEntry, 10> rom_size_table = {{
     {0, 0, "AUTO DETECT"},
-    {1, 32768, "32 KB"},
-    {2, 131072, "128 KB"},
-    {3, 262144, "256 KB"},
-    {4, 393216, "384 KB"},
-    {5, 524288, "512 KB"},
-    {6, 786432, "768 KB"},
-    {7, 1048576, "1024 KB"},
-    {8, 2621440, "2560 KB"},
+    {1, 16384, "16 KB"},
+    {2, 32768, "32 KB"},
+    {3, 131072, "128 KB"},
+    {4, 262144, "256 KB"},
+    {5, 393216, "384 KB"},
+    {6, 524288, "512 KB"},
+    {7, 786432, "768 KB"},
+    {8, 1048576, "1024 KB"},
+    {9, 2621440, "2560 KB"},
 }};
 
 // Reads a size as a user writes it: "auto", "AUTO DETECT", "384K", "384 KB", "384KB", "384k" ...

@@ -11,20 +11,32 @@ const std::string usage_text =
     "\n"
     "Commands:\n"
     "  info                           show the reader's firmware and identify the inserted card\n"
-    "  read [--size SIZE] [--force] FILE\n"
+    "  read [--size SIZE] [--system SYSTEM] [--force] FILE\n"
     "                                 dump the card into FILE (the name is used as given)\n"
-    "  identify FILE                  identify a dump file by its first 512 bytes\n"
+    "  identify [--dat FILE] [--json] FILE...\n"
+    "                                 say what dump files are: size, CRC-32, MD5, SHA-1, SHA-256,\n"
+    "                                 the verdict of the game lists, the header title, a copier\n"
+    "                                 header, US bit order, and whether the size is the title's\n"
     "\n"
     "Options:\n"
     "  --device ADDRESS   the reader: ftdi, ftdi:N (Nth FTDI device), tty:PATH (serial port,\n"
     "                     e.g. tty:/dev/ttyUSB0) or sim: (the built-in reader model);\n"
     "                     default: $ZORVI_DEVICE, else ftdi\n"
-    "  --size SIZE        auto (default), " + rom_size_words() + "\n"
+    "  --size SIZE        auto (default: the size the card shows) or a card size:\n"
+    "                     " + rom_size_words() + "\n"
+    "  --system SYSTEM    auto (default: as the card shows), pce (PC Engine) or tg16 (a US\n"
+    "                     TurboGrafx-16 card, whose bytes are stored bit-reversed)\n"
     "  --force            overwrite FILE if it exists (never done without it)\n"
+    "  --dat FILE         judge by this game list too (clrmamepro or Logiqx XML); repeatable.\n"
+    "                     Every *.dat in $XDG_DATA_HOME/zorvi-dumper/dat is always read\n"
+    "                     (~/.local/share/zorvi-dumper/dat when XDG_DATA_HOME is unset)\n"
+    "  --json             identify: one JSON object a file, one a line, on stdout\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
     "\n"
-    "Exit status: 0 success, 1 failure, 2 usage error, 130 cancelled (Ctrl-C).\n";
+    "Exit status: 0 success, 1 failure, 2 usage error, 130 cancelled (Ctrl-C).\n"
+    "identify: 0 when every file was read and none is known to be incomplete or oversized\n"
+    "(whatever the verdict: verified, differs or unknown), 1 otherwise.\n";
 
 namespace {
 
@@ -44,6 +56,7 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
     Arguments parsed;
     std::vector<std::string> positional;
     std::optional<std::string> size_text;
+    std::optional<std::string> system_text;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -58,14 +71,23 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
         }
         if (arg == "--force" || arg == "-f") {
             parsed.force = true;
-        } else if (arg == "--device" || arg == "--size") {
+        } else if (arg == "--json") {
+            parsed.json = true;
+        } else if (arg == "--device" || arg == "--size" || arg == "--system" || arg == "--dat") {
             if (i + 1 >= args.size())
                 return {std::nullopt, arg + " needs a value"};
-            (arg == "--device" ? parsed.device : size_text) = args[++i];
+            if (arg == "--dat")
+                parsed.dat_files.push_back(args[++i]);
+            else
+                (arg == "--device" ? parsed.device : arg == "--size" ? size_text : system_text) = args[++i];
+        } else if (split_inline_value(arg, "--dat", &value)) {
+            parsed.dat_files.push_back(value);
         } else if (split_inline_value(arg, "--device", &value)) {
             parsed.device = value;
         } else if (split_inline_value(arg, "--size", &value)) {
             size_text = value;
+        } else if (split_inline_value(arg, "--system", &value)) {
+            system_text = value;
         } else if (arg == "--") {
             positional.insert(positional.end(), args.begin() + static_cast<long>(i) + 1, args.end());
             break;
@@ -84,19 +106,45 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
         parsed.command = Command::info;
         if (operands != 0)
             return {std::nullopt, "info takes no file"};
-    } else if (command == "read" || command == "identify") {
-        parsed.command = command == "read" ? Command::read : Command::identify;
+    } else if (command == "read") {
+        parsed.command = Command::read;
         if (operands != 1)
             return {std::nullopt, command + " needs exactly one FILE"};
         parsed.file = positional[1];
         if (parsed.file.empty())
             return {std::nullopt, "the file name is empty"};
+    } else if (command == "identify") {
+        parsed.command = Command::identify;
+        if (operands == 0)
+            return {std::nullopt, "identify needs at least one FILE"};
+        parsed.files.assign(positional.begin() + 1, positional.end());
+        for (const std::string& file : parsed.files) {
+            if (file.empty())
+                return {std::nullopt, "the file name is empty"};
+        }
+        parsed.file = parsed.files.front();
     } else {
         return {std::nullopt, "unknown command " + command};
     }
 
-    if ((size_text || parsed.force) && parsed.command != Command::read)
-        return {std::nullopt, "--size and --force belong to the read command"};
+    if ((size_text || system_text || parsed.force) && parsed.command != Command::read)
+        return {std::nullopt, "--size, --system and --force belong to the read command"};
+    if ((parsed.json || !parsed.dat_files.empty()) && parsed.command != Command::identify)
+        return {std::nullopt, "--dat and --json belong to the identify command"};
+    for (const std::string& dat : parsed.dat_files) {
+        if (dat.empty())
+            return {std::nullopt, "--dat needs a file name"};
+    }
+    if (system_text) {
+        if (*system_text == "auto")
+            parsed.system = SystemChoice::automatic;
+        else if (*system_text == "pce")
+            parsed.system = SystemChoice::pce;
+        else if (*system_text == "tg16")
+            parsed.system = SystemChoice::tg16;
+        else
+            return {std::nullopt, "unknown system " + *system_text + " (use auto, pce or tg16)"};
+    }
     if (size_text) {
         const auto size = parse_rom_size(*size_text);
         if (!size)

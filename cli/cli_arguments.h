@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cart/dump_plan.h"
+
 namespace zorvi::cli {
 
 enum class Command { none, help, version, info, read, identify };
@@ -13,8 +15,12 @@ struct Arguments {
     Command command = Command::none;
     std::optional<std::string> device;  // --device ADDRESS
     std::int32_t rom_size = 0;          // read: bytes, 0 = automatic
+    SystemChoice system = SystemChoice::automatic; // read: --system
     bool force = false;                 // read: overwrite an existing file
-    std::string file;                   // read / identify
+    std::string file;                   // read; identify: the first of `files`
+    std::vector<std::string> files;     // identify: every FILE
+    std::vector<std::string> dat_files; // --dat FILE (repeatable): more game lists to judge by
+    bool json = false;                  // --json: one JSON object a file on stdout
 };
 
 struct ParseResult {

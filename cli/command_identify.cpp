@@ -1,30 +1,108 @@
+#include <cstdio>
 #include <ostream>
 
-#include "cart/cart_db.h"
 #include "cart/cart_info_command.h"
+#include "cart/game_db.h"
+#include "cart/identify_file.h"
+#include "cart/verdict_text.h"
 #include "cli/commands.h"
-#include "cli/dump_file_summary.h"
+#include "cli/json_output.h"
 #include "cli/report_printer.h"
 
 namespace zorvi::cli {
 
+namespace {
+
+std::string hex_byte(unsigned char byte)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+    return text;
+}
+
+void print_checksums(std::ostream& out, const ImageHashes& hashes, const char* indent)
+{
+    out << indent << "MD5:     " << hashes.md5 << '\n'
+        << indent << "SHA-1:   " << hashes.sha1 << '\n'
+        << indent << "SHA-256: " << hashes.sha256 << '\n';
+}
+
+std::string title_words(const FileIdentity& id)
+{
+    if (id.title_source == TitleSource::header)
+        return "the header title " + id.header_title->title.toStdString() + " is " + std::to_string(id.title_size)
+            + " bytes";
+    return "the listed title it starts with is " + std::to_string(id.title_size) + " bytes";
+}
+
+void print_identity(std::ostream& out, const std::string& file, const FileIdentity& id)
+{
+    out << file << ": " << id.image.size << " bytes, CRC-32 " << crc32_hex(id.image.hashes.crc32) << '\n';
+    if (id.header_skipped > 0)
+        out << "Copier header: the first " << id.header_skipped << " of the file's " << id.file_size
+            << " bytes are a copier's header; skipped (everything here is about the image after it)\n";
+    print_checksums(out, id.image.hashes, "");
+    // With a second look at the bits reversed, this first verdict is about the bytes as stored.
+    out << (id.reversed ? "As stored: " : "") << verdict_line(id.image.verdict).toStdString() << '\n';
+
+    if (id.bit_order == BitOrder::us) {
+        out << "Bit order: US. Byte 0x1FFF (the reset vector's high byte) is " << hex_byte(id.reset_vector_high)
+            << ", no start address in normal order; the game lists hold every image in normal order\n";
+    } else if (id.reversed) {
+        out << "Bit order: unclear from byte 0x1FFF (" << hex_byte(id.reset_vector_high)
+            << "), but with each byte's bits reversed the image is listed\n";
+    }
+    if (id.reversed) {
+        out << "In normal order (each byte's bits reversed): CRC-32 " << crc32_hex(id.reversed->hashes.crc32) << '\n';
+        print_checksums(out, id.reversed->hashes, "  ");
+        out << "  " << verdict_line(id.reversed->verdict).toStdString() << '\n';
+    }
+
+    if (id.size_check == SizeCheck::incomplete) {
+        out << "Incomplete: " << id.image.size << " bytes, but " << title_words(id) << '\n';
+    } else if (id.size_check == SizeCheck::oversized) {
+        out << "Oversized: " << id.image.size << " bytes, but " << title_words(id) << '\n';
+        if (id.prefix) {
+            out << "Its first " << id.prefix->size << " bytes" << (id.prefix->bits_reversed ? ", bits reversed" : "")
+                << ": CRC-32 " << crc32_hex(id.prefix->hashes.crc32) << ", SHA-1 " << id.prefix->hashes.sha1 << '\n'
+                << "  " << verdict_line(id.prefix->verdict).toStdString() << '\n';
+        }
+    }
+
+    if (!id.header.empty()) {
+        std::optional<int> found_size;
+        print_lines(out, describe_cartridge(id.header.data(), &found_size));
+    }
+}
+
+} // namespace
+
 int run_identify(const Arguments& args, std::ostream& out, std::ostream& err)
 {
-    const auto bytes = read_whole_file(args.file);
-    if (!bytes) {
-        err << "zorvi-dump: cannot read " << args.file << " (it must be an existing, readable file)\n";
-        return exit_failure;
-    }
-    if (bytes->size() < static_cast<std::size_t>(cart_header_length)) {
-        err << "zorvi-dump: " << args.file << " holds " << bytes->size()
-            << " bytes; a card is identified by its first 512\n";
-        return exit_failure;
-    }
-    std::optional<int> found_size;
-    print_lines(out, describe_cartridge(bytes->data(), &found_size));
+    std::vector<QString> dat_files;
+    for (const std::string& dat : args.dat_files)
+        dat_files.push_back(QString::fromStdString(dat));
+    const GameDatabase db = GameDatabase::load_all(dat_files);
+    for (const std::string& message : db.messages())
+        err << "zorvi-dump: " << message << '\n';
 
-    print_size_and_crc(out, args.file, *bytes);
-    return found_size ? exit_success : exit_failure;
+    int status = exit_success;
+    for (const std::string& file : args.files) {
+        const FileIdentity id = identify_file(QString::fromStdString(file), db);
+        if (!id.error.empty()) {
+            err << "zorvi-dump: cannot read " << file << ": " << id.error << '\n';
+            status = exit_failure;
+        } else if (id.size_check == SizeCheck::incomplete || id.size_check == SizeCheck::oversized) {
+            status = exit_failure;
+        }
+        if (args.json) {
+            out << json_line(identify_json(file, id)) << std::flush;
+        } else if (id.error.empty()) {
+            print_identity(out, file, id);
+            out << separator_line << '\n';
+        }
+    }
+    return status;
 }
 
 } // namespace zorvi::cli

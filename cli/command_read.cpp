@@ -9,6 +9,7 @@
 #include <ostream>
 #include <unistd.h>
 
+#include "cart/dump_plan.h"
 #include "cart/result_codes.h"
 #include "cart/rom_dump.h"
 #include "cli/commands.h"
@@ -105,10 +106,23 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
         port->close_port();
         return exit_failure;
     }
+    // The card is looked at before the file is created: no card, a bad contact or a size that
+    // can't be told leave no file behind.
+    const DumpPreparation prep = prepare_dump(port.get(), args.rom_size, args.system);
+    if (prep.result != result_success) {
+        if (prep.failure)
+            out << message_text(*prep.failure).toStdString() << '\n';
+        print_result(out, prep.result);
+        port->close_port();
+        return exit_failure;
+    }
+    for (const Message& warning : prep.warnings)
+        out << message_text(warning).toStdString() << '\n';
+
     std::FILE* file = create_output(args.file, args.force, err);
     // From here on Ctrl-C asks the dump to stop; it takes effect after the block being read.
     InterruptGuard guard;
-    out << "Reading data from Cartridge to file:\n" << args.file << '(' << args.rom_size << ')' << std::endl;
+    out << "Reading data from Cartridge to file:\n" << args.file << '(' << prep.plan.size << ')' << std::endl;
 
     const bool show_progress = ::isatty(STDERR_FILENO) == 1;
     ProgressMeter meter(err);
@@ -118,7 +132,7 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
             meter.update(done, total);
     };
 
-    const int result = dump_rom(port.get(), file, args.rom_size, progress, interrupt_requested);
+    const int result = dump_rom(port.get(), file, prep.plan, progress, interrupt_requested);
     meter.finish();
     print_result(out, result);
     if (file)

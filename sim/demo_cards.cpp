@@ -1,5 +1,6 @@
 #include "sim/demo_cards.h"
 
+#include <string_view>
 #include <vector>
 
 #include "sim/crc32_forcing.h"
@@ -30,6 +31,10 @@ std::vector<std::uint8_t> synthetic_image(std::size_t size, std::uint64_t seed)
     // 0xE000-0xFFFF, where a HuCard's start-up code sits.
     for (std::size_t vector = 0x1FF6; vector <= 0x1FFE; vector += 2)
         rom[vector + 1] = static_cast<std::uint8_t>(0xE0 | (rom[vector + 1] & 0x1F));
+    // A reset page of E7, EF, F7 or FF would read as 0xE0 or more in either bit order; these
+    // cards carry no region check to tell them apart, so they keep clear of those four.
+    if ((rom[0x1FFF] & 0x07) == 0x07)
+        rom[0x1FFF] &= 0xFE;
     return rom;
 }
 
@@ -43,7 +48,38 @@ constexpr std::uint64_t demo_seed = 0x5A0D1943ull;
 constexpr std::uint64_t synthetic_seed = 0x5EED0000ull;
 constexpr std::uint64_t bank_seed = 0xBA4C2560ull;
 
+void put_text(std::vector<std::uint8_t>& rom, std::size_t at, std::string_view text)
+{
+    std::copy(text.begin(), text.end(), rom.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+constexpr std::uint64_t populous_seed = 0x90901A05ull;
+constexpr std::uint64_t system_card_seed = 0x5C3000ull;
+
 } // namespace
+
+HuCard make_populous_style_card()
+{
+    auto rom = synthetic_image(512 * 1024, populous_seed);
+    put_text(rom, 0x1F26, "POPULOUS");
+    HuCard card = card_from(std::move(rom));
+    card.add_ram(0x80000, 0x8000);
+    return card;
+}
+
+HuCard make_system_card_3(bool us)
+{
+    auto rom = synthetic_image(256 * 1024, system_card_seed ^ (us ? 1u : 0u));
+    if (us)
+        put_text(rom, 0x29C4, "VER. 3.");
+    else
+        put_text(rom, 0x29D1, "VER. 3.00");
+    HuCard card = card_from(std::move(rom));
+    card.add_registers(0x80000, 0x8000);
+    card.add_ram(0xD0000, 0x30000);
+    card.set_bit_reversed(us);
+    return card;
+}
 
 HuCard make_demo_card()
 {

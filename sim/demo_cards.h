@@ -27,5 +27,12 @@ std::optional<HuCard> make_synthetic_card(std::size_t size);
 // 2560 KB with the bank-switching mapper; first 512 bytes with CRC-32 bank_card_header_crc32,
 // first 1024 bytes with CRC-32 bank_card_signature_crc32.
 HuCard make_bank_switched_card();
+// 512 KB whose mirrors are hidden the way Populous hides them: 32 KB of RAM at 0x80000-0x87FFF;
+// it carries the title's identifying text "POPULOUS" at 0x1F26 and is synthetic otherwise.
+HuCard make_populous_style_card();
+// 256 KB like the Super System Card 3.0 with the Arcade Card's registers: registers at
+// 0x80000-0x87FFF and RAM at 0xD0000-0xFFFFF; "VER. 3.00" at 0x29D1, or for the US card (stored
+// bit-reversed) "VER. 3." at 0x29C4. Synthetic otherwise.
+HuCard make_system_card_3(bool us);
 
 } // namespace zorvi

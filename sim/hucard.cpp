@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cart/rom_size_table.h"
+#include "device/commands.h"
 
 namespace zorvi {
 
@@ -87,13 +88,56 @@ std::size_t HuCard::image_offset(std::uint32_t address) const
     }
 }
 
+const HuCard::Overlay* HuCard::overlay_at(std::uint32_t address) const
+{
+    for (const Overlay& overlay : overlays_)
+        if (address >= overlay.start && address - overlay.start < overlay.size)
+            return &overlay;
+    return nullptr;
+}
+
+void HuCard::add_ram(std::uint32_t start, std::uint32_t size)
+{
+    // Static RAM comes up holding no pattern of its own: a fixed noise, so runs repeat.
+    Overlay overlay{start, size, std::vector<std::uint8_t>(size)};
+    std::uint32_t state = 0x2545F491u ^ start;
+    for (auto& byte : overlay.ram) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    overlays_.push_back(std::move(overlay));
+}
+
+void HuCard::add_registers(std::uint32_t start, std::uint32_t size)
+{
+    overlays_.push_back({start, size, {}});
+}
+
 std::uint8_t HuCard::read(std::uint32_t address) const
 {
-    return rom_[image_offset(address)];
+    const std::uint32_t a = address % address_space;
+    if (const Overlay* overlay = overlay_at(a)) {
+        const std::uint32_t at = a - overlay->start;
+        if (!overlay->ram.empty())
+            return overlay->ram[at];
+        // A register file of 16 ports, repeated through its range.
+        return static_cast<std::uint8_t>(0x40 + (at & 0x0F) * 3);
+    }
+    std::uint8_t value = rom_[image_offset(a)];
+    if (bit_reversed_)
+        reverse_bits(&value, 1);
+    return value;
 }
 
 void HuCard::read_block(std::uint32_t address, std::uint8_t* out, std::size_t count) const
 {
+    if (bit_reversed_ || !overlays_.empty()) {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = read(address + static_cast<std::uint32_t>(i));
+        return;
+    }
     // Every layout maps each aligned 32 KB window of the space onto one stretch of the image, so a
     // block is copied a window at a time.
     constexpr std::uint32_t window = 0x8000;
@@ -107,10 +151,17 @@ void HuCard::read_block(std::uint32_t address, std::uint8_t* out, std::size_t co
     }
 }
 
-void HuCard::write(std::uint32_t address, std::uint8_t /*value*/)
+void HuCard::write(std::uint32_t address, std::uint8_t value)
 {
-    // ROM ignores writes; the mapper latches the bank from the address alone.
     const std::uint32_t a = address % address_space;
+    for (Overlay& overlay : overlays_) {
+        if (a >= overlay.start && a - overlay.start < overlay.size) {
+            if (!overlay.ram.empty())
+                overlay.ram[a - overlay.start] = value;
+            return;
+        }
+    }
+    // ROM ignores writes; the mapper latches the bank from the address alone.
     if (has_mapper() && a >= bank_select_first && a <= bank_select_last)
         bank_ = static_cast<int>(a - bank_select_first);
 }

@@ -15,6 +15,8 @@ namespace zorvi {
 //   768K: linear for 768K, last 256K repeated at 0xC0000
 //   2560K: bank-switching mapper, first 512K fixed at 0x00000, bank n (512K) at 0x80000 after a
 //          write to 0x1FF0+n; bank 0 after power-up
+// A card may also be a US TurboGrafx-16 card, whose chip holds every byte of the image
+// bit-reversed, and may have RAM or registers answering in parts of the space in place of ROM.
 class HuCard {
 public:
     static constexpr std::uint32_t address_space = 0x100000;  // 1 MB, 20 address lines
@@ -39,6 +41,15 @@ public:
     // The image offset that `address` (modulo 1 MB) shows with the current bank.
     std::size_t image_offset(std::uint32_t address) const;
 
+    // A US card: the chip holds each image byte with its bit order reversed. rom() stays the image
+    // in normal (PC Engine) order, as a dump file must hold it.
+    void set_bit_reversed(bool reversed) { bit_reversed_ = reversed; }
+    bool bit_reversed() const { return bit_reversed_; }
+    // RAM (readable and writable, filled with power-up noise) or registers (a fixed pattern that
+    // is no ROM) answering at card addresses [start, start + size) in place of the ROM.
+    void add_ram(std::uint32_t start, std::uint32_t size);
+    void add_registers(std::uint32_t start, std::uint32_t size);
+
     const std::vector<std::uint8_t>& rom() const { return rom_; }
     std::size_t size() const { return rom_.size(); }
     bool has_mapper() const { return rom_.size() == mapper_card_size; }
@@ -47,8 +58,17 @@ public:
 private:
     explicit HuCard(std::vector<std::uint8_t> rom) : rom_(std::move(rom)) {}
 
+    struct Overlay {
+        std::uint32_t start = 0;
+        std::uint32_t size = 0;
+        std::vector<std::uint8_t> ram; // empty for registers
+    };
+    const Overlay* overlay_at(std::uint32_t address) const;
+
     std::vector<std::uint8_t> rom_;
     int bank_ = 0;
+    bool bit_reversed_ = false;
+    std::vector<Overlay> overlays_;
 };
 
 } // namespace zorvi

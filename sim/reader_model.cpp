@@ -122,7 +122,7 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
             return;
         // The reader puts the card's data lines on the wire in the opposite bit order.
         auto data = take_buffer_locked(count);
-        card_.read_block(command.address, data.data(), count);
+        read_slot_locked(command.address, data.data(), count);
         reverse_bits(data.data(), static_cast<int>(count));
         send_locked(std::move(data), received_at);
         return;
@@ -136,6 +136,40 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
     }
     default:
         return; // unknown commands get no answer
+    }
+}
+
+std::uint64_t ReaderModel::noise_locked()
+{
+    // xorshift64: enough for bus noise, and the same on every platform.
+    noise_state_ ^= noise_state_ << 13;
+    noise_state_ ^= noise_state_ >> 7;
+    noise_state_ ^= noise_state_ << 17;
+    return noise_state_;
+}
+
+void ReaderModel::read_slot_locked(std::uint32_t address, std::uint8_t* out, std::size_t count)
+{
+    switch (config_.slot) {
+    case SlotState::card:
+        card_.read_block(address, out, count);
+        return;
+    case SlotState::empty:
+        std::fill_n(out, count, std::uint8_t{0xFF});
+        return;
+    case SlotState::floating:
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = static_cast<std::uint8_t>(noise_locked() >> 24);
+        return;
+    case SlotState::loose:
+        // About one byte in fifty loses one of its data lines (read as 0).
+        card_.read_block(address, out, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t r = noise_locked();
+            if (r % 50 == 0)
+                out[i] = static_cast<std::uint8_t>(out[i] & ~(1u << ((r >> 8) % 8)));
+        }
+        return;
     }
 }
 

@@ -24,10 +24,19 @@ struct ReaderFaults {
     std::optional<long> unplug_after_blocks;        // after this many block reads, is unplugged
 };
 
+// What sits in the reader's slot.
+enum class SlotState {
+    card,     // the card, well seated
+    empty,    // no card: the pull-ups read 0xFF everywhere
+    floating, // no card and no pull-ups: random bytes on every read
+    loose,    // the card, badly seated: now and then a data line drops out of a read byte
+};
+
 struct ReaderConfig {
     std::array<std::uint8_t, 2> firmware = {0x01, 0x23};  // reply bytes 3 and 4: version 01.23
     std::array<std::uint8_t, 8> info_bytes = {};          // reply bytes 5 to 12
     bool link_timing = false;                             // every byte costs ten bit times at 1,000,000 baud
+    SlotState slot = SlotState::card;
     ReaderFaults faults;
 };
 
@@ -94,6 +103,9 @@ private:
     // A buffer of `count` bytes for an answer, reusing the storage of consumed chunks.
     std::vector<std::uint8_t> take_buffer_locked(std::size_t count);
     void recycle_locked(std::vector<std::uint8_t> buffer);
+    // What the slot puts on the data lines for `count` addresses from `address`.
+    void read_slot_locked(std::uint32_t address, std::uint8_t* out, std::size_t count);
+    std::uint64_t noise_locked();
     void send_locked(std::vector<std::uint8_t> bytes, Clock::TimePoint ready_at);
     std::size_t arrived_in_locked(const Chunk& chunk, Clock::TimePoint now) const;
     std::size_t arrived_locked(Clock::TimePoint now) const;
@@ -112,6 +124,7 @@ private:
     std::vector<ReceivedCommand> received_;
     long blocks_answered_ = 0;
     bool unplugged_ = false;
+    std::uint64_t noise_state_ = 0x9E3779B97F4A7C15ull; // the floating bus and the loose contact
 };
 
 } // namespace zorvi

@@ -27,6 +27,13 @@ const std::string usage_text =
     "  IMAGE                 a ROM image file to put in the reader (default: the demo card)\n"
     "  --card demo|bank|SIZE a synthetic card: demo (512 KB), bank (2560 KB with the mapper)\n"
     "                        or SIZE: " + zorvi::rom_size_words(", ") + "\n"
+    "  --card populous       a 512 KB card with Populous's RAM at 0x80000-0x87FFF\n"
+    "  --card system3        a 256 KB Super System Card 3.0 (registers at 0x80000, RAM at 0xD0000)\n"
+    "  --us                  a US TurboGrafx-16 card: the chip holds the image bit-reversed\n"
+    "  --ram ADDR:SIZE       RAM in place of the ROM at ADDR (hex) for SIZE, e.g. 80000:32K\n"
+    "  --registers ADDR:SIZE registers in place of the ROM there\n"
+    "  --slot STATE          empty (no card, reads 0xFF), floating (random bytes on every\n"
+    "                        read) or loose (a badly seated card: bits drop out now and then)\n"
     "  --firmware 0123       firmware version digits (four hex digits)\n"
     "  --info HEX            the eight info bytes of the reply (16 hex digits)\n"
     "  --timing              link timing: every byte takes 10 microseconds each way\n"
@@ -76,7 +83,7 @@ int main(int argc, char** argv)
         if (const auto equals = key.find('='); equals != std::string_view::npos) {
             value = key.substr(equals + 1);
             key = key.substr(0, equals);
-        } else if (key != "timing" && key != "silent") {
+        } else if (!zorvi::is_sim_flag(key)) {
             if (i + 1 >= argc)
                 return usage_error("--" + std::string(key) + " needs a value");
             value = argv[++i];

@@ -56,6 +56,11 @@ bool fail(std::string* error, std::string message)
 
 } // namespace
 
+bool is_sim_flag(std::string_view key)
+{
+    return key == "timing" || key == "silent" || key == "us";
+}
+
 std::optional<std::size_t> parse_card_size(std::string_view text)
 {
     // The same words as the ROM size box and `zorvi-dump --size`; "auto" names no card.
@@ -79,15 +84,16 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
                                "': expected " + expected);
     };
 
-    if (key == "timing" || key == "silent") {
+    if (is_sim_flag(key)) {
         if (value)
             return fail(error, "the sim option '" + name + "' takes no value");
-        (key == "timing" ? config.link_timing : faults.silent) = true;
+        (key == "timing" ? config.link_timing : key == "silent" ? faults.silent : options.us_card) = true;
         return true;
     }
     if (!value)
         return (key == "image" || key == "card" || key == "firmware" || key == "info" || key == "status" ||
-                key == "short-block" || key == "stall-after" || key == "unplug-after")
+                key == "short-block" || key == "stall-after" || key == "unplug-after" || key == "slot" ||
+                key == "ram" || key == "registers")
                    ? needs_value()
                    : fail(error, "unknown sim option '" + name + "'");
 
@@ -103,12 +109,41 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
             options.source = SimOptions::CardSource::demo;
         } else if (kind == "bank") {
             options.source = SimOptions::CardSource::bank;
+        } else if (kind == "populous") {
+            options.source = SimOptions::CardSource::populous;
+        } else if (kind == "system3") {
+            options.source = SimOptions::CardSource::system3;
         } else if (const auto size = parse_card_size(v)) {
             options.source = SimOptions::CardSource::synthetic;
             options.synthetic_size = *size;
         } else {
-            return bad_value("demo, bank or a HuCard size (" + rom_size_words(", ") + ")");
+            return bad_value("demo, bank, populous, system3 or a HuCard size (" + rom_size_words(", ") + ")");
         }
+    } else if (key == "slot") {
+        const std::string state = lower(v);
+        if (state == "card")
+            config.slot = SlotState::card;
+        else if (state == "empty")
+            config.slot = SlotState::empty;
+        else if (state == "floating")
+            config.slot = SlotState::floating;
+        else if (state == "loose")
+            config.slot = SlotState::loose;
+        else
+            return bad_value("card, empty, floating or loose");
+    } else if (key == "ram" || key == "registers") {
+        // ADDR:SIZE, the address in hex (0x optional), the size as a size is written ("32K").
+        const std::size_t colon = v.find(':');
+        std::string_view digits = v.substr(0, colon);
+        if (digits.starts_with("0x") || digits.starts_with("0X"))
+            digits.remove_prefix(2);
+        const auto start = parse_unsigned(digits, 16);
+        std::optional<std::int32_t> size;
+        if (colon != std::string_view::npos)
+            size = parse_rom_size(v.substr(colon + 1));
+        if (!start || !size || *size <= 0 || *start >= 0x100000 || *start + static_cast<unsigned long>(*size) > 0x100000)
+            return bad_value("ADDR:SIZE inside the 1 MB card space, like 80000:32K");
+        options.regions.push_back({static_cast<std::uint32_t>(*start), static_cast<std::uint32_t>(*size), key == "ram"});
     } else if (key == "firmware") {
         if (!parse_hex_bytes(v, config.firmware.data(), config.firmware.size()))
             return bad_value("four hex digits, like 0123 for version 01.23");
@@ -164,7 +199,7 @@ std::optional<SimOptions> parse_sim_options(std::string_view text, std::string* 
         std::optional<std::string_view> value;
         if (equals != std::string_view::npos) {
             value = trim(field.substr(equals + 1));
-        } else if (first && key != "timing" && key != "silent") {
+        } else if (first && !is_sim_flag(key)) {
             value = key; // a bare first field is the image path
             key = "image";
         }
@@ -210,17 +245,38 @@ std::optional<HuCard> load_rom_image(const std::string& path, std::string* error
 
 std::optional<HuCard> load_sim_card(const SimOptions& options, std::string* error)
 {
+    std::optional<HuCard> card;
     switch (options.source) {
     case SimOptions::CardSource::demo:
-        return make_demo_card();
+        card = make_demo_card();
+        break;
     case SimOptions::CardSource::bank:
-        return make_bank_switched_card();
+        card = make_bank_switched_card();
+        break;
     case SimOptions::CardSource::synthetic:
-        return make_synthetic_card(options.synthetic_size);
+        card = make_synthetic_card(options.synthetic_size);
+        break;
     case SimOptions::CardSource::image:
-        return load_rom_image(options.image_path, error);
+        card = load_rom_image(options.image_path, error);
+        break;
+    case SimOptions::CardSource::populous:
+        card = make_populous_style_card();
+        break;
+    case SimOptions::CardSource::system3:
+        card = make_system_card_3(options.us_card);
+        break;
     }
-    return std::nullopt;
+    if (!card)
+        return std::nullopt;
+    if (options.us_card)
+        card->set_bit_reversed(true);
+    for (const SimOptions::Region& region : options.regions) {
+        if (region.ram)
+            card->add_ram(region.start, region.size);
+        else
+            card->add_registers(region.start, region.size);
+    }
+    return card;
 }
 
 std::shared_ptr<ReaderModel> make_model(const SimOptions& options, Clock& clock, std::string* error)

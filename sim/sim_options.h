@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/hucard.h"
 #include "sim/reader_model.h"
@@ -18,6 +19,14 @@ class Clock;
 //   card=demo            the built-in demo card (the default): 512 KB, synthetic bytes
 //   card=bank            a synthetic 2560 KB card with the bank-switching mapper
 //   card=SIZE            a synthetic card of SIZE, a size of the ROM size table: 384K, say
+//   card=populous        a synthetic 512 KB card with Populous's RAM at 0x80000-0x87FFF
+//   card=system3         a synthetic 256 KB Super System Card 3.0 with registers at 0x80000 and RAM
+//                        at 0xD0000 (the US card's signature when "us" is given too)
+//   us                   a US TurboGrafx-16 card: its chip holds the image bit-reversed
+//   ram=ADDR:SIZE        RAM answers at ADDR (hex) for SIZE (e.g. 80000:32K) in place of the ROM
+//   registers=ADDR:SIZE  registers answer there in place of the ROM
+//   slot=empty           no card (reads 0xFF); slot=floating: random bytes on every read;
+//   slot=loose           a badly seated card: now and then a bit drops out of a read
 //   firmware=0123        the four firmware digits (hex), sent in reply bytes 3 and 4
 //   info=HEX             the eight info bytes of the reply (16 hex digits)
 //   timing               link timing: every byte costs 10 microseconds each way
@@ -28,10 +37,17 @@ class Clock;
 //   unplug-after=K       after K block reads the reader is unplugged
 // Example: "sim:card=384K,timing" or "sim:/tmp/game.pce,firmware=0200,short-block=3:100".
 struct SimOptions {
-    enum class CardSource { demo, bank, synthetic, image };
+    enum class CardSource { demo, bank, synthetic, image, populous, system3 };
+    struct Region {
+        std::uint32_t start = 0;
+        std::uint32_t size = 0;
+        bool ram = true; // false: registers
+    };
     CardSource source = CardSource::demo;
     std::size_t synthetic_size = 0;
     std::string image_path;
+    bool us_card = false;
+    std::vector<Region> regions;
     ReaderConfig config;
 };
 
@@ -40,6 +56,8 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
                       std::string* error);
 // The whole text after "sim:".
 std::optional<SimOptions> parse_sim_options(std::string_view text, std::string* error = nullptr);
+// Options that take no value: timing, silent, us.
+bool is_sim_flag(std::string_view key);
 // "384K", "384 KB", "393216" ... ; nothing when it names no HuCard size.
 std::optional<std::size_t> parse_card_size(std::string_view text);
 

@@ -43,7 +43,7 @@ protected:
         worker.port = &reader.port;
         worker.out_file = std::fopen(dir.filePath(QStringLiteral("dump.pce")).toLocal8Bit().constData(), "wb");
         ASSERT_NE(worker.out_file, nullptr);
-        worker.rom_size = rom_size;
+        worker.plan = DumpPlan{rom_size, CardLayout::linear, CardSystem::pce};
         worker.start();
         ASSERT_TRUE(worker.wait(QDeadlineTimer(60000)));
     }

@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 
+#include "cart/dump_plan.h"
 #include "cart/rom_dump.h"
 #include "device/commands.h"
 #include "sim/demo_cards.h"
@@ -48,7 +49,7 @@ std::vector<std::uint8_t> head(const std::vector<std::uint8_t>& bytes, std::size
 class RomDumpTest : public ::testing::Test {
 protected:
     // Dumps into a fresh file; `cancel_after` bytes reported in progress requests a cancel.
-    DumpRun dump(test::SimReader& reader, std::int32_t rom_size, std::optional<int> cancel_after = {})
+    DumpRun dump(test::SimReader& reader, DumpPlan plan, std::optional<int> cancel_after = {})
     {
         EXPECT_TRUE(reader.port.open_port());
         const std::string path = dir.filePath(QStringLiteral("dump.pce")).toStdString();
@@ -57,7 +58,7 @@ protected:
         DumpRun run;
         std::atomic_bool cancel{false};
         run.result = dump_rom(
-            &reader.port, file, rom_size,
+            &reader.port, file, plan,
             [&](int done, int total) {
                 run.progress.emplace_back(done, total);
                 if (cancel_after && done == *cancel_after)
@@ -69,20 +70,15 @@ protected:
         return run;
     }
 
-    // The block reads of the loop (the detection read comes first and is left out), each with
-    // the bank-select address written right before it, or -1 when there was none.
+    // The block reads of the loop, each with the bank-select address written right before it, or
+    // -1 when there was none.
     static std::vector<std::pair<std::uint32_t, long>> loop_reads(const test::SimReader& reader)
     {
         const auto commands = reader.commands();
         std::vector<std::pair<std::uint32_t, long>> reads;
-        bool detection_seen = false;
         for (std::size_t i = 0; i < commands.size(); ++i) {
             if (commands[i].command != command_read_block)
                 continue;
-            if (!detection_seen) {
-                detection_seen = true;
-                continue;
-            }
             const bool selected = i > 0 && commands[i - 1].command == command_write_byte;
             reads.emplace_back(commands[i].address, selected ? static_cast<long>(commands[i - 1].address) : -1L);
         }
@@ -92,12 +88,17 @@ protected:
     QTemporaryDir dir;
 };
 
+DumpPlan plan(std::int32_t size, CardLayout layout = CardLayout::linear, CardSystem system = CardSystem::pce)
+{
+    return {size, layout, system};
+}
+
 TEST_F(RomDumpTest, PlainCardsGiveTheirRomWithoutSelectWrites)
 {
     for (const std::size_t size : {std::size_t{0x8000}, std::size_t{0x40000}}) {
         SCOPED_TRACE(size);
         test::SimReader reader(card_of_size(size));
-        const DumpRun run = dump(reader, static_cast<std::int32_t>(size));
+        const DumpRun run = dump(reader, plan(static_cast<std::int32_t>(size)));
         EXPECT_EQ(run.result, 1);
         EXPECT_EQ(run.file, reader.rom());
         const auto reads = loop_reads(reader);
@@ -106,17 +107,48 @@ TEST_F(RomDumpTest, PlainCardsGiveTheirRomWithoutSelectWrites)
             EXPECT_EQ(reads[i].first, i * 1024);
             EXPECT_EQ(reads[i].second, -1);
         }
-        // The detection read is the very first thing sent: block 0, no select write before it.
-        ASSERT_FALSE(reader.commands().empty());
-        EXPECT_EQ(reader.commands().front().command, command_read_block);
-        EXPECT_EQ(reader.commands().front().address, 0u);
+    }
+}
+
+TEST_F(RomDumpTest, UsCardIsWrittenInNormalOrder)
+{
+    HuCard card = card_of_size(0x60000);
+    card.set_bit_reversed(true);
+    test::SimReader reader(std::move(card));
+    EXPECT_EQ(dump(reader, plan(0x60000, CardLayout::split_384k, CardSystem::tg16)).file, reader.rom());
+}
+
+// Detection, plan and dump together, as both programs run them on automatic size and system.
+TEST_F(RomDumpTest, DetectedPlanDumpsEachCardAsItsImage)
+{
+    const auto us = [](HuCard c) {
+        c.set_bit_reversed(true);
+        return c;
+    };
+    const std::vector<std::pair<const char*, HuCard>> cards = {
+        {"16 KB", card_of_size(0x4000)},
+        {"768 KB", card_of_size(0xC0000)},
+        {"US 256 KB", us(card_of_size(0x40000))},
+        {"US 1 MB", us(card_of_size(0x100000))},
+        {"Populous-style", make_populous_style_card()},
+        {"US system card", make_system_card_3(true)},
+    };
+    for (const auto& [name, card] : cards) {
+        SCOPED_TRACE(name);
+        test::SimReader reader(card);
+        ASSERT_TRUE(reader.port.open_port());
+        const DumpPreparation prep = prepare_dump(&reader.port, 0, SystemChoice::automatic);
+        ASSERT_EQ(prep.result, 1);
+        const DumpRun run = dump(reader, prep.plan);
+        EXPECT_EQ(run.result, 1);
+        EXPECT_TRUE(run.file == reader.rom());
     }
 }
 
 TEST_F(RomDumpTest, ProgressCountsEveryBlockThenOneOfOne)
 {
     test::SimReader reader(card_of_size(0x8000));
-    const DumpRun run = dump(reader, 0x8000);
+    const DumpRun run = dump(reader, plan(0x8000));
     ASSERT_EQ(run.progress.size(), 33u);
     EXPECT_EQ(run.progress.front(), std::make_pair(1024, 0x8000));
     EXPECT_EQ(run.progress[31], std::make_pair(0x8000, 0x8000));
@@ -128,7 +160,7 @@ TEST_F(RomDumpTest, ProgressCountsEveryBlockThenOneOfOne)
 TEST_F(RomDumpTest, Card384KReadsItsLastPartFromTheUpperHalf)
 {
     test::SimReader reader(card_of_size(0x60000));
-    const DumpRun run = dump(reader, 0x60000);
+    const DumpRun run = dump(reader, plan(0x60000, CardLayout::split_384k));
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(run.file, reader.rom());
     const auto reads = loop_reads(reader);
@@ -137,10 +169,10 @@ TEST_F(RomDumpTest, Card384KReadsItsLastPartFromTheUpperHalf)
     EXPECT_EQ(reads.back().first, 0x9FC00u);
 }
 
-TEST_F(RomDumpTest, BankCardUnderAutomaticSizeGivesItsWholeRom)
+TEST_F(RomDumpTest, BankCardGivesItsWholeRom)
 {
     test::SimReader reader(make_bank_switched_card());
-    const DumpRun run = dump(reader, 0);
+    const DumpRun run = dump(reader, plan(0x280000, CardLayout::bank_switched));
     EXPECT_EQ(run.result, 1);
     ASSERT_EQ(run.file.size(), 2621440u);
     EXPECT_TRUE(run.file == reader.rom());
@@ -149,7 +181,7 @@ TEST_F(RomDumpTest, BankCardUnderAutomaticSizeGivesItsWholeRom)
 
     const auto reads = loop_reads(reader);
     ASSERT_EQ(reads.size(), 2560u);
-    EXPECT_EQ(reads[0].second, 0x1FF0);                   // block 0 again, after a select write
+    EXPECT_EQ(reads[0].second, 0x1FF0);
     EXPECT_EQ(reads[0x100000 / 1024], std::make_pair(0x80000u, 0x1FF1L));
     EXPECT_EQ(reads.back(), std::make_pair(0xFFC00u, 0x1FF3L));
 }
@@ -157,7 +189,7 @@ TEST_F(RomDumpTest, BankCardUnderAutomaticSizeGivesItsWholeRom)
 TEST_F(RomDumpTest, FirstHalfMegabyteOfTheBankCardSelectsBankZeroEveryBlock)
 {
     test::SimReader reader(make_bank_switched_card());
-    const DumpRun run = dump(reader, 0x80000);
+    const DumpRun run = dump(reader, plan(0x80000, CardLayout::bank_switched));
     EXPECT_EQ(run.result, 1);
     EXPECT_TRUE(run.file == head(reader.rom(), 0x80000));
     const auto reads = loop_reads(reader);
@@ -174,7 +206,7 @@ TEST_F(RomDumpTest, CancelKeepsTheBlocksReadSoFar)
     for (const int cancel_after : {3 * 1024, 0x8000}) {
         SCOPED_TRACE(cancel_after);
         test::SimReader reader(card_of_size(0x8000));
-        const DumpRun run = dump(reader, 0x8000, cancel_after);
+        const DumpRun run = dump(reader, plan(0x8000), cancel_after);
         EXPECT_EQ(run.result, 15);
         EXPECT_EQ(run.file, head(reader.rom(), static_cast<std::size_t>(cancel_after)));
         EXPECT_EQ(run.progress.back(), std::make_pair(cancel_after, 0x8000));
@@ -187,7 +219,7 @@ TEST_F(RomDumpTest, NoFileClosesThePortAndTouchesNothingElse)
     ASSERT_TRUE(reader.port.open_port());
     int progress_calls = 0;
     std::atomic_bool cancel{false};
-    EXPECT_EQ(dump_rom(&reader.port, nullptr, 0x8000, [&](int, int) { ++progress_calls; }, cancel), -2);
+    EXPECT_EQ(dump_rom(&reader.port, nullptr, plan(0x8000), [&](int, int) { ++progress_calls; }, cancel), -2);
     EXPECT_FALSE(reader.port.is_open());
     EXPECT_TRUE(reader.commands().empty());
     EXPECT_EQ(progress_calls, 0);
@@ -196,9 +228,9 @@ TEST_F(RomDumpTest, NoFileClosesThePortAndTouchesNothingElse)
 TEST_F(RomDumpTest, ShortBlockEndsWithTimeoutAndKeepsOnlyWholeBlocks)
 {
     ReaderFaults faults;
-    faults.short_block = 5; // the detection read is block 0, so the loop's fifth block comes short
+    faults.short_block = 4; // the fifth block comes short
     test::SimReader reader(card_of_size(0x8000), faults);
-    const DumpRun run = dump(reader, 0x8000);
+    const DumpRun run = dump(reader, plan(0x8000));
     EXPECT_EQ(run.result, -1);
     EXPECT_EQ(run.file, head(reader.rom(), 4 * 1024));
     EXPECT_EQ(loop_reads(reader).size(), 5u); // nothing was read after the short block
@@ -208,14 +240,14 @@ TEST_F(RomDumpTest, ReaderThatDoesNotAnswerNeverGivesASuccessfulDump)
 {
     ReaderFaults silent;
     silent.silent = true;
-    ReaderFaults short_detection;
-    short_detection.short_block = 0;
-    for (const ReaderFaults& faults : {silent, short_detection}) {
+    ReaderFaults short_first;
+    short_first.short_block = 0;
+    for (const ReaderFaults& faults : {silent, short_first}) {
         test::SimReader reader(card_of_size(0x8000), faults);
-        const DumpRun run = dump(reader, 0);
+        const DumpRun run = dump(reader, plan(0x8000));
         EXPECT_EQ(run.result, -1);
         EXPECT_TRUE(run.file.empty());
-        EXPECT_TRUE(run.progress.empty());
+        EXPECT_EQ(run.progress, (Progress{{1024, 0x8000}})) << "the block is counted, never written";
     }
 }
 
@@ -230,7 +262,7 @@ TEST_F(RomDumpTest, FullDiskEndsWithWriteError)
     Progress progress;
     std::atomic_bool cancel{false};
     const int result = dump_rom(
-        &reader.port, full, 0x8000, [&](int done, int total) { progress.emplace_back(done, total); }, cancel);
+        &reader.port, full, plan(0x8000), [&](int done, int total) { progress.emplace_back(done, total); }, cancel);
     EXPECT_EQ(result, -3);
     EXPECT_FALSE(reader.port.is_open());
     EXPECT_EQ(progress, (Progress{{1024, 0x8000}}));
@@ -248,7 +280,7 @@ TEST_F(RomDumpTest, WriteErrorWhenClosingTheFileIsNoSuccess)
     std::vector<char> buffer(0x10000);
     std::setvbuf(full, buffer.data(), _IOFBF, buffer.size());
     std::atomic_bool cancel{false};
-    EXPECT_EQ(dump_rom(&reader.port, full, 0x8000, nullptr, cancel), -3);
+    EXPECT_EQ(dump_rom(&reader.port, full, plan(0x8000), nullptr, cancel), -3);
     EXPECT_FALSE(reader.port.is_open());
 }
 

@@ -14,6 +14,7 @@ struct GoodCase {
     std::int32_t rom_size;
     bool force;
     std::string file;
+    zorvi::SystemChoice system = zorvi::SystemChoice::automatic;
 };
 
 TEST(CliArguments, AcceptsTheCommandsAndTheirOptions)
@@ -27,6 +28,10 @@ TEST(CliArguments, AcceptsTheCommandsAndTheirOptions)
         {{"read", "--size=2560 KB", "x.bin"}, Command::read, std::nullopt, 2621440, false, "x.bin"},
         {{"read", "--size", "auto", "x"}, Command::read, std::nullopt, 0, false, "x"},
         {{"read", "--", "-odd-name"}, Command::read, std::nullopt, 0, false, "-odd-name"},
+        {{"read", "--size", "16K", "--system", "tg16", "x"}, Command::read, std::nullopt, 16384, false, "x",
+         zorvi::SystemChoice::tg16},
+        {{"read", "--system=pce", "x"}, Command::read, std::nullopt, 0, false, "x", zorvi::SystemChoice::pce},
+        {{"read", "--system", "auto", "x"}, Command::read, std::nullopt, 0, false, "x"},
         {{"identify", "dump.pce"}, Command::identify, std::nullopt, 0, false, "dump.pce"},
         {{"info", "--help"}, Command::help, std::nullopt, 0, false, ""},
         {{"--version"}, Command::version, std::nullopt, 0, false, ""},
@@ -40,7 +45,20 @@ TEST(CliArguments, AcceptsTheCommandsAndTheirOptions)
         EXPECT_EQ(parsed.arguments->rom_size, c.rom_size);
         EXPECT_EQ(parsed.arguments->force, c.force);
         EXPECT_EQ(parsed.arguments->file, c.file);
+        EXPECT_EQ(parsed.arguments->system, c.system);
     }
+}
+
+TEST(CliArguments, IdentifyTakesSeveralFilesDatFilesAndJson)
+{
+    const ParseResult parsed =
+        parse_arguments({"identify", "--dat", "a.dat", "x.pce", "--json", "--dat=b.xml", "y.pce"});
+    ASSERT_TRUE(parsed.arguments.has_value()) << parsed.error;
+    EXPECT_EQ(parsed.arguments->command, Command::identify);
+    EXPECT_EQ(parsed.arguments->files, (std::vector<std::string>{"x.pce", "y.pce"}));
+    EXPECT_EQ(parsed.arguments->dat_files, (std::vector<std::string>{"a.dat", "b.xml"}));
+    EXPECT_TRUE(parsed.arguments->json);
+    EXPECT_FALSE(parse_arguments({"identify", "x.pce"}).arguments->json);
 }
 
 TEST(CliArguments, RejectsBadCommandLinesWithAReason)
@@ -57,6 +75,15 @@ TEST(CliArguments, RejectsBadCommandLinesWithAReason)
         {"identify", "--size", "32K", "x"},
         {"--bogus", "info"},
         {"read", ""},
+        {"read", "--system", "us", "x"},
+        {"read", "--system"},
+        {"info", "--system", "pce"},
+        {"identify"},
+        {"identify", "x", ""},
+        {"identify", "x", "--dat"},
+        {"identify", "--dat=", "x"},
+        {"read", "--json", "x"},
+        {"info", "--dat", "a.dat"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));

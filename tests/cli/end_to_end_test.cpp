@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <thread>
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "sim/demo_cards.h"
 #include "support/child_process.h"
@@ -33,12 +37,16 @@ protected:
 
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
+    // Random bytes with a HuCard's reset vector: its high byte in 0xE0-0xFF, and not one of the
+    // four values that read the same in both bit orders.
     static std::vector<unsigned char> random_rom(std::size_t size, unsigned seed)
     {
         std::mt19937 generator(seed);
         std::vector<unsigned char> rom(size);
         for (auto& byte : rom)
             byte = static_cast<unsigned char>(generator());
+        if (size > 0x1FFF)
+            rom[0x1FFF] = static_cast<unsigned char>(0xE0 | (rom[0x1FFF] & 0x1E));
         return rom;
     }
 
@@ -47,6 +55,8 @@ protected:
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
+
+    static std::vector<unsigned char> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
 
     static std::vector<unsigned char> read_file(const std::string& file)
     {
@@ -64,11 +74,14 @@ protected:
         return "tty:" + pty;
     }
 
+    // The user's own DAT folder stays out of the tests: the programs look in the test's folder.
+    std::string dat_folder() const { return (folder_ / "xdg" / "zorvi-dumper" / "dat").string(); }
+
     ProgramResult dump(const std::vector<std::string>& args)
     {
         std::vector<std::string> argv = {build_program("zorvi-dump")};
         argv.insert(argv.end(), args.begin(), args.end());
-        return run_program(argv);
+        return run_program(argv, {"XDG_DATA_HOME=" + (folder_ / "xdg").string()});
     }
 
     fs::path folder_;
@@ -82,51 +95,120 @@ TEST_F(EndToEnd, InfoNamesTheDemoCard)
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("--Device information--\nDevice firmware version: 01.23\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("--Cartridge information--\nTitle name: \n1943 Kai\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Year: 1991\nCompany: Naxat\nSize: 524288\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Year: 1991\nCompany: Naxat\nSize: 524288\nCard size: 512 KB\nSystem: PC Engine card\n"),
+              std::string::npos)
+        << r.out;
+
+    reader_.reset();
+    const std::string us = start_reader({"--card", "768K", "--us"});
+    const ProgramResult us_info = dump({"--device", us, "info"});
+    EXPECT_EQ(us_info.exit_code, 0) << us_info.err;
+    EXPECT_NE(us_info.out.find("Card size: 768 KB (512 KB + 256 KB chips)\nSystem: TurboGrafx-16 (US) card\n"),
+              std::string::npos)
+        << us_info.out;
 }
 
-TEST_F(EndToEnd, DumpsGiveTheCardsRoms)
+TEST_F(EndToEnd, AutoSizeDumpsEveryKindOfCardAsItsImage)
 {
     struct Case {
         const char* name;
-        std::vector<unsigned char> rom;
-        std::vector<std::string> size_option;
+        std::vector<unsigned char> rom;     // the image in normal order, as the file must hold it
+        std::vector<std::string> reader;    // how zorvi-reader-sim holds it (IMAGE stands for the file)
+        std::vector<std::string> options;   // read options besides the file
     };
     const Case cases[] = {
-        {"384 KB card", random_rom(393216, 384), {"--size", "384K"}},
-        {"plain 256 KB card", random_rom(262144, 256), {"--size", "256 KB"}},
-        {"bank-switched 2560 KB card under auto", zorvi::make_bank_switched_card().rom(), {}},
+        {"16 KB", random_rom(0x4000, 16), {"IMAGE"}, {}},
+        {"US 32 KB", random_rom(0x8000, 32), {"IMAGE", "--us"}, {"--size", "auto"}},
+        {"128 KB", random_rom(0x20000, 128), {"IMAGE"}, {}},
+        {"US 256 KB", random_rom(0x40000, 256), {"IMAGE", "--us"}, {}},
+        {"384 KB", random_rom(0x60000, 384), {"IMAGE"}, {}},
+        {"US 384 KB", random_rom(0x60000, 385), {"IMAGE", "--us"}, {"--system", "auto"}},
+        {"512 KB", random_rom(0x80000, 512), {"IMAGE"}, {}},
+        {"US 768 KB", random_rom(0xC0000, 768), {"IMAGE", "--us"}, {}},
+        {"1 MB", random_rom(0x100000, 1024), {"IMAGE"}, {}},
+        {"bank-switched 2560 KB", zorvi::make_bank_switched_card().rom(), {"--card", "bank"}, {}},
+        {"Populous-style RAM at 0x80000", zorvi::make_populous_style_card().rom(), {"--card", "populous"}, {}},
+        {"US system card 3.0", zorvi::make_system_card_3(true).rom(), {"--card", "system3", "--us"}, {}},
+        {"384 KB chosen by hand", random_rom(0x60000, 386), {"IMAGE"}, {"--size", "384K", "--system", "pce"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string image = path("card.bin");
         write_file(image, c.rom);
-        const std::string device = start_reader({image});
+        std::vector<std::string> reader_args = c.reader;
+        for (std::string& arg : reader_args)
+            if (arg == "IMAGE")
+                arg = image;
+        const std::string device = start_reader(reader_args);
         const std::string out_file = path("dump.pce");
         std::vector<std::string> args = {"--device", device, "read"};
-        args.insert(args.end(), c.size_option.begin(), c.size_option.end());
+        args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(out_file);
 
         const ProgramResult r = dump(args);
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("(" + std::to_string(c.rom.size()) + ")\n"), std::string::npos)
+            << "the start line shows the size\n" << r.out;
         EXPECT_NE(r.out.find(">Success!"), std::string::npos) << r.out;
-        EXPECT_TRUE(read_file(out_file) == c.rom) << "the dump differs from the card";
+        EXPECT_TRUE(read_file(out_file) == c.rom) << "the dump differs from the card's image";
         fs::remove(out_file);
+        reader_.reset();
+    }
+}
+
+TEST_F(EndToEnd, ChosenSizeOrSystemAgainstTheCardIsDumpedWithAWarning)
+{
+    const std::vector<unsigned char> rom = random_rom(0x40000, 4);
+    write_file(path("card.bin"), rom);
+    const std::string device = start_reader({path("card.bin")});
+    const ProgramResult r = dump({"--device", device, "read", "--size", "512K", "--system", "tg16", path("two.pce")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("Warning: the card reads as 256 KB, but 512 KB is dumped as chosen.\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Warning: the card reads as a PC Engine card, but it is dumped as a TurboGrafx-16 (US) card as "
+                         "chosen.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(fs::file_size(path("two.pce")), 0x80000u);
+}
+
+TEST_F(EndToEnd, NoCardIsAFailureThatLeavesNoFile)
+{
+    struct Case {
+        const char* slot;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"empty", "No card: the slot reads as one constant byte (0xFF)."},
+                          Case{"floating", "No card answers: the slot gives different random bytes on every read."},
+                          Case{"loose", "The card reads differently from one read to the next: clean the contacts "
+                                        "and reseat the card."}}) {
+        SCOPED_TRACE(c.slot);
+        const std::string device = start_reader({"--card", "256K", "--slot", c.slot});
+        const ProgramResult r = dump({"--device", device, "read", "--size", "auto", path("none.pce")});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(">Operation failure."), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Reading data"), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(path("none.pce"))) << "no file is left behind";
         reader_.reset();
     }
 }
 
 TEST_F(EndToEnd, AShortBlockFailsTheDumpAndKeepsTheBlocksBefore)
 {
-    // Block reads are counted from the detection read: read 3 is the file's third block.
-    const std::string device = start_reader({"--card", "256K", "--short-block", "3"});
+    // Block reads are counted from the reader's start, detection's reads included: read 100 is a
+    // block of the dump itself.
+    const std::string device = start_reader({"--card", "256K", "--short-block", "100"});
     const std::string out_file = path("short.pce");
     const ProgramResult r = dump({"--device", device, "read", "--size", "256K", out_file});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.out.find(">Timeout!"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(">Success!"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("(incomplete dump)"), std::string::npos) << r.out;
-    EXPECT_EQ(fs::file_size(out_file), 2048u);
+    const auto kept = fs::file_size(out_file);
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, 100u * 1024);
+    EXPECT_EQ(kept % 1024, 0u);
 }
 
 TEST_F(EndToEnd, AnExistingFileSurvivesWithoutForce)
@@ -165,25 +247,91 @@ TEST_F(EndToEnd, AMissingPortFailsAtOnceWithAReason)
     EXPECT_FALSE(fs::exists(out_file)) << "no reader, no file";
 }
 
-TEST_F(EndToEnd, IdentifyNamesADumpFile)
+TEST_F(EndToEnd, IdentifyNamesADumpFileAndCatchesAnOverdump)
 {
     const std::string device = start_reader({});
     const std::string out_file = path("demo.pce");
     ASSERT_EQ(dump({"--device", device, "read", "--size", "512K", out_file}).exit_code, 0);
+    // The demo card's header is the title table's 512 KB "1943 Kai"; read as 2560 KB it mirrors.
+    const std::string overdump = path("overdump.pce");
+    ASSERT_EQ(dump({"--device", device, "read", "--size", "2560K", overdump}).exit_code, 0);
 
     const ProgramResult r = dump({"identify", out_file});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.out.find("Title name: \n1943 Kai\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(out_file + ": 524288 bytes, CRC-32 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nSHA-1:   "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nUnknown: no entry of this size and CRC-32"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Title name: \n1943 Kai\n"), std::string::npos) << r.out;
 
-    const ProgramResult folder = dump({"identify", folder_.string()});
-    EXPECT_EQ(folder.exit_code, 1);
-    EXPECT_NE(folder.err.find("cannot read"), std::string::npos) << folder.err;
+    const ProgramResult over = dump({"identify", overdump});
+    EXPECT_EQ(over.exit_code, 1) << over.out;
+    EXPECT_NE(over.out.find("Oversized: 2621440 bytes, but the header title 1943 Kai is 524288 bytes"),
+              std::string::npos)
+        << over.out;
 
+    // A folder can't be read; a file of no known title is read all the same (exit 0, verdict unknown).
     write_file(path("unknown.bin"), random_rom(1024, 7));
-    const ProgramResult unknown = dump({"identify", path("unknown.bin")});
-    EXPECT_EQ(unknown.exit_code, 1);
-    EXPECT_NE(unknown.out.find("Can not detected cartridge info"), std::string::npos) << unknown.out;
+    const ProgramResult several = dump({"identify", folder_.string(), path("unknown.bin")});
+    EXPECT_EQ(several.exit_code, 1);
+    EXPECT_NE(several.err.find("cannot read " + folder_.string()), std::string::npos) << several.err;
+    EXPECT_NE(several.out.find("unknown.bin: 1024 bytes"), std::string::npos) << several.out;
+    EXPECT_NE(several.out.find("Can not detected cartridge info"), std::string::npos) << several.out;
+    EXPECT_EQ(dump({"identify", path("unknown.bin")}).exit_code, 0);
+}
+
+TEST_F(EndToEnd, IdentifyJudgesByUserDatsAndPrintsJsonLines)
+{
+    // Two made-up cards, one named in a --dat file (clrmamepro), one in the DAT folder (Logiqx).
+    const std::vector<unsigned char> one = random_rom(32768, 11);
+    const std::vector<unsigned char> two = random_rom(16384, 12);
+    write_file(path("one.pce"), one);
+    write_file(path("two.pce"), two);
+    const auto digests = [&](const std::string& file) {
+        const ProgramResult r = dump({"identify", "--json", file});
+        return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+    };
+    const QJsonObject h1 = digests(path("one.pce"));
+    const QJsonObject h2 = digests(path("two.pce"));
+    ASSERT_EQ(h1.value("verdict").toString(), "unknown");
+    const auto field = [](const QJsonObject& o, const char* key) { return o.value(key).toString().toStdString(); };
+
+    write_file(path("fixture.dat"),
+               bytes_of("clrmamepro (\n name \"Fixture List\"\n version \"3\"\n)\n"
+                        "game (\n name \"Test Card One (Fixture)\"\n rom ( name \"one.pce\" size 32768 crc "
+                        + field(h1, "crc32") + " sha1 " + field(h1, "sha1") + " )\n)\n"));
+    fs::create_directories(dat_folder());
+    write_file(dat_folder() + "/fixture.dat",
+               bytes_of("<?xml version=\"1.0\"?>\n<datafile><header><name>Fixture XML</name><version>4</version>"
+                        "</header><game name=\"Test Card Two (Fixture)\"><rom name=\"two.pce\" size=\"16384\" crc=\""
+                        + field(h2, "crc32") + "\" md5=\"" + field(h2, "md5") + "\"/></game></datafile>\n"));
+    write_file(dat_folder() + "/broken.dat", bytes_of("game (\n name \"Broken\"\n"));
+
+    const ProgramResult r = dump({"identify", "--json", "--dat", path("fixture.dat"), path("one.pce"),
+                                  path("two.pce"), path("missing.pce")});
+    EXPECT_EQ(r.exit_code, 1) << "one file is missing";
+    EXPECT_NE(r.err.find(dat_folder() + "/broken.dat:1: a \"(\" opened here is never closed"), std::string::npos)
+        << r.err;
+    std::vector<QJsonObject> lines;
+    std::istringstream out(r.out);
+    for (std::string line; std::getline(out, line);) {
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << line;
+        lines.push_back(document.object());
+    }
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(field(lines[0], "result"), "success");
+    EXPECT_EQ(field(lines[0], "file"), path("one.pce"));
+    EXPECT_EQ(lines[0].value("size").toInteger(), 32768);
+    EXPECT_EQ(field(lines[0], "crc32").size(), 8u);
+    EXPECT_EQ(field(lines[0], "sha256"), field(h1, "sha256"));
+    EXPECT_EQ(field(lines[0], "verdict"), "verified");
+    EXPECT_EQ(field(lines[0], "name"), "Test Card One (Fixture)");
+    EXPECT_EQ(lines[0].value("list").toObject().value("version").toString(), "3");
+    EXPECT_EQ(field(lines[1], "verdict"), "verified");
+    EXPECT_EQ(field(lines[1], "name"), "Test Card Two (Fixture)");
+    EXPECT_EQ(field(lines[2], "result"), "failed");
+    EXPECT_EQ(field(lines[2], "error"), "no such file");
 }
 
 TEST_F(EndToEnd, CtrlCOrKillStopsTheDumpAfterTheCurrentBlock)

@@ -39,7 +39,7 @@ TEST(CartInfo, KnownCardIsPrintedAndItsSizePreselected)
     // The title line's label ends in a line break, so label and title stand on two lines.
     EXPECT_EQ(lines, (device_lines + QStringList{"--Cartridge information--", "Title name: ", "1943 Kai",
                                                  QString::fromUtf8("1943\u6539"), "Year: 1991", "Company: Naxat",
-                                                 "Size: 524288"}));
+                                                 "Size: 524288", "Card size: 512 KB", "System: PC Engine card"}));
     EXPECT_EQ(gui.settings_box->rom_size, 524288);
     EXPECT_EQ(gui.settings_box->rom_size_choice()->currentText(), QStringLiteral("512 KB"));
     EXPECT_FALSE(reader.port.is_open());
@@ -55,31 +55,64 @@ TEST(CartInfo, DuplicateChecksumGivesTheFirstRowWithoutJapaneseLine)
 
     EXPECT_EQ(lines, (device_lines + QStringList{"--Cartridge information--", "Title name: ",
                                                  "Power League (All Star Version)", "Year: 19??", "Company: Hudson",
-                                                 "Size: 262144"}));
+                                                 "Size: 262144", "Card size: 256 KB", "System: PC Engine card"}));
     EXPECT_EQ(gui.settings_box->rom_size, 262144);
     EXPECT_EQ(gui.settings_box->rom_size_choice()->currentText(), QStringLiteral("256 KB"));
 }
 
-TEST(CartInfo, UnknownCardLeavesTheSelectionAlone)
+TEST(CartInfo, UnknownCardGetsItsDetectedSizeAndSystemSelected)
 {
-    auto card = zorvi::make_synthetic_card(393216);
-    ASSERT_TRUE(card);
-    zorvi::CartInfo unused;
-    ASSERT_FALSE(zorvi::lookup_cartridge(card->rom().data(), &unused)) << "the synthetic card must be unknown";
-    guitest::SimReader reader(std::move(*card));
-    TestGui gui(&reader.port);
-    gui.settings_box->setRomSizeBytes(1048576);
+    struct Case {
+        const char* name;
+        zorvi::HuCard card;
+        QStringList detection;
+        const char* size_item;
+        const char* system_item;
+    };
+    auto us_card = *zorvi::make_synthetic_card(524288);
+    us_card.set_bit_reversed(true);
+    const Case cases[] = {
+        {"384 KB", *zorvi::make_synthetic_card(393216), {"Card size: 384 KB (256 KB + 128 KB chips)", "System: PC Engine card"},
+         "384 KB", "PCE"},
+        {"US 512 KB", us_card, {"Card size: 512 KB", "System: TurboGrafx-16 (US) card"}, "512 KB", "TG16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zorvi::CartInfo unused;
+        ASSERT_FALSE(zorvi::lookup_cartridge(c.card.rom().data(), &unused)) << "the synthetic card must be unknown";
+        guitest::SimReader reader(c.card);
+        TestGui gui(&reader.port);
+        // An earlier card's size and a hand-picked system must not stay selected.
+        gui.settings_box->setRomSizeBytes(1048576);
+        gui.settings_box->sys_type_choice()->setCurrentIndex(c.system_item == QStringLiteral("PCE") ? 1 : 0);
 
-    const QStringList lines = cart_info_lines(gui);
-    // Running it twice prints the whole block twice: nothing is kept between runs.
-    const QStringList again = cart_info_lines(gui);
+        const QStringList lines = cart_info_lines(gui);
+        // Running it twice prints the whole block twice: nothing is kept between runs.
+        const QStringList again = cart_info_lines(gui);
+
+        const QStringList expected =
+            device_lines + QStringList{"--Cartridge information--", "Can not detected cartridge info", ""} + c.detection;
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(again, expected);
+        EXPECT_EQ(gui.settings_box->rom_size_choice()->currentText(), QString::fromLatin1(c.size_item));
+        EXPECT_EQ(gui.settings_box->sys_type_choice()->currentText(), QString::fromLatin1(c.system_item));
+        EXPECT_EQ(gui.settings_box->system_choice(), zorvi::SystemChoice::automatic);
+    }
+}
+
+TEST(CartInfo, EmptySlotIsSaidInPlainWords)
+{
+    zorvi::ReaderConfig config;
+    config.slot = zorvi::SlotState::empty;
+    guitest::SimReader reader(zorvi::make_demo_card(), config);
+    TestGui gui(&reader.port);
+    gui.settings_box->setRomSizeBytes(32768);
 
     const QStringList expected =
-        device_lines + QStringList{"--Cartridge information--", "Can not detected cartridge info", ""};
-    EXPECT_EQ(lines, expected);
-    EXPECT_EQ(again, expected);
-    EXPECT_EQ(gui.settings_box->rom_size, 1048576);
-    EXPECT_EQ(gui.settings_box->rom_size_choice()->currentText(), QStringLiteral("1024 KB"));
+        device_lines + QStringList{"--Cartridge information--", "Can not detected cartridge info", "",
+                                   "No card: the slot reads as one constant byte (0xFF). Insert a card and try again."};
+    EXPECT_EQ(cart_info_lines(gui), expected);
+    EXPECT_EQ(gui.settings_box->rom_size, 32768) << "nothing was detected to select";
 }
 
 TEST(CartInfo, FailedDeviceQueryPrintsOnlyItsResult)

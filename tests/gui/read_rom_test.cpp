@@ -1,7 +1,9 @@
 // Read ROM behind the window's button: the save dialog, the file name, the device and file
 // failures, the overwrite question, and whole, cancelled and interrupted dumps.
 
+#include <QComboBox>
 #include <QDir>
+#include <QTest>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -14,6 +16,7 @@
 #include "app/settings.h"
 #include "cart/read_flash_thread.h"
 #include "gui_test_support.h"
+#include "device/commands.h"
 #include "sim/demo_cards.h"
 
 using guitest::console_lines;
@@ -21,8 +24,6 @@ using guitest::read_file_bytes;
 using guitest::TestGui;
 
 namespace {
-
-constexpr std::size_t auto_dump_bytes = 2621440;
 
 bool wait_for_dump_end(TestGui& gui)
 {
@@ -170,9 +171,8 @@ TEST_F(ReadRom, FileThatCannotBeCreatedIsReportedByTheDump)
     ASSERT_TRUE(wait_for_dump_end(gui));
 
     EXPECT_EQ(console_lines(gui.console).mid(1), (QStringList{"Reading data from Cartridge to file:",
-                                                              chosen + ".pce(0)", ">Error opening file.", "<hr>"}));
+                                                              chosen + ".pce(524288)", ">Error opening file.", "<hr>"}));
     EXPECT_FALSE(reader.port.is_open());
-    EXPECT_EQ(block_reads(*reader.model), 0);
 }
 
 TEST_F(ReadRom, AsksBeforeTheSuffixRuleReplacesAnotherFile)
@@ -229,32 +229,92 @@ TEST_F(ReadRom, CartInfoThenReadRomDumpsTheWholeCard)
     EXPECT_FALSE(reader.port.is_open());
 }
 
-TEST_F(ReadRom, ConsoleLineShowsTheChosenSize)
+TEST_F(ReadRom, AutoDumpsTheDetectedCardAChosenSizeWinsWithAWarning)
 {
     struct Case {
+        const char* name;
+        zorvi::HuCard card;
         int selected;
+        QStringList before_start; // warning lines before the start line
         const char* line_end;
-        std::size_t file_size;
+        const char* system_shown;
     };
-    // A 384 KB card read as 384 KB comes out whole, its last 128 KB taken from where the card
-    // keeps them; automatic detection reads the full 2560 KB.
-    for (const Case& c : {Case{393216, "(393216)", 393216}, Case{0, "(0)", auto_dump_bytes}}) {
-        SCOPED_TRACE(c.line_end);
-        guitest::SimReader reader(*zorvi::make_synthetic_card(393216));
+    auto us_384k = *zorvi::make_synthetic_card(393216);
+    us_384k.set_bit_reversed(true);
+    const Case cases[] = {
+        {"384 KB on auto", *zorvi::make_synthetic_card(393216), 0, {}, "(393216)", "PCE"},
+        {"384 KB chosen", *zorvi::make_synthetic_card(393216), 393216, {}, "(393216)", "PCE"},
+        {"US 384 KB on auto", us_384k, 0, {}, "(393216)", "TG16"},
+        {"256 KB chosen for a 384 KB card", *zorvi::make_synthetic_card(393216), 262144,
+         {"Warning: the card reads as 384 KB, but 256 KB is dumped as chosen."}, "(262144)", "PCE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        guitest::SimReader reader(c.card);
         TestGui gui(&reader.port);
         gui.settings_box->setRomSizeBytes(c.selected);
 
-        const QString name = QStringLiteral("card384_%1").arg(c.selected);
-        const QStringList started = read_rom(gui, path(name));
+        const QString name = path(QString::fromLatin1(c.name).replace(' ', '_'));
+        const QStringList started = read_rom(gui, name);
         ASSERT_TRUE(wait_for_dump_end(gui));
 
-        ASSERT_EQ(started.size(), 2);
-        EXPECT_TRUE(started[1].endsWith(c.line_end)) << started[1].toStdString();
-        const std::vector<std::uint8_t> dumped = read_file_bytes(path(name + ".pce"));
-        EXPECT_EQ(dumped.size(), c.file_size);
-        if (c.selected == 393216) {
-            EXPECT_EQ(dumped, reader.rom());
-        }
+        ASSERT_EQ(started.size(), c.before_start.size() + 2);
+        EXPECT_EQ(started.mid(0, c.before_start.size()), c.before_start);
+        EXPECT_TRUE(started.back().endsWith(c.line_end)) << started.back().toStdString();
+        EXPECT_EQ(gui.settings_box->sys_type_choice()->currentText(), QString::fromLatin1(c.system_shown));
+        const std::vector<std::uint8_t> dumped = read_file_bytes(name + ".pce");
+        const std::vector<std::uint8_t>& rom = reader.rom();
+        ASSERT_EQ(dumped.size(), std::min<std::size_t>(rom.size(), static_cast<std::size_t>(c.selected ? c.selected : rom.size())));
+        EXPECT_TRUE(std::equal(dumped.begin(), dumped.end(), rom.begin())) << "the image in normal order";
+    }
+}
+
+TEST_F(ReadRom, SystemPickedByHandIsUsedWithAWarning)
+{
+    auto us_card = *zorvi::make_synthetic_card(131072);
+    us_card.set_bit_reversed(true);
+    guitest::SimReader reader(us_card);
+    TestGui gui(&reader.port);
+    gui.show();
+    QComboBox* systems = gui.settings_box->sys_type_choice();
+    systems->setFocus();
+    QTest::keyClick(systems, Qt::Key_Down);
+    QTest::keyClick(systems, Qt::Key_Up); // picked PCE by hand
+    ASSERT_EQ(gui.settings_box->system_choice(), zorvi::SystemChoice::pce);
+
+    const QStringList started = read_rom(gui, path("as_pce"));
+    ASSERT_TRUE(wait_for_dump_end(gui));
+    ASSERT_FALSE(started.isEmpty());
+    EXPECT_EQ(started[0], "Warning: the card reads as a TurboGrafx-16 (US) card, but it is dumped as a PC Engine "
+                          "card as chosen.");
+    std::vector<std::uint8_t> as_stored = reader.rom();
+    zorvi::reverse_bits(as_stored.data(), static_cast<int>(as_stored.size()));
+    EXPECT_EQ(read_file_bytes(path("as_pce.pce")), as_stored) << "dumped in the order chosen";
+}
+
+TEST_F(ReadRom, NoCardOrABadContactFailsAndLeavesNoFile)
+{
+    struct Case {
+        zorvi::SlotState slot;
+        const char* reason;
+    };
+    for (const Case& c : {Case{zorvi::SlotState::empty, "No card: the slot reads as one constant byte (0xFF). Insert "
+                                                        "a card and try again."},
+                          Case{zorvi::SlotState::floating, "No card answers: the slot gives different random bytes on "
+                                                           "every read. Insert a card, or push it fully into the slot."},
+                          Case{zorvi::SlotState::loose, "The card reads differently from one read to the next: clean "
+                                                        "the contacts and reseat the card."}}) {
+        SCOPED_TRACE(c.reason);
+        zorvi::ReaderConfig config;
+        config.slot = c.slot;
+        guitest::SimReader reader(*zorvi::make_synthetic_card(262144), config);
+        TestGui gui(&reader.port);
+        gui.settings_box->setRomSizeBytes(262144); // a size chosen by hand does not get past it either
+
+        EXPECT_EQ(read_rom(gui, path("nothing")), (QStringList{c.reason, ">Operation failure.", "<hr>"}));
+        EXPECT_FALSE(QFile::exists(path("nothing.pce")));
+        EXPECT_FALSE(reader.port.is_open());
+        EXPECT_TRUE(gui.idle());
     }
 }
 
@@ -274,7 +334,7 @@ TEST_F(ReadRom, CancelEndsTheDumpAfterTheCurrentBlock)
     EXPECT_FALSE(reader.port.is_open());
     const std::vector<std::uint8_t> dumped = read_file_bytes(path("cancelled.pce"));
     EXPECT_GT(dumped.size(), 0u);
-    EXPECT_LT(dumped.size(), auto_dump_bytes);
+    EXPECT_LT(dumped.size(), reader.rom().size());
     EXPECT_EQ(dumped.size() % 1024, 0u);
     ASSERT_LE(dumped.size(), reader.rom().size());
     EXPECT_TRUE(std::equal(dumped.begin(), dumped.end(), reader.rom().begin()));
@@ -303,7 +363,7 @@ TEST_F(ReadRom, ClosingTheWindowStopsTheDumpAndKeepsWhatWasRead)
         if (after_first_block) {
             EXPECT_GT(dumped.size(), 0u);
         }
-        EXPECT_LT(dumped.size(), auto_dump_bytes) << "the dump was cancelled, not run to its end";
+        EXPECT_LT(dumped.size(), reader.rom().size()) << "the dump was cancelled, not run to its end";
         EXPECT_EQ(dumped.size() % 1024, 0u);
         ASSERT_LE(dumped.size(), reader.rom().size());
         EXPECT_TRUE(std::equal(dumped.begin(), dumped.end(), reader.rom().begin()));

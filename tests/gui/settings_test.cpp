@@ -17,11 +17,13 @@ TEST(SettingsBox, StartsOnAutoDetectAndPce)
     QStringList items;
     for (int i = 0; i < box.rom_size_choice()->count(); ++i)
         items << box.rom_size_choice()->itemText(i);
-    EXPECT_EQ(items, (QStringList{"AUTO DETECT", "32 KB", "128 KB", "256 KB", "384 KB", "512 KB", "768 KB",
+    EXPECT_EQ(items, (QStringList{"AUTO DETECT", "16 KB", "32 KB", "128 KB", "256 KB", "384 KB", "512 KB", "768 KB",
                                   "1024 KB", "2560 KB"}));
     EXPECT_EQ(box.rom_size_choice()->currentText(), QStringLiteral("AUTO DETECT"));
-    EXPECT_EQ(box.sys_type_choice()->count(), 1);
+    EXPECT_EQ(box.sys_type_choice()->count(), 2);
+    EXPECT_EQ(box.sys_type_choice()->itemText(1), QStringLiteral("TG16"));
     EXPECT_EQ(box.sys_type_choice()->currentText(), QStringLiteral("PCE"));
+    EXPECT_EQ(box.system_choice(), zorvi::SystemChoice::automatic);
 }
 
 TEST(SettingsBox, SetRomSizeTakesTableRowsAndTreatsOutOfRangeAsAuto)
@@ -33,7 +35,7 @@ TEST(SettingsBox, SetRomSizeTakesTableRowsAndTreatsOutOfRangeAsAuto)
         int rom_nr;
         int expected;
     };
-    for (const Case c : {Case{8, 2621440}, Case{9, 0}, Case{4, 393216}, Case{-1, 0}, Case{1, 32768}}) {
+    for (const Case c : {Case{9, 2621440}, Case{10, 0}, Case{5, 393216}, Case{-1, 0}, Case{1, 16384}, Case{2, 32768}}) {
         box.setRomSize(c.rom_nr);
         EXPECT_EQ(box.rom_size, c.expected) << "rom_nr " << c.rom_nr;
         EXPECT_EQ(box.rom_size_choice()->currentText(), QStringLiteral("128 KB")) << "the shown item is not touched";
@@ -66,7 +68,7 @@ TEST(SettingsBox, UserPickingAnItemSetsTheSize)
     box.show();
     QComboBox* sizes = box.rom_size_choice();
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         QTest::keyClick(sizes, Qt::Key_Down);
     ASSERT_EQ(sizes->currentText(), QStringLiteral("384 KB"));
     EXPECT_EQ(box.rom_size, 393216);
@@ -74,4 +76,24 @@ TEST(SettingsBox, UserPickingAnItemSetsTheSize)
     QTest::keyClick(sizes, Qt::Key_Home);
     ASSERT_EQ(sizes->currentText(), QStringLiteral("AUTO DETECT"));
     EXPECT_EQ(box.rom_size, 0);
+}
+
+TEST(SettingsBox, SystemFollowsDetectionUntilTheUserPicksOne)
+{
+    Settings box(nullptr);
+    box.show();
+    QComboBox* systems = box.sys_type_choice();
+
+    box.setSystem(zorvi::CardSystem::tg16);
+    EXPECT_EQ(systems->currentText(), QStringLiteral("TG16"));
+    EXPECT_EQ(box.system_choice(), zorvi::SystemChoice::automatic) << "shown by detection, not chosen";
+
+    QTest::keyClick(systems, Qt::Key_Up);
+    ASSERT_EQ(systems->currentText(), QStringLiteral("PCE"));
+    EXPECT_EQ(box.system_choice(), zorvi::SystemChoice::pce);
+    QTest::keyClick(systems, Qt::Key_Down);
+    EXPECT_EQ(box.system_choice(), zorvi::SystemChoice::tg16);
+
+    box.setSystem(zorvi::CardSystem::pce); // the next detection
+    EXPECT_EQ(box.system_choice(), zorvi::SystemChoice::automatic);
 }

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "device/commands.h"
 #include "sim/hucard.h"
 
 namespace zorvi {
@@ -74,6 +75,34 @@ TEST(CardDecodingBlocks, BlockReadMatchesByteReadsAcrossWindowsMirrorsAndTheTop)
             for (std::size_t i = 0; i < block.size(); ++i)
                 ASSERT_EQ(block[i], card.read(start + static_cast<std::uint32_t>(i))) << size << " " << start << " " << i;
         }
+    }
+}
+
+TEST(CardExtras, UsCardRamAndRegistersAnswerInPlaceOfTheRom)
+{
+    HuCard card = card_of_size(512 * K);
+    card.set_bit_reversed(true);
+    card.add_ram(0x80000, 0x8000);
+    card.add_registers(0xC0000, 0x100);
+    // A US card's chip holds each image byte bit-reversed, mirrors and all.
+    for (const std::uint32_t address : {0x00000u, 0x1FFFu, 0x40001u, 0x88000u}) {
+        std::uint8_t expected = card.rom()[card.image_offset(address)];
+        reverse_bits(&expected, 1);
+        EXPECT_EQ(card.read(address), expected) << address;
+    }
+    // RAM keeps what is written; registers ignore it and read the same each time.
+    card.write(0x80010, 0x5A);
+    EXPECT_EQ(card.read(0x80010), 0x5A);
+    EXPECT_EQ(card.read(0x180010), 0x5A) << "taken modulo 1 MB";
+    const std::uint8_t register_value = card.read(0xC0003);
+    card.write(0xC0003, static_cast<std::uint8_t>(~register_value));
+    EXPECT_EQ(card.read(0xC0003), register_value);
+    // Block reads see the same as byte reads across the edges of both.
+    std::vector<std::uint8_t> block(0x200);
+    for (const std::uint32_t start : {0x7FF00u, 0x87F00u, 0xBFF80u, 0xC0080u}) {
+        card.read_block(start, block.data(), block.size());
+        for (std::size_t i = 0; i < block.size(); ++i)
+            ASSERT_EQ(block[i], card.read(start + static_cast<std::uint32_t>(i))) << start << " " << i;
     }
 }
 

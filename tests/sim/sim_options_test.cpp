@@ -74,6 +74,31 @@ TEST(SimOptions, CardKindsAndImagePaths)
     }
 }
 
+TEST(SimOptions, CardCasesForDetection)
+{
+    std::string error;
+    const auto o = parse_sim_options("card=system3,us,slot=loose,ram=80000:32K,registers=0xC0000:16K", &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->source, SimOptions::CardSource::system3);
+    EXPECT_TRUE(o->us_card);
+    EXPECT_EQ(o->config.slot, SlotState::loose);
+    ASSERT_EQ(o->regions.size(), 2u);
+    EXPECT_EQ(o->regions[0].start, 0x80000u);
+    EXPECT_EQ(o->regions[0].size, 0x8000u);
+    EXPECT_TRUE(o->regions[0].ram);
+    EXPECT_EQ(o->regions[1].start, 0xC0000u);
+    EXPECT_FALSE(o->regions[1].ram);
+
+    // The card is made as asked: stored bit-reversed, registers and RAM where the ROM was.
+    const auto card = load_sim_card(*o, &error);
+    ASSERT_TRUE(card) << error;
+    EXPECT_TRUE(card->bit_reversed());
+    EXPECT_NE(card->read(0x80000), card->read(0x00000));
+    for (const char* text : {"slot=empty", "slot=floating", "slot=card", "us", "card=populous,us"})
+        EXPECT_TRUE(parse_sim_options(text)) << text;
+    EXPECT_EQ(parse_sim_options("slot=floating")->config.slot, SlotState::floating);
+}
+
 TEST(SimOptions, BadOptionsAreRefusedWithAReasonNamingThem)
 {
     struct Case {
@@ -86,7 +111,9 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReasonNamingThem)
                          Case{"short-block=x", "short-block"}, Case{"short-block=2:", "short-block"},
                          Case{"stall-after=-1", "stall-after"}, Case{"unplug-after=", "unplug-after"},
                          Case{"timing=1", "timing"}, Case{"card=demo,card=bank", "twice"},
-                         Case{"rom.pce,card=demo", "twice"}, Case{"timing,,silent", "empty"}}) {
+                         Case{"rom.pce,card=demo", "twice"}, Case{"timing,,silent", "empty"},
+                         Case{"us=1", "us"}, Case{"slot=gone", "slot"}, Case{"timing,slot", "slot"}, Case{"ram=80000", "ram"},
+                         Case{"ram=F8000:64K", "ram"}, Case{"registers=zz:32K", "registers"}}) {
         std::string error;
         EXPECT_FALSE(parse_sim_options(c.text, &error)) << c.text;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.text << " -> " << error;

@@ -13,6 +13,13 @@ ReaderConfig with_faults(ReaderFaults faults)
     return config;
 }
 
+ReaderConfig in_slot(SlotState slot)
+{
+    ReaderConfig config;
+    config.slot = slot;
+    return config;
+}
+
 ReaderConfig timed(ReaderConfig config, bool real_time)
 {
     config.link_timing = real_time;
@@ -29,5 +36,7 @@ SimReader::SimReader(HuCard card, ReaderConfig config, bool real_time)
 }
 
 SimReader::SimReader(HuCard card, ReaderFaults faults) : SimReader(std::move(card), with_faults(faults)) {}
+
+SimReader::SimReader(HuCard card, SlotState slot) : SimReader(std::move(card), in_slot(slot)) {}
 
 } // namespace zorvi::test

@@ -16,6 +16,7 @@ namespace zorvi::test {
 struct SimReader {
     explicit SimReader(HuCard card, ReaderConfig config = {}, bool real_time = false);
     SimReader(HuCard card, ReaderFaults faults);
+    SimReader(HuCard card, SlotState slot);
 
     const std::vector<std::uint8_t>& rom() const { return model->card().rom(); }
     // The commands the reader received, in order.

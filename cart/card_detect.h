@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+namespace zorvi {
+
+class AbstractPort;
+
+// How the card's ROM sits in the 1 MB card space, and so which addresses a dump reads.
+enum class CardLayout {
+    linear,        // one chip from 0x00000 (smaller ones mirror above their size)
+    split_384k,    // 256 KB at 0x00000 (and 0x40000), 128 KB at 0x80000 (and above)
+    split_768k,    // 512 KB at 0x00000, 256 KB at 0x80000 (and 0xC0000): read as linear
+    bank_switched, // first 512 KB fixed, further 512 KB banks at 0x80000 after a select write
+};
+
+// The bit order of the card's ROM. A US TurboGrafx-16 card holds every byte bit-reversed (the
+// console's wiring turns it back), so what the reader delivers must be reversed once more.
+enum class CardSystem { pce, tg16 };
+
+// A sentence for the user in the program's own words: `text` is marked for translation in context
+// "Gui" and may hold %1, %2 ... which `args` fill (never translated).
+struct Message {
+    const char* text = nullptr;
+    QStringList args;
+};
+
+// The message with its arguments, translated in context "Gui" where a translation is installed.
+QString message_text(const Message& message);
+
+inline constexpr int detection_block_size = 1024;
+
+// What a look at the card found out, before anything is dumped.
+struct CardDetection {
+    int result = 0;           // 1, or the result code of a link failure (the rest then means nothing)
+    bool present = false;     // something card-like answers (not one constant byte, not noise)
+    bool stable = false;      // the first 1024 bytes read the same twice
+    std::int32_t size = 0;    // bytes; 0 = could not tell
+    CardLayout layout = CardLayout::linear;
+    CardSystem system = CardSystem::pce;
+    bool system_certain = false;
+    // The first 1024 bytes in normal (PC Engine) order, and as the block read delivered them.
+    std::array<unsigned char, detection_block_size> first_block{};
+    std::array<unsigned char, detection_block_size> first_block_as_read{};
+    std::optional<std::int32_t> table_size; // the title table's size for this card's header
+    std::vector<Message> notes;             // what the user should know (disagreements, guesses)
+
+    // Why this card cannot be dumped (no card, unstable contact); nothing when it can.
+    std::optional<Message> problem() const;
+};
+
+// What a dump reads: how many bytes, from which addresses, in which bit order.
+struct DumpPlan {
+    std::int32_t size = 0;
+    CardLayout layout = CardLayout::linear;
+    CardSystem system = CardSystem::pce;
+};
+
+// Looks at the card in the reader with short block reads: presence and stability (the first
+// 1024 bytes read twice), the bank-switched title, the size and layout from the address mirrors,
+// the known titles that have RAM or registers above their ROM, and the bit order from the reset
+// vector. `port` is open on entry and left open. On a clear card this moves under 5,000 bytes
+// over the link (under 0.05 s at 1,000,000 baud); only when the reset vector reads as plausible in
+// both bit orders does it read on, up to the first 32 KB, looking for the region check.
+CardDetection detect_card(AbstractPort* port);
+
+// The layout a card of `size` bytes has when it is not the bank-switched title.
+CardLayout layout_for_size(std::int32_t size);
+
+// "384 KB"-style text for a size in bytes.
+QString size_in_kb(std::int32_t size);
+
+// The lines Cart Info adds for a detection: size and layout, system, problems, notes.
+std::vector<Message> describe_detection(const CardDetection& detection);
+
+} // namespace zorvi

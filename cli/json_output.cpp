@@ -1,0 +1,118 @@
+#include "cli/json_output.h"
+
+#include <QJsonDocument>
+
+#include "cart/result_codes.h"
+
+namespace zorvi::cli {
+
+namespace {
+
+QString text(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+QJsonValue number(std::uint64_t value)
+{
+    // JSON numbers are doubles: exact up to 2^53 bytes, far beyond any file.
+    return QJsonValue(static_cast<double>(value));
+}
+
+} // namespace
+
+void add_hashes(QJsonObject* object, const ImageHashes& hashes)
+{
+    object->insert(QStringLiteral("crc32"), text(crc32_hex(hashes.crc32)));
+    object->insert(QStringLiteral("md5"), text(hashes.md5));
+    object->insert(QStringLiteral("sha1"), text(hashes.sha1));
+    object->insert(QStringLiteral("sha256"), text(hashes.sha256));
+}
+
+void add_verdict(QJsonObject* object, const Verdict& verdict)
+{
+    object->insert(QStringLiteral("verdict"), QString::fromLatin1(verdict_kind_name(verdict.kind)));
+    if (verdict.kind == Verdict::Kind::unknown)
+        return;
+    object->insert(QStringLiteral("name"), text(verdict.game_name));
+    object->insert(QStringLiteral("rom_name"), text(verdict.rom_name));
+    object->insert(QStringLiteral("list"),
+        QJsonObject{{QStringLiteral("name"), text(verdict.list_name)},
+            {QStringLiteral("version"), text(verdict.list_version)}});
+    object->insert(QStringLiteral("crc_only"), verdict.crc_only);
+    object->insert(QStringLiteral("supergrafx"), verdict.supergrafx);
+    if (verdict.kind == Verdict::Kind::differs)
+        object->insert(QStringLiteral("mismatch"), text(verdict.mismatch));
+}
+
+QJsonObject judgement_json(const ImageJudgement& judged)
+{
+    QJsonObject object{{QStringLiteral("size"), number(judged.size)}};
+    add_hashes(&object, judged.hashes);
+    add_verdict(&object, judged.verdict);
+    if (judged.bits_reversed)
+        object.insert(QStringLiteral("bits_reversed"), true);
+    return object;
+}
+
+const char* result_name(int result_code)
+{
+    switch (result_code) {
+    case result_success: return "success";
+    case result_canceled: return "canceled";
+    case result_timeout: return "timeout";
+    default: return "failed";
+    }
+}
+
+std::string json_line(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + '\n';
+}
+
+const char* identify_result_name(const FileIdentity& id)
+{
+    if (!id.error.empty())
+        return "failed";
+    switch (id.size_check) {
+    case SizeCheck::incomplete: return "incomplete";
+    case SizeCheck::oversized: return "oversized";
+    default: return "success";
+    }
+}
+
+QJsonObject identify_json(const std::string& file, const FileIdentity& id)
+{
+    QJsonObject object{{QStringLiteral("result"), QString::fromLatin1(identify_result_name(id))},
+        {QStringLiteral("file"), text(file)}};
+    if (!id.error.empty()) {
+        object.insert(QStringLiteral("error"), text(id.error));
+        return object;
+    }
+    object.insert(QStringLiteral("file_size"), number(id.file_size));
+    object.insert(QStringLiteral("copier_header"), id.header_skipped > 0);
+    object.insert(QStringLiteral("size"), number(id.image.size));
+    add_hashes(&object, id.image.hashes);
+    add_verdict(&object, id.image.verdict);
+    object.insert(QStringLiteral("bit_order"), QString::fromLatin1(bit_order_name(id.bit_order)));
+    if (id.reversed)
+        object.insert(QStringLiteral("bit_reversed"), judgement_json(*id.reversed));
+    if (id.header_title) {
+        object.insert(QStringLiteral("header_title"),
+            QJsonObject{{QStringLiteral("title"), id.header_title->title},
+                {QStringLiteral("title_jp"), id.header_title->title_jp},
+                {QStringLiteral("year"), id.header_title->year}, {QStringLiteral("company"), id.header_title->company},
+                {QStringLiteral("size"), id.header_title->size}});
+    }
+    object.insert(QStringLiteral("size_check"), QString::fromLatin1(size_check_name(id.size_check)));
+    if (id.title_source != TitleSource::none) {
+        object.insert(QStringLiteral("title_size"), number(id.title_size));
+        object.insert(QStringLiteral("title_source"),
+            QString::fromLatin1(id.title_source == TitleSource::header ? "header" : "game_list"));
+    }
+    if (id.prefix)
+        object.insert(QStringLiteral("prefix"), judgement_json(*id.prefix));
+    return object;
+}
+
+} // namespace zorvi::cli

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include <QJsonObject>
+
+#include "cart/game_db.h"
+#include "cart/identify_file.h"
+#include "cart/image_hashes.h"
+
+namespace zorvi::cli {
+
+// Pieces of the --json output, shared by the commands that print one.
+
+// "crc32" (8 lowercase hex digits), "md5", "sha1", "sha256".
+void add_hashes(QJsonObject* object, const ImageHashes& hashes);
+// "verdict" ("verified", "differs", "unknown"); for a listed image also "name" (the game's name in
+// the list), "rom_name", "list" {"name", "version"}, "crc_only", "supergrafx", and for "differs"
+// the digest that disagrees as "mismatch".
+void add_verdict(QJsonObject* object, const Verdict& verdict);
+// "size", the four checksums and the verdict of a judged image.
+QJsonObject judgement_json(const ImageJudgement& judged);
+// A result code as "result" spells it: "success", "canceled", "timeout" or "failed".
+const char* result_name(int result_code);
+// The object as one line of compact JSON, newline included.
+std::string json_line(const QJsonObject& object);
+
+// What identify prints for one file.
+QJsonObject identify_json(const std::string& file, const FileIdentity& id);
+// identify's "result" for a file: "success", "incomplete", "oversized" or "failed".
+const char* identify_result_name(const FileIdentity& id);
+
+} // namespace zorvi::cli
