@@ -32,7 +32,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja
+# The tests (and CI) build with warnings as errors; the demo must start whatever the compiler says.
+werror=OFF
+if [ "$mode" = test ]; then werror=ON; fi
+cmake -S . -B build -G Ninja -DZORVI_WERROR=$werror
 cmake --build build -j "$(nproc)"
 
 if [ "$mode" = demo ]; then

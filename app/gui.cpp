@@ -102,7 +102,7 @@ Gui::Gui(QWidget* parent)
     button_column->addStretch(1);
     grid->addLayout(button_column, 0, 1);
 
-    worker = new zorvi::ReadFlashThread;
+    worker = new zorvi::ReadFlashThread(this); // a child: deleted with the window, after ~Gui stopped it
     port = nullptr;
 
     connect(cancel_button, &QPushButton::clicked, worker, &zorvi::ReadFlashThread::canceled);
@@ -130,9 +130,7 @@ void Gui::startup_info()
     zorvi::DeviceInfo info;
     if (zorvi::query_device_info(create_port(), &info) == zorvi::result_success) {
         console->print(tr("Device connected"));
-        console->print(tr("Device firmware version:") +
-                       QString::asprintf(" %d%d.%d%d", info.version[0], info.version[1], info.version[2],
-                                         info.version[3]));
+        console->print(tr("Device firmware version:") + zorvi::firmware_version_text(info));
         console->print(separator());
     } else {
         console->print(tr("Device not found!"));
@@ -307,7 +305,9 @@ zorvi::AbstractPort* Gui::create_port()
 
 zorvi::AbstractPort* Gui::make_port()
 {
-    return new zorvi::USBPortWin;
+    auto* made = new zorvi::USBPortWin;
+    made->setParent(this); // the window's own port goes with the window
+    return made;
 }
 
 QString Gui::ask_save_file_name(const QString& caption, const QString& dir, const QString& filter)

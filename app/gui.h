@@ -28,8 +28,8 @@ class Gui : public QWidget {
     Q_OBJECT
 public:
     explicit Gui(QWidget* parent = nullptr);
-    // Stops a dump that is still running (see closeEvent). The worker and the port are not
-    // destroyed: they live until the program ends.
+    // Stops a dump that is still running (see closeEvent). The worker and the port the window
+    // made itself are its children and go with it, the worker first.
     ~Gui() override;
 
 public slots:
@@ -59,7 +59,8 @@ protected:
     // answer in place of a person or a device.
 
     // The port that create_port() makes on its first call; the default is the reader at
-    // $ZORVI_DEVICE (or the first FTDI device). The window never destroys it.
+    // $ZORVI_DEVICE (or the first FTDI device), owned by the window. A port made by an override
+    // stays its maker's.
     virtual zorvi::AbstractPort* make_port();
     // The save dialog of Read ROM: the chosen path, or an empty string when the user cancels.
     virtual QString ask_save_file_name(const QString& caption, const QString& dir, const QString& filter);

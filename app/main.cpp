@@ -13,7 +13,8 @@ int main(int argc, char* argv[])
 {
     // Before any file or port is opened: a closed stdout must not become a dump or the reader.
     zorvi::ensure_standard_fds();
-    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend()};
+    zorvi::SimModelShelf sim_models; // lives as long as the program
+    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend(sim_models)};
 
     QApplication app(argc, argv);
     // "plastique" is gone from Qt 6; asking for it keeps the default style.

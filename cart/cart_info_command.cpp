@@ -12,15 +12,11 @@
 
 namespace zorvi {
 
-namespace {
-
 QString firmware_version_text(const DeviceInfo& info)
 {
     // Each digit printed as a decimal number, so a digit above 9 takes two characters.
     return QString::asprintf(" %d%d.%d%d", info.version[0], info.version[1], info.version[2], info.version[3]);
 }
-
-} // namespace
 
 std::vector<ReportLine> describe_cartridge(const unsigned char* header, std::optional<int>* found_size)
 {

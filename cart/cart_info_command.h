@@ -11,6 +11,7 @@
 namespace zorvi {
 
 class AbstractPort;
+struct DeviceInfo;
 
 // One console line of a Cart Info report: a label from the program's own wording (translated by
 // the front end in context "Gui"; null for none) followed by a value that is never translated.
@@ -33,6 +34,9 @@ struct CartInfoReport {
     std::optional<DeviceInfo> device;       // the reader's answer, when it gave one
     std::optional<CardDetection> detection; // what a look at the card found, when it could look
 };
+
+// The firmware version as the reports show it after their label: " 01.23".
+QString firmware_version_text(const DeviceInfo& info);
 
 // The cartridge part of a report for a 512-byte header: "--Cartridge information--" and either the
 // title lines or the not-found line. Sets *found_size for a card in the title table. run_cart_info

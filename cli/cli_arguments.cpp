@@ -4,7 +4,7 @@
 
 namespace zorvi::cli {
 
-const char* const usage_text =
+const std::string usage_text =
     "Usage: zorvi-dump [--device ADDRESS] COMMAND [ARGS]\n"
     "\n"
     "Copies the ROM of a PC Engine / TurboGrafx-16 HuCard through the USB cartridge reader.\n"
@@ -25,8 +25,8 @@ const char* const usage_text =
     "  --device ADDRESS   the reader: ftdi, ftdi:N (Nth FTDI device), tty:PATH (serial port,\n"
     "                     e.g. tty:/dev/ttyUSB0) or sim: (the built-in reader model);\n"
     "                     default: $ZORVI_DEVICE, else ftdi\n"
-    "  --size SIZE        auto (default: the size the card shows), 16K, 32K, 128K, 256K, 384K,\n"
-    "                     512K, 768K, 1024K or 2560K\n"
+    "  --size SIZE        auto (default: the size the card shows) or a card size:\n"
+    "                     " + rom_size_words() + "\n"
     "  --system SYSTEM    auto (default: as the card shows), pce (PC Engine) or tg16 (a US\n"
     "                     TurboGrafx-16 card, whose bytes are stored bit-reversed)\n"
     "  --force            overwrite FILE if it exists (never done without it)\n"
@@ -173,8 +173,7 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
     if (size_text) {
         const auto size = parse_rom_size(*size_text);
         if (!size)
-            return {std::nullopt, "unknown ROM size " + *size_text +
-                                      " (use auto, 16K, 32K, 128K, 256K, 384K, 512K, 768K, 1024K or 2560K)"};
+            return {std::nullopt, "unknown ROM size " + *size_text + " (use auto, " + rom_size_words() + ")"};
         parsed.rom_size = *size;
     }
     return {parsed, {}};

@@ -33,6 +33,6 @@ struct ParseResult {
 
 ParseResult parse_arguments(const std::vector<std::string>& args);
 
-extern const char* const usage_text;
+extern const std::string usage_text;
 
 } // namespace zorvi::cli

@@ -66,14 +66,6 @@ private:
     ftdi_context* context_;
 };
 
-FtOpenResult failure(FtStatus status, std::string reason)
-{
-    FtOpenResult result;
-    result.status = status;
-    result.reason = std::move(reason);
-    return result;
-}
-
 std::string open_failure_reason(int code, ftdi_context* context)
 {
     const char* text = ftdi_get_error_string(context);
@@ -96,7 +88,7 @@ FtOpenResult open_ftdi_device(int index, Clock& clock)
 {
     ftdi_context* context = ftdi_new();
     if (!context)
-        return failure(ft_status::insufficient_resources, "Could not start libftdi.");
+        return open_failure(ft_status::insufficient_resources, "Could not start libftdi.");
 
     ftdi_device_list* list = nullptr;
     const int found = ftdi_usb_find_all(context, &list, 0, 0);
@@ -104,14 +96,14 @@ FtOpenResult open_ftdi_device(int index, Clock& clock)
         const char* text = ftdi_get_error_string(context);
         std::string reason = std::string("Could not look for FTDI devices (libftdi: ") + (text ? text : "no detail") + ")";
         ftdi_free(context);
-        return failure(ft_status::device_not_found, std::move(reason));
+        return open_failure(ft_status::device_not_found, std::move(reason));
     }
     if (found == 0 || index >= found) {
         ftdi_list_free(&list);
         ftdi_free(context);
         if (found == 0)
-            return failure(ft_status::device_not_found, "No FTDI device found: is the reader plugged in?");
-        return failure(ft_status::device_not_found,
+            return open_failure(ft_status::device_not_found, "No FTDI device found: is the reader plugged in?");
+        return open_failure(ft_status::device_not_found,
                        "No FTDI device number " + std::to_string(index) + ": only " + std::to_string(found) +
                            " found (numbers start at 0)");
     }
@@ -126,13 +118,10 @@ FtOpenResult open_ftdi_device(int index, Clock& clock)
     if (opened < 0) {
         std::string reason = open_failure_reason(opened, context);
         ftdi_free(context);
-        return failure(ft_status::device_not_opened, std::move(reason));
+        return open_failure(ft_status::device_not_opened, std::move(reason));
     }
 
-    FtOpenResult result;
-    result.device = std::make_unique<BufferedSerialDevice>(std::make_unique<LibftdiSerial>(context), clock);
-    result.status = ft_status::ok;
-    return result;
+    return open_success(std::make_unique<BufferedSerialDevice>(std::make_unique<LibftdiSerial>(context), clock));
 }
 
 std::optional<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest, std::string* error)

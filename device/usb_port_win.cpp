@@ -15,7 +15,6 @@ namespace {
 // silent device gets between two and three seconds.
 constexpr std::int64_t reply_timeout_seconds = 3;
 
-constexpr std::uint32_t link_baud_rate = 1'000'000;
 constexpr std::uint8_t link_latency_ms = 2;
 constexpr std::uint32_t link_read_timeout_ms = 2000;
 constexpr std::uint32_t link_write_timeout_ms = 0;
@@ -38,12 +37,7 @@ USBPortWin::Opener opener_for(const std::string& text, Clock& clock)
     auto opener = parse_device_address(text, clock, &error);
     if (!opener) {
         // A bad address fails every open with the same reason, so a front end can show it.
-        return [error] {
-            FtOpenResult result;
-            result.status = ft_status::device_not_found;
-            result.reason = error;
-            return result;
-        };
+        return [error] { return open_failure(ft_status::device_not_found, error); };
     }
     return std::move(*opener);
 }
@@ -64,8 +58,10 @@ USBPortWin::USBPortWin(Opener opener, Clock* clock)
 {
 }
 
-// Leaves an open bridge open on purpose: the one who opened the port closes it.
-USBPortWin::~USBPortWin() = default;
+USBPortWin::~USBPortWin()
+{
+    USBPortWin::close_port();
+}
 
 bool USBPortWin::open_port()
 {
@@ -77,7 +73,7 @@ bool USBPortWin::open_port()
                                                                    : opened.reason);
         return false; // a device handed back with a failure status is released with `opened`
     }
-    handle = opened.device.release();
+    handle = std::move(opened.device);
 
     // The first setting the bridge refuses ends the open; the device stays open until the
     // next close_port() or open_port().
@@ -85,7 +81,7 @@ bool USBPortWin::open_port()
     if (status == ft_status::ok)
         status = handle->set_latency_timer(link_latency_ms);
     if (status == ft_status::ok)
-        status = handle->set_data_characteristics(8, 0, 0);
+        status = handle->set_data_characteristics(link_word_length, link_stop_bits, link_parity);
     if (status == ft_status::ok)
         status = handle->set_timeouts(link_read_timeout_ms, link_write_timeout_ms);
     if (status != ft_status::ok) {
@@ -108,9 +104,8 @@ bool USBPortWin::close_port()
 {
     if (handle) {
         handle->close();
-        delete handle;
+        handle.reset();
     }
-    handle = nullptr;
     return true;
 }
 

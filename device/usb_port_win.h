@@ -23,7 +23,7 @@ public:
     USBPortWin();
     explicit USBPortWin(const std::string& device_address, Clock* clock = nullptr);
     USBPortWin(Opener opener, Clock* clock);
-    // Destroying the port leaves an open bridge open: whoever opened it closes it.
+    // Destroying an open port closes its bridge.
     ~USBPortWin() override;
 
     bool open_port() override;
@@ -48,7 +48,7 @@ private:
     Opener opener_;
     Clock* clock_;
     QString open_error_;
-    FtDevice* handle = nullptr; // null while closed; owned from open until close
+    std::unique_ptr<FtDevice> handle; // null while closed
 };
 
 } // namespace zorvi

@@ -8,20 +8,12 @@
 #include <fstream>
 
 #include "cart/rom_size_table.h"
+#include "cart/text_words.h"
 #include "sim/demo_cards.h"
 
 namespace zorvi {
 
 namespace {
-
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
 
 std::optional<unsigned long> parse_unsigned(std::string_view text, int base = 10)
 {
@@ -60,14 +52,6 @@ bool fail(std::string* error, std::string message)
     if (error)
         *error = std::move(message);
     return false;
-}
-
-std::string lower(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
 }
 
 } // namespace
@@ -133,8 +117,7 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
             options.source = SimOptions::CardSource::synthetic;
             options.synthetic_size = *size;
         } else {
-            return bad_value(
-                "demo, bank, populous, system3 or a HuCard size (16K, 32K, 128K, 256K, 384K, 512K, 768K, 1024K, 2560K)");
+            return bad_value("demo, bank, populous, system3 or a HuCard size (" + rom_size_words(", ") + ")");
         }
     } else if (key == "slot") {
         const std::string state = lower(v);

@@ -9,7 +9,7 @@
 
 #include "cart/read_flash_thread.h"
 #include "sim/demo_cards.h"
-#include "sim_reader.h"
+#include "support/sim_reader.h"
 
 namespace zorvi {
 namespace {

@@ -15,7 +15,7 @@
 #include "cart/rom_dump.h"
 #include "device/commands.h"
 #include "sim/demo_cards.h"
-#include "sim_reader.h"
+#include "support/sim_reader.h"
 
 namespace zorvi {
 namespace {

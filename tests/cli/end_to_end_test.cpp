@@ -501,6 +501,10 @@ TEST_F(EndToEnd, UsageErrorsAndVersion)
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_NE(version.out.find("1.0 Build 151203"), std::string::npos);
     EXPECT_EQ(dump({"--device", "usb:3", "info"}).exit_code, 2);
+    // A reader-model option that does not parse makes as bad an address, before any open.
+    const ProgramResult bad_option = dump({"--device", "sim:card=demo,bogus", "info"});
+    EXPECT_EQ(bad_option.exit_code, 2);
+    EXPECT_NE(bad_option.err.find("bogus"), std::string::npos) << bad_option.err;
 }
 
 } // namespace

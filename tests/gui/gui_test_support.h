@@ -16,6 +16,7 @@
 #include "device/usb_port_win.h"
 #include "sim/hucard.h"
 #include "sim/reader_model.h"
+#include "support/sim_reader.h"
 
 class QTextEdit;
 
@@ -34,21 +35,7 @@ QStringList console_lines(const QTextEdit* console);
 bool wait_until(const std::function<bool()>& done, int limit_ms = 30000);
 
 // A reader on the in-process model, reached through the real device port.
-class SimReader {
-public:
-    // With `real_time` the link runs on the machine's clock at the reader's own speed (about ten
-    // seconds per megabyte); otherwise on a manual clock with no link timing, so a dump is fast.
-    explicit SimReader(zorvi::HuCard card, zorvi::ReaderConfig config = {}, bool real_time = false);
-
-    zorvi::ReaderModel& model() { return *model_; }
-    const std::vector<std::uint8_t>& rom() const { return model_->card().rom(); }
-    zorvi::USBPortWin& port() { return *port_; }
-
-private:
-    zorvi::ManualClock manual_clock_;
-    std::shared_ptr<zorvi::ReaderModel> model_;
-    std::unique_ptr<zorvi::USBPortWin> port_;
-};
+using SimReader = zorvi::test::SimReader;
 
 // A port whose device is never there.
 std::unique_ptr<zorvi::USBPortWin> make_absent_reader_port();

@@ -107,7 +107,7 @@ TEST_F(ReadRom, SuffixRuleNamesTheFileAndTheNextDialogStartsInItsFolder)
     };
     ASSERT_TRUE(QDir(temp.path()).mkdir("dumps.bin"));
     guitest::SimReader reader(*zorvi::make_synthetic_card(32768));
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.settings_box->setRomSizeBytes(32768);
 
     QString expected_start_dir = QStringLiteral(".");
@@ -138,12 +138,12 @@ TEST_F(ReadRom, SuffixRuleNamesTheFileAndTheNextDialogStartsInItsFolder)
 TEST_F(ReadRom, CancelledDialogDoesNothingButSendsTheNextDialogToDot)
 {
     guitest::SimReader reader(*zorvi::make_synthetic_card(32768));
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.settings_box->setRomSizeBytes(32768);
     read_rom(gui, path("first"));
     ASSERT_TRUE(wait_for_dump_end(gui));
     ASSERT_EQ(gui.last_dir, temp.path());
-    const auto commands_before = reader.model().received_commands().size();
+    const auto commands_before = reader.model->received_commands().size();
 
     const QStringList lines = read_rom(gui, QString()); // the user cancels
     read_rom(gui, QString());
@@ -153,7 +153,7 @@ TEST_F(ReadRom, CancelledDialogDoesNothingButSendsTheNextDialogToDot)
     ASSERT_EQ(gui.save_dialog_calls.size(), 3u);
     EXPECT_EQ(gui.save_dialog_calls[1].dir, temp.path());
     EXPECT_EQ(gui.save_dialog_calls[2].dir, QStringLiteral("."));
-    EXPECT_EQ(reader.model().received_commands().size(), commands_before) << "no device access";
+    EXPECT_EQ(reader.model->received_commands().size(), commands_before) << "no device access";
     EXPECT_TRUE(gui.idle());
 }
 
@@ -183,7 +183,7 @@ TEST_F(ReadRom, FileThatCannotBeCreatedIsReportedByTheDump)
     // A regular file in place of the folder: no one can create a file under it.
     write_file(path("not_a_folder"), "x");
     guitest::SimReader reader(zorvi::make_demo_card());
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
 
     const QString chosen = path("not_a_folder/game");
     read_rom(gui, chosen);
@@ -194,13 +194,13 @@ TEST_F(ReadRom, FileThatCannotBeCreatedIsReportedByTheDump)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith("cannot create " + chosen + ".pce.part")) << lines[0].toStdString();
     EXPECT_EQ(lines.mid(1), (QStringList{">Error opening file.", "<hr>"}));
-    EXPECT_FALSE(reader.port().is_open());
+    EXPECT_FALSE(reader.port.is_open());
 }
 
 TEST_F(ReadRom, AsksBeforeTheSuffixRuleReplacesAnotherFile)
 {
     guitest::SimReader reader(*zorvi::make_synthetic_card(32768));
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.settings_box->setRomSizeBytes(32768);
     write_file(path("game.pce"), "earlier dump");
 
@@ -209,8 +209,8 @@ TEST_F(ReadRom, AsksBeforeTheSuffixRuleReplacesAnotherFile)
     EXPECT_TRUE(read_rom(gui, path("game")).isEmpty());
     EXPECT_EQ(gui.overwrite_questions, QStringList{path("game.pce")});
     EXPECT_EQ(file_contents(path("game.pce")), QByteArray("earlier dump"));
-    EXPECT_FALSE(reader.port().is_open());
-    EXPECT_EQ(block_reads(reader.model()), 0);
+    EXPECT_FALSE(reader.port.is_open());
+    EXPECT_EQ(block_reads(*reader.model), 0);
     EXPECT_TRUE(gui.idle());
 
     gui.overwrite_answer = true;
@@ -232,7 +232,7 @@ TEST_F(ReadRom, AsksBeforeTheSuffixRuleReplacesAnotherFile)
 TEST_F(ReadRom, CartInfoThenReadRomDumpsTheWholeCard)
 {
     guitest::SimReader reader(zorvi::make_demo_card());
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.info_button->click(); // preselects 512 KB
 
     EXPECT_EQ(gui.proposed_title, QStringLiteral("1943 Kai"));
@@ -260,7 +260,7 @@ TEST_F(ReadRom, CartInfoThenReadRomDumpsTheWholeCard)
     EXPECT_EQ(gui.progress->minimum(), 0);
     EXPECT_EQ(gui.progress->maximum(), 1);
     EXPECT_EQ(gui.progress->value(), 0) << "the bar is empty after a dump, not full";
-    EXPECT_FALSE(reader.port().is_open());
+    EXPECT_FALSE(reader.port.is_open());
 }
 
 TEST_F(ReadRom, AutoDumpsTheDetectedCardAChosenSizeWinsWithAWarning)
@@ -285,7 +285,7 @@ TEST_F(ReadRom, AutoDumpsTheDetectedCardAChosenSizeWinsWithAWarning)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         guitest::SimReader reader(c.card);
-        TestGui gui(&reader.port());
+        TestGui gui(&reader.port);
         gui.settings_box->setRomSizeBytes(c.selected);
 
         const QString name = path(QString::fromLatin1(c.name).replace(' ', '_'));
@@ -309,7 +309,7 @@ TEST_F(ReadRom, SystemPickedByHandIsUsedWithAWarning)
     auto us_card = *zorvi::make_synthetic_card(131072);
     us_card.set_bit_reversed(true);
     guitest::SimReader reader(us_card);
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.show();
     QComboBox* systems = gui.settings_box->sys_type_choice();
     systems->setFocus();
@@ -343,12 +343,12 @@ TEST_F(ReadRom, NoCardOrABadContactFailsAndLeavesNoFile)
         zorvi::ReaderConfig config;
         config.slot = c.slot;
         guitest::SimReader reader(*zorvi::make_synthetic_card(262144), config);
-        TestGui gui(&reader.port());
+        TestGui gui(&reader.port);
         gui.settings_box->setRomSizeBytes(262144); // a size chosen by hand does not get past it either
 
         EXPECT_EQ(read_rom(gui, path("nothing")), (QStringList{c.reason, ">Operation failure.", "<hr>"}));
         EXPECT_FALSE(QFile::exists(path("nothing.pce")));
-        EXPECT_FALSE(reader.port().is_open());
+        EXPECT_FALSE(reader.port.is_open());
         EXPECT_TRUE(gui.idle());
     }
 }
@@ -356,7 +356,7 @@ TEST_F(ReadRom, NoCardOrABadContactFailsAndLeavesNoFile)
 TEST_F(ReadRom, CancelEndsTheDumpAfterTheCurrentBlock)
 {
     guitest::SimReader reader(zorvi::make_demo_card(), {}, /*real_time=*/true);
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
 
     gui.save_answers.push_back(path("cancelled"));
     gui.read_button->click();
@@ -370,7 +370,7 @@ TEST_F(ReadRom, CancelEndsTheDumpAfterTheCurrentBlock)
               (QStringList{">Canceled.", "The dump is incomplete; what was read is in " + path("cancelled.pce.part"),
                            "<hr>"}));
     EXPECT_EQ(gui.progress->value(), 0);
-    EXPECT_FALSE(reader.port().is_open());
+    EXPECT_FALSE(reader.port.is_open());
     EXPECT_FALSE(QFile::exists(path("cancelled.pce"))) << "a cancelled dump never takes the name";
     const std::vector<std::uint8_t> dumped = read_file_bytes(path("cancelled.pce.part"));
     EXPECT_LT(dumped.size(), reader.rom().size());
@@ -386,7 +386,7 @@ TEST_F(ReadRom, ClosingTheWindowStopsTheDumpAndKeepsWhatWasRead)
     for (const bool after_first_block : {true, false}) {
         SCOPED_TRACE(after_first_block ? "after the first block" : "right after the start");
         guitest::SimReader reader(zorvi::make_demo_card(), {}, /*real_time=*/true);
-        TestGui gui(&reader.port());
+        TestGui gui(&reader.port);
         gui.show();
         const QString name = after_first_block ? path("interrupted.pce") : path("stopped_early.pce");
 
@@ -404,7 +404,7 @@ TEST_F(ReadRom, ClosingTheWindowStopsTheDumpAndKeepsWhatWasRead)
         gui.close();
 
         EXPECT_FALSE(gui.worker->isRunning()) << "closing waits for the worker";
-        EXPECT_FALSE(reader.port().is_open());
+        EXPECT_FALSE(reader.port.is_open());
         EXPECT_FALSE(QFile::exists(name)) << "a stopped dump never takes the name";
         const std::vector<std::uint8_t> dumped = read_file_bytes(name + ".part");
         EXPECT_LT(dumped.size(), reader.rom().size()) << "the dump was cancelled, not run to its end";

@@ -69,13 +69,13 @@ TEST(Window, StartupWithDevicePrintsFirmwareDigitsInDecimal)
         zorvi::ReaderConfig config;
         config.firmware = c.reply_bytes;
         guitest::SimReader reader(zorvi::make_demo_card(), config);
-        TestGui gui(&reader.port());
+        TestGui gui(&reader.port);
 
         gui.startup_info();
 
         EXPECT_EQ(console_lines(gui.console),
                   (QStringList{startup_line, "Device connected", "Device firmware version:" + c.shown, "<hr>"}));
-        EXPECT_FALSE(reader.port().is_open());
+        EXPECT_FALSE(reader.port.is_open());
         EXPECT_TRUE(gui.idle());
     }
 }
