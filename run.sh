@@ -38,13 +38,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# The tests (and CI) build with warnings as errors; the demo must start whatever the compiler says.
 if [ "$mode" = demo ]; then
-  # Only the window program (about a minute on two cores, against ten for everything).
-  cmake -S . -B build -G Ninja -DZORVI_BUILD_TESTS=OFF -DZORVI_BUILD_BENCH=OFF
+  # Only the window program (a fraction of the time the whole build takes).
+  cmake -S . -B build -G Ninja -DZORVI_WERROR=OFF -DZORVI_BUILD_TESTS=OFF -DZORVI_BUILD_BENCH=OFF
   cmake --build build -j "$(nproc)" --target zorvi-dumper
   # The built-in reader model holds a demo card; set ZORVI_DEVICE to use a real reader instead.
   ZORVI_DEVICE="${ZORVI_DEVICE:-sim:}" exec ./build/zorvi-dumper
 fi
-cmake -S . -B build -G Ninja -DZORVI_BUILD_TESTS=ON -DZORVI_BUILD_BENCH=ON
+cmake -S . -B build -G Ninja -DZORVI_WERROR=ON -DZORVI_BUILD_TESTS=ON -DZORVI_BUILD_BENCH=ON
 cmake --build build -j "$(nproc)"
 ctest --test-dir build --output-on-failure -j "$(nproc)"

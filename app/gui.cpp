@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -25,6 +26,8 @@
 #include "cart/cart_info_command.h"
 #include "cart/dump_plan.h"
 #include "cart/read_flash_thread.h"
+#include "cart/verdict_text.h"
+#include "device/device_address.h"
 #include "cart/result_codes.h"
 #include "device/commands.h"
 #include "device/device_address.h"
@@ -50,7 +53,8 @@ QString separator()
 
 } // namespace
 
-Gui::Gui(QWidget* parent) : QWidget(parent), last_dir(QStringLiteral("."))
+Gui::Gui(QWidget* parent)
+    : QWidget(parent), last_dir(QSettings().value(QStringLiteral("read_rom/last_folder"), QStringLiteral(".")).toString())
 {
     QThread::currentThread()->setPriority(QThread::NormalPriority);
 
@@ -100,7 +104,7 @@ Gui::Gui(QWidget* parent) : QWidget(parent), last_dir(QStringLiteral("."))
     button_column->addStretch(1);
     grid->addLayout(button_column, 0, 1);
 
-    worker = new zorvi::ReadFlashThread;
+    worker = new zorvi::ReadFlashThread(this); // a child: deleted with the window, after ~Gui stopped it
     port = nullptr;
 
     connect(cancel_button, &QPushButton::clicked, worker, &zorvi::ReadFlashThread::canceled);
@@ -109,7 +113,9 @@ Gui::Gui(QWidget* parent) : QWidget(parent), last_dir(QStringLiteral("."))
     connect(about_button, &QPushButton::clicked, this, &Gui::about);
     // The worker's signals are emitted on its own thread and arrive here queued, in order.
     connect(worker, &zorvi::ReadFlashThread::set_progress, this, &Gui::setProgress);
-    connect(worker, &zorvi::ReadFlashThread::error, this, &Gui::print_error);
+    connect(worker, &zorvi::ReadFlashThread::error, this, &Gui::dump_finished);
+    connect(worker, &zorvi::ReadFlashThread::dump_started, this, &Gui::dump_started);
+    connect(worker, &zorvi::ReadFlashThread::verifying, this, &Gui::verifying_started);
 
     reset_progress();
 
@@ -148,12 +154,12 @@ void Gui::startup_info()
     connect(startup_thread, &QThread::finished, this, [this, result, info, open_error] {
         startup_thread->deleteLater();
         startup_thread = nullptr;
-        finish_startup_check(*result, info->version, *open_error);
+        finish_startup_check(*result, *info, *open_error);
     });
     startup_thread->start();
 }
 
-void Gui::finish_startup_check(int result, const unsigned char* version, const QString& open_error)
+void Gui::finish_startup_check(int result, const zorvi::DeviceInfo& info, const QString& open_error)
 {
     reset_progress();
     if (!worker->isRunning()) {
@@ -162,8 +168,7 @@ void Gui::finish_startup_check(int result, const unsigned char* version, const Q
     }
     if (result == zorvi::result_success) {
         console->print(tr("Device connected"));
-        console->print(tr("Device firmware version:") +
-                       QString::asprintf(" %d%d.%d%d", version[0], version[1], version[2], version[3]));
+        console->print(tr("Device firmware version:") + zorvi::firmware_version_text(info));
     } else {
         console->print(tr("Device not found!"));
         // The reason and what to do about it. An open that failed says why itself (not plugged
@@ -182,6 +187,8 @@ void Gui::finish_startup_check(int result, const unsigned char* version, const Q
 
 void Gui::setEnabledButtons(bool stan)
 {
+    // The size and system of a running dump are fixed: its choices can't change under it.
+    settings_box->setEnabled(stan);
     info_button->setEnabled(stan);
     read_button->setEnabled(stan);
     cancel_button->setEnabled(!stan);
@@ -198,11 +205,14 @@ void Gui::print_error(int err)
 
 void Gui::read_flash()
 {
-    file_name = ask_save_file_name(tr("Read ROM to..."), last_dir, tr("PCE Rom Dumps (*.pce)"));
+    // The title Cart Info found, in the folder used last.
+    const QString proposed = proposed_title.isEmpty() ? last_dir : last_dir + QLatin1Char('/') + proposed_title + QStringLiteral(".pce");
+    file_name = ask_save_file_name(tr("Read ROM to..."), proposed, tr("PCE Rom Dumps (*.pce)"));
     // Also after a cancelled dialog, which sends the next one back to ".".
     last_dir = zorvi::directory_of(file_name);
     if (file_name.isEmpty())
         return;
+    remember_last_dir();
     const QString confirmed_name = file_name;
 
     // The device first: when it is missing, no file is created or emptied.
@@ -220,31 +230,75 @@ void Gui::read_flash()
         return;
     }
 
-    // The card is looked at before the file is created: no card, a bad contact or a size that
-    // can't be told leave no file behind.
-    const zorvi::SystemChoice system = settings_box->system_choice();
-    const zorvi::DumpPreparation prep = zorvi::prepare_dump(worker->port, settings_box->rom_size, system);
-    if (prep.result != zorvi::result_success) {
-        worker->port->close_port();
-        if (prep.failure)
-            console->print(zorvi::message_text(*prep.failure));
-        print_error(prep.result);
-        return;
-    }
-    for (const zorvi::Message& warning : prep.warnings)
-        console->print(zorvi::message_text(warning));
-    if (system == zorvi::SystemChoice::automatic)
-        settings_box->setSystem(prep.plan.system);
-
-    // A file that can't be created leaves a null handle, which the worker reports as -2.
-    worker->out_file = std::fopen(QFile::encodeName(file_name).constData(), "wb");
-    worker->plan = prep.plan;
+    // The session detects the card, dumps into NAME.part, judges and verifies, and replaces an
+    // existing NAME (which the user has agreed to) only once the dump is complete.
+    zorvi::DumpRequest request;
+    request.file = QFile::encodeName(file_name).toStdString();
+    request.replace_existing = QFile::exists(file_name);
+    request.rom_size = settings_box->rom_size;
+    request.system = settings_box->system_choice();
+    request.reader_address = zorvi::choose_device_address(std::nullopt);
+    request.program = "zorvi-dumper " + std::string(zorvi::program_version);
+    worker->request = request;
 
     setEnabledButtons(false);
+    dump_clock.start();
     worker->start(dump_thread_priority);
+}
 
+void Gui::dump_started(int size, const QStringList& notes, bool us_card)
+{
+    for (const QString& note : notes)
+        console->print(note);
+    if (worker->request.system == zorvi::SystemChoice::automatic)
+        settings_box->setSystem(us_card ? zorvi::CardSystem::tg16 : zorvi::CardSystem::pce);
     console->print(tr("Reading data from Cartridge to file:") + QStringLiteral("\n") + file_name + QStringLiteral("(") +
-                   QString::number(worker->plan.size) + QStringLiteral(")"));
+                   QString::number(size) + QStringLiteral(")"));
+    dump_clock.start();
+}
+
+void Gui::verifying_started()
+{
+    console->print(tr("Not a verified image: reading the card a second time to compare."));
+    dump_clock.start();
+}
+
+void Gui::dump_finished(int err)
+{
+    const zorvi::DumpOutcome& outcome = worker->outcome;
+    if (!outcome.reason.empty())
+        console->print(QString::fromStdString(outcome.reason));
+    if (const char* message = zorvi::result_message(err))
+        console->print(QCoreApplication::translate("Gui", message));
+    if (outcome.complete()) {
+        const auto translate = [](const char* text) { return QCoreApplication::translate("Gui", text); };
+        console->print(zorvi::verdict_line(outcome.verdict, translate));
+        console->print(tr("File: %1").arg(QFile::decodeName(outcome.file.c_str())));
+        console->print(tr("CRC-32: %1  SHA-1: %2")
+                           .arg(QString::fromStdString(zorvi::crc32_hex(outcome.hashes.crc32)),
+                                QString::fromStdString(outcome.hashes.sha1)));
+        switch (outcome.verification) {
+        case zorvi::DumpOutcome::Verification::not_needed:
+            console->print(tr("Second reading: not needed (verified)"));
+            break;
+        case zorvi::DumpOutcome::Verification::skipped:
+            console->print(tr("Second reading: skipped"));
+            break;
+        case zorvi::DumpOutcome::Verification::passed:
+            console->print(tr("Second reading: done, %1 block(s) needed re-reading").arg(outcome.reread_blocks));
+            break;
+        }
+        if (!outcome.report_file.empty())
+            console->print(tr("Report: %1").arg(QFile::decodeName(outcome.report_file.c_str())));
+    } else if (!outcome.part_file.empty()) {
+        console->print(tr("The dump is incomplete; what was read is in %1")
+                           .arg(QFile::decodeName(outcome.part_file.c_str())));
+    }
+    for (std::size_t i = outcome.notes_at_start; i < outcome.notes.size(); ++i)
+        console->print(QString::fromStdString(outcome.notes[i]));
+    console->print(separator());
+    reset_progress();
+    setEnabledButtons(true);
 }
 
 void Gui::show_info()
@@ -262,6 +316,7 @@ void Gui::show_info()
         settings_box->setRomSizeBytes(*report.found_size);
     if (report.found_system)
         settings_box->setSystem(*report.found_system);
+    proposed_title = QString::fromStdString(zorvi::safe_file_name(report.found_title.toStdString()));
 }
 
 void Gui::about()
@@ -276,6 +331,16 @@ void Gui::setProgress(int ile, int max)
     progress->setMinimum(0);
     progress->setMaximum(max);
     progress->setValue(ile);
+    // Speed and time left of the reading under way.
+    const double seconds = static_cast<double>(dump_clock.isValid() ? dump_clock.elapsed() : 0) / 1000.0;
+    if (seconds > 0 && ile > 0 && max > 1) {
+        const double kib_per_second = ile / 1024.0 / seconds;
+        const int left = static_cast<int>((max - ile) / 1024.0 / kib_per_second + 0.5);
+        progress->setFormat(tr("%p%  %1 KiB/s  %2:%3 left")
+                                .arg(kib_per_second, 0, 'f', 1)
+                                .arg(left / 60)
+                                .arg(left % 60, 2, 10, QLatin1Char('0')));
+    }
 }
 
 zorvi::AbstractPort* Gui::create_port()
@@ -287,7 +352,9 @@ zorvi::AbstractPort* Gui::create_port()
 
 zorvi::AbstractPort* Gui::make_port()
 {
-    return new zorvi::USBPortWin(zorvi::choose_device_address(device_address));
+    auto* made = new zorvi::USBPortWin(zorvi::choose_device_address(device_address));
+    made->setParent(this); // the window's own port goes with the window
+    return made;
 }
 
 QString Gui::ask_save_file_name(const QString& caption, const QString& dir, const QString& filter)
@@ -302,6 +369,19 @@ bool Gui::confirm_overwrite(const QString& path)
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool Gui::confirm_close_during_dump()
+{
+    return QMessageBox::question(this, windowTitle(),
+                                 tr("A dump is running. Stop it and close the window?\nWhat was read so far is "
+                                    "kept in a .part file."),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void Gui::remember_last_dir()
+{
+    QSettings().setValue(QStringLiteral("read_rom/last_folder"), last_dir);
+}
+
 void Gui::run_about_dialog(About* dialog)
 {
     dialog->exec();
@@ -309,6 +389,10 @@ void Gui::run_about_dialog(About* dialog)
 
 void Gui::closeEvent(QCloseEvent* event)
 {
+    if (worker->isRunning() && !confirm_close_during_dump()) {
+        event->ignore();
+        return;
+    }
     stop_running_dump();
     QWidget::closeEvent(event);
 }
@@ -326,6 +410,7 @@ void Gui::stop_running_dump()
 
 void Gui::reset_progress()
 {
+    progress->setFormat(QStringLiteral("%p%"));
     progress->setMinimum(0);
     progress->setMaximum(1);
     progress->setValue(0);

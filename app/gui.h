@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class About;
@@ -20,6 +22,7 @@ class Settings;
 
 namespace zorvi {
 class AbstractPort;
+struct DeviceInfo;
 class ReadFlashThread;
 } // namespace zorvi
 
@@ -30,8 +33,8 @@ class Gui : public QWidget {
     Q_OBJECT
 public:
     explicit Gui(QWidget* parent = nullptr);
-    // Stops a dump that is still running (see closeEvent). The worker and the port are not
-    // destroyed: they live until the program ends.
+    // Stops a dump that is still running (see closeEvent). The worker and the port the window
+    // made itself are its children and go with it, the worker first.
     ~Gui() override;
 
     // The reader to use, as a device address (the --device option); without it the window takes
@@ -60,6 +63,11 @@ public slots:
     void show_info();
     void about();
     void setProgress(int ile, int max);
+    // The dump worker's reports: the card is known and reading begins; the second reading
+    // begins; the end, with the verdict and what is left on disk.
+    void dump_started(int size, const QStringList& notes, bool us_card);
+    void verifying_started();
+    void dump_finished(int err);
     // The window's one device port, made on first use and kept for the rest of the run.
     zorvi::AbstractPort* create_port();
 
@@ -68,7 +76,8 @@ protected:
     // answer in place of a person or a device.
 
     // The port that create_port() makes on its first call; the default is the reader at
-    // $ZORVI_DEVICE (or the first FTDI device). The window never destroys it.
+    // $ZORVI_DEVICE (or the first FTDI device), owned by the window. A port made by an override
+    // stays its maker's.
     virtual zorvi::AbstractPort* make_port();
     // The save dialog of Read ROM: the chosen path, or an empty string when the user cancels.
     virtual QString ask_save_file_name(const QString& caption, const QString& dir, const QString& filter);
@@ -77,6 +86,8 @@ protected:
     virtual bool confirm_overwrite(const QString& path);
     // Runs the About dialog modally.
     virtual void run_about_dialog(About* dialog);
+    // Asked when the window is closed while a dump runs: true stops the dump and closes.
+    virtual bool confirm_close_during_dump();
 
     // A dump still running when the window closes is cancelled and waited for, so that the port
     // is closed and the part already read is in the file before the program ends.
@@ -102,8 +113,12 @@ protected:
     std::optional<std::string> device_address;
     QThread* startup_thread = nullptr;
 
+    QString proposed_title;   // the title Cart Info found last, proposed as the file name
+    QElapsedTimer dump_clock; // since the current reading began, for speed and time left
+
 private:
-    void finish_startup_check(int result, const unsigned char* version, const QString& open_error);
+    void finish_startup_check(int result, const zorvi::DeviceInfo& info, const QString& open_error);
     void stop_running_dump();
+    void remember_last_dir();
     void reset_progress();
 };

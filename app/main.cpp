@@ -8,6 +8,7 @@
 
 #include "app/gui.h"
 #include "app/program_icon.h"
+#include "device/standard_fds.h"
 #include "app/translation_loader.h"
 #include "device/clock.h"
 #include "device/device_address.h"
@@ -99,7 +100,10 @@ bool parse_command_line(const QApplication& app, std::optional<std::string>* dev
 
 int main(int argc, char* argv[])
 {
-    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend()};
+    // Before any file or port is opened: a closed stdout must not become a dump or the reader.
+    zorvi::ensure_standard_fds();
+    zorvi::SimModelShelf sim_models; // lives as long as the program
+    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend(sim_models)};
     int exit_code = 0;
     if (answered_help_or_version(argc, argv, &exit_code))
         return exit_code;

@@ -12,15 +12,11 @@
 
 namespace zorvi {
 
-namespace {
-
 QString firmware_version_text(const DeviceInfo& info)
 {
     // Each digit printed as a decimal number, so a digit above 9 takes two characters.
     return QString::asprintf(" %d%d.%d%d", info.version[0], info.version[1], info.version[2], info.version[3]);
 }
-
-} // namespace
 
 std::vector<ReportLine> describe_cartridge(const unsigned char* header, std::optional<int>* found_size)
 {
@@ -53,6 +49,7 @@ CartInfoReport run_cart_info(AbstractPort* port)
         report.result = query;
         return report;
     }
+    report.device = device;
     report.lines.push_back({QT_TRANSLATE_NOOP("Gui", "--Device information--"), {}});
     report.lines.push_back({QT_TRANSLATE_NOOP("Gui", "Device firmware version:"), firmware_version_text(device)});
 
@@ -64,6 +61,7 @@ CartInfoReport run_cart_info(AbstractPort* port)
     }
     const CardDetection detection = detect_card(port);
     port->close_port();
+    report.detection = detection;
     if (detection.result != result_success) {
         report.result = detection.result;
         return report;
@@ -81,6 +79,9 @@ CartInfoReport run_cart_info(AbstractPort* port)
                                          [&](const RomSizeEntry& row) { return row.size == detection.size; });
         report.found_size = has_row ? detection.size : 0;
         report.found_system = detection.system;
+        CartInfo info;
+        if (lookup_cartridge(detection.first_block_as_read.data(), &info))
+            report.found_title = info.title;
     }
     report.result = result_success;
     return report;

@@ -6,10 +6,12 @@
 #include <QString>
 
 #include "cart/card_detect.h"
+#include "device/commands.h"
 
 namespace zorvi {
 
 class AbstractPort;
+struct DeviceInfo;
 
 // One console line of a Cart Info report: a label from the program's own wording (translated by
 // the front end in context "Gui"; null for none) followed by a value that is never translated.
@@ -28,7 +30,13 @@ struct CartInfoReport {
     // (automatic), so no earlier card's size is left selected. Empty when no card could be read.
     std::optional<int> found_size;
     std::optional<CardSystem> found_system; // the detected system, to preselect
+    QString found_title;                    // the title table's name for the card, to propose a file name
+    std::optional<DeviceInfo> device;       // the reader's answer, when it gave one
+    std::optional<CardDetection> detection; // what a look at the card found, when it could look
 };
+
+// The firmware version as the reports show it after their label: " 01.23".
+QString firmware_version_text(const DeviceInfo& info);
 
 // The cartridge part of a report for a 512-byte header: "--Cartridge information--" and either the
 // title lines or the not-found line. Sets *found_size for a card in the title table. run_cart_info

@@ -6,16 +6,11 @@
 
 #include <QList>
 
+#include "cart/text_words.h"
+
 namespace zorvi {
 
 namespace {
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-        [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    return text;
-}
 
 bool all_hex(const std::string& text)
 {

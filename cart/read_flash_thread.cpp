@@ -1,10 +1,10 @@
 #include "cart/read_flash_thread.h"
 
-#include "cart/rom_dump.h"
-
 namespace zorvi {
 
 ReadFlashThread::ReadFlashThread(QObject* parent) : QThread(parent) {}
+
+ReadFlashThread::~ReadFlashThread() = default;
 
 void ReadFlashThread::canceled()
 {
@@ -15,10 +15,26 @@ void ReadFlashThread::run()
 {
     // A request left over from the previous run must not cancel this one.
     cancel_requested = false;
-    const int result = dump_rom(
-        port, out_file, plan, [this](int done, int total) { emit set_progress(done, total); },
-        cancel_requested);
-    emit error(result);
+    if (!database)
+        database = std::make_shared<const GameDatabase>(GameDatabase::load_all());
+
+    DumpSessionCallbacks callbacks;
+    callbacks.started = [this](const DumpOutcome& so_far) {
+        QStringList notes;
+        for (const std::string& note : so_far.notes)
+            notes << QString::fromStdString(note);
+        emit dump_started(so_far.size, notes, so_far.detected.system == "tg16");
+    };
+    DumpPhase phase = DumpPhase::reading;
+    callbacks.progress = [this, &phase](DumpPhase now, std::int32_t done, std::int32_t total) {
+        if (now != phase) {
+            phase = now;
+            emit verifying();
+        }
+        emit set_progress(done, total);
+    };
+    outcome = run_dump_session(port, request, *database, callbacks, cancel_requested);
+    emit error(outcome.result);
 }
 
 } // namespace zorvi

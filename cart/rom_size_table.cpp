@@ -1,31 +1,13 @@
 #include "cart/rom_size_table.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <string>
+
+#include "cart/text_words.h"
 
 namespace zorvi {
 
 namespace {
-
-std::string_view trim(std::string_view text)
-{
-    const auto is_space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && is_space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    return out;
-}
 
 // The row with this byte count; automatic detection (0) only when allowed.
 std::optional<std::int32_t> table_size(long long bytes, bool allow_auto)
@@ -38,6 +20,19 @@ std::optional<std::int32_t> table_size(long long bytes, bool allow_auto)
 }
 
 } // namespace
+
+std::string rom_size_words(std::string_view last_separator)
+{
+    std::string words;
+    for (const RomSizeEntry& row : rom_size_table) {
+        if (row.size == 0)
+            continue;
+        if (!words.empty())
+            words += row.size == rom_size_table.back().size ? last_separator : std::string_view(", ");
+        words += std::to_string(row.size / 1024) + "K";
+    }
+    return words;
+}
 
 std::optional<std::int32_t> parse_rom_size(std::string_view text)
 {

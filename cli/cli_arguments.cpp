@@ -4,15 +4,18 @@
 
 namespace zorvi::cli {
 
-const char* const usage_text =
+const std::string usage_text =
     "Usage: zorvi-dump [--device ADDRESS] COMMAND [ARGS]\n"
     "\n"
     "Copies the ROM of a PC Engine / TurboGrafx-16 HuCard through the USB cartridge reader.\n"
     "\n"
     "Commands:\n"
-    "  info                           show the reader's firmware and identify the inserted card\n"
-    "  read [--size SIZE] [--system SYSTEM] [--force] FILE\n"
-    "                                 dump the card into FILE (the name is used as given)\n"
+    "  info [--json]                  show the reader's firmware and identify the inserted card\n"
+    "  read [--size SIZE] [--system SYSTEM] [--force] [--no-verify] [--no-report] [--dat FILE]\n"
+    "       [--json] FILE | --into DIR\n"
+    "                                 dump the card into FILE (the name is used as given; written\n"
+    "                                 as FILE.part until complete), or into DIR named as the game\n"
+    "                                 list names it; a report goes beside it as FILE.txt\n"
     "  identify [--dat FILE] [--json] FILE...\n"
     "                                 say what dump files are: size, CRC-32, MD5, SHA-1, SHA-256,\n"
     "                                 the verdict of the game lists, the header title, a copier\n"
@@ -25,16 +28,19 @@ const char* const usage_text =
     "                     tty:PATH (serial port, e.g. tty:/dev/ttyUSB0) or sim: (the\n"
     "                     built-in reader model);\n"
     "                     default: $ZORVI_DEVICE, else ftdi\n"
-    "  --size SIZE        auto (default: the size the card shows), 16K, 32K, 128K, 256K, 384K,\n"
-    "                     512K, 768K, 1024K or 2560K\n"
+    "  --size SIZE        auto (default: the size the card shows) or a card size:\n"
+    "                     " + rom_size_words() + "\n"
     "  --system SYSTEM    auto (default: as the card shows), pce (PC Engine) or tg16 (a US\n"
     "                     TurboGrafx-16 card, whose bytes are stored bit-reversed)\n"
     "  --force            overwrite FILE if it exists (never done without it)\n"
+    "  --no-verify        read: no second reading when the dump is not a verified image\n"
+    "  --no-report        read: no report file beside the dump\n"
+    "  --into DIR         read: into DIR, named as the game list names the card\n"
     "  --dat FILE         judge by this game list too (clrmamepro or Logiqx XML); repeatable.\n"
     "                     Every *.dat in $XDG_DATA_HOME/zorvi-dumper/dat is always read\n"
     "                     (~/.local/share/zorvi-dumper/dat when XDG_DATA_HOME is unset)\n"
-    "  --json             identify: one JSON object a file, one a line, on stdout;\n"
-    "                     list: the readers as one JSON object\n"
+    "  --json             info, read, list: one JSON object on stdout (messages go to\n"
+    "                     stderr); identify: one JSON object a file, one a line\n"
     "  --help             show this text (after a command: that command's help)\n"
     "  --version          show the version\n"
     "\n"
@@ -68,6 +74,7 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
     Arguments parsed;
     std::vector<std::string> positional;
     std::optional<std::string> size_text;
+    bool read_only = false; // an option only the read command takes
     std::optional<std::string> system_text;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -92,6 +99,19 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
             parsed.force = true;
         } else if (arg == "--json") {
             parsed.json = true;
+        } else if (arg == "--no-verify" || arg == "--no-report") {
+            (arg == "--no-verify" ? parsed.verify : parsed.report) = false;
+            read_only = true;
+        } else if (arg == "--into" || split_inline_value(arg, "--into", &value)) {
+            if (arg == "--into") {
+                if (i + 1 >= args.size())
+                    return {std::nullopt, arg + " needs a value", {}};
+                value = args[++i];
+            }
+            if (value.empty())
+                return {std::nullopt, "--into needs a folder", {}};
+            parsed.into = value;
+            read_only = true;
         } else if (arg == "--device" || arg == "--size" || arg == "--system" || arg == "--dat") {
             if (i + 1 >= args.size())
                 return {std::nullopt, arg + " needs a value", {}};
@@ -142,6 +162,10 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
         parsed.command = Command::info;
         if (operands != 0)
             return fail("info takes no file");
+    } else if (command == "read" && !parsed.into.empty()) {
+        parsed.command = Command::read;
+        if (operands != 0)
+            return fail("read takes either FILE or --into DIR, not both");
     } else if (command == "read") {
         parsed.command = Command::read;
         if (operands != 1)
@@ -163,12 +187,10 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
         return fail("unknown command " + command);
     }
 
-    if ((size_text || system_text || parsed.force) && parsed.command != Command::read)
-        return fail("--size, --system and --force belong to the read command");
-    if (!parsed.dat_files.empty() && parsed.command != Command::identify)
-        return fail("--dat belongs to the identify command");
-    if (parsed.json && parsed.command != Command::identify && parsed.command != Command::list)
-        return fail("--json belongs to the identify and list commands");
+    if ((size_text || system_text || parsed.force || read_only) && parsed.command != Command::read)
+        return fail("--size, --system, --force, --into, --no-verify and --no-report belong to the read command");
+    if (!parsed.dat_files.empty() && parsed.command != Command::read && parsed.command != Command::identify)
+        return fail("--dat belongs to the read and identify commands");
     for (const std::string& dat : parsed.dat_files) {
         if (dat.empty())
             return fail("--dat needs a file name");
@@ -186,8 +208,7 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
     if (size_text) {
         const auto size = parse_rom_size(*size_text);
         if (!size)
-            return fail("unknown ROM size " + *size_text +
-                        " (use auto, 16K, 32K, 128K, 256K, 384K, 512K, 768K, 1024K or 2560K)");
+            return fail("unknown ROM size " + *size_text + " (use auto, " + rom_size_words() + ")");
         parsed.rom_size = *size;
     }
     return {parsed, {}, known};

@@ -20,7 +20,10 @@ struct Arguments {
     std::string file;                   // read; identify: the first of `files`
     std::vector<std::string> files;     // identify: every FILE
     std::vector<std::string> dat_files; // --dat FILE (repeatable): more game lists to judge by
-    bool json = false;                  // --json: identify, one JSON object a file; list: JSON
+    bool json = false;                  // --json: one JSON object on stdout (identify: one a file)
+    std::string into;                   // read --into DIR: named after the verdict
+    bool verify = true;                 // read: a second reading when the dump is not verified
+    bool report = true;                 // read: the report beside the dump
     std::string help_topic;             // help: the command whose help to show; empty = all
 };
 
@@ -32,6 +35,6 @@ struct ParseResult {
 
 ParseResult parse_arguments(const std::vector<std::string>& args);
 
-extern const char* const usage_text;
+extern const std::string usage_text;
 
 } // namespace zorvi::cli

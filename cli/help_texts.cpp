@@ -18,22 +18,31 @@ std::string with_device_option(const char* text)
 }
 
 const std::string info_help = with_device_option(
-    "Usage: zorvi-dump [--device ADDRESS] info\n"
+    "Usage: zorvi-dump [--device ADDRESS] info [--json]\n"
     "\n"
     "Shows the reader's firmware version, then identifies the inserted card by its first\n"
     "512 bytes (title, Japanese title, year, publisher and ROM size) and says what the card\n"
     "itself shows: its size, layout and system, or that the slot is empty or the card badly\n"
     "seated.\n"
-    "\n");
+    "\n"
+    "  --json             one JSON object on stdout (messages go to stderr)\n");
 
 const std::string read_help = with_device_option(
-    "Usage: zorvi-dump [--device ADDRESS] read [--size SIZE] [--system SYSTEM] [--force] FILE\n"
+    "Usage: zorvi-dump [--device ADDRESS] read [--size SIZE] [--system SYSTEM] [--force]\n"
+    "                  [--no-verify] [--no-report] [--dat FILE]... [--json] FILE | --into DIR\n"
     "\n"
-    "Looks at the inserted card, then dumps it into FILE, the name used as given. No card, a\n"
-    "badly seated card, or on auto a size the card doesn't tell, fail before FILE is created.\n"
+    "Looks at the inserted card, then dumps it into FILE, the name used as given, written as\n"
+    "FILE.part until complete. No card, a badly seated card, or on auto a size the card doesn't\n"
+    "tell, fail before any file is created. A dump that is not a verified image of the game\n"
+    "lists is read a second time and compared. A report goes beside it (FILE with .txt).\n"
     "Progress goes to stderr when it is a terminal; Ctrl-C stops after the current block. At\n"
-    "the end: the result, then the file's size and CRC-32.\n"
+    "the end: the result, the file, its size, CRC-32 and SHA-1, the verdict and the report.\n"
     "\n"
+    "  --into DIR         dump into DIR, the file named as the game list names the card\n"
+    "  --no-verify        no second reading when the dump is not a verified image\n"
+    "  --no-report        no report file beside the dump\n"
+    "  --dat FILE         judge by this game list too (clrmamepro or Logiqx XML); repeatable\n"
+    "  --json             one JSON object on stdout (messages go to stderr)\n"
     "  --size SIZE        auto (default: the size the card shows), 16K, 32K, 128K, 256K, 384K,\n"
     "                     512K, 768K, 1024K or 2560K; a size the card disagrees with is used,\n"
     "                     with a warning\n"

@@ -115,4 +115,14 @@ QJsonObject identify_json(const std::string& file, const FileIdentity& id)
     return object;
 }
 
+QJsonObject detected_json(const DumpDetected& d)
+{
+    QJsonObject detected;
+    detected["present"] = d.present;
+    detected["size"] = d.size;
+    detected["layout"] = QString::fromStdString(d.layout);
+    detected["system"] = QString::fromStdString(d.system);
+    return detected;
+}
+
 } // namespace zorvi::cli

@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 
+#include "cart/dump_session.h"
 #include "cart/game_db.h"
 #include "cart/identify_file.h"
 #include "cart/image_hashes.h"
@@ -20,6 +21,8 @@ void add_hashes(QJsonObject* object, const ImageHashes& hashes);
 void add_verdict(QJsonObject* object, const Verdict& verdict);
 // "size", the four checksums and the verdict of a judged image.
 QJsonObject judgement_json(const ImageJudgement& judged);
+// What detection found: "present", "size" (0: could not tell), "layout", "system".
+QJsonObject detected_json(const DumpDetected& detected);
 // A result code as "result" spells it: "success", "canceled", "timeout" or "failed".
 const char* result_name(int result_code);
 // The object as one line of compact JSON, newline included.

@@ -10,11 +10,15 @@
 #include "device/tty_backend.h"
 #include "program_version.h"
 #include "sim/sim_device.h"
+#include "device/standard_fds.h"
 
 int main(int argc, char** argv)
 {
     using namespace zorvi::cli;
-    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend()};
+    // Before any file or port is opened: a closed stdout must not become the dump or the reader.
+    zorvi::ensure_standard_fds();
+    zorvi::SimModelShelf sim_models; // lives as long as the program
+    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend(sim_models)};
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = parse_arguments(args);

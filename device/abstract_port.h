@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <QObject>
 #include <QString>
 
@@ -26,6 +28,16 @@ public:
     virtual int read_reply(unsigned char* buffer) = 0;         // buffer of 72 bytes
     virtual int read_data(unsigned char* buffer, int count) = 0;
     virtual int send_frame(unsigned char* frame) = 0;           // 72 bytes, sealed in place
+
+    // Keeping the stream in step: every answer has a known length, so a byte still waiting once
+    // an answer has been read means the stream slipped (a stray, doubled or late byte).
+    // Bytes that have arrived and wait to be read, without waiting for more; -1 when the port
+    // cannot tell (closed, or the link failed).
+    virtual int waiting_bytes() = 0;
+    // Drops what is in flight both ways and waits until the reader has been quiet for `quiet`,
+    // so that the next answer starts in step. Returns how many bytes it dropped (0: the line was
+    // quiet, nothing came after the last answer), or -1 when the line would not go quiet.
+    virtual int resync(std::chrono::milliseconds quiet) = 0;
 
     // Why the last open_port() failed, for a user to act on; empty when it did not fail.
     virtual QString open_error() const { return {}; }

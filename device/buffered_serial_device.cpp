@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "device/clock.h"
+#include "device/read_until_deadline.h"
 
 namespace zorvi {
 
@@ -68,7 +69,14 @@ FtStatus BufferedSerialDevice::get_status(std::uint32_t* rx_queue, std::uint32_t
 
 FtStatus BufferedSerialDevice::get_queue_status(std::uint32_t* rx_queue)
 {
-    const bool ok = gather();
+    // libftdi's read itself waits for the chip's latency timer when nothing came; a chip library
+    // that answers at once gets the pause here instead.
+    const Clock::TimePoint start = clock_.now();
+    bool ok = gather();
+    if (ok && buffered_.empty() && clock_.now() < start + poll_pause) {
+        clock_.pause_until(start + poll_pause);
+        ok = gather();
+    }
     if (rx_queue)
         *rx_queue = static_cast<std::uint32_t>(buffered_.size());
     return ok ? ft_status::ok : ft_status::io_error;
@@ -87,29 +95,21 @@ FtStatus BufferedSerialDevice::purge(std::uint32_t mask)
 
 FtStatus BufferedSerialDevice::read(void* buffer, std::uint32_t count, std::uint32_t* received)
 {
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    std::uint32_t got = take(out, count);
-    FtStatus status = ft_status::ok;
-    const auto deadline = clock_.now() + read_timeout_;
-    while (got < count) {
-        if (!gather()) {
-            got += take(out + got, count - got);
-            status = ft_status::io_error;
-            break;
-        }
-        const std::uint32_t taken = take(out + got, count - got);
-        got += taken;
-        if (got == count)
-            break;
-        const auto now = clock_.now();
-        if (now >= deadline)
-            break;
-        if (taken == 0)
-            clock_.sleep_until(std::min(now + poll_pause, deadline));
-    }
-    if (received)
-        *received = got;
-    return status;
+    return read_until_deadline(
+        clock_, read_timeout_, static_cast<std::uint8_t*>(buffer), count, received,
+        [this](std::uint8_t* out, std::uint32_t wanted) {
+            ReadStep step;
+            step.taken = take(out, wanted);
+            if (step.taken < wanted) {
+                step.failed = !gather();
+                step.taken += take(out + step.taken, wanted - step.taken);
+            }
+            return step;
+        },
+        [this](Clock::TimePoint deadline, std::uint32_t) {
+            clock_.pause_until(std::min(clock_.now() + poll_pause, deadline));
+            return true;
+        });
 }
 
 FtStatus BufferedSerialDevice::write(const void* buffer, std::uint32_t count, std::uint32_t* written)

@@ -16,7 +16,8 @@ class Clock;
 // non-blocking read has gathered into our own buffer.
 class BufferedSerialDevice final : public FtDevice {
 public:
-    // Pause between two empty polls of a waiting read, so the wait does not keep a core busy.
+    // Pause between two empty polls of a waiting read or queue count, so a wait does not keep a
+    // core busy.
     static constexpr std::chrono::milliseconds poll_pause{1};
 
     BufferedSerialDevice(std::unique_ptr<RawUsbSerial> raw, Clock& clock);

@@ -27,6 +27,7 @@ public:
         while (std::chrono::steady_clock::now() < t)
             std::this_thread::yield();
     }
+    void pause_until(TimePoint t) override { std::this_thread::sleep_until(t); }
 
 private:
     static constexpr std::chrono::microseconds spin_margin{100};

@@ -20,6 +20,9 @@ public:
     virtual TimePoint now() = 0;
     // Blocks until now() has reached t (returns at once when it already has).
     virtual void sleep_until(TimePoint t) = 0;
+    // The same for a pause that may end a little late (waiting for something that may never
+    // come): it spends no processor time on being exact.
+    virtual void pause_until(TimePoint t) { sleep_until(t); }
 };
 
 // The real clocks of the machine.

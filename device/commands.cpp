@@ -108,18 +108,20 @@ int query_device_info(AbstractPort* port, DeviceInfo* info)
 {
     if (!port->open_port())
         return -8;
+    const int result = read_device_info(port, info);
+    port->close_port();
+    return result;
+}
 
+int read_device_info(AbstractPort* port, DeviceInfo* info)
+{
     // The reply comes back into the buffer that carried the command.
     CommandFrame frame = make_device_info_frame();
-    if (port->send_frame(frame.data()) < frame_size) {
-        port->close_port();
+    if (port->send_frame(frame.data()) < frame_size)
         return -5;
-    }
     // A status byte or a time-out instead of the reply frame.
-    if (port->read_reply(frame.data()) != reply_complete) {
-        port->close_port();
+    if (port->read_reply(frame.data()) != reply_complete)
         return 0;
-    }
 
     const unsigned char first = frame[reply_version_offset];
     const unsigned char second = frame[reply_version_offset + 1];
@@ -129,8 +131,6 @@ int query_device_info(AbstractPort* port, DeviceInfo* info)
     info->version[3] = second & 0x0F;
     for (int i = 0; i < 8; ++i)
         info->reply_bytes[i] = frame[reply_info_offset + i];
-
-    port->close_port();
     return 1;
 }
 
@@ -145,13 +145,14 @@ int read_cart_block(AbstractPort* port, int address, unsigned char* buffer, int 
     return received;
 }
 
-void write_cart_byte(AbstractPort* port, int address, unsigned char value)
+bool write_cart_byte(AbstractPort* port, int address, unsigned char value)
 {
     CommandFrame frame = make_write_byte_frame(address, value);
     port->send_frame(frame.data());
-    // The reader acknowledges with one byte that carries nothing of interest.
+    // The reader acknowledges with one byte whose value carries nothing of interest; that it
+    // came is what matters, or the stream is out of step from here on.
     unsigned char acknowledgement = 0;
-    port->read_data(&acknowledgement, 1);
+    return port->read_data(&acknowledgement, 1) == 1;
 }
 
 } // namespace zorvi

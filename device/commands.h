@@ -48,7 +48,11 @@ void seal_frame(unsigned char* frame);
 // Device commands. query_device_info opens and closes the port itself and returns a result code
 // (1, 0, -5, -8); the other two need an open port and leave it open.
 int query_device_info(AbstractPort* port, DeviceInfo* info);
+// The same query on a port that is open already, left open: 1, 0 or -5.
+int read_device_info(AbstractPort* port, DeviceInfo* info);
+// The count of bytes received; the whole buffer is bit-reversed whatever arrived.
 int read_cart_block(AbstractPort* port, int address, unsigned char* buffer, int length);
-void write_cart_byte(AbstractPort* port, int address, unsigned char value);
+// true when the reader's one-byte answer arrived.
+bool write_cart_byte(AbstractPort* port, int address, unsigned char value);
 
 } // namespace zorvi

@@ -17,7 +17,6 @@ inline constexpr FtStatus io_error = 4;
 inline constexpr FtStatus insufficient_resources = 5;
 inline constexpr FtStatus invalid_parameter = 6;
 inline constexpr FtStatus invalid_baud_rate = 7;
-inline constexpr FtStatus other_error = 18;
 } // namespace ft_status
 
 // Purge mask bits of purge().
@@ -29,8 +28,12 @@ inline constexpr std::uint32_t ft_purge_tx = 2;
 //
 // Semantics every backend keeps:
 //  - read() waits until `count` bytes have arrived or the read time-out set by set_timeouts() has
-//    passed since the call began, and reports how many it stored in *received;
-//  - get_queue_status() reports bytes that a read would return at once, without waiting;
+//    passed since the call began, and reports how many it stored in *received (one loop for all:
+//    read_until_deadline.h);
+//  - get_queue_status() reports bytes that a read would return at once. When there are none it
+//    may wait up to about 1 ms for the first one, on the clock or in the kernel, without keeping
+//    the processor busy: callers poll it back to back while they wait for an answer, and a silent
+//    reader must not cost a core. It returns as soon as a byte is there;
 //  - purge() drops what the bridge and the backend hold in the chosen directions;
 //  - close() releases the device; the object is destroyed afterwards.
 // Counts passed by pointer are written on every call that reports them.
@@ -57,5 +60,33 @@ struct FtOpenResult {
     FtStatus status = ft_status::device_not_found;
     std::string reason;               // why the open failed, in words a user can act on
 };
+
+inline FtOpenResult open_failure(FtStatus status, std::string reason)
+{
+    FtOpenResult result;
+    result.status = status;
+    result.reason = std::move(reason);
+    return result;
+}
+
+inline FtOpenResult open_success(std::unique_ptr<FtDevice> device)
+{
+    FtOpenResult result;
+    result.device = std::move(device);
+    result.status = ft_status::ok;
+    return result;
+}
+
+// The reader's line: 1,000,000 baud, 8 data bits, one stop bit, no parity (D2XX numbering:
+// stop bits 0 = one, parity 0 = none).
+inline constexpr std::uint32_t link_baud_rate = 1'000'000;
+inline constexpr std::uint8_t link_word_length = 8;
+inline constexpr std::uint8_t link_stop_bits = 0;
+inline constexpr std::uint8_t link_parity = 0;
+
+inline bool is_link_line(std::uint8_t word_length, std::uint8_t stop_bits, std::uint8_t parity)
+{
+    return word_length == link_word_length && stop_bits == link_stop_bits && parity == link_parity;
+}
 
 } // namespace zorvi

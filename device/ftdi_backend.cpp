@@ -67,14 +67,6 @@ private:
     ftdi_context* context_;
 };
 
-FtOpenResult failure(FtStatus status, std::string reason)
-{
-    FtOpenResult result;
-    result.status = status;
-    result.reason = std::move(reason);
-    return result;
-}
-
 // Why libusb cannot open the device: libftdi's -4 ("libusb_open() failed") covers a missing
 // permission on /dev/bus/usb as well as a device that went away.
 int libusb_open_error(libusb_device* device)
@@ -184,13 +176,13 @@ std::optional<int> choose_device(ftdi_context* context, const FoundDevices& foun
                                  FtOpenResult* failed)
 {
     if (found.count() == 0) {
-        *failed = failure(ft_status::device_not_found, "No FTDI device found: is the reader plugged in?");
+        *failed = open_failure(ft_status::device_not_found, "No FTDI device found: is the reader plugged in?");
         return std::nullopt;
     }
     if (which.serial.empty()) {
         if (which.index < found.count())
             return which.index;
-        *failed = failure(ft_status::device_not_found,
+        *failed = open_failure(ft_status::device_not_found,
                           "No FTDI device number " + std::to_string(which.index) + ": only " +
                               std::to_string(found.count()) + " found (numbers start at 0)");
         return std::nullopt;
@@ -208,7 +200,7 @@ std::optional<int> choose_device(ftdi_context* context, const FoundDevices& foun
     if (unreadable > 0)
         reason += "; " + std::to_string(unreadable) +
                   " could not be asked for theirs (no permission: install the udev rule or join the plugdev group)";
-    *failed = failure(ft_status::device_not_found, reason + ". zorvi-dump list shows the readers.");
+    *failed = open_failure(ft_status::device_not_found, reason + ". zorvi-dump list shows the readers.");
     return std::nullopt;
 }
 
@@ -218,21 +210,21 @@ FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock)
 {
     ftdi_context* context = ftdi_new();
     if (!context)
-        return failure(ft_status::insufficient_resources, "Could not start libftdi.");
+        return open_failure(ft_status::insufficient_resources, "Could not start libftdi.");
 
     std::optional<int> chosen;
     FtOpenResult failed;
     {
         FoundDevices found(context);
         if (found.count() < 0) {
-            failed = failure(ft_status::device_not_found,
+            failed = open_failure(ft_status::device_not_found,
                              "Could not look for FTDI devices (libftdi: " + libftdi_error(context) + ")");
         } else if ((chosen = choose_device(context, found, which, &failed))) {
             // Hand /dev/ttyUSBn back to the kernel when we close.
             context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
             const int opened = ftdi_usb_open_dev(context, found.at(*chosen));
             if (opened < 0) {
-                failed = failure(ft_status::device_not_opened,
+                failed = open_failure(ft_status::device_not_opened,
                                  open_failure_reason(opened, context, found.at(*chosen)));
                 chosen.reset();
             }
@@ -243,10 +235,7 @@ FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock)
         return failed;
     }
 
-    FtOpenResult result;
-    result.device = std::make_unique<BufferedSerialDevice>(std::make_unique<LibftdiSerial>(context), clock);
-    result.status = ft_status::ok;
-    return result;
+    return open_success(std::make_unique<BufferedSerialDevice>(std::make_unique<LibftdiSerial>(context), clock));
 }
 
 FtdiBridgeList list_ftdi_bridges()

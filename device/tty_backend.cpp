@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "device/clock.h"
+#include "device/read_until_deadline.h"
 
 namespace zorvi {
 
@@ -157,40 +158,30 @@ public:
 
     FtStatus read(void* buffer, std::uint32_t count, std::uint32_t* received) override
     {
-        auto* out = static_cast<unsigned char*>(buffer);
-        std::uint32_t got = 0;
-        FtStatus status = ft_status::ok;
-        const auto deadline = clock_.now() + read_timeout_;
-        while (got < count) {
-            // VMIN = VTIME = 0: read() hands over what is there and never blocks.
-            const ssize_t n = ::read(fd_, out + got, count - got);
-            if (n > 0) {
-                got += static_cast<std::uint32_t>(n);
-                continue;
-            }
-            if (n < 0 && errno != EAGAIN && errno != EINTR) {
-                status = ft_status::io_error;
-                break;
-            }
-            const auto now = clock_.now();
-            if (now >= deadline)
-                break;
-            const auto left = std::chrono::ceil<milliseconds>(deadline - now);
-            pollfd p{fd_, POLLIN, 0};
-            const int ready = poll(&p, 1, static_cast<int>(std::min(left, longest_poll).count()));
-            if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-                // Hung up (reader unplugged) or the port is gone: take what is still buffered and
-                // stop, as no more can come.
-                ssize_t n = 0;
-                while (got < count && (n = ::read(fd_, out + got, count - got)) > 0)
-                    got += static_cast<std::uint32_t>(n);
-                status = ft_status::io_error;
-                break;
-            }
-        }
-        if (received)
-            *received = got;
-        return status;
+        return read_until_deadline(
+            clock_, read_timeout_, static_cast<std::uint8_t*>(buffer), count, received,
+            [this](std::uint8_t* out, std::uint32_t wanted) {
+                // VMIN = VTIME = 0: read() hands over what is there and never blocks.
+                ReadStep step;
+                while (step.taken < wanted) {
+                    const ssize_t n = ::read(fd_, out + step.taken, wanted - step.taken);
+                    if (n > 0) {
+                        step.taken += static_cast<std::uint32_t>(n);
+                        continue;
+                    }
+                    step.failed = n < 0 && errno != EAGAIN && errno != EINTR;
+                    break;
+                }
+                return step;
+            },
+            [this](Clock::TimePoint deadline, std::uint32_t) {
+                const auto left = std::chrono::ceil<milliseconds>(deadline - clock_.now());
+                pollfd p{fd_, POLLIN, 0};
+                const int ready = poll(&p, 1, static_cast<int>(std::clamp(left, milliseconds{0}, longest_poll).count()));
+                // Hung up (reader unplugged) or the port is gone: what is still buffered is
+                // taken, and no more can come.
+                return !(ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)));
+            });
     }
 
     FtStatus write(const void* buffer, std::uint32_t count, std::uint32_t* written) override
@@ -254,17 +245,9 @@ private:
     milliseconds read_timeout_{2000};
 };
 
-FtOpenResult failure(FtStatus status, std::string reason)
-{
-    FtOpenResult result;
-    result.status = status;
-    result.reason = std::move(reason);
-    return result;
-}
-
 FtOpenResult busy(const std::string& path)
 {
-    return failure(ft_status::device_not_opened, path + " is busy: another program has it open.");
+    return open_failure(ft_status::device_not_opened, path + " is busy: another program has it open.");
 }
 
 // The slave side of a pseudo-terminal (Linux numbers them with majors 136 to 143).
@@ -307,23 +290,23 @@ FtOpenResult open_tty_device(const std::string& path, Clock& clock)
         case ENOENT:
         case ENODEV:
         case ENXIO:
-            return failure(ft_status::device_not_found, "No such port: " + path + ". Is the reader plugged in?");
+            return open_failure(ft_status::device_not_found, "No such port: " + path + ". Is the reader plugged in?");
         case EACCES:
         case EPERM:
-            return failure(ft_status::device_not_opened,
+            return open_failure(ft_status::device_not_opened,
                            "Permission denied on " + path +
                                ": add yourself to the dialout group or install the udev rule.");
         case EBUSY:
             return busy(path);
         default:
-            return failure(ft_status::device_not_opened, "Could not open " + path + ": " + std::strerror(error));
+            return open_failure(ft_status::device_not_opened, "Could not open " + path + ": " + std::strerror(error));
         }
     }
 
     // Until TIOCEXCL is set the exclusive flag may be someone else's: close without touching it.
     if (!isatty(fd)) {
         ::close(fd);
-        return failure(ft_status::device_not_opened, path + " is not a serial port.");
+        return open_failure(ft_status::device_not_opened, path + " is not a serial port.");
     }
     // TIOCEXCL keeps other programs out, but not root; the lock also keeps out a second copy
     // of this program running as root, and the kernel drops it when a process dies.
@@ -337,17 +320,14 @@ FtOpenResult open_tty_device(const std::string& path, Clock& clock)
     const bool set_exclusive_flag = !is_pseudo_terminal(fd) && ioctl(fd, TIOCEXCL) == 0;
     auto device = std::make_unique<TtyDevice>(fd, set_exclusive_flag, clock); // closes fd on every path
     if (!configure_line(fd))
-        return failure(ft_status::device_not_opened,
+        return open_failure(ft_status::device_not_opened,
                        "Could not set " + path + " to 1,000,000 baud 8N1: " + std::strerror(errno));
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return failure(ft_status::device_not_opened, "Could not set up " + path + ": " + std::strerror(errno));
+        return open_failure(ft_status::device_not_opened, "Could not set up " + path + ": " + std::strerror(errno));
     TtyDevice::ask_for_low_latency(fd);
 
-    FtOpenResult result;
-    result.device = std::move(device);
-    result.status = ft_status::ok;
-    return result;
+    return open_success(std::move(device));
 }
 
 std::optional<std::string> parse_tty_address(std::optional<std::string_view> rest, std::string* error)

@@ -15,10 +15,12 @@ namespace {
 // silent device gets between two and three seconds.
 constexpr std::int64_t reply_timeout_seconds = 3;
 
-constexpr std::uint32_t link_baud_rate = 1'000'000;
 constexpr std::uint8_t link_latency_ms = 2;
 constexpr std::uint32_t link_read_timeout_ms = 2000;
 constexpr std::uint32_t link_write_timeout_ms = 0;
+
+// A reader that keeps talking for this long is not going to fall quiet.
+constexpr std::chrono::milliseconds resync_give_up{2000};
 
 int status_result(unsigned char byte)
 {
@@ -35,12 +37,7 @@ USBPortWin::Opener opener_for(const std::string& text, Clock& clock)
     auto opener = parse_device_address(text, clock, &error);
     if (!opener) {
         // A bad address fails every open with the same reason, so a front end can show it.
-        return [error] {
-            FtOpenResult result;
-            result.status = ft_status::device_not_found;
-            result.reason = error;
-            return result;
-        };
+        return [error] { return open_failure(ft_status::device_not_found, error); };
     }
     return std::move(*opener);
 }
@@ -61,8 +58,10 @@ USBPortWin::USBPortWin(Opener opener, Clock* clock)
 {
 }
 
-// Leaves an open bridge open on purpose: the one who opened the port closes it.
-USBPortWin::~USBPortWin() = default;
+USBPortWin::~USBPortWin()
+{
+    USBPortWin::close_port();
+}
 
 bool USBPortWin::open_port()
 {
@@ -74,7 +73,7 @@ bool USBPortWin::open_port()
                                                                    : opened.reason);
         return false; // a device handed back with a failure status is released with `opened`
     }
-    handle = opened.device.release();
+    handle = std::move(opened.device);
 
     // The first setting the bridge refuses ends the open; the device stays open until the
     // next close_port() or open_port().
@@ -82,7 +81,7 @@ bool USBPortWin::open_port()
     if (status == ft_status::ok)
         status = handle->set_latency_timer(link_latency_ms);
     if (status == ft_status::ok)
-        status = handle->set_data_characteristics(8, 0, 0);
+        status = handle->set_data_characteristics(link_word_length, link_stop_bits, link_parity);
     if (status == ft_status::ok)
         status = handle->set_timeouts(link_read_timeout_ms, link_write_timeout_ms);
     if (status != ft_status::ok) {
@@ -105,9 +104,8 @@ bool USBPortWin::close_port()
 {
     if (handle) {
         handle->close();
-        delete handle;
+        handle.reset();
     }
-    handle = nullptr;
     return true;
 }
 
@@ -210,6 +208,42 @@ int USBPortWin::read_data(unsigned char* buffer, int count)
     std::uint32_t received = 0;
     handle->read(buffer, static_cast<std::uint32_t>(count), &received);
     return static_cast<int>(std::min<std::uint32_t>(received, static_cast<std::uint32_t>(count)));
+}
+
+int USBPortWin::waiting_bytes()
+{
+    if (!handle)
+        return -1;
+    // get_status looks at the queue without the short wait that get_queue_status may make
+    // while a reply wait polls it.
+    std::uint32_t rx_queue = 0;
+    std::uint32_t tx_queue = 0;
+    std::uint32_t events = 0;
+    if (handle->get_status(&rx_queue, &tx_queue, &events) != ft_status::ok)
+        return -1;
+    return static_cast<int>(rx_queue);
+}
+
+int USBPortWin::resync(std::chrono::milliseconds quiet)
+{
+    if (!handle)
+        return -1;
+    const Clock::TimePoint give_up = clock_->now() + resync_give_up;
+    int dropped = 0;
+    for (;;) {
+        const int waiting = waiting_bytes();
+        if (waiting < 0 || (waiting > 0 && handle->purge(ft_purge_rx | ft_purge_tx) != ft_status::ok))
+            return -1;
+        dropped += waiting;
+        // A byte may still be on its way: the line counts as quiet only after a pause that
+        // brought nothing new.
+        clock_->sleep_until(clock_->now() + quiet);
+        const int after = waiting_bytes();
+        if (after == 0)
+            return dropped;
+        if (after < 0 || clock_->now() >= give_up)
+            return -1;
+    }
 }
 
 int USBPortWin::send_frame(unsigned char* frame)

@@ -23,7 +23,7 @@ public:
     USBPortWin();
     explicit USBPortWin(const std::string& device_address, Clock* clock = nullptr);
     USBPortWin(Opener opener, Clock* clock);
-    // Destroying the port leaves an open bridge open: whoever opened it closes it.
+    // Destroying an open port closes its bridge.
     ~USBPortWin() override;
 
     bool open_port() override;
@@ -33,6 +33,8 @@ public:
     int read_reply(unsigned char* buffer) override;
     int read_data(unsigned char* buffer, int count) override;
     int send_frame(unsigned char* frame) override;
+    int waiting_bytes() override;
+    int resync(std::chrono::milliseconds quiet) override;
     QString open_error() const override;
 
     bool is_open() const { return handle != nullptr; }
@@ -46,7 +48,7 @@ private:
     Opener opener_;
     Clock* clock_;
     QString open_error_;
-    FtDevice* handle = nullptr; // null while closed; owned from open until close
+    std::unique_ptr<FtDevice> handle; // null while closed
 };
 
 } // namespace zorvi

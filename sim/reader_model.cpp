@@ -32,6 +32,7 @@ ReaderModel::ReaderModel(HuCard card, ReaderConfig config, Clock& clock)
     : card_(std::move(card)), config_(config), clock_(clock)
 {
     card_.power_up();
+    flip_state_ = config_.faults.flip_seed * 0x9E3779B97F4A7C15ull + 1;
 }
 
 bool ReaderModel::host_write(const std::uint8_t* data, std::size_t count)
@@ -117,20 +118,38 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
         std::size_t count = command.length;
         if (faults.short_block && *faults.short_block == blocks_answered_)
             count = std::min<std::size_t>(count, static_cast<std::size_t>(std::max(0, faults.short_block_bytes)));
+        const bool extra = faults.extra_byte_after_block && *faults.extra_byte_after_block == blocks_answered_;
         ++blocks_answered_;
         if (count == 0)
             return;
         // The reader puts the card's data lines on the wire in the opposite bit order.
-        auto data = take_buffer_locked(count);
+        auto data = take_buffer_locked(count + (extra ? 1 : 0));
         read_slot_locked(command.address, data.data(), count);
         reverse_bits(data.data(), static_cast<int>(count));
+        if (faults.flip_one_in > 0 && command.address >= faults.flip_from) {
+            // xorshift64: the same seed gives the same flips, run after run.
+            auto next = [this] {
+                flip_state_ ^= flip_state_ << 13;
+                flip_state_ ^= flip_state_ >> 7;
+                flip_state_ ^= flip_state_ << 17;
+                return flip_state_;
+            };
+            if (next() % static_cast<std::uint64_t>(faults.flip_one_in) == 0) {
+                const std::uint64_t bit = next() % (count * 8);
+                data[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+            }
+        }
+        if (extra)
+            data[count] = 0x5A;
         send_locked(std::move(data), received_at);
         return;
     }
     case command_write_byte: {
         card_.write(command.address, command.value);
-        auto answer = take_buffer_locked(1);
-        answer[0] = write_answer;
+        const bool doubled = faults.double_write_answer && *faults.double_write_answer == writes_answered_;
+        ++writes_answered_;
+        auto answer = take_buffer_locked(doubled ? 2 : 1);
+        std::fill(answer.begin(), answer.end(), write_answer);
         send_locked(std::move(answer), received_at);
         return;
     }
@@ -301,8 +320,21 @@ std::optional<Clock::TimePoint> ReaderModel::last_arrival()
 void ReaderModel::purge()
 {
     std::lock_guard lock(mutex_);
-    drop_outgoing_locked();
     partial_count_ = 0;
+    if (!config_.link_timing) {
+        drop_outgoing_locked();
+        return;
+    }
+    // A purge empties the bridge's buffers; bytes still crossing the wire arrive afterwards.
+    const Clock::TimePoint now = clock_.now();
+    while (!outgoing_.empty()) {
+        Chunk& chunk = outgoing_.front();
+        chunk.read = std::max(chunk.read, arrived_in_locked(chunk, now));
+        if (chunk.read < chunk.bytes.size())
+            break;
+        recycle_locked(std::move(chunk.bytes));
+        outgoing_.pop_front();
+    }
 }
 
 void ReaderModel::drop_outgoing_locked()

@@ -22,6 +22,14 @@ struct ReaderFaults {
     int short_block_bytes = 512;                    // ... with this many bytes
     std::optional<long> stall_after_blocks;         // after this many block reads, falls silent
     std::optional<long> unplug_after_blocks;        // after this many block reads, is unplugged
+    // Slips in the stream: an extra byte sent right after this block read's data, and a byte
+    // write (counted from 0 among byte writes) answered twice.
+    std::optional<long> extra_byte_after_block;
+    std::optional<long> double_write_answer;
+    // One block read in `flip_one_in` (chosen at random from `flip_seed`) has one bit flipped.
+    long flip_one_in = 0;
+    std::uint32_t flip_seed = 1;
+    std::uint32_t flip_from = 0; // only block reads at or above this card address are flipped
 };
 
 // What sits in the reader's slot.
@@ -79,7 +87,8 @@ public:
     std::optional<Clock::TimePoint> arrival_of(std::size_t count);
     // When the last byte the host has not read yet reaches it; nothing when there is none.
     std::optional<Clock::TimePoint> last_arrival();
-    // Drops everything not yet read by the host, and any partial frame from the host.
+    // Drops what has reached the host and not been read, and any partial frame from the host;
+    // with link timing, bytes still crossing the wire arrive afterwards, as with a real bridge.
     void purge();
 
     bool unplugged() const;
@@ -123,6 +132,8 @@ private:
     Clock::TimePoint device_line_free_{};
     std::vector<ReceivedCommand> received_;
     long blocks_answered_ = 0;
+    long writes_answered_ = 0;
+    std::uint64_t flip_state_ = 0;
     bool unplugged_ = false;
     std::uint64_t noise_state_ = 0x9E3779B97F4A7C15ull; // the floating bus and the loose contact
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cart/rom_size_table.h"
 #include "device/clock.h"
 #include "sim/pty_server.h"
 #include "sim/sim_options.h"
@@ -18,14 +19,14 @@ constexpr int exit_ok = 0;
 constexpr int exit_failure = 1;
 constexpr int exit_usage = 2;
 
-const char* const usage_text =
+const std::string usage_text =
     "Usage: zorvi-reader-sim [IMAGE] [options]\n"
     "Serves a model of the cartridge reader on a pseudo-terminal and prints its path, e.g.\n"
     "  zorvi-dump --device tty:/dev/pts/N info\n"
     "\n"
     "  IMAGE                 a ROM image file to put in the reader (default: the demo card)\n"
     "  --card demo|bank|SIZE a synthetic card: demo (512 KB), bank (2560 KB with the mapper)\n"
-    "                        or SIZE: 16K 32K 128K 256K 384K 512K 768K 1024K 2560K\n"
+    "                        or SIZE: " + zorvi::rom_size_words(", ") + "\n"
     "  --card populous       a 512 KB card with Populous's RAM at 0x80000-0x87FFF\n"
     "  --card system3        a 256 KB Super System Card 3.0 (registers at 0x80000, RAM at 0xD0000)\n"
     "  --us                  a US TurboGrafx-16 card: the chip holds the image bit-reversed\n"
@@ -41,6 +42,10 @@ const char* const usage_text =
     "  --short-block K[:N]   answer block read K (from 0) with only N bytes (default 512)\n"
     "  --stall-after K       answer nothing after K block reads\n"
     "  --unplug-after K      disappear after K block reads\n"
+    "  --extra-byte K        send one stray byte after block read K\n"
+    "  --double-answer K     answer byte write K (from 0) twice\n"
+    "  --flip N[:SEED[:ADDR]] flip one bit in one block read of N, at random (from card\n"
+    "                        address ADDR, hex, upwards)\n"
     "  --help                show this text\n";
 
 zorvi::PtyServer* running_server = nullptr;
@@ -66,7 +71,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(usage_text, stdout);
+            std::fputs(usage_text.c_str(), stdout);
             return exit_ok;
         }
         if (!arg.starts_with("--")) {

@@ -7,14 +7,15 @@
 #include <utility>
 
 #include "device/clock.h"
+#include "device/read_until_deadline.h"
 #include "sim/sim_options.h"
 
 namespace zorvi {
 
 namespace {
 
-constexpr std::uint32_t reader_baud_rate = 1000000;
 constexpr std::uint32_t default_read_timeout_ms = 2000;
+constexpr std::chrono::milliseconds empty_queue_wait{1};
 
 class SimFtDevice final : public FtDevice {
 public:
@@ -24,7 +25,7 @@ public:
     {
         if (const FtStatus s = usable(); s != ft_status::ok)
             return s;
-        return baud == reader_baud_rate ? ft_status::ok : ft_status::invalid_baud_rate;
+        return baud == link_baud_rate ? ft_status::ok : ft_status::invalid_baud_rate;
     }
 
     FtStatus set_latency_timer(std::uint8_t) override { return usable(); }
@@ -34,7 +35,7 @@ public:
         if (const FtStatus s = usable(); s != ft_status::ok)
             return s;
         // The reader talks 8N1 only.
-        return word_length == 8 && stop_bits == 0 && parity == 0 ? ft_status::ok : ft_status::invalid_parameter;
+        return is_link_line(word_length, stop_bits, parity) ? ft_status::ok : ft_status::invalid_parameter;
     }
 
     FtStatus set_timeouts(std::uint32_t read_ms, std::uint32_t) override
@@ -60,8 +61,21 @@ public:
             *rx_queue = 0;
         if (const FtStatus s = usable(); s != ft_status::ok)
             return s;
+        std::size_t available = model_->host_available();
+        if (available == 0) {
+            // As a bridge does: an empty queue waits up to 1 ms for its first byte. A byte on its
+            // way is waited for exactly; a reader that stays silent, without spending time.
+            Clock& clock = model_->clock();
+            const Clock::TimePoint give_up = clock.now() + empty_queue_wait;
+            const auto next = model_->next_arrival();
+            if (next && *next < give_up)
+                clock.sleep_until(*next);
+            else
+                clock.pause_until(give_up);
+            available = model_->host_available();
+        }
         if (rx_queue)
-            *rx_queue = static_cast<std::uint32_t>(model_->host_available());
+            *rx_queue = static_cast<std::uint32_t>(available);
         return ft_status::ok;
     }
 
@@ -79,31 +93,25 @@ public:
             *received = 0;
         if (const FtStatus s = usable(); s != ft_status::ok)
             return s;
-        auto* out = static_cast<std::uint8_t*>(buffer);
         Clock& clock = model_->clock();
-        const Clock::TimePoint deadline = clock.now() + std::chrono::milliseconds(read_timeout_ms_);
-        std::uint32_t got = 0;
-        FtStatus status = ft_status::ok;
-        for (;;) {
-            got += static_cast<std::uint32_t>(model_->host_read(out + got, count - got));
-            if (got == count)
-                break;
-            if (model_->unplugged()) {
-                status = ft_status::io_error;
-                break;
-            }
-            const Clock::TimePoint now = clock.now();
-            if (now >= deadline)
-                break;
-            // Sleep once until the last byte wanted lands, or to the time-out when it never will.
-            const auto last_arrival = model_->arrival_of(count - got);
-            const Clock::TimePoint wake = last_arrival ? std::min(*last_arrival, deadline) : deadline;
-            if (wake > now)
-                clock.sleep_until(wake);
-        }
-        if (received)
-            *received = got;
-        return status;
+        return read_until_deadline(
+            clock, std::chrono::milliseconds(read_timeout_ms_), static_cast<std::uint8_t*>(buffer), count, received,
+            [this](std::uint8_t* out, std::uint32_t wanted) {
+                ReadStep step;
+                step.taken = static_cast<std::uint32_t>(model_->host_read(out, wanted));
+                step.failed = step.taken < wanted && model_->unplugged();
+                return step;
+            },
+            [this, &clock](Clock::TimePoint deadline, std::uint32_t wanted) {
+                // Sleep once until the last byte wanted lands, or to the time-out when it never will.
+                const auto last_arrival = model_->arrival_of(wanted);
+                const Clock::TimePoint wake = last_arrival ? std::min(*last_arrival, deadline) : deadline;
+                if (last_arrival)
+                    clock.sleep_until(wake);
+                else
+                    clock.pause_until(wake);
+                return true;
+            });
     }
 
     FtStatus write(const void* buffer, std::uint32_t count, std::uint32_t* written) override
@@ -142,17 +150,6 @@ private:
     bool closed_ = false;
 };
 
-struct ModelRegistry {
-    std::mutex mutex;
-    std::map<std::pair<std::string, Clock*>, std::shared_ptr<ReaderModel>> models;
-};
-
-ModelRegistry& registry()
-{
-    static ModelRegistry r;
-    return r;
-}
-
 } // namespace
 
 std::unique_ptr<FtDevice> make_sim_ft_device(std::shared_ptr<ReaderModel> model)
@@ -160,54 +157,47 @@ std::unique_ptr<FtDevice> make_sim_ft_device(std::shared_ptr<ReaderModel> model)
     return std::make_unique<SimFtDevice>(std::move(model));
 }
 
-std::function<FtOpenResult()> sim_opener(std::shared_ptr<ReaderModel> model)
+FtOpener sim_opener(std::shared_ptr<ReaderModel> model)
 {
-    return [model = std::move(model)] {
-        FtOpenResult opened;
-        opened.device = make_sim_ft_device(model);
-        opened.status = ft_status::ok;
-        return opened;
-    };
+    return [model = std::move(model)] { return open_success(make_sim_ft_device(model)); };
 }
 
-FtOpenResult open_sim_device(const std::string& options, Clock& clock)
+FtOpenResult SimModelShelf::open(const std::string& options, Clock& clock)
 {
-    FtOpenResult result;
     std::shared_ptr<ReaderModel> model;
     {
-        ModelRegistry& r = registry();
-        std::lock_guard lock(r.mutex);
-        auto& slot = r.models[{options, &clock}];
+        std::lock_guard lock(mutex_);
+        auto& slot = models_[{options, &clock}];
         if (!slot) {
             std::string error;
             slot = make_model_from_options(options, clock, &error);
             if (!slot) {
-                r.models.erase({options, &clock}); // the next open tries again (the image may be fixed)
-                result.status = ft_status::invalid_parameter;
-                result.reason = "sim: " + error;
-                return result;
+                models_.erase({options, &clock}); // the next open tries again (the image may be fixed)
+                return open_failure(ft_status::invalid_parameter, "sim: " + error);
             }
         }
         model = slot;
     }
-    if (model->unplugged()) {
-        result.status = ft_status::device_not_found;
-        result.reason = "device unplugged";
-        return result;
-    }
-    result.device = make_sim_ft_device(std::move(model));
-    result.status = ft_status::ok;
-    return result;
+    if (model->unplugged())
+        return open_failure(ft_status::device_not_found, "device unplugged");
+    return open_success(make_sim_ft_device(std::move(model)));
 }
 
-DeviceBackend sim_backend()
+std::shared_ptr<ReaderModel> SimModelShelf::find(const std::string& options, Clock& clock) const
+{
+    std::lock_guard lock(mutex_);
+    const auto it = models_.find({options, &clock});
+    return it == models_.end() ? nullptr : it->second;
+}
+
+DeviceBackend sim_backend(SimModelShelf& shelf)
 {
     DeviceBackend backend;
     backend.scheme = "sim";
     backend.forms = {"sim:", "sim:OPTIONS"};
     backend.help = "the built-in reader model (OPTIONS as zorvi-reader-sim takes them)";
-    backend.open = [](std::optional<std::string_view> rest, Clock& clock,
-                      std::string* error) -> std::optional<FtOpener> {
+    backend.open = [&shelf](std::optional<std::string_view> rest, Clock& clock,
+                            std::string* error) -> std::optional<FtOpener> {
         std::string options(rest.value_or(""));
         std::string why;
         if (!parse_sim_options(options, &why)) {
@@ -215,24 +205,9 @@ DeviceBackend sim_backend()
                 *error = "sim: " + why;
             return std::nullopt;
         }
-        return FtOpener([options = std::move(options), &clock] { return open_sim_device(options, clock); });
+        return FtOpener([&shelf, options = std::move(options), &clock] { return shelf.open(options, clock); });
     };
     return backend;
-}
-
-std::shared_ptr<ReaderModel> find_sim_model(const std::string& options, Clock& clock)
-{
-    ModelRegistry& r = registry();
-    std::lock_guard lock(r.mutex);
-    const auto it = r.models.find({options, &clock});
-    return it == r.models.end() ? nullptr : it->second;
-}
-
-void forget_sim_models()
-{
-    ModelRegistry& r = registry();
-    std::lock_guard lock(r.mutex);
-    r.models.clear();
 }
 
 } // namespace zorvi

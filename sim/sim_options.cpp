@@ -8,20 +8,12 @@
 #include <fstream>
 
 #include "cart/rom_size_table.h"
+#include "cart/text_words.h"
 #include "sim/demo_cards.h"
 
 namespace zorvi {
 
 namespace {
-
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
 
 std::optional<unsigned long> parse_unsigned(std::string_view text, int base = 10)
 {
@@ -62,14 +54,6 @@ bool fail(std::string* error, std::string message)
     return false;
 }
 
-std::string lower(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
-}
-
 } // namespace
 
 bool is_sim_flag(std::string_view key)
@@ -108,8 +92,8 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
     }
     if (!value)
         return (key == "image" || key == "card" || key == "firmware" || key == "info" || key == "status" ||
-                key == "short-block" || key == "stall-after" || key == "unplug-after" || key == "slot" ||
-                key == "ram" || key == "registers")
+                key == "short-block" || key == "stall-after" || key == "unplug-after" || key == "extra-byte" ||
+                key == "double-answer" || key == "flip" || key == "slot" || key == "ram" || key == "registers")
                    ? needs_value()
                    : fail(error, "unknown sim option '" + name + "'");
 
@@ -133,8 +117,7 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
             options.source = SimOptions::CardSource::synthetic;
             options.synthetic_size = *size;
         } else {
-            return bad_value(
-                "demo, bank, populous, system3 or a HuCard size (16K, 32K, 128K, 256K, 384K, 512K, 768K, 1024K, 2560K)");
+            return bad_value("demo, bank, populous, system3 or a HuCard size (" + rom_size_words(", ") + ")");
         }
     } else if (key == "slot") {
         const std::string state = lower(v);
@@ -183,11 +166,28 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
             return bad_value("a block number, optionally with a byte count: K or K:BYTES");
         faults.short_block = *block;
         faults.short_block_bytes = static_cast<int>(*bytes);
-    } else if (key == "stall-after" || key == "unplug-after") {
-        const auto blocks = parse_count(v);
-        if (!blocks)
-            return bad_value("a number of block reads");
-        (key == "stall-after" ? faults.stall_after_blocks : faults.unplug_after_blocks) = *blocks;
+    } else if (key == "stall-after" || key == "unplug-after" || key == "extra-byte" || key == "double-answer") {
+        const auto count = parse_count(v);
+        if (!count)
+            return bad_value(key == "double-answer" ? "a byte-write number" : "a block-read number");
+        (key == "stall-after"    ? faults.stall_after_blocks
+         : key == "unplug-after" ? faults.unplug_after_blocks
+         : key == "extra-byte"   ? faults.extra_byte_after_block
+                                 : faults.double_write_answer) = *count;
+    } else if (key == "flip") {
+        // N[:SEED[:FROM]], FROM a card address in hex
+        const std::size_t colon = v.find(':');
+        const std::size_t colon2 = colon == std::string_view::npos ? colon : v.find(':', colon + 1);
+        const auto one_in = parse_count(v.substr(0, colon));
+        const auto seed = colon == std::string_view::npos ? std::optional<long>(1)
+                                                          : parse_count(v.substr(colon + 1, colon2 - colon - 1));
+        const auto from = colon2 == std::string_view::npos ? std::optional<unsigned long>(0)
+                                                           : parse_unsigned(v.substr(colon2 + 1), 16);
+        if (!one_in || *one_in == 0 || !seed || !from)
+            return bad_value("one block read in N, optionally with a seed and a first address: N[:SEED[:HEXADDR]]");
+        faults.flip_one_in = *one_in;
+        faults.flip_seed = static_cast<std::uint32_t>(*seed);
+        faults.flip_from = static_cast<std::uint32_t>(*from);
     } else {
         return fail(error, "unknown sim option '" + name + "'");
     }

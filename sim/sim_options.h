@@ -18,7 +18,7 @@ class Clock;
 //   PATH or image=PATH   a ROM image file (a bare PATH only as the first field)
 //   card=demo            the built-in demo card (the default): 512 KB, synthetic bytes
 //   card=bank            a synthetic 2560 KB card with the bank-switching mapper
-//   card=SIZE            a synthetic card of SIZE: 16K, 32K, 128K, 256K, 384K, 512K, 768K, 1024K, 2560K
+//   card=SIZE            a synthetic card of SIZE, a size of the ROM size table: 384K, say
 //   card=populous        a synthetic 512 KB card with Populous's RAM at 0x80000-0x87FFF
 //   card=system3         a synthetic 256 KB Super System Card 3.0 with registers at 0x80000 and RAM
 //                        at 0xD0000 (the US card's signature when "us" is given too)
@@ -35,6 +35,10 @@ class Clock;
 //   short-block=K[:N]    block read K (from 0) is answered with only N bytes (default 512)
 //   stall-after=K        after K block reads the reader answers nothing more
 //   unplug-after=K       after K block reads the reader is unplugged
+//   extra-byte=K         block read K (from 0) is followed by one stray byte
+//   double-answer=K      byte write K (from 0) is answered twice
+//   flip=N[:SEED[:ADDR]] one block read in N, at random, has one bit flipped (from card address
+//                        ADDR, hex, upwards)
 // Example: "sim:card=384K,timing" or "sim:/tmp/game.pce,firmware=0200,short-block=3:100".
 struct SimOptions {
     enum class CardSource { demo, bank, synthetic, image, populous, system3 };

@@ -268,6 +268,48 @@ Do you want to replace it?</source>
         <source>Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, a prototype, an unlisted revision, or a bad dump)</source>
         <translation>不明: このサイズと CRC-32 の項目はゲームリストにありません (自作ソフト、試作品、未登録の版、または不完全なダンプ)</translation>
     </message>
+    <message>
+        <source>Not a verified image: reading the card a second time to compare.</source>
+        <translation>照合済みのイメージではありません。比較のため、カードをもう一度読み出します。</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>ファイル: %1</translation>
+    </message>
+    <message>
+        <source>CRC-32: %1  SHA-1: %2</source>
+        <translation>CRC-32: %1  SHA-1: %2</translation>
+    </message>
+    <message>
+        <source>Second reading: not needed (verified)</source>
+        <translation>再読み出し: 不要 (照合済み)</translation>
+    </message>
+    <message>
+        <source>Second reading: skipped</source>
+        <translation>再読み出し: 省略</translation>
+    </message>
+    <message>
+        <source>Second reading: done, %1 block(s) needed re-reading</source>
+        <translation>再読み出し: 完了、%1 ブロックを読み直しました</translation>
+    </message>
+    <message>
+        <source>Report: %1</source>
+        <translation>レポート: %1</translation>
+    </message>
+    <message>
+        <source>The dump is incomplete; what was read is in %1</source>
+        <translation>ダンプは不完全です。読み出せた分は %1 にあります</translation>
+    </message>
+    <message>
+        <source>%p%  %1 KiB/s  %2:%3 left</source>
+        <translation>%p%  %1 KiB/s  残り %2:%3</translation>
+    </message>
+    <message>
+        <source>A dump is running. Stop it and close the window?
+What was read so far is kept in a .part file.</source>
+        <translation>吸い出しの途中です。中止してウィンドウを閉じますか?
+それまでに読み出した分は .part ファイルに残ります。</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>

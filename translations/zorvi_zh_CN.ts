@@ -268,6 +268,48 @@ Do you want to replace it?</source>
         <source>Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, a prototype, an unlisted revision, or a bad dump)</source>
         <translation>未知：游戏列表中没有此大小和 CRC-32 的条目（自制游戏、原型、未收录的版本，或损坏的转储）</translation>
     </message>
+    <message>
+        <source>Not a verified image: reading the card a second time to compare.</source>
+        <translation>不是核对通过的镜像：再读取一次卡带以作比较。</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>文件：%1</translation>
+    </message>
+    <message>
+        <source>CRC-32: %1  SHA-1: %2</source>
+        <translation>CRC-32：%1  SHA-1：%2</translation>
+    </message>
+    <message>
+        <source>Second reading: not needed (verified)</source>
+        <translation>第二次读取：不需要（已核对通过）</translation>
+    </message>
+    <message>
+        <source>Second reading: skipped</source>
+        <translation>第二次读取：已跳过</translation>
+    </message>
+    <message>
+        <source>Second reading: done, %1 block(s) needed re-reading</source>
+        <translation>第二次读取：完成，有 %1 个块需要重新读取</translation>
+    </message>
+    <message>
+        <source>Report: %1</source>
+        <translation>报告：%1</translation>
+    </message>
+    <message>
+        <source>The dump is incomplete; what was read is in %1</source>
+        <translation>转储不完整；已读取的部分保存在 %1</translation>
+    </message>
+    <message>
+        <source>%p%  %1 KiB/s  %2:%3 left</source>
+        <translation>%p%  %1 KiB/s  剩余 %2:%3</translation>
+    </message>
+    <message>
+        <source>A dump is running. Stop it and close the window?
+What was read so far is kept in a .part file.</source>
+        <translation>正在转储。要停止并关闭窗口吗？
+已读取的部分会保留在 .part 文件中。</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>

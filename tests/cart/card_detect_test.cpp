@@ -11,7 +11,7 @@
 #include "device/commands.h"
 #include "sim/crc32_forcing.h"
 #include "sim/demo_cards.h"
-#include "sim_reader.h"
+#include "support/sim_reader.h"
 
 namespace zorvi {
 namespace {

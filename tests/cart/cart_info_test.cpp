@@ -6,7 +6,7 @@
 #include "crc_forge.h"
 #include "scripted_port.h"
 #include "sim/demo_cards.h"
-#include "sim_reader.h"
+#include "support/sim_reader.h"
 
 namespace zorvi {
 namespace {

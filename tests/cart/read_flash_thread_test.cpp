@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 
 #include "cart/read_flash_thread.h"
 #include "sim/demo_cards.h"
-#include "sim_reader.h"
+#include "support/sim_reader.h"
 
 namespace zorvi {
 namespace {
@@ -37,13 +38,13 @@ protected:
                          [this](int code) { emissions.push_back({true, code, 0}); }, Qt::DirectConnection);
     }
 
-    void start_and_wait(std::int32_t rom_size)
+    void start_and_wait(std::int32_t rom_size, const QString& name = QStringLiteral("dump.pce"))
     {
         ASSERT_TRUE(reader.port.open_port());
         worker.port = &reader.port;
-        worker.out_file = std::fopen(dir.filePath(QStringLiteral("dump.pce")).toLocal8Bit().constData(), "wb");
-        ASSERT_NE(worker.out_file, nullptr);
-        worker.plan = DumpPlan{rom_size, CardLayout::linear, CardSystem::pce};
+        worker.database = std::make_shared<const GameDatabase>(); // no lists: every card is unknown
+        worker.request.file = dir.filePath(name).toStdString();
+        worker.request.rom_size = rom_size;
         worker.start();
         ASSERT_TRUE(worker.wait(QDeadlineTimer(60000)));
     }
@@ -68,8 +69,11 @@ TEST_F(ReadFlashThreadTest, CompleteDumpEmitsProgressThenOneSuccess)
 {
     start_and_wait(0x8000);
     EXPECT_EQ(only_result(), 1);
-    EXPECT_EQ(emissions.size(), 32u + 1u + 1u); // a report per block, (1, 1), the result
+    // A report per block of each reading (an unknown card is read twice), then the result.
+    EXPECT_EQ(emissions.size(), 2u * 32u + 1u);
     EXPECT_FALSE(reader.port.is_open());
+    EXPECT_TRUE(worker.outcome.complete());
+    EXPECT_EQ(worker.outcome.file, worker.request.file);
 }
 
 TEST_F(ReadFlashThreadTest, LeftOverCancelRequestIsDroppedAtStart)
@@ -86,17 +90,15 @@ TEST_F(ReadFlashThreadTest, CancelSlotStopsTheRun)
     start_and_wait(0x8000);
     EXPECT_EQ(only_result(), 15);
     EXPECT_EQ(emissions.size(), 3u);
+    EXPECT_EQ(worker.outcome.part_file, worker.request.file + ".part");
 }
 
-TEST_F(ReadFlashThreadTest, MissingFileIsReportedOnce)
+TEST_F(ReadFlashThreadTest, AFileThatCannotBeCreatedIsReportedOnce)
 {
-    ASSERT_TRUE(reader.port.open_port());
-    worker.port = &reader.port;
-    worker.out_file = nullptr;
-    worker.start();
-    ASSERT_TRUE(worker.wait(QDeadlineTimer(60000)));
+    start_and_wait(0x8000, QStringLiteral("no-such-folder/dump.pce"));
     EXPECT_EQ(only_result(), -2);
     EXPECT_EQ(emissions.size(), 1u);
+    EXPECT_FALSE(reader.port.is_open());
 }
 
 } // namespace

@@ -11,10 +11,11 @@
 #include <QTemporaryDir>
 
 #include "cart/dump_plan.h"
+#include "cart/image_pass.h"
 #include "cart/rom_dump.h"
 #include "device/commands.h"
 #include "sim/demo_cards.h"
-#include "sim_reader.h"
+#include "support/sim_reader.h"
 
 namespace zorvi {
 namespace {
@@ -200,16 +201,19 @@ TEST_F(RomDumpTest, FirstHalfMegabyteOfTheBankCardSelectsBankZeroEveryBlock)
     }
 }
 
-TEST_F(RomDumpTest, CancelKeepsTheBlocksReadSoFar)
+TEST_F(RomDumpTest, CancelKeepsTheBlocksConfirmedSoFar)
 {
-    // After the third block, and while the last block is being read: both end cancelled.
-    for (const int cancel_after : {3 * 1024, 0x8000}) {
+    // Early, later, and while the last block is being read: all end cancelled. Blocks whose run
+    // the link has not yet confirmed in step are not kept.
+    for (const int cancel_after : {3 * 1024, 0x9000, 0x20000}) {
         SCOPED_TRACE(cancel_after);
-        test::SimReader reader(card_of_size(0x8000));
-        const DumpRun run = dump(reader, plan(0x8000), cancel_after);
+        test::SimReader reader(card_of_size(0x20000));
+        const DumpRun run = dump(reader, plan(0x20000), cancel_after);
         EXPECT_EQ(run.result, 15);
-        EXPECT_EQ(run.file, head(reader.rom(), static_cast<std::size_t>(cancel_after)));
-        EXPECT_EQ(run.progress.back(), std::make_pair(cancel_after, 0x8000));
+        const std::size_t run_bytes = blocks_per_checkpoint * 1024;
+        const std::size_t confirmed = static_cast<std::size_t>(cancel_after - 1) / run_bytes * run_bytes;
+        EXPECT_EQ(run.file, head(reader.rom(), confirmed));
+        EXPECT_EQ(run.progress.back(), std::make_pair(cancel_after, 0x20000));
     }
 }
 
@@ -225,29 +229,69 @@ TEST_F(RomDumpTest, NoFileClosesThePortAndTouchesNothingElse)
     EXPECT_EQ(progress_calls, 0);
 }
 
-TEST_F(RomDumpTest, ShortBlockEndsWithTimeoutAndKeepsOnlyWholeBlocks)
+TEST_F(RomDumpTest, AShortBlockIsReadAgainAndTheImageComesOutWhole)
 {
-    ReaderFaults faults;
-    faults.short_block = 4; // the fifth block comes short
-    test::SimReader reader(card_of_size(0x8000), faults);
-    const DumpRun run = dump(reader, plan(0x8000));
-    EXPECT_EQ(run.result, -1);
-    EXPECT_EQ(run.file, head(reader.rom(), 4 * 1024));
-    EXPECT_EQ(loop_reads(reader).size(), 5u); // nothing was read after the short block
+    for (const long short_block : {0L, 5L}) {
+        SCOPED_TRACE(short_block);
+        ReaderFaults faults;
+        faults.short_block = short_block;
+        test::SimReader reader(card_of_size(0x8000), faults);
+        const DumpRun run = dump(reader, plan(0x8000));
+        EXPECT_EQ(run.result, 1);
+        EXPECT_TRUE(run.file == reader.rom());
+    }
+}
+
+TEST_F(RomDumpTest, AStreamThatSlipsGivesTheExactImage)
+{
+    // A stray byte after a block (also the first and the last) and a doubled answer to a
+    // bank-select write: each would shift every later byte of the image by one. With link
+    // timing the stray byte lands after the block it follows has been taken.
+    struct Case {
+        const char* name;
+        bool bank_card;
+        std::optional<long> extra_byte_after_block;
+        std::optional<long> double_write_answer;
+    };
+    const Case cases[] = {
+        {"extra byte after a block", false, 3, {}},
+        {"extra byte after the first block", false, 0, {}},
+        {"extra byte after the last block", false, 31, {}},
+        {"doubled write answer", true, {}, 7},
+        {"doubled first write answer", true, {}, 0},
+    };
+    for (const Case& c : cases) {
+        for (const bool link_timing : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (link_timing ? ", timed" : ""));
+            ReaderFaults faults;
+            faults.extra_byte_after_block = c.extra_byte_after_block;
+            faults.double_write_answer = c.double_write_answer;
+            test::SimReader reader(c.bank_card ? make_bank_switched_card() : card_of_size(0x8000), faults,
+                                   link_timing);
+            const DumpRun run =
+                dump(reader, plan(0x8000, c.bank_card ? CardLayout::bank_switched : CardLayout::linear));
+            EXPECT_EQ(run.result, 1);
+            EXPECT_TRUE(run.file == head(reader.rom(), 0x8000));
+        }
+    }
 }
 
 TEST_F(RomDumpTest, ReaderThatDoesNotAnswerNeverGivesASuccessfulDump)
 {
     ReaderFaults silent;
     silent.silent = true;
-    ReaderFaults short_first;
-    short_first.short_block = 0;
-    for (const ReaderFaults& faults : {silent, short_first}) {
-        test::SimReader reader(card_of_size(0x8000), faults);
-        const DumpRun run = dump(reader, plan(0x8000));
-        EXPECT_EQ(run.result, -1);
-        EXPECT_TRUE(run.file.empty());
-        EXPECT_EQ(run.progress, (Progress{{1024, 0x8000}})) << "the block is counted, never written";
+    ReaderFaults stalled;
+    stalled.stall_after_blocks = 4;
+    for (const ReaderFaults& faults : {silent, stalled}) {
+        // On the bank-switched card the select write is what goes unanswered first.
+        for (const bool bank_card : {false, true}) {
+            SCOPED_TRACE(std::string(faults.silent ? "silent" : "stalled") + (bank_card ? ", bank card" : ""));
+            test::SimReader reader(bank_card ? make_bank_switched_card() : card_of_size(0x8000), faults);
+            const DumpRun run =
+                dump(reader, plan(0x8000, bank_card ? CardLayout::bank_switched : CardLayout::linear));
+            EXPECT_EQ(run.result, -1) << "a reader that stops answering is a time-out";
+            EXPECT_TRUE(run.file.empty()) << "blocks of a run never confirmed are not written";
+        }
     }
 }
 
@@ -265,8 +309,9 @@ TEST_F(RomDumpTest, FullDiskEndsWithWriteError)
         &reader.port, full, plan(0x8000), [&](int done, int total) { progress.emplace_back(done, total); }, cancel);
     EXPECT_EQ(result, -3);
     EXPECT_FALSE(reader.port.is_open());
-    EXPECT_EQ(progress, (Progress{{1024, 0x8000}}));
-    EXPECT_EQ(loop_reads(reader).size(), 1u);
+    // The first run of blocks is written once the link has confirmed it in step.
+    EXPECT_EQ(progress.back(), std::make_pair(0x8000, 0x8000));
+    EXPECT_EQ(loop_reads(reader).size(), 32u);
 }
 
 TEST_F(RomDumpTest, WriteErrorWhenClosingTheFileIsNoSuccess)

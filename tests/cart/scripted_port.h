@@ -32,6 +32,8 @@ public:
     int read_reply(unsigned char* buffer) override;
     int read_data(unsigned char* buffer, int count) override;
     int send_frame(unsigned char* frame) override;
+    int waiting_bytes() override { return is_open ? 0 : -1; }
+    int resync(std::chrono::milliseconds) override { return is_open ? 0 : -1; }
 
 private:
     std::uint32_t last_address_ = 0;

@@ -61,6 +61,26 @@ TEST(CliArguments, IdentifyTakesSeveralFilesDatFilesAndJson)
     EXPECT_FALSE(parse_arguments({"identify", "x.pce"}).arguments->json);
 }
 
+TEST(CliArguments, ReadTakesIntoNoVerifyNoReportDatAndJson)
+{
+    const ParseResult into = parse_arguments({"read", "--into", "dumps", "--no-verify", "--no-report", "--dat", "a.dat",
+                                              "--json"});
+    ASSERT_TRUE(into.arguments) << into.error;
+    EXPECT_EQ(into.arguments->into, "dumps");
+    EXPECT_TRUE(into.arguments->file.empty());
+    EXPECT_FALSE(into.arguments->verify);
+    EXPECT_FALSE(into.arguments->report);
+    EXPECT_TRUE(into.arguments->json);
+    EXPECT_EQ(into.arguments->dat_files, std::vector<std::string>{"a.dat"});
+
+    const ParseResult plain = parse_arguments({"read", "x.pce"});
+    ASSERT_TRUE(plain.arguments);
+    EXPECT_TRUE(plain.arguments->verify);
+    EXPECT_TRUE(plain.arguments->report);
+    EXPECT_FALSE(plain.arguments->json);
+    EXPECT_TRUE(parse_arguments({"info", "--json"}).arguments);
+}
+
 TEST(CliArguments, RejectsBadCommandLinesWithAReason)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -82,7 +102,9 @@ TEST(CliArguments, RejectsBadCommandLinesWithAReason)
         {"identify", "x", ""},
         {"identify", "x", "--dat"},
         {"identify", "--dat=", "x"},
-        {"read", "--json", "x"},
+        {"read", "--into", "d", "x"},
+        {"info", "--into", "d"},
+        {"identify", "--no-verify", "x"},
         {"info", "--dat", "a.dat"},
     };
     for (const auto& args : cases) {
@@ -129,7 +151,7 @@ TEST(CliArguments, ListTakesJsonAndNothingElse)
     EXPECT_TRUE(json.arguments->json);
 
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"list", "x"}, {"list", "--size", "32K"}, {"info", "--json"}}) {
+         {std::vector<std::string>{"list", "x"}, {"list", "--size", "32K"}, {"list", "--dat", "x.dat"}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const ParseResult parsed = parse_arguments(args);
         EXPECT_FALSE(parsed.arguments);

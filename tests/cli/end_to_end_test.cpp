@@ -13,6 +13,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "cart/image_hashes.h"
 #include "sim/demo_cards.h"
 #include "support/child_process.h"
 
@@ -153,7 +157,153 @@ TEST_F(EndToEnd, AutoSizeDumpsEveryKindOfCardAsItsImage)
         EXPECT_NE(r.out.find(">Success!"), std::string::npos) << r.out;
         EXPECT_TRUE(read_file(out_file) == c.rom) << "the dump differs from the card's image";
         fs::remove(out_file);
+        fs::remove(path("dump.txt"));
         reader_.reset();
+    }
+}
+
+TEST_F(EndToEnd, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
+{
+    // Each of these once ended ">Success!" with every later byte shifted or a bit wrong.
+    struct Case {
+        const char* name;
+        std::vector<std::string> reader;
+        std::vector<std::string> read;
+    };
+    const Case cases[] = {
+        {"short block", {"--card", "256K", "--short-block", "3"}, {"--size", "256K"}},
+        {"stray byte after a block", {"--card", "256K", "--extra-byte", "5"}, {"--size", "256K"}},
+        {"stray byte, timed link", {"--card", "32K", "--extra-byte", "20", "--timing"}, {"--size", "32K"}},
+        {"doubled write answer", {"--card", "bank", "--double-answer", "300"}, {"--size", "512K"}},
+        // Flips from 0x800 up: detection's double reading of the first block would (rightly) call
+        // the card unstable and dump nothing.
+        {"bits flipped", {"--card", "256K", "--flip", "10:5:800"}, {"--size", "256K"}},
+        {"bits flipped, no second reading", {"--card", "256K", "--flip", "10:5:800"},
+         {"--size", "256K", "--no-verify"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string device = start_reader(c.reader);
+        const std::string out_file = path("slip.pce");
+        std::vector<std::string> args = {"--device", device, "read"};
+        args.insert(args.end(), c.read.begin(), c.read.end());
+        args.push_back(out_file);
+        const ProgramResult r = dump(args);
+        reader_.reset();
+
+        // The card's own bytes, as the reader model makes them.
+        const std::vector<unsigned char> card = c.reader[1] == "bank" ? zorvi::make_bank_switched_card().rom()
+                                                : c.reader[1] == "256K" ? zorvi::make_synthetic_card(262144)->rom()
+                                                                        : zorvi::make_synthetic_card(32768)->rom();
+        const std::size_t size = c.reader[1] == "32K" ? 32768 : c.reader[1] == "256K" ? 262144 : 524288;
+        const std::vector<unsigned char> expected(card.begin(), card.begin() + static_cast<std::ptrdiff_t>(size));
+
+        if (std::string(c.name).find("no second reading") != std::string::npos) {
+            // Without the second reading a flipped bit cannot be seen: the dump is complete but
+            // must not pass for a verified one.
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_NE(r.out.find("Unknown:"), std::string::npos) << r.out;
+        } else if (r.exit_code == 0) {
+            EXPECT_TRUE(read_file(out_file) == expected) << "a wrong file reported complete";
+        } else {
+            EXPECT_EQ(r.out.find(">Success!"), std::string::npos) << r.out;
+            EXPECT_FALSE(fs::exists(out_file));
+        }
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err; // each of these faults can be mended
+        for (const char* name : {"slip.pce", "slip.txt"})
+            fs::remove(path(name));
+    }
+}
+
+TEST_F(EndToEnd, AFailedForcedDumpLeavesTheOldFileAndAPartBesideIt)
+{
+    const std::string device = start_reader({"--card", "256K", "--stall-after", "100"});
+    const std::string out_file = path("keep.pce");
+    write_file(out_file, {'o', 'l', 'd'});
+    const ProgramResult r = dump({"--device", device, "read", "--size", "256K", "--force", out_file});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.out.find(">Timeout!"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(out_file + ".part"), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(out_file), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    ASSERT_TRUE(fs::exists(out_file + ".part"));
+    EXPECT_LT(fs::file_size(out_file + ".part"), 262144u);
+    EXPECT_FALSE(fs::exists(path("keep.txt")));
+}
+
+TEST_F(EndToEnd, AClosedStdoutPutsNoTextIntoTheDump)
+{
+    // Through the in-process model the dump file itself would take the closed descriptor.
+    const std::string out_file = path("quiet.pce");
+    const ProgramResult r = run_program({"/bin/sh", "-c",
+                                         "exec \"$0\" --device sim:card=32K read --size 32K \"$1\" >&-",
+                                         build_program("zorvi-dump"), out_file});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const auto card = zorvi::make_synthetic_card(32768);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(read_file(out_file) == card->rom()) << "text landed in the dump";
+    EXPECT_NE(read_file(path("quiet.txt")).size(), 0u);
+}
+
+TEST_F(EndToEnd, AUserListNamesTheCardVerifiedAndAnUnlistedCardIsReadTwice)
+{
+    const std::vector<unsigned char> rom = random_rom(0x40000, 4);
+    write_file(path("card.bin"), rom);
+    // Fixture lists with made-up names, their checksums computed from the card's image.
+    const zorvi::ImageHashes h = zorvi::hash_image(rom.data(), rom.size());
+    const std::string crc = zorvi::crc32_hex(h.crc32);
+    const std::string text_dat = "clrmamepro (\n\tname \"Fixture text list\"\n\tversion \"3\"\n)\n\ngame (\n\tname "
+                                 "\"Fixture Text Game (Test)\"\n\trom ( name \"Fixture Text Game (Test).pce\" size 262144 crc " +
+                                 crc + " md5 " + h.md5 + " sha1 " + h.sha1 + " )\n)\n";
+    const std::string xml_dat = "<?xml version=\"1.0\"?>\n<datafile><header><name>Fixture XML list</name><version>4"
+                                "</version></header><game name=\"Fixture XML Game (Test)\"><rom name=\"Fixture XML Game "
+                                "(Test).pce\" size=\"262144\" crc=\"" + crc + "\" md5=\"" + h.md5 + "\" sha1=\"" + h.sha1 +
+                                "\"/></game></datafile>\n";
+    write_file(path("text.dat"), {text_dat.begin(), text_dat.end()});
+    write_file(path("xml.dat"), {xml_dat.begin(), xml_dat.end()});
+    const std::string folder = path("dumps");
+    fs::create_directories(folder);
+
+    struct Case {
+        const char* dat;
+        const char* name;
+    };
+    for (const Case& c : {Case{"text.dat", "Fixture Text Game (Test)"}, Case{"xml.dat", "Fixture XML Game (Test)"},
+                          Case{nullptr, nullptr}}) {
+        SCOPED_TRACE(c.dat ? c.dat : "no list");
+        const std::string device = start_reader({path("card.bin")});
+        std::vector<std::string> args = {"--device", device, "read", "--json", "--into", folder};
+        if (c.dat)
+            args.insert(args.end(), {"--dat", path(c.dat)});
+        const ProgramResult r = dump(args);
+        reader_.reset();
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+        ASSERT_FALSE(json.isEmpty()) << "stdout holds one JSON object\n" << r.out;
+        EXPECT_EQ(json["result"].toString(), "success");
+        EXPECT_EQ(json["size"].toInt(), 262144);
+        EXPECT_EQ(json["crc32"].toString().toStdString(), crc);
+        EXPECT_EQ(json["md5"].toString().toStdString(), h.md5);
+        EXPECT_EQ(json["sha1"].toString().toStdString(), h.sha1);
+        EXPECT_EQ(json["sha256"].toString().toStdString(), h.sha256);
+        EXPECT_EQ(json["reread_blocks"].toInt(-1), 0);
+        const QJsonObject detected = json["detected"].toObject();
+        EXPECT_TRUE(detected["present"].toBool());
+        EXPECT_EQ(detected["size"].toInt(), 262144);
+        EXPECT_EQ(detected["layout"].toString(), "linear");
+        EXPECT_EQ(detected["system"].toString(), "pce");
+        const std::string file = json["file"].toString().toStdString();
+        EXPECT_TRUE(read_file(file) == rom);
+        EXPECT_TRUE(fs::exists(json["report"].toString().toStdString()));
+        if (c.dat) {
+            EXPECT_EQ(json["verdict"].toString(), "verified");
+            EXPECT_EQ(json["name"].toString().toStdString(), c.name);
+            EXPECT_EQ(json["second_reading"].toString(), "not-needed") << "a verified card is read once";
+            EXPECT_EQ(fs::path(file).filename().string(), std::string(c.name) + ".pce");
+        } else {
+            EXPECT_EQ(json["verdict"].toString(), "unknown");
+            EXPECT_EQ(json["second_reading"].toString(), "done") << "an unknown card is read twice";
+            EXPECT_EQ(fs::path(file).filename().string(), "unknown-" + crc + ".pce");
+        }
     }
 }
 
@@ -193,23 +343,6 @@ TEST_F(EndToEnd, NoCardIsAFailureThatLeavesNoFile)
         EXPECT_FALSE(fs::exists(path("none.pce"))) << "no file is left behind";
         reader_.reset();
     }
-}
-
-TEST_F(EndToEnd, AShortBlockFailsTheDumpAndKeepsTheBlocksBefore)
-{
-    // Block reads are counted from the reader's start, detection's reads included: read 100 is a
-    // block of the dump itself.
-    const std::string device = start_reader({"--card", "256K", "--short-block", "100"});
-    const std::string out_file = path("short.pce");
-    const ProgramResult r = dump({"--device", device, "read", "--size", "256K", out_file});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.out.find(">Timeout!"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find(">Success!"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("(incomplete dump)"), std::string::npos) << r.out;
-    const auto kept = fs::file_size(out_file);
-    EXPECT_GT(kept, 0u);
-    EXPECT_LT(kept, 100u * 1024);
-    EXPECT_EQ(kept % 1024, 0u);
 }
 
 TEST_F(EndToEnd, AnExistingFileSurvivesWithoutForce)
@@ -349,12 +482,14 @@ TEST_F(EndToEnd, CtrlCOrKillStopsTheDumpAfterTheCurrentBlock)
 
         EXPECT_EQ(dumper.wait_for_exit(), 130);
         EXPECT_NE(dumper.output().find(">Canceled."), std::string::npos) << dumper.output();
-        EXPECT_NE(dumper.output().find("(incomplete dump)"), std::string::npos) << dumper.output();
-        const auto kept = fs::file_size(out_file);
-        EXPECT_GT(kept, 0u);
+        EXPECT_NE(dumper.output().find("The dump is incomplete; what was read is in " + out_file + ".part"),
+                  std::string::npos)
+            << dumper.output();
+        EXPECT_FALSE(fs::exists(out_file)) << "a cancelled dump never takes the name";
+        const auto kept = fs::file_size(out_file + ".part");
         EXPECT_LT(kept, 524288u);
         EXPECT_EQ(kept % 1024, 0u) << "only whole blocks are kept";
-        fs::remove(out_file);
+        fs::remove(out_file + ".part");
         reader_.reset();
     }
 }
@@ -367,6 +502,10 @@ TEST_F(EndToEnd, UsageErrorsAndVersion)
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_NE(version.out.find("1.0 Build 151203"), std::string::npos);
     EXPECT_EQ(dump({"--device", "usb:3", "info"}).exit_code, 2);
+    // A reader-model option that does not parse makes as bad an address, before any open.
+    const ProgramResult bad_option = dump({"--device", "sim:card=demo,bogus", "info"});
+    EXPECT_EQ(bad_option.exit_code, 2);
+    EXPECT_NE(bad_option.err.find("bogus"), std::string::npos) << bad_option.err;
 }
 
 } // namespace

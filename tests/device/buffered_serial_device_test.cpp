@@ -20,6 +20,7 @@ struct FakeRawSerial final : RawUsbSerial {
         std::deque<std::pair<Clock::Duration, Bytes>> schedule;
         Bytes chip; // arrived at the chip, not yet read
         int read_calls = 0;
+        Clock::Duration read_takes{}; // how long one read_some blocks
         int fail_reads_after = -1; // read_some fails once this many calls were made
         int flushes_rx = 0, flushes_tx = 0;
         int closes = 0;
@@ -34,6 +35,7 @@ struct FakeRawSerial final : RawUsbSerial {
         if (s.fail_reads_after >= 0 && s.read_calls >= s.fail_reads_after)
             return -1;
         ++s.read_calls;
+        s.clock->advance(s.read_takes);
         while (!s.schedule.empty() && s.schedule.front().first <= s.clock->elapsed()) {
             s.chip.insert(s.chip.end(), s.schedule.front().second.begin(), s.schedule.front().second.end());
             s.schedule.pop_front();
@@ -138,7 +140,32 @@ TEST_F(BufferedSerialTest, QueueCountShowsBufferedBytesAndReadsTakeFromThem)
     EXPECT_EQ(device.get_status(&rx, &tx, &events), ft_status::ok);
     EXPECT_EQ(rx, 40u);
     EXPECT_EQ(tx, 0u);
-    EXPECT_EQ(clock.elapsed(), 0s); // nothing above waited
+    EXPECT_EQ(clock.elapsed(), 1ms); // only the first count, with nothing there, waited
+}
+
+TEST_F(BufferedSerialTest, AnEmptyQueueWaitsAboutAMillisecondForItsFirstByte)
+{
+    // Nothing comes: the count waits its pause on the clock, then says 0.
+    EXPECT_EQ(queue(), 0u);
+    EXPECT_EQ(clock.elapsed(), 1ms);
+    EXPECT_EQ(shared.read_calls, 2) << "one look before the pause, one after";
+
+    // A byte that lands during the pause is counted at its end.
+    arrive({7}, clock.elapsed() + 500us);
+    EXPECT_EQ(queue(), 1u);
+    EXPECT_EQ(clock.elapsed(), 2ms);
+
+    // A chip read that itself waits (libftdi waits for the latency timer) gets no pause on top.
+    std::uint8_t byte = 0;
+    std::uint32_t received = 0;
+    ASSERT_EQ(device.read(&byte, 1, &received), ft_status::ok);
+    ASSERT_EQ(byte, 7);
+    shared.read_calls = 0;
+    shared.read_takes = 2ms;
+    const auto before = clock.elapsed();
+    EXPECT_EQ(queue(), 0u);
+    EXPECT_EQ(shared.read_calls, 1);
+    EXPECT_EQ(clock.elapsed() - before, 2ms);
 }
 
 TEST_F(BufferedSerialTest, PurgeDropsOurBufferAndTheChips)

@@ -11,8 +11,12 @@
 namespace zorvi {
 namespace {
 
-// The table the programs fill (the test main fills the same one).
-DeviceBackendTable every_backend() { return {ftdi_backend(), tty_backend(), sim_backend()}; }
+// The table the programs fill (the test main fills the same one), with models of its own.
+DeviceBackendTable every_backend()
+{
+    static SimModelShelf sim_models;
+    return {ftdi_backend(), tty_backend(), sim_backend(sim_models)};
+}
 
 TEST(DeviceAddress, EveryFormFindsItsBackend)
 {
@@ -41,16 +45,17 @@ TEST(DeviceAddress, EachBackendReadsTheRestOfItsAddress)
 
     // The reader model gets the options as written: its model is kept under them.
     ManualClock clock;
+    SimModelShelf shelf;
+    const DeviceBackendTable with_shelf = {sim_backend(shelf)};
     for (const char* options : {"", "card=demo,silent"}) {
-        const auto opener = parse_device_address("sim:" + std::string(options), clock, nullptr, every_backend());
+        const auto opener = parse_device_address("sim:" + std::string(options), clock, nullptr, with_shelf);
         ASSERT_TRUE(opener);
         EXPECT_TRUE((*opener)().device) << options;
-        EXPECT_TRUE(find_sim_model(options, clock)) << options;
+        EXPECT_TRUE(shelf.find(options, clock)) << options;
     }
-    const auto bare = parse_device_address("sim", clock, nullptr, every_backend());
+    const auto bare = parse_device_address("sim", clock, nullptr, with_shelf);
     ASSERT_TRUE(bare);
     EXPECT_TRUE((*bare)().device);
-    forget_sim_models();
 }
 
 TEST(DeviceAddress, RejectsBadAddressesWithAReason)

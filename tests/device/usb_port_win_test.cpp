@@ -284,7 +284,6 @@ TEST(PortAddress, SimAddressesReachTheReaderModel)
     DeviceInfo info;
     EXPECT_EQ(query_device_info(&port, &info), 1) << port.open_error().toStdString();
     EXPECT_EQ(std::vector<unsigned char>(info.version, info.version + 4), (std::vector<unsigned char>{0, 4, 5, 6}));
-    forget_sim_models();
 }
 
 } // namespace

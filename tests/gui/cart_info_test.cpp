@@ -32,7 +32,7 @@ const QStringList device_lines = {"--Device information--", "Device firmware ver
 TEST(CartInfo, KnownCardIsPrintedAndItsSizePreselected)
 {
     guitest::SimReader reader(zorvi::make_demo_card()); // "1943 Kai", 512 KB
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
 
     const QStringList lines = cart_info_lines(gui);
 
@@ -42,14 +42,14 @@ TEST(CartInfo, KnownCardIsPrintedAndItsSizePreselected)
                                                  "Size: 524288", "Card size: 512 KB", "System: PC Engine card"}));
     EXPECT_EQ(gui.settings_box->rom_size, 524288);
     EXPECT_EQ(gui.settings_box->rom_size_choice()->currentText(), QStringLiteral("512 KB"));
-    EXPECT_FALSE(reader.port().is_open());
+    EXPECT_FALSE(reader.port.is_open());
     EXPECT_TRUE(gui.idle());
 }
 
 TEST(CartInfo, DuplicateChecksumGivesTheFirstRowWithoutJapaneseLine)
 {
     guitest::SimReader reader(guitest::card_with_header_crc(262144, 0xBD7DBFCA));
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
 
     const QStringList lines = cart_info_lines(gui);
 
@@ -81,7 +81,7 @@ TEST(CartInfo, UnknownCardGetsItsDetectedSizeAndSystemSelected)
         zorvi::CartInfo unused;
         ASSERT_FALSE(zorvi::lookup_cartridge(c.card.rom().data(), &unused)) << "the synthetic card must be unknown";
         guitest::SimReader reader(c.card);
-        TestGui gui(&reader.port());
+        TestGui gui(&reader.port);
         // An earlier card's size and a hand-picked system must not stay selected.
         gui.settings_box->setRomSizeBytes(1048576);
         gui.settings_box->sys_type_choice()->setCurrentIndex(c.system_item == QStringLiteral("PCE") ? 1 : 0);
@@ -105,7 +105,7 @@ TEST(CartInfo, EmptySlotIsSaidInPlainWords)
     zorvi::ReaderConfig config;
     config.slot = zorvi::SlotState::empty;
     guitest::SimReader reader(zorvi::make_demo_card(), config);
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.settings_box->setRomSizeBytes(32768);
 
     const QStringList expected =
@@ -131,9 +131,9 @@ TEST(CartInfo, FailedDeviceQueryPrintsOnlyItsResult)
         zorvi::ReaderConfig config;
         config.faults.status_byte = 0xAA;
         guitest::SimReader reader(zorvi::make_demo_card(), config);
-        TestGui gui(&reader.port());
+        TestGui gui(&reader.port);
         EXPECT_EQ(cart_info_lines(gui), (QStringList{">Operation failure.", "<hr>"}));
-        EXPECT_FALSE(reader.port().is_open());
+        EXPECT_FALSE(reader.port.is_open());
         EXPECT_EQ(gui.settings_box->rom_size, 0);
     }
 }

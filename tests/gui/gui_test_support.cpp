@@ -51,14 +51,6 @@ bool wait_until(const std::function<bool()>& done, int limit_ms)
     return true;
 }
 
-SimReader::SimReader(zorvi::HuCard card, zorvi::ReaderConfig config, bool real_time)
-{
-    zorvi::Clock& clock = real_time ? zorvi::system_clock() : static_cast<zorvi::Clock&>(manual_clock_);
-    config.link_timing = real_time;
-    model_ = std::make_shared<zorvi::ReaderModel>(std::move(card), config, clock);
-    port_ = std::make_unique<zorvi::USBPortWin>(zorvi::sim_opener(model_), &clock);
-}
-
 std::unique_ptr<zorvi::USBPortWin> make_absent_reader_port()
 {
     return std::make_unique<zorvi::USBPortWin>(

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QString>
+#include <QSettings>
 #include <QStringList>
 
 #include "app/gui.h"
@@ -15,6 +16,7 @@
 #include "device/usb_port_win.h"
 #include "sim/hucard.h"
 #include "sim/reader_model.h"
+#include "support/sim_reader.h"
 
 class QTextEdit;
 
@@ -33,23 +35,7 @@ QStringList console_lines(const QTextEdit* console);
 bool wait_until(const std::function<bool()>& done, int limit_ms = 30000);
 
 // A reader on the in-process model, reached through the real device port.
-class SimReader {
-public:
-    // With `real_time` the link runs on the machine's clock at the reader's own speed (about ten
-    // seconds per megabyte); otherwise on a manual clock with no link timing, so a dump is fast.
-    explicit SimReader(zorvi::HuCard card, zorvi::ReaderConfig config = {}, bool real_time = false);
-
-    zorvi::ReaderModel& model() { return *model_; }
-    const std::vector<std::uint8_t>& rom() const { return model_->card().rom(); }
-    zorvi::USBPortWin& port() { return *port_; }
-    // The manual clock (unused with `real_time`).
-    zorvi::ManualClock& manual_clock() { return manual_clock_; }
-
-private:
-    zorvi::ManualClock manual_clock_;
-    std::shared_ptr<zorvi::ReaderModel> model_;
-    std::unique_ptr<zorvi::USBPortWin> port_;
-};
+using SimReader = zorvi::test::SimReader;
 
 // A port whose device is never there.
 std::unique_ptr<zorvi::USBPortWin> make_absent_reader_port();
@@ -63,7 +49,8 @@ std::vector<std::uint8_t> read_file_bytes(const QString& path);
 // tests look at are made public here.
 class TestGui : public Gui {
 public:
-    explicit TestGui(zorvi::AbstractPort* test_port) : test_port_(test_port) {}
+    // Each window starts as on a first run: no remembered Read ROM folder.
+    explicit TestGui(zorvi::AbstractPort* test_port) : Gui(forget_settings()), test_port_(test_port) {}
 
     struct SaveDialogCall {
         QString caption;
@@ -75,6 +62,8 @@ public:
     std::vector<SaveDialogCall> save_dialog_calls;
     bool overwrite_answer = false;
     QStringList overwrite_questions;
+    bool close_answer = true; // stop a running dump and close
+    int close_questions = 0;
     int ports_made = 0;
 
     using Gui::about_button;
@@ -85,6 +74,7 @@ public:
     using Gui::last_dir;
     using Gui::logo;
     using Gui::progress;
+    using Gui::proposed_title;
     using Gui::read_button;
     using Gui::settings_box;
     using Gui::worker;
@@ -103,6 +93,16 @@ protected:
     {
         overwrite_questions << path;
         return overwrite_answer;
+    }
+    bool confirm_close_during_dump() override
+    {
+        ++close_questions;
+        return close_answer;
+    }
+    static QWidget* forget_settings()
+    {
+        QSettings().remove(QStringLiteral("read_rom/last_folder"));
+        return nullptr;
     }
 
 private:

@@ -17,6 +17,7 @@
 #include "cart/read_flash_thread.h"
 #include "gui_test_support.h"
 #include "device/commands.h"
+#include "cart/image_hashes.h"
 #include "sim/demo_cards.h"
 
 using guitest::console_lines;
@@ -51,13 +52,32 @@ long block_reads(zorvi::ReaderModel& model)
     return reads;
 }
 
-// Runs Read ROM with one dialog answer and returns the console lines it added.
+// Runs Read ROM with one dialog answer, waits until the dump (if one started) has ended, and
+// returns the console lines it added.
 QStringList read_rom(TestGui& gui, const QString& answer)
 {
     const QStringList before = console_lines(gui.console);
     gui.save_answers.push_back(answer);
     gui.read_button->click();
+    EXPECT_TRUE(wait_for_dump_end(gui));
     return console_lines(gui.console).mid(before.size());
+}
+
+// The lines of a dump up to its start line ("Reading data from Cartridge to file:" and the name).
+QStringList start_lines(const QStringList& lines)
+{
+    const auto start = lines.indexOf(QStringLiteral("Reading data from Cartridge to file:"));
+    return start < 0 ? QStringList() : lines.mid(0, start + 2);
+}
+
+// Whether a dump's lines end with the result, the verdict lines and the rule.
+bool ends_with_success(const QStringList& lines)
+{
+    const auto result = lines.indexOf(QStringLiteral(">Success!"));
+    return result >= 0 && result + 1 < lines.size() &&
+           (lines[result + 1].startsWith(QStringLiteral("Unknown:")) ||
+            lines[result + 1].startsWith(QStringLiteral("Verified"))) &&
+           lines.back() == QStringLiteral("<hr>");
 }
 
 class ReadRom : public ::testing::Test {
@@ -87,7 +107,7 @@ TEST_F(ReadRom, SuffixRuleNamesTheFileAndTheNextDialogStartsInItsFolder)
     };
     ASSERT_TRUE(QDir(temp.path()).mkdir("dumps.bin"));
     guitest::SimReader reader(*zorvi::make_synthetic_card(32768));
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.settings_box->setRomSizeBytes(32768);
 
     QString expected_start_dir = QStringLiteral(".");
@@ -105,9 +125,8 @@ TEST_F(ReadRom, SuffixRuleNamesTheFileAndTheNextDialogStartsInItsFolder)
         EXPECT_EQ(dialog.filter, QStringLiteral("PCE Rom Dumps (*.pce)"));
         EXPECT_EQ(dialog.dir, expected_start_dir);
 
-        EXPECT_EQ(started, (QStringList{"Reading data from Cartridge to file:", written + "(32768)"}));
-        EXPECT_EQ(console_lines(gui.console).mid(console_lines(gui.console).size() - 2),
-                  (QStringList{">Success!", "<hr>"}));
+        EXPECT_EQ(start_lines(started), (QStringList{"Reading data from Cartridge to file:", written + "(32768)"}));
+        EXPECT_TRUE(ends_with_success(started)) << started.join('\n').toStdString();
         EXPECT_EQ(gui.file_name, written);
         EXPECT_EQ(read_file_bytes(written), reader.rom());
         EXPECT_EQ(gui.last_dir, QFileInfo(chosen).path());
@@ -119,12 +138,12 @@ TEST_F(ReadRom, SuffixRuleNamesTheFileAndTheNextDialogStartsInItsFolder)
 TEST_F(ReadRom, CancelledDialogDoesNothingButSendsTheNextDialogToDot)
 {
     guitest::SimReader reader(*zorvi::make_synthetic_card(32768));
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.settings_box->setRomSizeBytes(32768);
     read_rom(gui, path("first"));
     ASSERT_TRUE(wait_for_dump_end(gui));
     ASSERT_EQ(gui.last_dir, temp.path());
-    const auto commands_before = reader.model().received_commands().size();
+    const auto commands_before = reader.model->received_commands().size();
 
     const QStringList lines = read_rom(gui, QString()); // the user cancels
     read_rom(gui, QString());
@@ -134,7 +153,7 @@ TEST_F(ReadRom, CancelledDialogDoesNothingButSendsTheNextDialogToDot)
     ASSERT_EQ(gui.save_dialog_calls.size(), 3u);
     EXPECT_EQ(gui.save_dialog_calls[1].dir, temp.path());
     EXPECT_EQ(gui.save_dialog_calls[2].dir, QStringLiteral("."));
-    EXPECT_EQ(reader.model().received_commands().size(), commands_before) << "no device access";
+    EXPECT_EQ(reader.model->received_commands().size(), commands_before) << "no device access";
     EXPECT_TRUE(gui.idle());
 }
 
@@ -164,21 +183,24 @@ TEST_F(ReadRom, FileThatCannotBeCreatedIsReportedByTheDump)
     // A regular file in place of the folder: no one can create a file under it.
     write_file(path("not_a_folder"), "x");
     guitest::SimReader reader(zorvi::make_demo_card());
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
 
     const QString chosen = path("not_a_folder/game");
     read_rom(gui, chosen);
     ASSERT_TRUE(wait_for_dump_end(gui));
 
-    EXPECT_EQ(console_lines(gui.console).mid(1), (QStringList{"Reading data from Cartridge to file:",
-                                                              chosen + ".pce(524288)", ">Error opening file.", "<hr>"}));
-    EXPECT_FALSE(reader.port().is_open());
+    // The part file can't be created: nothing was started, and no file is left.
+    const QStringList lines = console_lines(gui.console).mid(1);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("cannot create " + chosen + ".pce.part")) << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1), (QStringList{">Error opening file.", "<hr>"}));
+    EXPECT_FALSE(reader.port.is_open());
 }
 
 TEST_F(ReadRom, AsksBeforeTheSuffixRuleReplacesAnotherFile)
 {
     guitest::SimReader reader(*zorvi::make_synthetic_card(32768));
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.settings_box->setRomSizeBytes(32768);
     write_file(path("game.pce"), "earlier dump");
 
@@ -187,8 +209,8 @@ TEST_F(ReadRom, AsksBeforeTheSuffixRuleReplacesAnotherFile)
     EXPECT_TRUE(read_rom(gui, path("game")).isEmpty());
     EXPECT_EQ(gui.overwrite_questions, QStringList{path("game.pce")});
     EXPECT_EQ(file_contents(path("game.pce")), QByteArray("earlier dump"));
-    EXPECT_FALSE(reader.port().is_open());
-    EXPECT_EQ(block_reads(reader.model()), 0);
+    EXPECT_FALSE(reader.port.is_open());
+    EXPECT_EQ(block_reads(*reader.model), 0);
     EXPECT_TRUE(gui.idle());
 
     gui.overwrite_answer = true;
@@ -210,23 +232,35 @@ TEST_F(ReadRom, AsksBeforeTheSuffixRuleReplacesAnotherFile)
 TEST_F(ReadRom, CartInfoThenReadRomDumpsTheWholeCard)
 {
     guitest::SimReader reader(zorvi::make_demo_card());
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.info_button->click(); // preselects 512 KB
 
-    const QStringList started = read_rom(gui, path("demo"));
+    EXPECT_EQ(gui.proposed_title, QStringLiteral("1943 Kai"));
+    const QStringList before = console_lines(gui.console);
+    gui.save_answers.push_back(path("demo"));
+    gui.read_button->click();
     EXPECT_TRUE(gui.busy());
-    // A choice made during the dump is for the next dump.
-    gui.settings_box->setRomSizeBytes(32768);
+    EXPECT_FALSE(gui.settings_box->isEnabled()) << "size and system are locked during a dump";
     ASSERT_TRUE(wait_for_dump_end(gui));
+    EXPECT_TRUE(gui.settings_box->isEnabled());
+    // The dialog proposed the title Cart Info found.
+    EXPECT_EQ(gui.save_dialog_calls.back().dir, QStringLiteral("./1943 Kai.pce"));
 
-    EXPECT_EQ(started, (QStringList{"Reading data from Cartridge to file:", path("demo.pce") + "(524288)"}));
-    const QStringList lines = console_lines(gui.console);
-    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{">Success!", "<hr>"}));
+    const QStringList lines = console_lines(gui.console).mid(before.size());
+    EXPECT_EQ(start_lines(lines), (QStringList{"Reading data from Cartridge to file:", path("demo.pce") + "(524288)"}));
+    EXPECT_TRUE(ends_with_success(lines)) << lines.join('\n').toStdString();
+    // After the result: the verdict, the file, CRC-32 and SHA-1, the second reading, the report.
+    const zorvi::ImageHashes h = zorvi::hash_image(reader.rom().data(), reader.rom().size());
+    EXPECT_TRUE(lines.contains(QStringLiteral("CRC-32: %1  SHA-1: %2")
+                                   .arg(QString::fromStdString(zorvi::crc32_hex(h.crc32)),
+                                        QString::fromStdString(h.sha1))));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Second reading: done, 0 block(s) needed re-reading")));
+    EXPECT_TRUE(lines.contains("Report: " + path("demo.txt")));
     EXPECT_EQ(read_file_bytes(path("demo.pce")), reader.rom());
     EXPECT_EQ(gui.progress->minimum(), 0);
     EXPECT_EQ(gui.progress->maximum(), 1);
     EXPECT_EQ(gui.progress->value(), 0) << "the bar is empty after a dump, not full";
-    EXPECT_FALSE(reader.port().is_open());
+    EXPECT_FALSE(reader.port.is_open());
 }
 
 TEST_F(ReadRom, AutoDumpsTheDetectedCardAChosenSizeWinsWithAWarning)
@@ -251,16 +285,17 @@ TEST_F(ReadRom, AutoDumpsTheDetectedCardAChosenSizeWinsWithAWarning)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         guitest::SimReader reader(c.card);
-        TestGui gui(&reader.port());
+        TestGui gui(&reader.port);
         gui.settings_box->setRomSizeBytes(c.selected);
 
         const QString name = path(QString::fromLatin1(c.name).replace(' ', '_'));
         const QStringList started = read_rom(gui, name);
         ASSERT_TRUE(wait_for_dump_end(gui));
 
-        ASSERT_EQ(started.size(), c.before_start.size() + 2);
-        EXPECT_EQ(started.mid(0, c.before_start.size()), c.before_start);
-        EXPECT_TRUE(started.back().endsWith(c.line_end)) << started.back().toStdString();
+        const QStringList start = start_lines(started);
+        ASSERT_EQ(start.size(), c.before_start.size() + 2);
+        EXPECT_EQ(start.mid(0, c.before_start.size()), c.before_start);
+        EXPECT_TRUE(start.back().endsWith(c.line_end)) << start.back().toStdString();
         EXPECT_EQ(gui.settings_box->sys_type_choice()->currentText(), QString::fromLatin1(c.system_shown));
         const std::vector<std::uint8_t> dumped = read_file_bytes(name + ".pce");
         const std::vector<std::uint8_t>& rom = reader.rom();
@@ -274,7 +309,7 @@ TEST_F(ReadRom, SystemPickedByHandIsUsedWithAWarning)
     auto us_card = *zorvi::make_synthetic_card(131072);
     us_card.set_bit_reversed(true);
     guitest::SimReader reader(us_card);
-    TestGui gui(&reader.port());
+    TestGui gui(&reader.port);
     gui.show();
     QComboBox* systems = gui.settings_box->sys_type_choice();
     systems->setFocus();
@@ -308,32 +343,36 @@ TEST_F(ReadRom, NoCardOrABadContactFailsAndLeavesNoFile)
         zorvi::ReaderConfig config;
         config.slot = c.slot;
         guitest::SimReader reader(*zorvi::make_synthetic_card(262144), config);
-        TestGui gui(&reader.port());
+        TestGui gui(&reader.port);
         gui.settings_box->setRomSizeBytes(262144); // a size chosen by hand does not get past it either
 
         EXPECT_EQ(read_rom(gui, path("nothing")), (QStringList{c.reason, ">Operation failure.", "<hr>"}));
         EXPECT_FALSE(QFile::exists(path("nothing.pce")));
-        EXPECT_FALSE(reader.port().is_open());
+        EXPECT_FALSE(reader.port.is_open());
         EXPECT_TRUE(gui.idle());
     }
 }
 
 TEST_F(ReadRom, CancelEndsTheDumpAfterTheCurrentBlock)
 {
-    guitest::SimReader reader(zorvi::make_demo_card(), {}, /*real_time=*/true);
-    TestGui gui(&reader.port());
+    guitest::SimReader reader(zorvi::make_demo_card(), zorvi::ReaderConfig{}, /*real_time=*/true);
+    TestGui gui(&reader.port);
 
-    read_rom(gui, path("cancelled"));
+    gui.save_answers.push_back(path("cancelled"));
+    gui.read_button->click();
     ASSERT_TRUE(guitest::wait_until([&] { return gui.progress->value() > 0; }));
+    EXPECT_TRUE(gui.progress->text().contains(QStringLiteral("KiB/s"))) << gui.progress->text().toStdString();
     gui.cancel_button->click();
     ASSERT_TRUE(wait_for_dump_end(gui));
 
     const QStringList lines = console_lines(gui.console);
-    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{">Canceled.", "<hr>"}));
+    EXPECT_EQ(lines.mid(lines.size() - 3),
+              (QStringList{">Canceled.", "The dump is incomplete; what was read is in " + path("cancelled.pce.part"),
+                           "<hr>"}));
     EXPECT_EQ(gui.progress->value(), 0);
-    EXPECT_FALSE(reader.port().is_open());
-    const std::vector<std::uint8_t> dumped = read_file_bytes(path("cancelled.pce"));
-    EXPECT_GT(dumped.size(), 0u);
+    EXPECT_FALSE(reader.port.is_open());
+    EXPECT_FALSE(QFile::exists(path("cancelled.pce"))) << "a cancelled dump never takes the name";
+    const std::vector<std::uint8_t> dumped = read_file_bytes(path("cancelled.pce.part"));
     EXPECT_LT(dumped.size(), reader.rom().size());
     EXPECT_EQ(dumped.size() % 1024, 0u);
     ASSERT_LE(dumped.size(), reader.rom().size());
@@ -346,23 +385,28 @@ TEST_F(ReadRom, ClosingTheWindowStopsTheDumpAndKeepsWhatWasRead)
     // has begun (when a single cancel request would be dropped).
     for (const bool after_first_block : {true, false}) {
         SCOPED_TRACE(after_first_block ? "after the first block" : "right after the start");
-        guitest::SimReader reader(zorvi::make_demo_card(), {}, /*real_time=*/true);
-        TestGui gui(&reader.port());
+        guitest::SimReader reader(zorvi::make_demo_card(), zorvi::ReaderConfig{}, /*real_time=*/true);
+        TestGui gui(&reader.port);
         gui.show();
         const QString name = after_first_block ? path("interrupted.pce") : path("stopped_early.pce");
 
-        read_rom(gui, name);
+        gui.save_answers.push_back(name);
+        gui.read_button->click();
         if (after_first_block) {
             ASSERT_TRUE(guitest::wait_until([&] { return gui.progress->value() > 0; }));
+            // Asked first: "no" keeps the window and the dump.
+            gui.close_answer = false;
+            EXPECT_FALSE(gui.close());
+            EXPECT_EQ(gui.close_questions, 1);
+            EXPECT_TRUE(gui.worker->isRunning());
+            gui.close_answer = true;
         }
         gui.close();
 
         EXPECT_FALSE(gui.worker->isRunning()) << "closing waits for the worker";
-        EXPECT_FALSE(reader.port().is_open());
-        const std::vector<std::uint8_t> dumped = read_file_bytes(name);
-        if (after_first_block) {
-            EXPECT_GT(dumped.size(), 0u);
-        }
+        EXPECT_FALSE(reader.port.is_open());
+        EXPECT_FALSE(QFile::exists(name)) << "a stopped dump never takes the name";
+        const std::vector<std::uint8_t> dumped = read_file_bytes(name + ".part");
         EXPECT_LT(dumped.size(), reader.rom().size()) << "the dump was cancelled, not run to its end";
         EXPECT_EQ(dumped.size() % 1024, 0u);
         ASSERT_LE(dumped.size(), reader.rom().size());

@@ -77,8 +77,8 @@ TEST(Window, StartupWithASilentReaderSaysItDidNotAnswer)
     config.faults.silent = true;
     guitest::SimReader reader(zorvi::make_demo_card(), config);
     // Every reading of the manual clock moves it on, so the port's time-out passes without a wait.
-    reader.manual_clock().set_tick(std::chrono::milliseconds(1));
-    TestGui gui(&reader.port());
+    reader.clock.set_tick(std::chrono::milliseconds(1));
+    TestGui gui(&reader.port);
 
     run_startup_check(gui);
 
@@ -134,13 +134,13 @@ TEST(Window, StartupWithDevicePrintsFirmwareDigitsInDecimal)
         zorvi::ReaderConfig config;
         config.firmware = c.reply_bytes;
         guitest::SimReader reader(zorvi::make_demo_card(), config);
-        TestGui gui(&reader.port());
+        TestGui gui(&reader.port);
 
         run_startup_check(gui);
 
         EXPECT_EQ(console_lines(gui.console),
                   (QStringList{startup_line, "Device connected", "Device firmware version:" + c.shown, "<hr>"}));
-        EXPECT_FALSE(reader.port().is_open());
+        EXPECT_FALSE(reader.port.is_open());
         EXPECT_TRUE(gui.idle());
     }
 }

@@ -28,10 +28,10 @@ protected:
     {
         return device.write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), written);
     }
-    void TearDown() override { forget_sim_models(); }
 
     ManualClock clock;
     std::shared_ptr<ReaderModel> model;
+    SimModelShelf shelf;
 };
 
 TEST_F(SimDeviceTest, ReadWaitsOnTheClockUntilTheWholeBlockHasArrived)
@@ -42,9 +42,15 @@ TEST_F(SimDeviceTest, ReadWaitsOnTheClockUntilTheWholeBlockHasArrived)
     std::uint32_t written = 0;
     ASSERT_EQ(write_all(*device, block_read(0, 1024), &written), ft_status::ok);
     EXPECT_EQ(written, 72u);
+    EXPECT_EQ(model->host_available(), 0u) << "nothing has crossed the wire yet";
+    // An empty queue waits for its first byte, which lands within the millisecond it may wait.
+    const auto first_byte = model->next_arrival();
+    ASSERT_TRUE(first_byte);
+    ASSERT_LT(*first_byte - clock.now(), milliseconds(1));
     std::uint32_t waiting = 99;
     ASSERT_EQ(device->get_queue_status(&waiting), ft_status::ok);
-    EXPECT_EQ(waiting, 0u) << "nothing has crossed the wire yet";
+    EXPECT_EQ(waiting, 1u);
+    EXPECT_EQ(clock.now(), *first_byte);
 
     std::vector<std::uint8_t> data(1024);
     std::uint32_t received = 0;
@@ -53,6 +59,19 @@ TEST_F(SimDeviceTest, ReadWaitsOnTheClockUntilTheWholeBlockHasArrived)
     EXPECT_EQ(clock.elapsed(), microseconds(720 + 10240));
     reverse_bits(data.data(), 1024);
     EXPECT_TRUE(std::equal(data.begin(), data.end(), model->card().rom().begin()));
+}
+
+TEST_F(SimDeviceTest, AnEmptyQueueOfASilentReaderWaitsAMillisecond)
+{
+    ReaderConfig config;
+    config.faults.silent = true;
+    auto device = device_over(config);
+    std::uint32_t written = 0;
+    ASSERT_EQ(write_all(*device, info_query(), &written), ft_status::ok);
+    std::uint32_t waiting = 99;
+    ASSERT_EQ(device->get_queue_status(&waiting), ft_status::ok);
+    EXPECT_EQ(waiting, 0u);
+    EXPECT_EQ(clock.elapsed(), milliseconds(1));
 }
 
 TEST_F(SimDeviceTest, ReadGivesUpAtTheReadTimeoutWithWhatArrived)
@@ -127,43 +146,43 @@ TEST_F(SimDeviceTest, ConfigurationAcceptsOnlyTheReadersLineSettings)
 TEST_F(SimDeviceTest, SimAddressKeepsOneModelAcrossOpens)
 {
     const std::string options = "card=bank";
-    auto first = open_sim_device(options, clock);
+    auto first = shelf.open(options, clock);
     ASSERT_TRUE(first.device) << first.reason;
     EXPECT_EQ(first.status, ft_status::ok);
     std::uint32_t written = 0;
     ASSERT_EQ(write_all(*first.device, byte_write(0x1FF3, 0), &written), ft_status::ok);
     first.device->close();
 
-    auto second = open_sim_device(options, clock);
+    auto second = shelf.open(options, clock);
     ASSERT_TRUE(second.device);
-    const auto kept = find_sim_model(options, clock);
+    const auto kept = shelf.find(options, clock);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->card().selected_bank(), 3) << "the reader kept its bank while the port was closed";
     EXPECT_EQ(kept->card().size(), 2560u * 1024);
 
     ManualClock other_clock;
-    auto other = open_sim_device(options, other_clock);
+    auto other = shelf.open(options, other_clock);
     ASSERT_TRUE(other.device);
-    EXPECT_NE(find_sim_model(options, other_clock), kept);
+    EXPECT_NE(shelf.find(options, other_clock), kept);
 }
 
 TEST_F(SimDeviceTest, OpeningAnUnpluggedOrMisconfiguredSimFails)
 {
-    auto opened = open_sim_device("unplug-after=0", clock);
+    auto opened = shelf.open("unplug-after=0", clock);
     ASSERT_TRUE(opened.device);
     std::uint32_t written = 0;
     EXPECT_EQ(write_all(*opened.device, info_query(), &written), ft_status::io_error);
     opened.device->close();
 
-    auto again = open_sim_device("unplug-after=0", clock);
+    auto again = shelf.open("unplug-after=0", clock);
     EXPECT_FALSE(again.device);
     EXPECT_NE(again.status, ft_status::ok);
     EXPECT_EQ(again.reason, "device unplugged");
 
-    auto bad = open_sim_device("card=99K", clock);
+    auto bad = shelf.open("card=99K", clock);
     EXPECT_FALSE(bad.device);
     EXPECT_NE(bad.reason.find("99K"), std::string::npos) << bad.reason;
-    EXPECT_FALSE(find_sim_model("card=99K", clock)) << "a failed open leaves nothing behind";
+    EXPECT_FALSE(shelf.find("card=99K", clock)) << "a failed open leaves nothing behind";
 }
 
 // The whole host stack over the model in one process: port, commands and model.

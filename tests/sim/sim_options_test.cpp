@@ -27,7 +27,7 @@ TEST(SimOptions, EveryOptionSetsItsField)
     std::string error;
     const auto o = parse_sim_options(
         "card=384K, firmware=120A,info=0102030405060708,timing,status=0x0f,short-block=3:100,stall-after=7,"
-        "unplug-after=9",
+        "unplug-after=9,extra-byte=4,double-answer=2,flip=50:7",
         &error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->source, SimOptions::CardSource::synthetic);
@@ -40,6 +40,10 @@ TEST(SimOptions, EveryOptionSetsItsField)
     EXPECT_EQ(o->config.faults.short_block_bytes, 100);
     EXPECT_EQ(o->config.faults.stall_after_blocks, 7);
     EXPECT_EQ(o->config.faults.unplug_after_blocks, 9);
+    EXPECT_EQ(o->config.faults.extra_byte_after_block, 4);
+    EXPECT_EQ(o->config.faults.double_write_answer, 2);
+    EXPECT_EQ(o->config.faults.flip_one_in, 50);
+    EXPECT_EQ(o->config.faults.flip_seed, 7u);
 
     const auto silent = parse_sim_options("silent,short-block=0");
     ASSERT_TRUE(silent);
@@ -110,10 +114,11 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReasonNamingThem)
                          Case{"info=0102", "info"}, Case{"status=ABC", "status"}, Case{"timing,status", "status"},
                          Case{"short-block=x", "short-block"}, Case{"short-block=2:", "short-block"},
                          Case{"stall-after=-1", "stall-after"}, Case{"unplug-after=", "unplug-after"},
-                         Case{"timing=1", "timing"}, Case{"card=demo,card=bank", "twice"},
-                         Case{"rom.pce,card=demo", "twice"}, Case{"timing,,silent", "empty"},
-                         Case{"us=1", "us"}, Case{"slot=gone", "slot"}, Case{"timing,slot", "slot"}, Case{"ram=80000", "ram"},
-                         Case{"ram=F8000:64K", "ram"}, Case{"registers=zz:32K", "registers"}}) {
+                         Case{"timing=1", "timing"}, Case{"flip=0", "flip"}, Case{"extra-byte=x", "extra-byte"},
+                         Case{"card=demo,card=bank", "twice"}, Case{"rom.pce,card=demo", "twice"},
+                         Case{"timing,,silent", "empty"}, Case{"us=1", "us"}, Case{"slot=gone", "slot"},
+                         Case{"timing,slot", "slot"}, Case{"ram=80000", "ram"}, Case{"ram=F8000:64K", "ram"},
+                         Case{"registers=zz:32K", "registers"}}) {
         std::string error;
         EXPECT_FALSE(parse_sim_options(c.text, &error)) << c.text;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.text << " -> " << error;

@@ -9,7 +9,8 @@ namespace zorvi::testing {
 
 void use_every_backend()
 {
-    device_backends() = {ftdi_backend(), tty_backend(), sim_backend()};
+    static SimModelShelf sim_models;
+    device_backends() = {ftdi_backend(), tty_backend(), sim_backend(sim_models)};
 }
 
 } // namespace zorvi::testing

@@ -1,0 +1,145 @@
+// The whole dump operation of both programs through the in-process reader model:
+//   VerifiedDumpWithLinkTiming: a 256 KB card that a game list names (a fixture list this benchmark
+//     makes from the card's own checksums), from the start of the session to the report on disk,
+//     against the time the link alone needs for the blocks of the image (1024 bytes each way plus
+//     the 72-byte frame, ten bit times a byte at 1,000,000 baud);
+//   ReadingPerBlock/{0,1}: host time per block of a reading without link timing, without (0) and
+//     with (1) the four checksums taken as the blocks come: what hashing adds.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include <QByteArray>
+
+#include "cart/dump_session.h"
+#include "cart/image_hashes.h"
+#include "cart/image_pass.h"
+#include "cart/in_step_link.h"
+#include "device/clock.h"
+#include "device/usb_port_win.h"
+#include "sim/demo_cards.h"
+#include "sim/reader_model.h"
+#include "sim/sim_device.h"
+
+namespace {
+
+using namespace zorvi;
+
+constexpr std::size_t card_size = 0x40000;
+
+const HuCard& card()
+{
+    static const HuCard c = *make_synthetic_card(card_size);
+    return c;
+}
+
+// A game list fixture naming the synthetic card, with checksums computed from its bytes.
+GameDatabase fixture_database()
+{
+    const ImageHashes h = hash_image(card().rom().data(), card().rom().size());
+    const std::string dat = "clrmamepro (\n\tname \"Benchmark fixture list\"\n\tversion \"1\"\n)\n\ngame (\n\tname "
+                            "\"Benchmark Fixture Card\"\n\trom ( name \"Benchmark Fixture Card.pce\" size " +
+                            std::to_string(card_size) + " crc " + crc32_hex(h.crc32) + " md5 " + h.md5 + " sha1 " +
+                            h.sha1 + " )\n)\n";
+    GameDatabase database;
+    database.load_bytes(QByteArray::fromStdString(dat), QStringLiteral("benchmark-fixture.dat"));
+    return database;
+}
+
+std::string scratch_folder()
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("zorvi-session-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+void VerifiedDumpWithLinkTiming(benchmark::State& state)
+{
+    const GameDatabase database = fixture_database();
+    const std::string folder = scratch_folder();
+    DumpOutcome outcome;
+    double wall = 0;
+    double before_reading = 0; // firmware query and detection, until the part file exists
+    double after_reading = 0;  // from the last block to the report on disk
+    for (auto _ : state) {
+        ReaderConfig config;
+        config.link_timing = true;
+        auto model = std::make_shared<ReaderModel>(card(), config, system_clock());
+        USBPortWin port(sim_opener(model), &system_clock());
+        DumpRequest request;
+        request.file = folder + "/verified.pce";
+        request.replace_existing = true;
+        request.reader_address = "sim:benchmark";
+        request.program = "zorvi benchmark";
+        std::atomic_bool cancel{false};
+        const auto start = std::chrono::steady_clock::now();
+        auto started = start;
+        auto last_block = start;
+        DumpSessionCallbacks callbacks;
+        callbacks.started = [&](const DumpOutcome&) { started = std::chrono::steady_clock::now(); };
+        callbacks.progress = [&](DumpPhase, std::int32_t done, std::int32_t total) {
+            if (done == total)
+                last_block = std::chrono::steady_clock::now();
+        };
+        port.open_port();
+        outcome = run_dump_session(&port, request, database, callbacks, cancel);
+        const auto end = std::chrono::steady_clock::now();
+        wall = std::chrono::duration<double>(end - start).count();
+        before_reading = std::chrono::duration<double>(started - start).count();
+        after_reading = std::chrono::duration<double>(end - last_block).count();
+    }
+    std::filesystem::remove_all(folder);
+    if (!outcome.complete() || outcome.verdict.kind != Verdict::Kind::verified) {
+        state.SkipWithError("the dump was not complete and verified");
+        return;
+    }
+    const double blocks = static_cast<double>(card_size) / image_block_size;
+    const double block_link_seconds = blocks * (72 + image_block_size) * 10e-6;
+    state.counters["blocks_link_s"] = block_link_seconds;
+    state.counters["wall_s"] = wall;
+    state.counters["time_ratio"] = wall / block_link_seconds;
+    state.counters["before_s"] = before_reading;
+    state.counters["after_s"] = after_reading;
+    state.counters["retries"] = outcome.retries;
+}
+BENCHMARK(VerifiedDumpWithLinkTiming)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+
+void ReadingPerBlock(benchmark::State& state)
+{
+    const bool hashing = state.range(0) != 0;
+    const DumpPlan plan{static_cast<std::int32_t>(card_size), CardLayout::linear, CardSystem::pce};
+    std::FILE* sink_file = std::fopen("/dev/null", "wb");
+    for (auto _ : state) {
+        auto model = std::make_shared<ReaderModel>(card(), ReaderConfig{}, system_clock());
+        USBPortWin port(sim_opener(model), &system_clock());
+        port.open_port();
+        InStepLink link(&port);
+        ImageHasher hasher;
+        std::atomic_bool cancel{false};
+        const BlockSink sink = [&](std::int32_t, const unsigned char* data) {
+            if (hashing)
+                hasher.add(data, image_block_size);
+            return std::fwrite(data, 1, image_block_size, sink_file) == image_block_size;
+        };
+        const PassResult pass = read_image_pass(link, plan, sink, 0, {}, cancel);
+        if (pass.result != 1)
+            state.SkipWithError("the reading failed");
+        benchmark::DoNotOptimize(hasher.finish());
+        port.close_port();
+    }
+    std::fclose(sink_file);
+    state.counters["time_per_block"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * (card_size / image_block_size),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ReadingPerBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,112 @@
+// What a silent reader costs the host: one device query (frame out, reply wait until its time-out
+// of two to three seconds) through the port over each backend, with the processor time the
+// waiting thread spent. Each backend waits in its own way while the queue is empty; the share of a
+// core should stay at a few per cent.
+//   SilentWait/sim:     the in-process reader model, silent;
+//   SilentWait/tty:     a pseudo-terminal served by the reader model, silent (the server runs on a
+//                       thread of its own and is not counted);
+//   SilentWait/chip:    the libftdi path (BufferedSerialDevice) over a chip library that answers at
+//                       once with nothing. libftdi itself blocks for the chip's latency timer in
+//                       that case, so this is the worst the chip layer can see.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "device/buffered_serial_device.h"
+#include "device/clock.h"
+#include "device/commands.h"
+#include "device/tty_backend.h"
+#include "device/usb_port_win.h"
+#include "sim/demo_cards.h"
+#include "sim/pty_server.h"
+#include "sim/reader_model.h"
+#include "sim/sim_device.h"
+
+namespace {
+
+using namespace zorvi;
+
+double thread_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+std::shared_ptr<ReaderModel> silent_model()
+{
+    ReaderConfig config;
+    config.faults.silent = true;
+    return std::make_shared<ReaderModel>(make_demo_card(), config, system_clock());
+}
+
+// A chip library with nothing to give, which never makes the caller wait.
+class SilentChip final : public RawUsbSerial {
+public:
+    int read_some(std::uint8_t*, int) override { return 0; }
+    int write_some(const std::uint8_t*, int count) override { return count; }
+    int flush(bool, bool) override { return 0; }
+    int set_baud_rate(int) override { return 0; }
+    int set_latency_timer(std::uint8_t) override { return 0; }
+    int set_line_property(int, int, int) override { return 0; }
+    void close() override {}
+};
+
+void wait_out_silence(benchmark::State& state, const USBPortWin::Opener& opener)
+{
+    USBPortWin port(opener, &system_clock());
+    double cpu = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        DeviceInfo info;
+        const double cpu_start = thread_cpu_seconds();
+        const auto start = std::chrono::steady_clock::now();
+        const int result = query_device_info(&port, &info);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += thread_cpu_seconds() - cpu_start;
+        if (result == 1)
+            state.SkipWithError("the silent reader answered");
+    }
+    state.counters["wall_s"] = wall / static_cast<double>(state.iterations());
+    state.counters["cpu_share"] = cpu / wall;
+}
+
+void SilentWait_sim(benchmark::State& state) { wait_out_silence(state, sim_opener(silent_model())); }
+BENCHMARK(SilentWait_sim)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void SilentWait_tty(benchmark::State& state)
+{
+    std::string error;
+    auto server = PtyServer::create(silent_model(), &error);
+    if (!server) {
+        state.SkipWithError(error.c_str());
+        for (auto _ : state) {
+        }
+        return;
+    }
+    std::thread serving([&] { server->run(); });
+    const std::string path = server->path();
+    wait_out_silence(state, [path] { return open_tty_device(path, system_clock()); });
+    server->stop();
+    serving.join();
+}
+BENCHMARK(SilentWait_tty)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void SilentWait_chip(benchmark::State& state)
+{
+    wait_out_silence(state, [] {
+        FtOpenResult opened;
+        opened.device = std::make_unique<BufferedSerialDevice>(std::make_unique<SilentChip>(), system_clock());
+        opened.status = ft_status::ok;
+        return opened;
+    });
+}
+BENCHMARK(SilentWait_chip)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace zorvi {
+
+class AbstractPort;
+
+// Where one block of the image comes from: the card address to read, after a bank-select write
+// when the card needs one.
+struct BlockSource {
+    std::int32_t address = 0;
+    bool select_bank = false;
+    std::int32_t select_address = 0;
+};
+
+// Block reads and bank-select writes that keep the reader's stream in step. Every answer has a
+// known length: a byte write is answered by exactly one byte, a block read by exactly its
+// length, and nothing may be waiting once an answer has been read. A slip (a stray, doubled or
+// late byte) or a short answer purges the link and does the whole exchange again; each such
+// retry is counted, and trouble that keeps coming ends in a failure instead of a shifted image.
+//
+// A stray byte that is still on its way when an answer has been read shows only later, one byte
+// behind every answer that follows. checkpoint() is where that is settled: a moment of quiet on
+// the line after a run of answers proves every byte of the run was where it belonged.
+class InStepLink {
+public:
+    static constexpr int attempts_per_block = 4;
+    static constexpr int retries_per_run = 64;
+    // Well above the bridge's 2 ms latency timer and the USB polling interval, so a byte on its
+    // way is seen.
+    static constexpr std::chrono::milliseconds checkpoint_quiet{5};
+
+    explicit InStepLink(AbstractPort* port) : port_(port) {}
+
+    // Fills `buffer` with the block's `length` bytes in image order. 1 on success; result_timeout
+    // when the reader fell silent; result_failure when the stream would not stay in step (why()
+    // then says so).
+    int fetch(const BlockSource& source, unsigned char* buffer, int length);
+
+    enum class Checkpoint { quiet, slipped, failed };
+    // Waits for the line to stay quiet. `slipped`: bytes came after the last answer (dropped now,
+    // counted as a retry), so the answers since the last quiet checkpoint may be a byte off and
+    // must be read again. `failed`: the line would not go quiet, or too many retries.
+    Checkpoint checkpoint();
+    // A fetch confirmed by a checkpoint, repeated while the checkpoint finds a slip.
+    int fetch_confirmed(const BlockSource& source, unsigned char* buffer, int length);
+
+    // Counts a retry that the caller makes; false once there have been too many.
+    bool count_retry();
+    // For a caller whose retries ran out: result_failure, with why() saying the stream slipped.
+    int give_up();
+
+    int retries() const { return retries_; }
+    const char* why() const { return why_; }
+
+private:
+    // One exchange; true when every answer came whole and nothing more was waiting.
+    bool exchange(const BlockSource& source, unsigned char* buffer, int length, int* received);
+
+    AbstractPort* port_;
+    int retries_ = 0;
+    const char* why_ = "";
+};
+
+} // namespace zorvi

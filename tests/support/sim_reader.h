@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "device/clock.h"
+#include "device/usb_port_win.h"
+#include "sim/reader_model.h"
+
+namespace zorvi::test {
+
+// The in-process reader model holding a card, behind a real device port. By default on a clock
+// that moves only when the link waits and without link timing, so a read time-out costs no real
+// time and a dump is fast; with `real_time` the link runs on the machine's clock at the reader's
+// own speed (about ten seconds per megabyte).
+struct SimReader {
+    explicit SimReader(HuCard card, ReaderConfig config = {}, bool real_time = false);
+    SimReader(HuCard card, ReaderFaults faults);
+    // With `link_timing` every byte takes its ten bit times on the clock that moves only when the
+    // link waits, so a stray byte can arrive late without costing real time.
+    SimReader(HuCard card, ReaderFaults faults, bool link_timing);
+    SimReader(HuCard card, SlotState slot);
+
+    const std::vector<std::uint8_t>& rom() const { return model->card().rom(); }
+    // The commands the reader received, in order.
+    std::vector<ReceivedCommand> commands() const { return model->received_commands(); }
+
+    ManualClock clock; // unused with real_time
+    std::shared_ptr<ReaderModel> model;
+    USBPortWin port;
+};
+
+} // namespace zorvi::test
