@@ -18,7 +18,7 @@
 #include "cart/result_codes.h"
 #include "device/commands.h"
 #include "sim/demo_cards.h"
-#include "sim_reader.h"
+#include "support/sim_reader.h"
 
 namespace zorvi {
 namespace {

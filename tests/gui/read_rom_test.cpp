@@ -355,7 +355,7 @@ TEST_F(ReadRom, NoCardOrABadContactFailsAndLeavesNoFile)
 
 TEST_F(ReadRom, CancelEndsTheDumpAfterTheCurrentBlock)
 {
-    guitest::SimReader reader(zorvi::make_demo_card(), {}, /*real_time=*/true);
+    guitest::SimReader reader(zorvi::make_demo_card(), zorvi::ReaderConfig{}, /*real_time=*/true);
     TestGui gui(&reader.port);
 
     gui.save_answers.push_back(path("cancelled"));
@@ -385,7 +385,7 @@ TEST_F(ReadRom, ClosingTheWindowStopsTheDumpAndKeepsWhatWasRead)
     // has begun (when a single cancel request would be dropped).
     for (const bool after_first_block : {true, false}) {
         SCOPED_TRACE(after_first_block ? "after the first block" : "right after the start");
-        guitest::SimReader reader(zorvi::make_demo_card(), {}, /*real_time=*/true);
+        guitest::SimReader reader(zorvi::make_demo_card(), zorvi::ReaderConfig{}, /*real_time=*/true);
         TestGui gui(&reader.port);
         gui.show();
         const QString name = after_first_block ? path("interrupted.pce") : path("stopped_early.pce");
