@@ -208,8 +208,9 @@ TEST_F(DumpSessionTest, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
         }
         // A slip can always be mended; flipped bits may also make detection call the card
         // unstable, which is a failure without a file.
-        if (!c.faults.flip_one_in)
+        if (!c.faults.flip_one_in) {
             EXPECT_TRUE(outcome.complete()) << outcome.reason;
+        }
         fs::remove(path("slip.pce"));
         fs::remove(path("slip.txt"));
         fs::remove(path("slip.pce.part"));
