@@ -30,7 +30,6 @@
 #include "device/device_address.h"
 #include "cart/result_codes.h"
 #include "device/commands.h"
-#include "device/device_address.h"
 #include "device/usb_port_win.h"
 #include "program_version.h"
 
@@ -237,7 +236,7 @@ void Gui::read_flash()
     request.replace_existing = QFile::exists(file_name);
     request.rom_size = settings_box->rom_size;
     request.system = settings_box->system_choice();
-    request.reader_address = zorvi::choose_device_address(std::nullopt);
+    request.reader_address = zorvi::choose_device_address(device_address);
     request.program = "zorvi-dumper " + std::string(zorvi::program_version);
     worker->request = request;
 
