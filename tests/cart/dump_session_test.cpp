@@ -23,31 +23,16 @@
 namespace zorvi {
 namespace {
 
-namespace fs = std::filesystem;
+using test::card_of_size;
+using test::head;
+using test::read_file;
 
-std::vector<std::uint8_t> read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+namespace fs = std::filesystem;
 
 std::string read_text(const std::string& path)
 {
     const auto bytes = read_file(path);
     return {bytes.begin(), bytes.end()};
-}
-
-HuCard card_of_size(std::size_t size)
-{
-    auto card = make_synthetic_card(size);
-    if (!card)
-        throw std::runtime_error("no synthetic card of that size");
-    return std::move(*card);
-}
-
-std::vector<std::uint8_t> head(const std::vector<std::uint8_t>& bytes, std::size_t length)
-{
-    return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)};
 }
 
 // A user's game list naming `rom` as a made-up fixture game, in either format, with the checksums

@@ -20,6 +20,10 @@
 namespace zorvi {
 namespace {
 
+using test::card_of_size;
+using test::head;
+using test::read_file;
+
 using Progress = std::vector<std::pair<int, int>>;
 
 struct DumpRun {
@@ -27,25 +31,6 @@ struct DumpRun {
     std::vector<std::uint8_t> file;
     Progress progress;
 };
-
-std::vector<std::uint8_t> read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-HuCard card_of_size(std::size_t size)
-{
-    auto card = make_synthetic_card(size);
-    if (!card)
-        throw std::runtime_error("no synthetic card of that size");
-    return std::move(*card);
-}
-
-std::vector<std::uint8_t> head(const std::vector<std::uint8_t>& bytes, std::size_t length)
-{
-    return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(length, bytes.size()))};
-}
 
 class RomDumpTest : public ::testing::Test {
 protected:

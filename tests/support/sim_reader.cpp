@@ -1,5 +1,10 @@
 #include "support/sim_reader.h"
 
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "sim/demo_cards.h"
 #include "sim/sim_device.h"
 
 namespace zorvi::test {
@@ -27,6 +32,25 @@ ReaderConfig timed(ReaderConfig config, bool real_time)
 }
 
 } // namespace
+
+HuCard card_of_size(std::size_t size)
+{
+    auto card = make_synthetic_card(size);
+    if (!card)
+        throw std::runtime_error("no synthetic card of that size");
+    return std::move(*card);
+}
+
+std::vector<std::uint8_t> head(const std::vector<std::uint8_t>& bytes, std::size_t length)
+{
+    return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)};
+}
+
+std::vector<std::uint8_t> read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 SimReader::SimReader(HuCard card, ReaderConfig config, bool real_time)
     : model(std::make_shared<ReaderModel>(std::move(card), timed(config, real_time),

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "device/clock.h"
@@ -8,6 +11,13 @@
 #include "sim/reader_model.h"
 
 namespace zorvi::test {
+
+// A synthetic card of `size` bytes (one the model's synthetic cards come in).
+HuCard card_of_size(std::size_t size);
+// The first `length` bytes of `bytes`.
+std::vector<std::uint8_t> head(const std::vector<std::uint8_t>& bytes, std::size_t length);
+// A file's bytes; empty when it can't be read.
+std::vector<std::uint8_t> read_file(const std::string& path);
 
 // The in-process reader model holding a card, behind a real device port. By default on a clock
 // that moves only when the link waits and without link timing, so a read time-out costs no real
