@@ -59,7 +59,11 @@ FtStatus BufferedSerialDevice::set_timeouts(std::uint32_t read_ms, std::uint32_t
 
 FtStatus BufferedSerialDevice::get_status(std::uint32_t* rx_queue, std::uint32_t* tx_queue, std::uint32_t* events)
 {
-    const FtStatus status = get_queue_status(rx_queue);
+    // What the chip has by now, without the pause get_queue_status makes on an empty queue.
+    const bool ok = gather();
+    if (rx_queue)
+        *rx_queue = static_cast<std::uint32_t>(buffered_.size());
+    const FtStatus status = ok ? ft_status::ok : ft_status::io_error;
     if (tx_queue)
         *tx_queue = 0; // the chip library sends synchronously: nothing waits to go out
     if (events)

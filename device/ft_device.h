@@ -34,6 +34,8 @@ inline constexpr std::uint32_t ft_purge_tx = 2;
 //    may wait up to about 1 ms for the first one, on the clock or in the kernel, without keeping
 //    the processor busy: callers poll it back to back while they wait for an answer, and a silent
 //    reader must not cost a core. It returns as soon as a byte is there;
+//  - get_status() reports the queues as they are, without that wait: it is how a caller asks
+//    whether anything more came after an answer, once per exchange;
 //  - purge() drops what the bridge and the backend hold in the chosen directions;
 //  - close() releases the device; the object is destroyed afterwards.
 // Counts passed by pointer are written on every call that reports them.

@@ -52,7 +52,14 @@ public:
             *tx_queue = 0; // the model takes every written byte at once
         if (events)
             *events = 0;
-        return get_queue_status(rx_queue);
+        // What has arrived by now, without the empty-queue wait of get_queue_status.
+        if (rx_queue)
+            *rx_queue = 0;
+        if (const FtStatus s = usable(); s != ft_status::ok)
+            return s;
+        if (rx_queue)
+            *rx_queue = static_cast<std::uint32_t>(model_->host_available());
+        return ft_status::ok;
     }
 
     FtStatus get_queue_status(std::uint32_t* rx_queue) override

@@ -149,6 +149,11 @@ TEST_F(BufferedSerialTest, AnEmptyQueueWaitsAboutAMillisecondForItsFirstByte)
     EXPECT_EQ(queue(), 0u);
     EXPECT_EQ(clock.elapsed(), 1ms);
     EXPECT_EQ(shared.read_calls, 2) << "one look before the pause, one after";
+    // The status after an answer looks once and does not pause.
+    std::uint32_t rx = 9, tx = 9, events = 9;
+    EXPECT_EQ(device.get_status(&rx, &tx, &events), ft_status::ok);
+    EXPECT_EQ(rx, 0u);
+    EXPECT_EQ(clock.elapsed(), 1ms);
 
     // A byte that lands during the pause is counted at its end.
     arrive({7}, clock.elapsed() + 500us);

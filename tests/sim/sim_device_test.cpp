@@ -72,6 +72,14 @@ TEST_F(SimDeviceTest, AnEmptyQueueOfASilentReaderWaitsAMillisecond)
     ASSERT_EQ(device->get_queue_status(&waiting), ft_status::ok);
     EXPECT_EQ(waiting, 0u);
     EXPECT_EQ(clock.elapsed(), milliseconds(1));
+
+    // Asking whether anything more came after an answer costs no wait: the dump asks after every
+    // block.
+    std::uint32_t tx = 9, events = 9;
+    waiting = 99;
+    ASSERT_EQ(device->get_status(&waiting, &tx, &events), ft_status::ok);
+    EXPECT_EQ(waiting, 0u);
+    EXPECT_EQ(clock.elapsed(), milliseconds(1));
 }
 
 TEST_F(SimDeviceTest, ReadGivesUpAtTheReadTimeoutWithWhatArrived)
