@@ -1,7 +1,6 @@
 #include "cart/dump_session.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -14,6 +13,7 @@
 #include "cart/image_pass.h"
 #include "cart/in_step_link.h"
 #include "cart/part_file.h"
+#include "cart/text_words.h"
 #include "cart/result_codes.h"
 #include "device/abstract_port.h"
 
@@ -344,9 +344,7 @@ std::string dump_file_name(const DumpOutcome& outcome)
         if (!name.empty()) {
             // The list's own suffix gives way to the one the system's images have.
             if (name.size() > 4) {
-                std::string tail = name.substr(name.size() - 4);
-                for (char& c : tail)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                const std::string tail = lower(std::string_view(name).substr(name.size() - 4));
                 if (tail == ".pce" || tail == ".sgx")
                     name.resize(name.size() - 4);
             }

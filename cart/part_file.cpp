@@ -38,6 +38,24 @@ int rename_no_replace(const char* from, const char* to)
     return 0;
 }
 
+// pread or pwrite of all `size` bytes: a short transfer goes on where it stopped, an interrupted
+// one is tried again; false on an error or at the end of the file.
+template <typename Transfer, typename Bytes>
+bool whole_transfer(Transfer transfer, int fd, Bytes* data, std::size_t size, std::int64_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = transfer(fd, data, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        offset += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 } // namespace
 
 PartFile::~PartFile()
@@ -79,32 +97,12 @@ bool PartFile::create_in(const std::string& folder, std::string* error)
 
 bool PartFile::write_at(std::int64_t offset, const unsigned char* data, std::size_t size)
 {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        offset += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return whole_transfer(::pwrite, fd_, data, size, offset);
 }
 
 bool PartFile::read_at(std::int64_t offset, unsigned char* data, std::size_t size)
 {
-    while (size > 0) {
-        const ssize_t n = ::pread(fd_, data, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        offset += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return whole_transfer(::pread, fd_, data, size, offset);
 }
 
 PartFile::Commit PartFile::commit(const std::string& final_path, bool replace, std::string* error)
