@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "cart/rom_size_table.h"
+#include "card/rom_size_table.h"
 
 Settings::Settings(QWidget* parent) : QGroupBox(tr("Settings"), parent)
 {

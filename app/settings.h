@@ -4,7 +4,7 @@
 
 #include <QGroupBox>
 
-#include "cart/dump_plan.h"
+#include "dump/dump_plan.h"
 
 class QComboBox;
 class QLabel;

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "cart/card_detect.h"
-#include "cart/dump_plan.h"
-#include "cart/rom_dump.h"
+#include "card/card_detect.h"
+#include "dump/dump_plan.h"
+#include "dump/rom_dump.h"
 #include "device/clock.h"
 #include "device/usb_port_win.h"
 #include "sim/demo_cards.h"

@@ -15,7 +15,7 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "cart/rom_dump.h"
+#include "dump/rom_dump.h"
 #include "device/clock.h"
 #include "device/usb_port_win.h"
 #include "sim/demo_cards.h"

@@ -14,9 +14,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "cart/game_db.h"
-#include "cart/identify_file.h"
-#include "cart/image_hashes.h"
+#include "catalog/game_db.h"
+#include "catalog/identify_file.h"
+#include "catalog/image_hashes.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 
 #include <QByteArray>
 
-#include "cart/dump_session.h"
-#include "cart/image_hashes.h"
-#include "cart/image_pass.h"
-#include "cart/in_step_link.h"
+#include "dump/dump_session.h"
+#include "catalog/image_hashes.h"
+#include "dump/image_pass.h"
+#include "device/in_step_link.h"
 #include "device/clock.h"
 #include "device/usb_port_win.h"
 #include "sim/demo_cards.h"

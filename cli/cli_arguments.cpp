@@ -1,6 +1,6 @@
 #include "cli/cli_arguments.h"
 
-#include "cart/rom_size_table.h"
+#include "card/rom_size_table.h"
 
 namespace zorvi::cli {
 

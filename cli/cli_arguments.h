@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cart/dump_plan.h"
+#include "dump/dump_plan.h"
 
 namespace zorvi::cli {
 

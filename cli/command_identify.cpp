@@ -1,10 +1,10 @@
 #include <cstdio>
 #include <ostream>
 
-#include "cart/cart_info_command.h"
-#include "cart/game_db.h"
-#include "cart/identify_file.h"
-#include "cart/verdict_text.h"
+#include "card/cart_info_command.h"
+#include "catalog/game_db.h"
+#include "catalog/identify_file.h"
+#include "words/verdict_text.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "cli/report_printer.h"

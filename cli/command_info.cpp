@@ -1,11 +1,11 @@
 #include <ostream>
 
-#include "cart/cart_info_command.h"
-#include "cart/result_codes.h"
+#include "card/cart_info_command.h"
+#include "device/result_codes.h"
 #include "cli/commands.h"
 #include "cli/device_port.h"
 #include "cli/json_output.h"
-#include "cart/dump_session.h"
+#include "dump/dump_session.h"
 #include "cli/report_printer.h"
 
 namespace zorvi::cli {

@@ -14,10 +14,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "cart/dump_session.h"
-#include "cart/game_db.h"
-#include "cart/result_codes.h"
-#include "cart/verdict_text.h"
+#include "dump/dump_session.h"
+#include "catalog/game_db.h"
+#include "device/result_codes.h"
+#include "words/verdict_text.h"
 #include "cli/commands.h"
 #include "cli/device_port.h"
 #include "cli/json_output.h"

@@ -2,7 +2,7 @@
 
 #include <QJsonDocument>
 
-#include "cart/result_codes.h"
+#include "device/result_codes.h"
 
 namespace zorvi::cli {
 

@@ -4,10 +4,10 @@
 
 #include <QJsonObject>
 
-#include "cart/dump_session.h"
-#include "cart/game_db.h"
-#include "cart/identify_file.h"
-#include "cart/image_hashes.h"
+#include "dump/dump_session.h"
+#include "catalog/game_db.h"
+#include "catalog/identify_file.h"
+#include "catalog/image_hashes.h"
 
 namespace zorvi::cli {
 

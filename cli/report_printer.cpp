@@ -1,6 +1,6 @@
 #include "cli/report_printer.h"
 
-#include "cart/result_codes.h"
+#include "device/result_codes.h"
 
 namespace zorvi::cli {
 

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "cart/cart_info_command.h"
+#include "card/cart_info_command.h"
 
 namespace zorvi::cli {
 

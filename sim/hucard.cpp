@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cart/rom_size_table.h"
+#include "card/rom_size_table.h"
 #include "device/commands.h"
 
 namespace zorvi {

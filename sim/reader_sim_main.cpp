@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "cart/rom_size_table.h"
+#include "card/rom_size_table.h"
 #include "device/clock.h"
 #include "sim/pty_server.h"
 #include "sim/sim_options.h"

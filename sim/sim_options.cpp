@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cart/rom_size_table.h"
-#include "cart/text_words.h"
+#include "card/rom_size_table.h"
+#include "card/text_words.h"
 #include "sim/demo_cards.h"
 
 namespace zorvi {

@@ -16,7 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "cart/image_hashes.h"
+#include "catalog/image_hashes.h"
 #include "sim/demo_cards.h"
 #include "support/child_process.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/console.h"
 #include "app/settings.h"
-#include "cart/cart_db.h"
+#include "card/cart_db.h"
 #include "gui_test_support.h"
 #include "sim/demo_cards.h"
 

@@ -14,10 +14,10 @@
 
 #include "app/console.h"
 #include "app/settings.h"
-#include "cart/read_flash_thread.h"
+#include "app/read_flash_thread.h"
 #include "gui_test_support.h"
 #include "device/commands.h"
-#include "cart/image_hashes.h"
+#include "catalog/image_hashes.h"
 #include "sim/demo_cards.h"
 
 using guitest::console_lines;

@@ -1,4 +1,4 @@
-# Collects the window's texts from app/ and cart/ afresh (lupdate, into copies of the .ts files)
+# Collects the window's texts from app/ and the core folders afresh (lupdate, into copies of the .ts files)
 # and fails when a text has no translation in a shipped language.
 #   cmake -DLUPDATE=... -DSOURCE_DIR=... -DWORK_DIR=... -P check_translations.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -11,7 +11,7 @@ foreach(ts IN LISTS shipped)
   list(APPEND copies ${WORK_DIR}/${name})
 endforeach()
 execute_process(
-  COMMAND ${LUPDATE} -silent -locations none -no-ui-lines -I ${SOURCE_DIR} ${SOURCE_DIR}/app ${SOURCE_DIR}/cart -ts ${copies}
+  COMMAND ${LUPDATE} -silent -locations none -no-ui-lines -I ${SOURCE_DIR} ${SOURCE_DIR}/app ${SOURCE_DIR}/device ${SOURCE_DIR}/card ${SOURCE_DIR}/catalog ${SOURCE_DIR}/words ${SOURCE_DIR}/dump -ts ${copies}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "lupdate failed:\n${output}")

@@ -1,0 +1,489 @@
+#include "card/card_detect.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <functional>
+#include <numeric>
+#include <string_view>
+
+#include <QtCore/qcoreapplication.h>
+
+#include "card/cart_db.h"
+#include "card/crc32.h"
+#include "device/result_codes.h"
+#include "device/commands.h"
+
+namespace zorvi {
+
+namespace {
+
+constexpr std::int32_t kib = 1024;
+constexpr std::int32_t bank_switched_size = 2560 * kib;
+constexpr std::uint32_t bank_title_first_block_crc = 0xCF6D1678;
+
+// A window is 64 bytes; a comparison uses two of them from different 8 KB banks, so that one
+// repeated stretch (a bank copied twice, padding) can't pass for a mirror. A window holding fewer
+// than four byte values (padding, an empty slot's pull-ups) is no evidence of anything.
+constexpr int window_size = 64;
+constexpr int min_distinct_values = 4;
+// Where the second window is chosen from: the middle of the second 8 KB bank, inside even the
+// smallest card.
+constexpr std::uint32_t second_window_area = 0x3000;
+constexpr int second_window_area_size = 256;
+
+// The probes of the mirror test: a card of power-of-two size S shows the same bytes at P as at 0
+// exactly when P is a multiple of S.
+constexpr std::uint32_t probes[] = {0x4000, 0x8000, 0x10000, 0x20000, 0x40000, 0x80000, 0xC0000};
+constexpr int probe_count = static_cast<int>(std::size(probes));
+constexpr std::uint32_t upper_half = 0x80000;
+constexpr std::uint32_t chip_128k_mirror = 0xA0000; // a 384 KB card's 128 KB chip, again
+
+// The reset vector's high byte: a HuCard starts in 0xE000-0xFFFF, where its first bank is mapped.
+constexpr std::uint32_t reset_vector_high = 0x1FFF;
+constexpr unsigned char lowest_reset_page = 0xE0;
+// The region check (LDA $1000 / AND #$40 / BEQ, or BRA where patched) lies in the first 32 KB.
+constexpr std::uint32_t region_check_area = 0x8000;
+
+// Bytes that name cards whose mirrors lie (RAM or registers above the ROM), in normal order.
+struct Signature {
+    std::uint32_t address;
+    std::string_view text;
+    std::int32_t size;
+};
+constexpr Signature bank_title_signature = {0x7FFF9, "NEC HE", bank_switched_size};
+constexpr Signature fixups[] = {
+    {0x1F26, "POPULOUS", 512 * kib},   // 32 KB of RAM at 0x80000
+    {0x015A, "DINO-FORCE", 512 * kib},
+    {0x29D1, "VER. 3.00", 256 * kib},  // Super System Card 3.0 (JP), Arcade Card Pro
+    {0x29C4, "VER. 3.", 256 * kib},    // the US Super System Card
+};
+
+unsigned char reversed(unsigned char value)
+{
+    reverse_bits(&value, 1);
+    return value;
+}
+
+int distinct_values(const unsigned char* data, int length)
+{
+    std::bitset<256> seen;
+    for (int i = 0; i < length; ++i)
+        seen.set(data[i]);
+    return static_cast<int>(seen.count());
+}
+
+// The offset (a multiple of the window size) of the window in `data` with the most byte values,
+// leaving out windows that overlap the one at `skip`.
+int most_varied_window(const unsigned char* data, int length, int skip = -1)
+{
+    int best = -1;
+    int best_values = -1;
+    for (int at = 0; at + window_size <= length; at += window_size) {
+        if (skip >= 0 && at < skip + window_size && skip < at + window_size)
+            continue;
+        const int values = distinct_values(data + at, window_size);
+        if (values > best_values) {
+            best = at;
+            best_values = values;
+        }
+    }
+    return best;
+}
+
+bool varied(const unsigned char* window)
+{
+    return distinct_values(window, window_size) >= min_distinct_values;
+}
+
+// The link below detection: every read must come back whole, or detection stops with a time-out.
+class CardReader {
+public:
+    explicit CardReader(AbstractPort* port) : port_(port) {}
+
+    bool read(std::uint32_t address, unsigned char* out, int length)
+    {
+        if (result_ != result_success)
+            return false;
+        if (read_cart_block(port_, static_cast<int>(address), out, length) < length) {
+            result_ = result_timeout;
+            return false;
+        }
+        return true;
+    }
+    int result() const { return result_; }
+
+private:
+    AbstractPort* port_;
+    int result_ = result_success;
+};
+
+// Reads `length` bytes at `address` as part of a read aligned to 16 bytes: the reader's firmware
+// is only known to serve the aligned blocks a dump asks for, so short reads keep to that form.
+bool read_aligned(CardReader& reader, std::uint32_t address, unsigned char* out, int length)
+{
+    const std::uint32_t start = address & ~0xFu;
+    const std::uint32_t end = (address + static_cast<std::uint32_t>(length) + 0xFu) & ~0xFu;
+    unsigned char buffer[64] = {};
+    if (end - start > sizeof buffer || !reader.read(start, buffer, static_cast<int>(end - start)))
+        return false;
+    std::copy_n(buffer + (address - start), length, out);
+    return true;
+}
+
+// The two windows of a comparison at one base address.
+struct WindowPair {
+    std::array<unsigned char, window_size> first{};
+    std::array<unsigned char, window_size> second{};
+
+    bool operator==(const WindowPair&) const = default;
+    bool is_evidence() const { return varied(first.data()) && varied(second.data()); }
+};
+
+// `text` at `address` in normal order; `bytes` are as read, `reverse` when the card is a US one.
+bool signature_at(const unsigned char* bytes, bool reverse, std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char b = reverse ? reversed(bytes[i]) : bytes[i];
+        if (b != static_cast<unsigned char>(text[i]))
+            return false;
+    }
+    return true;
+}
+
+enum class RegionCheck { none, normal_order, swapped_order };
+
+// Looks for the region check in bytes as read. A JP card shows its code as it is; a US card,
+// whose bytes come out bit-reversed, shows 94 02 0F (01) where the code holds 29 40 F0 (80).
+RegionCheck find_region_check(const unsigned char* data, std::size_t length)
+{
+    static constexpr unsigned char load_normal[] = {0xAD, 0x00, 0x10};
+    static constexpr unsigned char load_swapped[] = {0xB5, 0x00, 0x08};
+    for (std::size_t i = 0; i + 6 <= length; ++i) {
+        const unsigned char* p = data + i;
+        const bool load_n = std::memcmp(p, load_normal, 3) == 0;
+        const bool load_s = std::memcmp(p, load_swapped, 3) == 0;
+        if (!load_n && !load_s)
+            continue;
+        if (load_n && p[3] == 0x29 && p[4] == 0x40 && (p[5] == 0xF0 || p[5] == 0x80))
+            return RegionCheck::normal_order;
+        if (p[3] == 0x94 && p[4] == 0x02 && (p[5] == 0x0F || p[5] == 0x01))
+            return RegionCheck::swapped_order;
+    }
+    return RegionCheck::none;
+}
+
+QString hex_byte(unsigned char value)
+{
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// The system from the reset vector; where both orders look plausible, from the region check,
+// reading on through the first 32 KB only then.
+void decide_system(CardReader& reader, CardDetection& d)
+{
+    unsigned char vector = 0;
+    if (!read_aligned(reader, reset_vector_high, &vector, 1))
+        return;
+    const bool pce_plausible = vector >= lowest_reset_page;
+    const bool tg16_plausible = reversed(vector) >= lowest_reset_page;
+    if (pce_plausible != tg16_plausible) {
+        d.system = tg16_plausible ? CardSystem::tg16 : CardSystem::pce;
+        d.system_certain = true;
+        return;
+    }
+
+    // Blocks of 1024 bytes, each searched together with the last bytes of the one before.
+    constexpr std::size_t carry = 5;
+    std::vector<unsigned char> area(d.first_block_as_read.begin(), d.first_block_as_read.end());
+    RegionCheck found = find_region_check(area.data(), area.size());
+    for (std::uint32_t address = detection_block_size; found == RegionCheck::none && address < region_check_area;
+         address += detection_block_size) {
+        std::vector<unsigned char> next(carry + detection_block_size);
+        std::copy(area.end() - carry, area.end(), next.begin());
+        if (!reader.read(address, next.data() + carry, detection_block_size))
+            return;
+        area = std::move(next);
+        found = find_region_check(area.data(), area.size());
+    }
+    if (found != RegionCheck::none) {
+        d.system = found == RegionCheck::swapped_order ? CardSystem::tg16 : CardSystem::pce;
+        d.system_certain = true;
+        return;
+    }
+    d.system = CardSystem::pce;
+    d.system_certain = false;
+    if (pce_plausible)
+        d.notes.push_back({QT_TRANSLATE_NOOP("Gui", "The reset vector (%1) reads as plausible in both bit orders and "
+                                                    "no region check was found: taken for a PC Engine card. Pick TG16 "
+                                                    "under SYS TYPE if this is a US TurboGrafx-16 card."),
+                           {QStringLiteral("0x") + hex_byte(vector)}});
+    else
+        d.notes.push_back({QT_TRANSLATE_NOOP("Gui", "The reset vector (%1) points outside a HuCard's start-up area in "
+                                                    "both bit orders: taken for a PC Engine card. Pick TG16 under SYS "
+                                                    "TYPE if this is a US TurboGrafx-16 card."),
+                           {QStringLiteral("0x") + hex_byte(vector)}});
+}
+
+// The size from the mirrors, or 0 when the mirrors fit no card size.
+void measure_by_mirrors(CardReader& reader, CardDetection& d)
+{
+    const unsigned char* first = d.first_block_as_read.data();
+
+    // The first window: the most varied 64 bytes of the first 1024; the second: the most varied
+    // of 256 bytes in the second bank, or another stretch of the first 1024 when those are flat.
+    const int first_offset = most_varied_window(first, detection_block_size);
+    std::array<unsigned char, second_window_area_size> area{};
+    if (!reader.read(second_window_area, area.data(), second_window_area_size))
+        return;
+    std::uint32_t second_offset = second_window_area + most_varied_window(area.data(), second_window_area_size);
+    WindowPair base;
+    std::copy_n(first + first_offset, window_size, base.first.begin());
+    std::copy_n(area.begin() + (second_offset - second_window_area), window_size, base.second.begin());
+    if (!varied(base.second.data())) {
+        const int other = most_varied_window(first, detection_block_size, first_offset);
+        second_offset = static_cast<std::uint32_t>(other);
+        std::copy_n(first + other, window_size, base.second.begin());
+    }
+    if (!base.is_evidence()) {
+        d.notes.push_back({QT_TRANSLATE_NOOP("Gui", "The card's first bytes are too uniform to compare its mirrors."),
+                           {}});
+        return;
+    }
+
+    const auto windows_at = [&](std::uint32_t address, WindowPair* pair) {
+        return reader.read(address + static_cast<std::uint32_t>(first_offset), pair->first.data(), window_size) &&
+               reader.read(address + second_offset, pair->second.data(), window_size);
+    };
+    WindowPair at[probe_count];
+    bool mirror[probe_count] = {};
+    for (int i = 0; i < probe_count; ++i) {
+        if (!windows_at(probes[i], &at[i]))
+            return;
+        mirror[i] = at[i] == base;
+    }
+    const WindowPair& upper = at[5];     // 0x80000
+    const WindowPair& top = at[6];       // 0xC0000
+    const bool upper_mirrored_at_top = upper == top && upper.is_evidence();
+
+    const auto pattern_of_power_of_two = [&](std::uint32_t size) {
+        for (int i = 0; i < probe_count; ++i)
+            if (mirror[i] != (probes[i] % size == 0))
+                return false;
+        return true;
+    };
+    for (std::uint32_t size = 16 * kib; size <= 512 * kib; size *= 2) {
+        if (pattern_of_power_of_two(size)) {
+            d.size = static_cast<std::int32_t>(size);
+            d.layout = CardLayout::linear;
+            return;
+        }
+    }
+
+    const bool only_256k_mirror = mirror[4] && !mirror[5] && !mirror[6] &&
+                                  std::none_of(mirror, mirror + 4, [](bool m) { return m; });
+    if (only_256k_mirror && upper_mirrored_at_top) {
+        // A 256 KB chip below and something else above: a 384 KB card shows its 128 KB chip
+        // again at 0xA0000.
+        WindowPair chip_mirror;
+        if (!windows_at(chip_128k_mirror, &chip_mirror))
+            return;
+        if (chip_mirror == upper) {
+            d.size = 384 * kib;
+            d.layout = CardLayout::split_384k;
+        }
+        return;
+    }
+    if (std::none_of(mirror, mirror + probe_count, [](bool m) { return m; })) {
+        if (upper_mirrored_at_top) {
+            d.size = 768 * kib;
+            d.layout = CardLayout::split_768k;
+        } else if (upper != top) {
+            d.size = 1024 * kib;
+            d.layout = CardLayout::linear;
+        }
+        // Equal but uniform windows at 0x80000 and 0xC0000 tell nothing.
+    }
+}
+
+} // namespace
+
+QString message_text(const Message& message)
+{
+    QString text = QCoreApplication::translate("Gui", message.text);
+    for (const QString& arg : message.args)
+        text = text.arg(arg);
+    return text;
+}
+
+QString size_in_kb(std::int32_t size)
+{
+    return QString::number(size / kib) + QStringLiteral(" KB");
+}
+
+CardLayout layout_for_size(std::int32_t size)
+{
+    switch (size) {
+    case 384 * kib: return CardLayout::split_384k;
+    case 768 * kib: return CardLayout::split_768k;
+    default: return CardLayout::linear;
+    }
+}
+
+std::optional<Message> CardDetection::problem() const
+{
+    if (result != result_success)
+        return std::nullopt;
+    if (!present && stable)
+        return Message{QT_TRANSLATE_NOOP("Gui", "No card: the slot reads as one constant byte (%1). Insert a card and "
+                                                "try again."),
+                       {QStringLiteral("0x") + hex_byte(first_block_as_read[0])}};
+    if (!present)
+        return Message{QT_TRANSLATE_NOOP("Gui", "No card answers: the slot gives different random bytes on every "
+                                                "read. Insert a card, or push it fully into the slot."),
+                       {}};
+    if (!stable)
+        return Message{QT_TRANSLATE_NOOP("Gui", "The card reads differently from one read to the next: clean the "
+                                                "contacts and reseat the card."),
+                       {}};
+    return std::nullopt;
+}
+
+CardDetection detect_card(AbstractPort* port)
+{
+    CardDetection d;
+    CardReader reader(port);
+
+    // Presence and contact: the first 1024 bytes twice.
+    std::array<unsigned char, detection_block_size> again{};
+    if (!reader.read(0, d.first_block_as_read.data(), detection_block_size) ||
+        !reader.read(0, again.data(), detection_block_size)) {
+        d.result = reader.result();
+        return d;
+    }
+    d.result = result_success;
+    if (d.first_block_as_read != again) {
+        // A loose card gets a few bytes wrong; with no card on the bus nearly all of them differ.
+        const auto differing = std::inner_product(d.first_block_as_read.begin(), d.first_block_as_read.end(),
+                                                  again.begin(), 0, std::plus<>(), std::not_equal_to<>());
+        d.present = differing < detection_block_size / 2;
+        d.stable = false;
+        return d;
+    }
+    d.stable = true;
+    const unsigned char first_byte = d.first_block_as_read[0];
+    d.present = std::any_of(d.first_block_as_read.begin(), d.first_block_as_read.end(),
+                            [&](unsigned char b) { return b != first_byte; });
+    if (!d.present)
+        return d;
+
+    decide_system(reader, d);
+    if (reader.result() != result_success) {
+        d.result = reader.result();
+        return d;
+    }
+    const bool swapped = d.system == CardSystem::tg16;
+    d.first_block = d.first_block_as_read;
+    if (swapped)
+        reverse_bits(d.first_block.data(), detection_block_size);
+
+    // The bank-switched title first: its upper half shows a bank, not a mirror.
+    bool bank_title = crc32_buffer(detection_block_size, d.first_block_as_read.data()) == bank_title_first_block_crc;
+    if (!bank_title) {
+        unsigned char text[8] = {};
+        if (!read_aligned(reader, bank_title_signature.address, text,
+                          static_cast<int>(bank_title_signature.text.size()))) {
+            d.result = reader.result();
+            return d;
+        }
+        bank_title = signature_at(text, false, bank_title_signature.text) ||
+                     signature_at(text, true, bank_title_signature.text);
+    }
+    if (bank_title) {
+        d.size = bank_switched_size;
+        d.layout = CardLayout::bank_switched;
+    } else {
+        measure_by_mirrors(reader, d);
+        if (reader.result() != result_success) {
+            d.result = reader.result();
+            return d;
+        }
+
+        // Titles with RAM or registers above their ROM, known by their own bytes.
+        for (const Signature& fixup : fixups) {
+            unsigned char text[16] = {};
+            const int length = static_cast<int>(fixup.text.size());
+            const bool in_first_block = fixup.address + fixup.text.size() <= detection_block_size;
+            if (in_first_block)
+                std::copy_n(d.first_block_as_read.begin() + fixup.address, length, text);
+            else if (!read_aligned(reader, fixup.address, text, length)) {
+                d.result = reader.result();
+                return d;
+            }
+            if (!signature_at(text, swapped, fixup.text))
+                continue;
+            if (d.size != fixup.size)
+                d.notes.push_back({QT_TRANSLATE_NOOP("Gui", "This card has RAM or registers above its ROM; its size "
+                                                            "is taken from its signature \"%1\"."),
+                                   {QString::fromLatin1(fixup.text.data(), static_cast<int>(fixup.text.size()))}});
+            d.size = fixup.size;
+            d.layout = layout_for_size(fixup.size);
+            break;
+        }
+    }
+
+    // The title table knows the size of some cards; the card itself has the last word.
+    CartInfo title;
+    if (lookup_cartridge(d.first_block_as_read.data(), &title)) {
+        d.table_size = title.size;
+        if (d.size == 0) {
+            d.size = title.size;
+            d.layout = title.size == bank_switched_size ? CardLayout::bank_switched : layout_for_size(title.size);
+            d.notes.push_back({QT_TRANSLATE_NOOP("Gui", "The card's mirrors don't tell its size; the title table's %1 "
+                                                        "is used."),
+                               {size_in_kb(title.size)}});
+        } else if (d.size != title.size) {
+            d.notes.push_back({QT_TRANSLATE_NOOP("Gui", "The title table gives %1 for this card, but the card reads "
+                                                        "as %2: the card's own size is used."),
+                               {size_in_kb(title.size), size_in_kb(d.size)}});
+        }
+    }
+    return d;
+}
+
+std::vector<Message> describe_detection(const CardDetection& d)
+{
+    std::vector<Message> lines;
+    if (const auto problem = d.problem()) {
+        lines.push_back(*problem);
+        return lines;
+    }
+    if (d.size == 0) {
+        lines.push_back({QT_TRANSLATE_NOOP("Gui", "Card size: could not be told from the card (an unusual size?); "
+                                                  "choose the ROM size by hand."),
+                         {}});
+    } else {
+        switch (d.layout) {
+        case CardLayout::linear:
+            lines.push_back({QT_TRANSLATE_NOOP("Gui", "Card size: %1"), {size_in_kb(d.size)}});
+            break;
+        case CardLayout::split_384k:
+            lines.push_back({QT_TRANSLATE_NOOP("Gui", "Card size: %1 (256 KB + 128 KB chips)"), {size_in_kb(d.size)}});
+            break;
+        case CardLayout::split_768k:
+            lines.push_back({QT_TRANSLATE_NOOP("Gui", "Card size: %1 (512 KB + 256 KB chips)"), {size_in_kb(d.size)}});
+            break;
+        case CardLayout::bank_switched:
+            lines.push_back({QT_TRANSLATE_NOOP("Gui", "Card size: %1 (bank-switched)"), {size_in_kb(d.size)}});
+            break;
+        }
+    }
+    if (d.system == CardSystem::tg16)
+        lines.push_back({QT_TRANSLATE_NOOP("Gui", "System: TurboGrafx-16 (US) card"), {}});
+    else
+        lines.push_back({QT_TRANSLATE_NOOP("Gui", "System: PC Engine card"), {}});
+    lines.insert(lines.end(), d.notes.begin(), d.notes.end());
+    return lines;
+}
+
+} // namespace zorvi

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "catalog/image_hashes.h"
+
+namespace zorvi {
+
+// What the game lists say about an image.
+struct Verdict {
+    enum class Kind {
+        verified, // an entry with the same size and CRC-32 (and every digest the entry gives)
+        differs, // same size and CRC-32 as an entry, but another SHA-1 (or MD5, SHA-256)
+        unknown, // no entry of this size and CRC-32
+    };
+    Kind kind = Kind::unknown;
+    std::string game_name; // the matching entry's game
+    std::string rom_name; // its file name in the list ("1943 Kai (Japan).pce")
+    std::string list_name; // the list it comes from and that list's version (may be empty)
+    std::string list_version;
+    bool crc_only = false; // matched on the CRC-32 alone: the list gives no size or digests
+    bool supergrafx = false; // the entry is a SuperGrafx game (its file is named ".sgx")
+    std::uint64_t size = 0; // the entry's size (0 for a CRC-only entry)
+    std::string mismatch; // differs: the digest that disagrees ("SHA-1", "MD5", "SHA-256")
+};
+
+// "verified", "differs" or "unknown", as the JSON output and the dump report spell it.
+const char* verdict_kind_name(Verdict::Kind kind);
+
+// One game list as loaded: its own name and version (from the list's header; the file name when
+// it has none), and where it came from.
+struct GameList {
+    std::string name;
+    std::string version;
+    std::string source; // the file's path, or "built-in" for the lists shipped with the program
+};
+
+struct GameEntry {
+    std::string game_name;
+    std::string rom_name;
+    std::uint64_t size = 0;
+    bool size_known = true; // false for the CRC-only system card list
+    std::uint32_t crc32 = 0;
+    std::string md5, sha1, sha256; // lowercase hex; empty when the list gives none
+    std::size_t list = 0; // index into lists()
+};
+
+// The game lists a dump is judged against: the lists shipped with the program, every *.dat in the
+// user's DAT folder and any file the user names. clrmamepro text and Logiqx XML are both read.
+// A file that can't be read or parsed is described in messages() (file and line) and the others
+// still load; nothing is printed here.
+class GameDatabase {
+public:
+    // The shipped lists, the user's DAT folder, then `extra_files` in the order given.
+    static GameDatabase load_all(const std::vector<QString>& extra_files = {});
+
+    // $XDG_DATA_HOME/zorvi-dumper/dat (~/.local/share/zorvi-dumper/dat when the variable is unset).
+    static QString user_dat_folder();
+
+    void load_shipped();
+    // Every *.dat in `folder`, by name; a missing folder is no problem.
+    void load_folder(const QString& folder);
+    // One list file; false (and a message) when nothing of it could be loaded.
+    bool load_file(const QString& path);
+    // A list held in memory; `source` names it in messages. The format is told from the content.
+    bool load_bytes(const QByteArray& bytes, const QString& source, bool shipped = false);
+
+    // The best entry for an image: verified over a CRC-only match over differs; among equals, the
+    // list loaded last (a DAT the user chose is newer than the shipped one, or meant to win).
+    Verdict judge(std::uint64_t size, const ImageHashes& hashes) const;
+    // Whether an entry of exactly this size has this CRC-32 (a cheap first test before hashing).
+    bool has_entry(std::uint64_t size, std::uint32_t crc32) const;
+    // The sizes entries have, smallest first.
+    std::vector<std::uint64_t> entry_sizes() const;
+
+    const std::vector<GameList>& lists() const { return lists_; }
+    const std::vector<GameEntry>& entries() const { return entries_; }
+    const std::vector<std::string>& messages() const { return messages_; }
+
+private:
+    void add_entry(GameEntry entry);
+
+    std::vector<GameList> lists_;
+    std::vector<GameEntry> entries_;
+    std::unordered_multimap<std::uint32_t, std::size_t> by_crc_;
+    std::vector<std::string> messages_;
+};
+
+} // namespace zorvi

@@ -1,0 +1,289 @@
+#include "catalog/identify_file.h"
+
+#include <algorithm>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "device/commands.h"
+
+namespace zorvi {
+
+namespace {
+
+// Files are read this much at a time, whatever their size.
+constexpr std::size_t read_block = 64 * 1024;
+
+constexpr std::size_t reset_vector_high_offset = 0x1FFF;
+constexpr unsigned char reset_page_start = 0xE0;
+// Cards check the console's region early on: LDA $1000; AND #$40; BEQ (or BMI where patched).
+constexpr std::size_t region_check_window = 32 * 1024;
+constexpr unsigned char region_checks[][6]
+    = {{0xAD, 0x00, 0x10, 0x29, 0x40, 0xF0}, {0xAD, 0x00, 0x10, 0x29, 0x40, 0x80}};
+
+unsigned char reversed_bits(unsigned char byte)
+{
+    reverse_bits(&byte, 1);
+    return byte;
+}
+
+// Whether the first bytes hold a region check, with its bytes as they are or bit-reversed.
+bool has_region_check(const unsigned char* image, std::size_t size, bool reversed)
+{
+    const std::size_t window = std::min(size, region_check_window);
+    for (const auto& check : region_checks) {
+        unsigned char pattern[sizeof check];
+        for (std::size_t i = 0; i < sizeof check; ++i)
+            pattern[i] = reversed ? reversed_bits(check[i]) : check[i];
+        if (std::search(image, image + window, pattern, pattern + sizeof pattern) != image + window)
+            return true;
+    }
+    return false;
+}
+
+// One way of looking at the file's bytes while it is read: as stored or bit-reversed.
+struct Scan {
+    bool reversed = false;
+    ImageHasher hasher;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> crc_at; // (prefix length, its CRC-32)
+};
+
+// Reads `length` bytes from `start` in blocks and feeds every scan. At each of `stops` (sorted,
+// each in (0, length)) the scans note the CRC-32 so far.
+bool scan_file(QFile& file, std::uint64_t start, std::uint64_t length, const std::vector<std::uint64_t>& stops,
+    const std::vector<Scan*>& scans, std::string* error)
+{
+    if (!file.seek(static_cast<qint64>(start))) {
+        *error = "cannot be read (" + file.errorString().toStdString() + ")";
+        return false;
+    }
+    std::vector<unsigned char> block(read_block);
+    std::vector<unsigned char> flipped(read_block);
+    auto stop = stops.begin();
+    std::uint64_t done = 0;
+    while (done < length) {
+        std::uint64_t want = std::min<std::uint64_t>(read_block, length - done);
+        if (stop != stops.end())
+            want = std::min(want, *stop - done);
+        const qint64 got = file.read(reinterpret_cast<char*>(block.data()), static_cast<qint64>(want));
+        if (got < 0) {
+            *error = "read error after " + std::to_string(start + done) + " bytes (" + file.errorString().toStdString()
+                + ")";
+            return false;
+        }
+        if (got == 0) {
+            *error = "ended after " + std::to_string(start + done) + " bytes while " + std::to_string(start + length)
+                + " were expected (did it change while being read?)";
+            return false;
+        }
+        const auto count = static_cast<std::size_t>(got);
+        for (Scan* scan : scans) {
+            if (scan->reversed) {
+                std::copy_n(block.begin(), count, flipped.begin());
+                reverse_bits(flipped.data(), static_cast<int>(count));
+                scan->hasher.add(flipped.data(), count);
+            } else {
+                scan->hasher.add(block.data(), count);
+            }
+        }
+        done += count;
+        if (stop != stops.end() && done == *stop) {
+            for (Scan* scan : scans)
+                scan->crc_at.emplace_back(done, scan->hasher.crc32());
+            ++stop;
+        }
+    }
+    return true;
+}
+
+bool is_listed(const Verdict& verdict)
+{
+    return verdict.kind != Verdict::Kind::unknown;
+}
+
+} // namespace
+
+bool has_copier_header(std::uint64_t file_size)
+{
+    return file_size > copier_header_size && file_size % 8192 == copier_header_size;
+}
+
+const char* bit_order_name(BitOrder order)
+{
+    switch (order) {
+    case BitOrder::normal: return "normal";
+    case BitOrder::us: return "us";
+    case BitOrder::unclear: return "unclear";
+    case BitOrder::too_small: break;
+    }
+    return "too_small";
+}
+
+const char* size_check_name(SizeCheck check)
+{
+    switch (check) {
+    case SizeCheck::fits: return "fits";
+    case SizeCheck::incomplete: return "incomplete";
+    case SizeCheck::oversized: return "oversized";
+    case SizeCheck::unknown: break;
+    }
+    return "unknown";
+}
+
+BitOrder image_bit_order(const unsigned char* image, std::size_t size)
+{
+    if (size <= reset_vector_high_offset)
+        return BitOrder::too_small;
+    const unsigned char high = image[reset_vector_high_offset];
+    const bool normal = high >= reset_page_start;
+    const bool us = reversed_bits(high) >= reset_page_start;
+    if (normal != us)
+        return normal ? BitOrder::normal : BitOrder::us;
+    const bool normal_check = has_region_check(image, size, false);
+    const bool us_check = has_region_check(image, size, true);
+    if (normal_check != us_check)
+        return normal_check ? BitOrder::normal : BitOrder::us;
+    return BitOrder::unclear;
+}
+
+FileIdentity identify_file(const QString& path, const GameDatabase& db)
+{
+    FileIdentity id;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        id.error = "no such file";
+        return id;
+    }
+    // A folder or a device without an end (/dev/zero) is no dump file.
+    if (!info.isFile()) {
+        id.error = "not a regular file";
+        return id;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        id.error = "cannot be read (" + file.errorString().toStdString() + ")";
+        return id;
+    }
+    id.file_size = static_cast<std::uint64_t>(file.size());
+    if (id.file_size == 0) {
+        id.error = "is empty";
+        return id;
+    }
+    id.header_skipped = has_copier_header(id.file_size) ? copier_header_size : 0;
+    const std::uint64_t image_size = id.file_size - id.header_skipped;
+
+    // A first look at the start of the image: bit order and header title.
+    const std::size_t first_length = static_cast<std::size_t>(std::min<std::uint64_t>(region_check_window, image_size));
+    std::vector<unsigned char> first(first_length);
+    if (!file.seek(static_cast<qint64>(id.header_skipped))
+        || file.read(reinterpret_cast<char*>(first.data()), static_cast<qint64>(first_length))
+            != static_cast<qint64>(first_length)) {
+        id.error = "cannot be read (" + file.errorString().toStdString() + ")";
+        return id;
+    }
+    id.bit_order = image_bit_order(first.data(), first.size());
+    if (id.bit_order != BitOrder::too_small)
+        id.reset_vector_high = first[reset_vector_high_offset];
+    const bool try_reversed = id.bit_order == BitOrder::us || id.bit_order == BitOrder::unclear;
+
+    bool title_reversed = false;
+    if (first.size() >= static_cast<std::size_t>(cart_header_length)) {
+        id.header.assign(first.begin(), first.begin() + cart_header_length);
+        CartInfo cart;
+        if (lookup_cartridge(id.header.data(), &cart)) {
+            id.header_title = cart;
+        } else if (try_reversed) {
+            std::vector<unsigned char> flipped = id.header;
+            reverse_bits(flipped.data(), cart_header_length);
+            if (lookup_cartridge(flipped.data(), &cart)) {
+                id.header_title = cart;
+                id.header = flipped;
+                title_reversed = true;
+            }
+        }
+    }
+
+    // One pass over the image, noting the CRC-32 at every size a listed entry has, so an overdump
+    // can be recognised by its start (read a second time only when its CRC-32 is listed).
+    std::vector<std::uint64_t> stops;
+    for (const std::uint64_t size : db.entry_sizes()) {
+        if (size < image_size)
+            stops.push_back(size);
+    }
+
+    Scan stored;
+    Scan flipped;
+    flipped.reversed = true;
+    std::vector<Scan*> scans{&stored};
+    if (try_reversed)
+        scans.push_back(&flipped);
+    if (!scan_file(file, id.header_skipped, image_size, stops, scans, &id.error))
+        return id;
+
+    id.image.size = image_size;
+    id.image.hashes = stored.hasher.finish();
+    id.image.verdict = db.judge(image_size, id.image.hashes);
+    if (try_reversed) {
+        ImageJudgement judged;
+        judged.size = image_size;
+        judged.bits_reversed = true;
+        judged.hashes = flipped.hasher.finish();
+        judged.verdict = db.judge(image_size, judged.hashes);
+        if (id.bit_order == BitOrder::us || is_listed(judged.verdict))
+            id.reversed = judged;
+    }
+
+    // Judges the first `length` bytes on their own (read again: only done for an oversized file).
+    const auto judge_prefix = [&](std::uint64_t length, bool reversed) -> std::optional<ImageJudgement> {
+        Scan scan;
+        scan.reversed = reversed;
+        std::string ignored;
+        if (!scan_file(file, id.header_skipped, length, {}, {&scan}, &ignored))
+            return std::nullopt;
+        ImageJudgement judged;
+        judged.size = length;
+        judged.bits_reversed = reversed;
+        judged.hashes = scan.hasher.finish();
+        judged.verdict = db.judge(length, judged.hashes);
+        return judged;
+    };
+
+    if (is_listed(id.image.verdict) || (id.reversed && is_listed(id.reversed->verdict))) {
+        // A listed image has its entry's size (a CRC-only entry gives none to compare with).
+        id.size_check = SizeCheck::fits;
+        id.title_source = TitleSource::game_list;
+        id.title_size = image_size;
+    } else if (id.header_title && id.header_title->size > 0) {
+        id.title_source = TitleSource::header;
+        id.title_size = static_cast<std::uint64_t>(id.header_title->size);
+        if (image_size == id.title_size) {
+            id.size_check = SizeCheck::fits;
+        } else if (image_size < id.title_size) {
+            id.size_check = SizeCheck::incomplete;
+        } else {
+            id.size_check = SizeCheck::oversized;
+            id.prefix = judge_prefix(id.title_size, title_reversed);
+        }
+    } else {
+        // No title from the header: an image whose start is a listed entry is that entry, overdumped.
+        for (auto stop = stops.rbegin(); stop != stops.rend() && !id.prefix; ++stop) {
+            for (const Scan* scan : scans) {
+                const auto at = std::find_if(
+                    scan->crc_at.begin(), scan->crc_at.end(), [&](const auto& noted) { return noted.first == *stop; });
+                if (at == scan->crc_at.end() || !db.has_entry(at->first, at->second))
+                    continue;
+                auto judged = judge_prefix(*stop, scan->reversed);
+                if (judged && is_listed(judged->verdict)) {
+                    id.prefix = judged;
+                    id.size_check = SizeCheck::oversized;
+                    id.title_source = TitleSource::game_list;
+                    id.title_size = *stop;
+                    break;
+                }
+            }
+        }
+    }
+    return id;
+}
+
+} // namespace zorvi

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "card/card_detect.h"
+
+namespace zorvi {
+
+class AbstractPort;
+
+// The system a user asks for: the detected one, or one chosen by hand.
+enum class SystemChoice { automatic, pce, tg16 };
+
+// What goes before a dump: the detection, and the plan made from it and the user's choices.
+struct DumpPreparation {
+    int result = 0;                 // 1: `plan` is ready to dump; otherwise the code to report
+    CardDetection detection;
+    DumpPlan plan;
+    std::vector<Message> warnings;  // lines to show before the dump starts
+    std::optional<Message> failure; // why there is no dump (shown before the result line)
+};
+
+// Decides the plan for a detection: `chosen_size` 0 (automatic) takes the detected size, any
+// other size is dumped as chosen (with a warning when the card reads otherwise); the system
+// likewise. An empty slot, an unstable card or, on automatic, a size the card doesn't tell is a
+// failure with its reason.
+DumpPreparation plan_dump(const CardDetection& detection, std::int32_t chosen_size, SystemChoice system);
+
+// Detects the card through `port` (open on entry, left open) and plans the dump: what Read ROM
+// and `zorvi-dump read` do before they create the file.
+DumpPreparation prepare_dump(AbstractPort* port, std::int32_t chosen_size, SystemChoice system);
+
+} // namespace zorvi

@@ -1,0 +1,88 @@
+#include "dump/dump_report.h"
+
+#include <cstdio>
+#include <sstream>
+#include <sys/utsname.h>
+
+#include "dump/dump_session.h"
+
+namespace zorvi {
+
+namespace {
+
+std::string operating_system()
+{
+    utsname name{};
+    if (uname(&name) != 0)
+        return "unknown";
+    return std::string(name.sysname) + ' ' + name.release + ' ' + name.machine;
+}
+
+std::string utc_time(std::time_t when)
+{
+    std::tm parts{};
+    gmtime_r(&when, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
+    return text;
+}
+
+std::string firmware_text(const DumpOutcome& outcome)
+{
+    if (!outcome.firmware_known)
+        return "unknown";
+    char text[16];
+    const unsigned char* v = outcome.device.version;
+    std::snprintf(text, sizeof text, "%d%d.%d%d", v[0], v[1], v[2], v[3]);
+    return text;
+}
+
+} // namespace
+
+std::string format_dump_report(const DumpOutcome& outcome, const DumpRequest& request, std::time_t when)
+{
+    std::ostringstream r;
+    const DumpDetected& d = outcome.detected;
+    const double kib_per_second = outcome.seconds > 0 ? outcome.size / 1024.0 / outcome.seconds : 0;
+    char timing[64];
+    std::snprintf(timing, sizeof timing, "%.2f s (%.1f KiB/s)", outcome.seconds, kib_per_second);
+
+    r << "Zorvi Cart Dumper dump report\n"
+      << "Program:        " << request.program << '\n'
+      << "Date:           " << utc_time(when) << '\n'
+      << "System:         " << operating_system() << '\n'
+      << "Reader:         " << (request.reader_address.empty() ? "default" : request.reader_address)
+      << ", firmware " << firmware_text(outcome) << '\n'
+      << "Detected:       " << (d.present ? "card present" : "no card") << ", size "
+      << (d.size > 0 ? std::to_string(d.size) + " bytes" : std::string("unknown")) << ", layout " << d.layout
+      << ", system " << d.system << '\n';
+    if (!outcome.header_title.empty())
+        r << "Header title:   " << outcome.header_title << '\n';
+    r << "File:           " << outcome.file << '\n'
+      << "Size:           " << outcome.size << " bytes\n"
+      << "Time taken:     " << timing << '\n'
+      << "Link retries:   " << outcome.retries << '\n';
+    switch (outcome.verification) {
+    case DumpOutcome::Verification::not_needed: r << "Second reading: not needed (verified)\n"; break;
+    case DumpOutcome::Verification::skipped: r << "Second reading: skipped (--no-verify)\n"; break;
+    case DumpOutcome::Verification::passed: r << "Second reading: done, the readings agree\n"; break;
+    }
+    r << "Re-read blocks: " << outcome.reread_blocks << '\n'
+      << "CRC-32:         " << crc32_hex(outcome.hashes.crc32) << '\n'
+      << "MD5:            " << outcome.hashes.md5 << '\n'
+      << "SHA-1:          " << outcome.hashes.sha1 << '\n'
+      << "SHA-256:        " << outcome.hashes.sha256 << '\n'
+      << "Verdict:        " << verdict_kind_name(outcome.verdict.kind) << '\n';
+    if (outcome.verdict.kind != Verdict::Kind::unknown) {
+        r << "Name:           " << outcome.verdict.game_name << '\n'
+          << "List:           " << outcome.verdict.list_name;
+        if (!outcome.verdict.list_version.empty())
+            r << ", version " << outcome.verdict.list_version;
+        r << '\n';
+        if (outcome.verdict.kind == Verdict::Kind::differs)
+            r << "Differs in:     " << outcome.verdict.mismatch << '\n';
+    }
+    return r.str();
+}
+
+} // namespace zorvi

@@ -1,0 +1,374 @@
+#include "dump/dump_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "card/cart_db.h"
+#include "dump/dump_report.h"
+#include "dump/image_pass.h"
+#include "device/in_step_link.h"
+#include "dump/part_file.h"
+#include "card/text_words.h"
+#include "device/result_codes.h"
+#include "device/abstract_port.h"
+
+namespace zorvi {
+
+namespace {
+
+// A dump that disagrees with itself is read this many times at most, block by block.
+constexpr int most_readings_of_a_block = 8;
+
+const char* layout_name(CardLayout layout)
+{
+    switch (layout) {
+    case CardLayout::linear: return "linear";
+    case CardLayout::split_384k: return "split-384k";
+    case CardLayout::split_768k: return "split-768k";
+    case CardLayout::bank_switched: return "bank-switched";
+    }
+    return "linear";
+}
+
+bool exists(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+std::string hex_offset(std::int32_t offset)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%06X", static_cast<unsigned>(offset));
+    return text;
+}
+
+class Session {
+public:
+    Session(AbstractPort* port, const DumpRequest& request, const GameDatabase& database,
+            const DumpSessionCallbacks& callbacks, const std::atomic_bool& cancel)
+        : port_(port), request_(request), database_(database), callbacks_(callbacks), cancel_(cancel), link_(port)
+    {
+    }
+
+    DumpOutcome run()
+    {
+        start_ = std::chrono::steady_clock::now();
+        out_.result = steps();
+        // The one way out: the port is closed and the part file closed (kept or removed).
+        port_->close_port();
+        out_.retries = link_.retries();
+        if (out_.seconds == 0)
+            out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        if (part_.is_open() || !part_.path().empty()) {
+            if (reading_started_) {
+                out_.part_file = part_.path();
+            } else {
+                part_.discard(); // failed before its first block: nothing worth keeping
+            }
+        }
+        return out_;
+    }
+
+private:
+    int fail(int result, std::string reason)
+    {
+        out_.reason = std::move(reason);
+        return result;
+    }
+    int link_failure(int result) { return fail(result, link_.why()); }
+
+    int steps()
+    {
+        if (!request_.file.empty() && !request_.replace_existing && exists(request_.file))
+            return fail(result_file_open_error, request_.file + " already exists");
+
+        // The firmware goes into the report; a reader that does not answer this is no reader.
+        const int info = read_device_info(port_, &out_.device);
+        if (info != result_success)
+            return fail(info == 0 ? result_failure : info, "the reader did not answer its device query");
+        out_.firmware_known = true;
+
+        if (const int result = detect(); result != result_success)
+            return result;
+
+        std::string error;
+        const bool created = request_.into_folder.empty() ? part_.create_for(request_.file, &error)
+                                                          : part_.create_in(request_.into_folder, &error);
+        if (!created)
+            return fail(result_file_open_error, error);
+        if (callbacks_.started) {
+            out_.part_file = part_.path();
+            callbacks_.started(out_);
+            out_.part_file.clear();
+        }
+
+        if (const int result = first_reading(); result != result_success)
+            return result;
+        out_.verdict = database_.judge(static_cast<std::uint64_t>(out_.size), out_.hashes);
+        if (out_.verdict.kind == Verdict::Kind::verified) {
+            out_.verification = DumpOutcome::Verification::not_needed;
+        } else if (!request_.verify) {
+            out_.verification = DumpOutcome::Verification::skipped;
+        } else {
+            if (const int result = second_reading(); result != result_success)
+                return result;
+            out_.verification = DumpOutcome::Verification::passed;
+            out_.verdict = database_.judge(static_cast<std::uint64_t>(out_.size), out_.hashes);
+        }
+        out_.hashed = true;
+        return finish_files();
+    }
+
+    // What the card is and how its image is laid out. A slip during detection would make what
+    // it read worthless, so a quiet line must follow it; otherwise it is done once more.
+    int detect()
+    {
+        DumpPreparation prep;
+        for (int attempt = 1;; ++attempt) {
+            prep = prepare_dump(port_, request_.rom_size, request_.system);
+            if (prep.detection.result != result_success)
+                break;
+            const InStepLink::Checkpoint checkpoint = link_.checkpoint();
+            if (checkpoint == InStepLink::Checkpoint::quiet)
+                break;
+            if (checkpoint == InStepLink::Checkpoint::failed || attempt >= InStepLink::attempts_per_block)
+                return link_failure(result_failure);
+        }
+        const CardDetection& d = prep.detection;
+        if (d.result == result_success) {
+            out_.detected = describe_detected(d);
+            // The title table holds the header as the reader delivers it.
+            CartInfo info;
+            if (lookup_cartridge(d.first_block_as_read.data(), &info))
+                out_.header_title = info.title.toStdString();
+        }
+        if (prep.result != result_success)
+            return fail(prep.result, prep.failure ? message_text(*prep.failure).toStdString() : std::string());
+        for (const Message& warning : prep.warnings)
+            out_.notes.push_back(message_text(warning).toStdString());
+        out_.notes_at_start = out_.notes.size();
+        plan_ = prep.plan;
+        out_.size = plan_.size;
+        return result_success;
+    }
+
+    int first_reading()
+    {
+        ImageHasher hasher;
+        bool write_failed = false;
+        const BlockSink keep = [&](std::int32_t offset, const unsigned char* data) {
+            const std::size_t length = block_length(offset);
+            if (!part_.write_at(offset, data, length)) {
+                write_failed = true;
+                return false;
+            }
+            hasher.add(data, length);
+            return true;
+        };
+        const PassResult pass = read_image_pass(link_, plan_, keep, result_file_write_error,
+                                                phase_progress(DumpPhase::reading), cancel_);
+        if (pass.result == result_file_write_error || write_failed)
+            return fail(result_file_write_error, "cannot write " + part_.path());
+        if (pass.result != result_success)
+            return pass.result == result_canceled ? result_canceled : link_failure(pass.result);
+        out_.hashes = hasher.finish();
+        return result_success;
+    }
+
+    // Reads the card again and compares block by block; a block that differs is read until two
+    // readings agree, and the file gets the agreed bytes. The hashes are taken anew from the
+    // final bytes.
+    int second_reading()
+    {
+        ImageHasher hasher;
+        int stop = result_success;
+        std::vector<std::vector<unsigned char>> readings;
+        unsigned char first[image_block_size];
+        const BlockSink compare = [&](std::int32_t offset, const unsigned char* data) {
+            const std::size_t length = block_length(offset);
+            if (!part_.read_at(offset, first, length)) {
+                stop = fail(result_file_read_error, "cannot read back " + part_.path());
+                return false;
+            }
+            if (std::memcmp(first, data, length) == 0) {
+                hasher.add(data, length);
+                return true;
+            }
+            ++out_.reread_blocks;
+            readings.assign({{first, first + length}, {data, data + length}});
+            std::optional<std::size_t> agreed;
+            std::vector<unsigned char> another(length);
+            while (!agreed && static_cast<int>(readings.size()) < most_readings_of_a_block) {
+                const int result = fetch_image_block(link_, plan_, offset, another.data(), static_cast<int>(length));
+                if (result != result_success) {
+                    stop = link_failure(result);
+                    return false;
+                }
+                for (std::size_t i = 0; i < readings.size() && !agreed; ++i)
+                    if (readings[i] == another)
+                        agreed = i;
+                readings.push_back(another);
+            }
+            if (!agreed) {
+                stop = fail(result_failure, "unstable reading at " + hex_offset(offset) +
+                                                ": clean the contacts and reseat the card");
+                return false;
+            }
+            const std::vector<unsigned char>& bytes = readings[*agreed];
+            if (*agreed != 0 && !part_.write_at(offset, bytes.data(), length)) {
+                stop = fail(result_file_write_error, "cannot write " + part_.path());
+                return false;
+            }
+            hasher.add(bytes.data(), length);
+            return true;
+        };
+        const PassResult pass = read_image_pass(link_, plan_, compare, result_failure,
+                                                phase_progress(DumpPhase::verifying), cancel_);
+        if (stop != result_success)
+            return stop;
+        if (pass.result != result_success)
+            return pass.result == result_canceled ? result_canceled : link_failure(pass.result);
+        out_.hashes = hasher.finish();
+        return result_success;
+    }
+
+    // Names the file, renames the part onto it and writes the report.
+    int finish_files()
+    {
+        const std::string final_path =
+            request_.into_folder.empty()
+                ? request_.file
+                : (std::filesystem::path(request_.into_folder) / dump_file_name(out_)).string();
+        std::string error;
+        switch (part_.commit(final_path, request_.replace_existing, &error)) {
+        case PartFile::Commit::done: break;
+        case PartFile::Commit::exists:
+            return fail(result_file_open_error, error + "; it was left as it is");
+        case PartFile::Commit::failed:
+            return fail(result_file_write_error, error);
+        }
+        out_.file = final_path;
+        out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        if (request_.write_report)
+            write_report();
+        return result_success;
+    }
+
+    void write_report()
+    {
+        const std::string path = report_path_for(out_.file);
+        const std::string text = format_dump_report(out_, request_, std::time(nullptr));
+        PartFile report;
+        std::string error;
+        if (!report.create_for(path, &error) ||
+            !report.write_at(0, reinterpret_cast<const unsigned char*>(text.data()), text.size())) {
+            report.discard();
+            out_.notes.push_back("the report was not written: " + error);
+            return;
+        }
+        if (report.commit(path, request_.replace_existing, &error) != PartFile::Commit::done) {
+            report.discard();
+            out_.notes.push_back("the report was not written: " + error);
+            return;
+        }
+        out_.report_file = path;
+    }
+
+    std::size_t block_length(std::int32_t offset) const
+    {
+        return static_cast<std::size_t>(std::min<std::int32_t>(image_block_size, plan_.size - offset));
+    }
+
+    PassProgress phase_progress(DumpPhase phase)
+    {
+        return [this, phase](std::int32_t done, std::int32_t total) {
+            reading_started_ = true;
+            if (callbacks_.progress)
+                callbacks_.progress(phase, done, total);
+        };
+    }
+
+    AbstractPort* port_;
+    const DumpRequest& request_;
+    const GameDatabase& database_;
+    const DumpSessionCallbacks& callbacks_;
+    const std::atomic_bool& cancel_;
+    InStepLink link_;
+    DumpPlan plan_;
+    PartFile part_;
+    bool reading_started_ = false; // a block has been read into the part file's run
+    DumpOutcome out_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+} // namespace
+
+std::string safe_file_name(std::string name)
+{
+    for (char& c : name) {
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            c = '-';
+    }
+    while (!name.empty() && (name.front() == '.' || name.front() == ' '))
+        name.erase(name.begin());
+    return name;
+}
+
+DumpDetected describe_detected(const CardDetection& d)
+{
+    DumpDetected detected;
+    detected.present = d.present;
+    detected.size = d.size;
+    detected.layout = layout_name(d.layout);
+    detected.system = d.system == CardSystem::tg16 ? "tg16" : "pce";
+    detected.system_certain = d.system_certain;
+    return detected;
+}
+
+bool DumpOutcome::complete() const
+{
+    return result == result_success;
+}
+
+std::string dump_file_name(const DumpOutcome& outcome)
+{
+    const Verdict& verdict = outcome.verdict;
+    if (verdict.kind == Verdict::Kind::verified) {
+        std::string name = safe_file_name(verdict.rom_name.empty() ? verdict.game_name : verdict.rom_name);
+        if (!name.empty()) {
+            // The list's own suffix gives way to the one the system's images have.
+            if (name.size() > 4) {
+                const std::string tail = lower(std::string_view(name).substr(name.size() - 4));
+                if (tail == ".pce" || tail == ".sgx")
+                    name.resize(name.size() - 4);
+            }
+            return name + (verdict.supergrafx ? ".sgx" : ".pce");
+        }
+    }
+    if (const std::string title = safe_file_name(outcome.header_title); !title.empty())
+        return title + ".pce";
+    return "unknown-" + crc32_hex(outcome.hashes.crc32) + ".pce";
+}
+
+std::string report_path_for(const std::string& dump_path)
+{
+    std::filesystem::path path(dump_path);
+    // A dump named *.txt keeps its own name: its report goes beside it as NAME.txt.
+    if (path.extension() == ".txt")
+        return dump_path + ".txt";
+    return path.replace_extension(".txt").string();
+}
+
+DumpOutcome run_dump_session(AbstractPort* port, const DumpRequest& request, const GameDatabase& database,
+                             const DumpSessionCallbacks& callbacks, const std::atomic_bool& cancel)
+{
+    return Session(port, request, database, callbacks, cancel).run();
+}
+
+} // namespace zorvi

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "card/card_detect.h"
+#include "device/in_step_link.h"
+
+namespace zorvi {
+
+inline constexpr int image_block_size = 1024;
+
+// Where the block at `offset` of the image is read from.
+BlockSource block_source(const DumpPlan& plan, std::int32_t offset);
+
+// One block of the image in normal (PC Engine) bit order, confirmed in step by a quiet line.
+int fetch_image_block(InStepLink& link, const DumpPlan& plan, std::int32_t offset, unsigned char* buffer,
+                      int length);
+
+// Receives each block once it is known to have been read in step: false stops the pass.
+using BlockSink = std::function<bool(std::int32_t offset, const unsigned char* block)>;
+using PassProgress = std::function<void(std::int32_t done, std::int32_t total)>;
+
+struct PassResult {
+    int result = 0;         // 1, result_canceled, result_timeout, result_failure, or the sink's stop
+    std::int32_t delivered = 0; // bytes handed to the sink
+};
+
+// Blocks read between two checkpoints of the link: the most that a late slip makes us read again.
+inline constexpr int blocks_per_checkpoint = 64;
+
+// Reads the whole image block by block through `link`, in runs of blocks_per_checkpoint blocks.
+// A run is handed on only once a checkpoint has found the line quiet after it and no block of it
+// needed a retry; otherwise the whole run is read again, since a late stray byte shifts every
+// block read after it. `sink_failure` is the result when the sink stops the pass; `cancel` is
+// looked at after each block (blocks of an unconfirmed run are then not handed on).
+PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSink& sink, int sink_failure,
+                           const PassProgress& progress, const std::atomic_bool& cancel);
+
+} // namespace zorvi

@@ -1,0 +1,216 @@
+// Card detection against the reader model: every size and layout, both bit orders, the cards whose
+// RAM or registers hide their mirrors, the title table's size, and slots with no card or a bad one.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "card/card_detect.h"
+#include "device/commands.h"
+#include "sim/crc32_forcing.h"
+#include "sim/demo_cards.h"
+#include "support/sim_reader.h"
+
+namespace zorvi {
+namespace {
+
+constexpr std::int32_t kib = 1024;
+
+HuCard synthetic(std::size_t size)
+{
+    return *make_synthetic_card(size);
+}
+
+HuCard us_card(HuCard card)
+{
+    card.set_bit_reversed(true);
+    return card;
+}
+
+// A card made from an edited copy of a synthetic image.
+HuCard edited(std::size_t size, const std::function<void(std::vector<std::uint8_t>&)>& edit)
+{
+    std::vector<std::uint8_t> rom = synthetic(size).rom();
+    edit(rom);
+    return *HuCard::from_image(std::move(rom));
+}
+
+void put(std::vector<std::uint8_t>& rom, std::size_t at, std::vector<std::uint8_t> bytes)
+{
+    std::copy(bytes.begin(), bytes.end(), rom.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// A reset page that reads as 0xE0 or more in either bit order, and the region check (or none)
+// somewhere past the first kilobyte, where detection has to read on to find it.
+HuCard ambiguous_vector_card(bool with_region_check)
+{
+    return edited(256 * kib, [&](std::vector<std::uint8_t>& rom) {
+        rom[0x1FFF] = 0xF7;
+        if (with_region_check)
+            put(rom, 0x5A31, {0xAD, 0x00, 0x10, 0x29, 0x40, 0xF0});
+    });
+}
+
+struct Expected {
+    int result = 1;
+    bool present = true;
+    bool stable = true;
+    std::int32_t size = 0;
+    CardLayout layout = CardLayout::linear;
+    CardSystem system = CardSystem::pce;
+    bool system_certain = true;
+    std::size_t notes = 0;
+};
+
+struct Case {
+    std::string name;
+    std::function<test::SimReader*()> reader;
+    Expected expected;
+};
+
+// What detection cost on the link: bytes out and in, at ten bit times each, and the longest read.
+struct LinkCost {
+    long bytes = 0;
+    std::uint32_t longest_read = 0;
+};
+
+LinkCost link_cost(const test::SimReader& reader)
+{
+    LinkCost cost;
+    for (const ReceivedCommand& c : reader.commands()) {
+        cost.bytes += 72 + (c.command == command_read_block ? static_cast<long>(c.length) : 1);
+        if (c.command == command_read_block)
+            cost.longest_read = std::max(cost.longest_read, c.length);
+    }
+    return cost;
+}
+
+TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
+{
+    using L = CardLayout;
+    using S = CardSystem;
+    const auto card = [](HuCard c) { return [c]() { return new test::SimReader(c); }; };
+    const auto slot = [](SlotState s) { return [s]() { return new test::SimReader(synthetic(256 * kib), s); }; };
+    const Case cases[] = {
+        {"16 KB", card(synthetic(16 * kib)), {.size = 16 * kib}},
+        {"32 KB", card(synthetic(32 * kib)), {.size = 32 * kib}},
+        {"128 KB", card(synthetic(128 * kib)), {.size = 128 * kib}},
+        {"256 KB", card(synthetic(256 * kib)), {.size = 256 * kib}},
+        {"384 KB", card(synthetic(384 * kib)), {.size = 384 * kib, .layout = L::split_384k}},
+        {"512 KB", card(synthetic(512 * kib)), {.size = 512 * kib}},
+        {"768 KB", card(synthetic(768 * kib)), {.size = 768 * kib, .layout = L::split_768k}},
+        {"1 MB", card(synthetic(1024 * kib)), {.size = 1024 * kib}},
+        {"2560 KB bank-switched", card(make_bank_switched_card()), {.size = 2560 * kib, .layout = L::bank_switched}},
+        {"US 32 KB", card(us_card(synthetic(32 * kib))), {.size = 32 * kib, .system = S::tg16}},
+        {"US 384 KB", card(us_card(synthetic(384 * kib))),
+         {.size = 384 * kib, .layout = L::split_384k, .system = S::tg16}},
+        {"US 512 KB", card(us_card(synthetic(512 * kib))), {.size = 512 * kib, .system = S::tg16}},
+        {"US 1 MB", card(us_card(synthetic(1024 * kib))), {.size = 1024 * kib, .system = S::tg16}},
+        // RAM at 0x80000 hides the mirror; the title's own text gives the size.
+        {"Populous-style RAM", card(make_populous_style_card()), {.size = 512 * kib, .notes = 1}},
+        {"system card 3.0 with registers", card(make_system_card_3(false)), {.size = 256 * kib, .notes = 1}},
+        {"US system card 3.0", card(make_system_card_3(true)), {.size = 256 * kib, .system = S::tg16, .notes = 1}},
+        // Without a signature, registers above a 256 KB ROM leave no size the mirrors fit.
+        {"registers above 256 KB, unknown title", card([] {
+             HuCard c = synthetic(256 * kib);
+             c.add_registers(0x80000, 0x8000);
+             return c;
+         }()),
+         {.size = 0}},
+        // The title table says 512 KB ("1943 Kai"), the card mirrors at 256 KB: the card wins.
+        {"header of a 512 KB title on a 256 KB card",
+         card(edited(256 * kib, [](auto& rom) { force_crc32(rom.data(), 512, 508, demo_card_header_crc32); })),
+         {.size = 256 * kib, .notes = 1}},
+        // No mirror size fits, the table knows the title (Power League, 256 KB): the table's size.
+        {"unknown mirrors, known title", card([] {
+             auto rom = synthetic(256 * kib).rom();
+             force_crc32(rom.data(), 512, 508, 0xBD7DBFCA);
+             HuCard c = *HuCard::from_image(std::move(rom));
+             c.add_registers(0x80000, 0x8000);
+             return c;
+         }()),
+         {.size = 256 * kib, .notes = 1}},
+        {"ambiguous reset vector, region check in PC Engine order", card(ambiguous_vector_card(true)),
+         {.size = 256 * kib}},
+        {"ambiguous reset vector, region check in US order", card(us_card(ambiguous_vector_card(true))),
+         {.size = 256 * kib, .system = S::tg16}},
+        {"ambiguous reset vector, no region check", card(ambiguous_vector_card(false)),
+         {.size = 256 * kib, .system_certain = false, .notes = 1}},
+        {"empty slot", slot(SlotState::empty), {.present = false}},
+        {"floating bus", slot(SlotState::floating), {.present = false, .stable = false}},
+        {"badly seated card", slot(SlotState::loose), {.stable = false}},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<test::SimReader> reader(c.reader());
+        ASSERT_TRUE(reader->port.open_port());
+        const CardDetection d = detect_card(&reader->port);
+        EXPECT_TRUE(reader->port.is_open()) << "detection leaves the port open";
+        const Expected& e = c.expected;
+        EXPECT_EQ(d.result, e.result);
+        EXPECT_EQ(d.present, e.present);
+        EXPECT_EQ(d.stable, e.stable);
+        EXPECT_EQ(d.problem().has_value(), !(e.present && e.stable));
+        const LinkCost cost = link_cost(*reader);
+        EXPECT_LE(cost.longest_read, 1024u);
+        if (!e.present || !e.stable) {
+            EXPECT_EQ(cost.bytes, 2 * (72 + 1024)) << "a failed card is given up after the double read";
+            continue;
+        }
+        EXPECT_EQ(d.size, e.size);
+        EXPECT_EQ(d.layout, e.layout);
+        EXPECT_EQ(d.system, e.system);
+        EXPECT_EQ(d.system_certain, e.system_certain);
+        EXPECT_EQ(d.notes.size(), e.notes);
+        const auto& rom = reader->rom();
+        EXPECT_TRUE(std::equal(d.first_block.begin(), d.first_block.end(), rom.begin()))
+            << "the first kilobyte in normal order";
+        // Under 0.1 s on the 1,000,000-baud link (10 us a byte), except where the region check
+        // had to be looked for.
+        if (c.name.find("ambiguous") == std::string::npos)
+            EXPECT_LT(cost.bytes, 10000);
+        else
+            EXPECT_LT(cost.bytes, 40000);
+    }
+}
+
+TEST(CardDetection, LinkFailureIsReportedAsSuch)
+{
+    for (const long block : {0L, 1L, 6L}) {
+        SCOPED_TRACE(block);
+        ReaderFaults faults;
+        faults.short_block = block;
+        faults.short_block_bytes = 10;
+        test::SimReader reader(synthetic(512 * kib), faults);
+        ASSERT_TRUE(reader.port.open_port());
+        const CardDetection d = detect_card(&reader.port);
+        EXPECT_EQ(d.result, -1);
+        EXPECT_FALSE(d.problem().has_value());
+    }
+}
+
+TEST(CardDetection, DescribesTheCardInPlainWords)
+{
+    CardDetection d;
+    d.result = 1;
+    d.present = d.stable = true;
+    d.size = 384 * kib;
+    d.layout = CardLayout::split_384k;
+    d.system = CardSystem::tg16;
+    std::vector<QString> lines;
+    for (const Message& m : describe_detection(d))
+        lines.push_back(message_text(m));
+    EXPECT_EQ(lines, (std::vector<QString>{"Card size: 384 KB (256 KB + 128 KB chips)", "System: TurboGrafx-16 (US) card"}));
+
+    d.present = false;
+    d.first_block_as_read.fill(0xFF);
+    ASSERT_EQ(describe_detection(d).size(), 1u);
+    EXPECT_EQ(message_text(describe_detection(d)[0]),
+              "No card: the slot reads as one constant byte (0xFF). Insert a card and try again.");
+}
+
+} // namespace
+} // namespace zorvi

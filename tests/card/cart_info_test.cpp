@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "card/cart_info_command.h"
+#include "support/crc_forge.h"
+#include "support/scripted_port.h"
+#include "sim/demo_cards.h"
+#include "support/sim_reader.h"
+
+namespace zorvi {
+namespace {
+
+// Each line as "label|value", with "-" for a line without a label.
+QStringList lines_of(const CartInfoReport& report)
+{
+    QStringList out;
+    for (const ReportLine& line : report.lines)
+        out << QString::fromLatin1(line.label ? line.label : "-") + u'|' + line.value;
+    return out;
+}
+
+class CartInfoTest : public ::testing::Test {
+protected:
+    void insert_card(std::uint32_t header_crc) { port.rom = test::bytes_with_crc32(512, header_crc); }
+    test::ScriptedPort port;
+};
+
+TEST_F(CartInfoTest, KnownCardPrintsTheWholeBlock)
+{
+    insert_card(0xEA24571B);
+    const CartInfoReport report = run_cart_info(&port);
+    EXPECT_EQ(report.result, 1);
+    // The detection's lines follow (see the test below).
+    EXPECT_EQ(lines_of(report).mid(0, 8), (QStringList{
+                                    u"--Device information--|"_qs,
+                                    u"Device firmware version:| 01.23"_qs,
+                                    u"--Cartridge information--|"_qs,
+                                    u"Title name: \n|1943 Kai"_qs,
+                                    u"-|1943改"_qs,
+                                    u"Year: |1991"_qs,
+                                    u"Company: |Naxat"_qs,
+                                    u"Size: |524288"_qs,
+                                }));
+    EXPECT_FALSE(port.is_open);
+}
+
+TEST_F(CartInfoTest, SharedChecksumGivesTheEarlierRowAndNoJapaneseLine)
+{
+    insert_card(0xBD7DBFCA);
+    const CartInfoReport report = run_cart_info(&port);
+    EXPECT_EQ(report.result, 1);
+    EXPECT_EQ(lines_of(report).mid(3, 4), (QStringList{
+                                           u"Title name: \n|Power League (All Star Version)"_qs,
+                                           u"Year: |19??"_qs,
+                                           u"Company: |Hudson"_qs,
+                                           u"Size: |262144"_qs,
+                                       }));
+}
+
+TEST_F(CartInfoTest, OneCharacterJapaneseTitleGetsNoLine)
+{
+    insert_card(0x420318F8);
+    const CartInfoReport report = run_cart_info(&port);
+    EXPECT_EQ(lines_of(report).mid(3, 4), (QStringList{
+                                           u"Title name: \n|Shinobi"_qs,
+                                           u"Year: |1989"_qs,
+                                           u"Company: |Asmik"_qs,
+                                           u"Size: |393216"_qs,
+                                       }));
+}
+
+// After the title lines: what the card showed, and the size and system to preselect, also for
+// cards the title table does not know.
+TEST(CartInfoDetection, ReportsTheCardAndPreselectsWhatWasDetected)
+{
+    const auto us = [](HuCard c) {
+        c.set_bit_reversed(true);
+        return c;
+    };
+    const struct {
+        const char* name;
+        HuCard card;
+        SlotState slot;
+        QStringList detection_lines;
+        std::optional<int> size;
+        std::optional<CardSystem> system;
+    } cases[] = {
+        {"unknown 384 KB", *make_synthetic_card(0x60000), SlotState::card,
+         {u"-|Card size: 384 KB (256 KB + 128 KB chips)"_qs, u"-|System: PC Engine card"_qs}, 0x60000,
+         CardSystem::pce},
+        {"unknown US 768 KB", us(*make_synthetic_card(0xC0000)), SlotState::card,
+         {u"-|Card size: 768 KB (512 KB + 256 KB chips)"_qs, u"-|System: TurboGrafx-16 (US) card"_qs}, 0xC0000,
+         CardSystem::tg16},
+        {"known 512 KB", make_demo_card(), SlotState::card,
+         {u"-|Card size: 512 KB"_qs, u"-|System: PC Engine card"_qs}, 0x80000, CardSystem::pce},
+        {"empty slot", *make_synthetic_card(0x8000), SlotState::empty,
+         {u"-|No card: the slot reads as one constant byte (0xFF). Insert a card and try again."_qs}, std::nullopt,
+         std::nullopt},
+        {"badly seated card", *make_synthetic_card(0x8000), SlotState::loose,
+         {u"-|The card reads differently from one read to the next: clean the contacts and reseat the card."_qs},
+         std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SimReader reader(c.card, c.slot);
+        const CartInfoReport report = run_cart_info(&reader.port);
+        EXPECT_EQ(report.result, 1);
+        const QStringList lines = lines_of(report);
+        EXPECT_EQ(lines.mid(lines.size() - c.detection_lines.size()), c.detection_lines) << lines.join('\n').toStdString();
+        EXPECT_EQ(report.found_size, c.size);
+        EXPECT_EQ(report.found_system, c.system);
+        EXPECT_FALSE(reader.port.is_open());
+    }
+}
+
+TEST_F(CartInfoTest, FirmwareDigitAboveNineTakesTwoCharacters)
+{
+    insert_card(0x0BADF00D);
+    port.firmware[0] = 0x12;
+    port.firmware[1] = 0x0A;
+    EXPECT_EQ(run_cart_info(&port).lines.at(1).value, u" 12.010");
+}
+
+TEST_F(CartInfoTest, FailedDeviceQueryEndsWithItsCodeAndNoLines)
+{
+    insert_card(0xEA24571B);
+    port.device_present = false;
+    CartInfoReport report = run_cart_info(&port);
+    EXPECT_EQ(report.result, -8);
+    EXPECT_TRUE(report.lines.empty());
+    EXPECT_TRUE(port.commands.empty());
+
+    port.device_present = true;
+    port.info_answer = 240; // a status byte instead of the reply frame
+    report = run_cart_info(&port);
+    EXPECT_EQ(report.result, 0);
+    EXPECT_TRUE(report.lines.empty());
+    EXPECT_EQ(port.commands, (std::vector<std::uint8_t>{0x04})); // the card was never read
+}
+
+TEST_F(CartInfoTest, HeaderThatCannotBeReadWholeIsReportedNotLookedUp)
+{
+    insert_card(0xEA24571B);
+    port.fail_open_number = 2; // the query's open works, the header read's does not
+    CartInfoReport report = run_cart_info(&port);
+    EXPECT_EQ(report.result, -8);
+    EXPECT_EQ(report.lines.size(), 2u);
+    EXPECT_FALSE(report.found_size.has_value());
+
+    test::ScriptedPort short_port;
+    short_port.rom = port.rom;
+    short_port.data_limit = 300;
+    report = run_cart_info(&short_port);
+    EXPECT_EQ(report.result, -1);
+    EXPECT_EQ(report.lines.size(), 2u);
+    EXPECT_FALSE(report.found_size.has_value());
+    EXPECT_FALSE(short_port.is_open);
+}
+
+} // namespace
+} // namespace zorvi

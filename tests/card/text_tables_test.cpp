@@ -1,0 +1,65 @@
+// The small text tables of the cartridge layer: ROM size words and result messages.
+#include <optional>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "device/result_codes.h"
+#include "card/rom_size_table.h"
+
+namespace zorvi {
+namespace {
+
+TEST(ParseRomSize, AcceptsWhatAUserWrites)
+{
+    const struct {
+        std::string_view text;
+        std::optional<std::int32_t> bytes;
+    } cases[] = {
+        {"auto", 0},         {"AUTO DETECT", 0},  {"Auto Detect", 0}, {"AUTO", 0},
+        {"32K", 32768},      {"32k", 32768},      {"128K", 131072},   {"256KB", 262144},
+        {"384 KB", 393216},  {"384KB", 393216},   {"384k", 393216},   {"384 kb", 393216},
+        {"512K", 524288},    {"768K", 786432},    {"1024K", 1048576}, {"2560K", 2621440},
+        {"393216", 393216},  {"2621440", 2621440}, {"0", 0},
+        // Sizes no card has, and words that are no size at all.
+        {"64K", std::nullopt}, {"0K", std::nullopt}, {"1000000", std::nullopt}, {"", std::nullopt},
+        {"K", std::nullopt},   {"384", std::nullopt}, {"384  KB", std::nullopt}, {"384KiB", std::nullopt},
+        {"-32K", std::nullopt}, {"32M", std::nullopt}, {"automatic", std::nullopt},
+        {"99999999999999999999K", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_rom_size(c.text), c.bytes) << '"' << c.text << '"';
+}
+
+TEST(ParseRomSize, ReadsEveryLabelOfTheTable)
+{
+    for (const RomSizeEntry& row : rom_size_table)
+        EXPECT_EQ(parse_rom_size(row.label), row.size) << row.label;
+}
+
+TEST(ResultMessage, EveryCodeAndNoOther)
+{
+    const struct {
+        int code;
+        const char* message;
+    } cases[] = {
+        {1, ">Success!"},
+        {0, ">Operation failure."},
+        {15, ">Canceled."},
+        {-1, ">Timeout!"},
+        {-2, ">Error opening file."},
+        {-3, ">File write error."},
+        {-4, ">File read error."},
+        {-5, ">Error sending data to device."},
+        {-8, ">Error opening device."},
+        {-9, ">Bad file size."},
+        {-10, ">Not support eep save."},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(result_message(c.code), c.message) << c.code;
+    for (int code : {-11, -7, -6, 2, 14, 16, 85, 170, 240, -1000})
+        EXPECT_EQ(result_message(code), nullptr) << code;
+}
+
+} // namespace
+} // namespace zorvi

@@ -1,0 +1,306 @@
+// The one dump operation of both programs, against the in-process reader model on a clock that
+// moves only when the link waits.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QTemporaryDir>
+
+#include "dump/dump_session.h"
+#include "catalog/game_db.h"
+#include "catalog/image_hashes.h"
+#include "device/result_codes.h"
+#include "device/commands.h"
+#include "sim/demo_cards.h"
+#include "support/sim_reader.h"
+
+namespace zorvi {
+namespace {
+
+using test::card_of_size;
+using test::head;
+using test::read_file;
+
+namespace fs = std::filesystem;
+
+std::string read_text(const std::string& path)
+{
+    const auto bytes = read_file(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// A user's game list naming `rom` as a made-up fixture game, in either format, with the checksums
+// computed from the image itself.
+QByteArray fixture_dat(const std::vector<std::uint8_t>& rom, bool xml, const std::string& game)
+{
+    const ImageHashes h = hash_image(rom.data(), rom.size());
+    const std::string size = std::to_string(rom.size());
+    const std::string crc = crc32_hex(h.crc32);
+    std::string text;
+    if (xml) {
+        text = "<?xml version=\"1.0\"?>\n<datafile><header><name>Fixture list</name><version>7</version></header>"
+               "<game name=\"" + game + "\"><rom name=\"" + game + ".pce\" size=\"" + size + "\" crc=\"" + crc +
+               "\" md5=\"" + h.md5 + "\" sha1=\"" + h.sha1 + "\"/></game></datafile>\n";
+    } else {
+        text = "clrmamepro (\n\tname \"Fixture list\"\n\tversion \"7\"\n)\n\ngame (\n\tname \"" + game +
+               "\"\n\trom ( name \"" + game + ".pce\" size " + size + " crc " + crc + " md5 " + h.md5 + " sha1 " +
+               h.sha1 + " )\n)\n";
+    }
+    return QByteArray::fromStdString(text);
+}
+
+// Whole-block reads; detection reads the first block twice besides its short windows.
+long block_reads(const test::SimReader& reader)
+{
+    long reads = 0;
+    for (const ReceivedCommand& c : reader.commands())
+        reads += c.command == command_read_block && c.length == 1024;
+    return reads;
+}
+constexpr long detection_block_reads = 2;
+
+class DumpSessionTest : public ::testing::Test {
+protected:
+    std::string path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+
+    DumpOutcome dump(test::SimReader& reader, DumpRequest request, std::optional<int> cancel_after = {})
+    {
+        EXPECT_TRUE(reader.port.open_port());
+        std::atomic_bool cancel{false};
+        DumpSessionCallbacks callbacks;
+        callbacks.progress = [&](DumpPhase, std::int32_t done, std::int32_t) {
+            if (cancel_after && done >= *cancel_after)
+                cancel = true;
+        };
+        const DumpOutcome outcome = run_dump_session(&reader.port, request, database, callbacks, cancel);
+        EXPECT_FALSE(reader.port.is_open()) << "the port is closed on every path";
+        return outcome;
+    }
+
+    DumpRequest request_for(const std::string& name, std::int32_t size) const
+    {
+        DumpRequest request;
+        request.file = path(name);
+        request.rom_size = size;
+        request.reader_address = "sim:test";
+        request.program = "zorvi-test 9.9";
+        return request;
+    }
+
+    QTemporaryDir dir;
+    GameDatabase database;
+};
+
+TEST_F(DumpSessionTest, AListedCardIsVerifiedByNameAndReadOnce)
+{
+    for (const bool xml : {false, true}) {
+        SCOPED_TRACE(xml ? "Logiqx XML" : "clrmamepro");
+        test::SimReader reader(card_of_size(0x40000));
+        database = GameDatabase();
+        ASSERT_TRUE(database.load_bytes(fixture_dat(reader.rom(), xml, "Fixture Game (Test)"), "fixture.dat"));
+
+        DumpRequest request;
+        request.into_folder = dir.path().toStdString();
+        request.rom_size = 0x40000;
+        const DumpOutcome outcome = dump(reader, request);
+        ASSERT_EQ(outcome.result, result_success) << outcome.reason;
+        EXPECT_EQ(outcome.verdict.kind, Verdict::Kind::verified);
+        EXPECT_EQ(outcome.verdict.game_name, "Fixture Game (Test)");
+        EXPECT_EQ(outcome.verification, DumpOutcome::Verification::not_needed);
+        EXPECT_EQ(outcome.file, path("Fixture Game (Test).pce"));
+        EXPECT_TRUE(read_file(outcome.file) == reader.rom());
+        EXPECT_EQ(block_reads(reader), detection_block_reads + 0x40000 / 1024) << "detection and one reading";
+        EXPECT_TRUE(outcome.part_file.empty());
+        fs::remove(outcome.file);
+        fs::remove(outcome.report_file);
+    }
+}
+
+TEST_F(DumpSessionTest, AnUnlistedCardIsUnknownAndReadTwice)
+{
+    test::SimReader reader(card_of_size(0x8000));
+    DumpRequest request;
+    request.into_folder = dir.path().toStdString();
+    const DumpOutcome outcome = dump(reader, request);
+    // Without a size the dump is as long as the largest card; the model mirrors the 32 KB.
+    ASSERT_EQ(outcome.result, result_success) << outcome.reason;
+    EXPECT_EQ(outcome.verdict.kind, Verdict::Kind::unknown);
+    EXPECT_EQ(outcome.verification, DumpOutcome::Verification::passed);
+    EXPECT_EQ(outcome.reread_blocks, 0);
+    EXPECT_EQ(block_reads(reader), detection_block_reads + 2 * outcome.size / 1024);
+    EXPECT_EQ(fs::path(outcome.file).filename().string(), "unknown-" + crc32_hex(outcome.hashes.crc32) + ".pce");
+    const auto file = read_file(outcome.file);
+    const ImageHashes expected = hash_image(file.data(), file.size());
+    EXPECT_EQ(outcome.hashes.sha256, expected.sha256);
+}
+
+TEST_F(DumpSessionTest, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
+{
+    struct Case {
+        const char* name;
+        bool bank_card;
+        bool timing;
+        ReaderFaults faults;
+    };
+    std::vector<Case> cases;
+    for (const bool timing : {false, true}) {
+        Case extra{"stray byte after block 40", false, timing, {}};
+        extra.faults.extra_byte_after_block = 40;
+        Case last{"stray byte after the last block", false, timing, {}};
+        last.faults.extra_byte_after_block = 0; // set below: the last block read of the dump
+        Case doubled{"doubled write answer", true, timing, {}};
+        doubled.faults.double_write_answer = 20;
+        Case short_block{"short block", false, timing, {}};
+        short_block.faults.short_block = 60; // block reads count from the reader's start
+        cases.insert(cases.end(), {extra, last, doubled, short_block});
+    }
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        Case flips{"bits flipped", false, false, {}};
+        flips.faults.flip_one_in = 6;
+        flips.faults.flip_seed = seed;
+        cases.push_back(flips);
+    }
+    int completed_with_flips = 0;
+    for (Case c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.timing ? ", timed" : "") + ", seed " +
+                     std::to_string(c.faults.flip_seed));
+        if (std::string(c.name) == "stray byte after the last block") {
+            // Count the block reads of a clean dump to find the last one.
+            test::SimReader clean(card_of_size(0x20000));
+            dump(clean, request_for("count.pce", 0x20000));
+            long reads = 0;
+            for (const ReceivedCommand& command : clean.commands())
+                reads += command.command == command_read_block;
+            c.faults.extra_byte_after_block = (reads - detection_block_reads) / 2 + detection_block_reads - 1;
+            fs::remove(path("count.pce"));
+            fs::remove(path("count.txt"));
+        }
+        test::SimReader reader(c.bank_card ? make_bank_switched_card() : card_of_size(0x20000), c.faults, c.timing);
+        const DumpOutcome outcome = dump(reader, request_for("slip.pce", 0x20000));
+        if (outcome.complete()) {
+            EXPECT_TRUE(read_file(outcome.file) == head(reader.rom(), 0x20000)) << "a wrong image reported complete";
+            EXPECT_EQ(outcome.hashes.sha1, hash_image(reader.rom().data(), 0x20000).sha1);
+            EXPECT_GT(c.faults.flip_one_in ? outcome.reread_blocks : outcome.retries, 0);
+            completed_with_flips += c.faults.flip_one_in != 0;
+        } else {
+            EXPECT_FALSE(fs::exists(path("slip.pce")));
+        }
+        // A slip can always be mended; flipped bits may also make detection call the card
+        // unstable, which is a failure without a file.
+        if (!c.faults.flip_one_in) {
+            EXPECT_TRUE(outcome.complete()) << outcome.reason;
+        }
+        fs::remove(path("slip.pce"));
+        fs::remove(path("slip.txt"));
+        fs::remove(path("slip.pce.part"));
+    }
+    EXPECT_GT(completed_with_flips, 0) << "no flipped reading got past detection: the second reading went untried";
+}
+
+TEST_F(DumpSessionTest, AnUnstableCardFailsWithWhereAndWhatToDo)
+{
+    ReaderFaults faults;
+    faults.flip_one_in = 1; // every reading of every block from 0x6000 up differs somewhere
+    faults.flip_from = 0x6000;
+    test::SimReader reader(card_of_size(0x8000), faults);
+    const DumpOutcome outcome = dump(reader, request_for("unstable.pce", 0x8000));
+    EXPECT_EQ(outcome.result, result_failure);
+    EXPECT_EQ(outcome.reason, "unstable reading at 0x006000: clean the contacts and reseat the card");
+    EXPECT_FALSE(fs::exists(path("unstable.pce")));
+    EXPECT_EQ(outcome.part_file, path("unstable.pce.part"));
+    EXPECT_TRUE(fs::exists(outcome.part_file));
+}
+
+TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
+{
+    std::ofstream(path("old.pce")) << "old";
+    struct Case {
+        const char* name;
+        ReaderFaults faults;
+        std::optional<int> cancel_after;
+        int result;
+        bool part_left;
+    };
+    ReaderFaults silent;
+    silent.silent = true;
+    ReaderFaults stalls;
+    stalls.stall_after_blocks = 40;
+    const Case cases[] = {
+        {"silent reader", silent, {}, result_failure, false},
+        {"reader stalls", stalls, {}, result_timeout, true},
+        {"cancelled", {}, 0x9000, result_canceled, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SimReader reader(card_of_size(0x20000), c.faults);
+        DumpRequest request = request_for("old.pce", 0x20000);
+        request.replace_existing = true;
+        const DumpOutcome outcome = dump(reader, request, c.cancel_after);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(read_text(path("old.pce")), "old");
+        EXPECT_EQ(fs::exists(path("old.pce.part")), c.part_left);
+        EXPECT_EQ(outcome.part_file, c.part_left ? path("old.pce.part") : std::string());
+        EXPECT_FALSE(fs::exists(path("old.txt")));
+        fs::remove(path("old.pce.part"));
+    }
+}
+
+TEST_F(DumpSessionTest, TheReportHoldsWhatACollectorNeeds)
+{
+    test::SimReader reader(card_of_size(0x8000));
+    ASSERT_TRUE(database.load_bytes(fixture_dat(reader.rom(), false, "Fixture Report Game"), "fixture.dat"));
+    const DumpOutcome outcome = dump(reader, request_for("game.pce", 0x8000));
+    ASSERT_TRUE(outcome.complete()) << outcome.reason;
+    EXPECT_EQ(outcome.report_file, path("game.txt"));
+    const std::string report = read_text(outcome.report_file);
+    const ImageHashes h = hash_image(reader.rom().data(), reader.rom().size());
+    for (const std::string& field :
+         {std::string("Program:        zorvi-test 9.9\n"), std::string(" UTC\n"), std::string("sim:test, firmware 01.23"),
+          std::string("Detected:       card present"), std::string("32768 bytes"), std::string("KiB/s"),
+          std::string("Re-read blocks: 0"), crc32_hex(h.crc32), h.md5, h.sha1, h.sha256,
+          std::string("Verdict:        verified"), std::string("Fixture Report Game"),
+          std::string("Fixture list, version 7")})
+        EXPECT_NE(report.find(field), std::string::npos) << field << "\n" << report;
+
+    // Without --force neither the dump nor its report replaces a file of the same name.
+    test::SimReader again(card_of_size(0x8000));
+    const DumpOutcome refused = dump(again, request_for("game.pce", 0x8000));
+    EXPECT_EQ(refused.result, result_file_open_error);
+    EXPECT_EQ(read_text(path("game.txt")), report);
+}
+
+TEST(DumpFileName, ListNameThenHeaderTitleThenCrc)
+{
+    DumpOutcome verified;
+    verified.verdict.kind = Verdict::Kind::verified;
+    verified.verdict.rom_name = "Fixture Game (Japan).pce";
+    DumpOutcome supergrafx = verified;
+    supergrafx.verdict.rom_name = "Fixture SGX Game (Japan).sgx";
+    supergrafx.verdict.supergrafx = true;
+    DumpOutcome dotted = verified;
+    dotted.verdict.rom_name = "";
+    dotted.verdict.game_name = "Mr. Fixture / Two (Japan)";
+    DumpOutcome titled;
+    titled.header_title = "FIXTURE TITLE";
+    titled.verdict.kind = Verdict::Kind::differs;
+    titled.verdict.rom_name = "Not This (Japan).pce";
+    DumpOutcome unknown;
+    unknown.hashes.crc32 = 0x00C0FFEE;
+    EXPECT_EQ(dump_file_name(verified), "Fixture Game (Japan).pce");
+    EXPECT_EQ(dump_file_name(supergrafx), "Fixture SGX Game (Japan).sgx");
+    EXPECT_EQ(dump_file_name(dotted), "Mr. Fixture - Two (Japan).pce");
+    EXPECT_EQ(dump_file_name(titled), "FIXTURE TITLE.pce");
+    EXPECT_EQ(dump_file_name(unknown), "unknown-00c0ffee.pce");
+    EXPECT_EQ(report_path_for("/a/b.pce"), "/a/b.txt");
+    EXPECT_EQ(report_path_for("/a/b"), "/a/b.txt");
+    EXPECT_EQ(report_path_for("/a/b.txt"), "/a/b.txt.txt");
+}
+
+} // namespace
+} // namespace zorvi

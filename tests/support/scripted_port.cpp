@@ -1,0 +1,71 @@
+#include "support/scripted_port.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "device/commands.h"
+
+namespace zorvi::test {
+
+namespace {
+
+std::uint8_t bit_reversed(std::uint8_t b)
+{
+    std::uint8_t out = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        if (b & (1u << bit))
+            out |= static_cast<std::uint8_t>(0x80u >> bit);
+    }
+    return out;
+}
+
+} // namespace
+
+bool ScriptedPort::open_port()
+{
+    ++opens;
+    if (!device_present || (fail_open_number && *fail_open_number == opens))
+        return false;
+    is_open = true;
+    return true;
+}
+
+bool ScriptedPort::close_port()
+{
+    ++closes;
+    is_open = false;
+    return true;
+}
+
+int ScriptedPort::send_frame(unsigned char* frame)
+{
+    commands.push_back(frame[frame_command_offset]);
+    last_address_ = 0;
+    for (int i = 0; i < 4; ++i)
+        last_address_ |= static_cast<std::uint32_t>(frame[frame_address_offset + i]) << (8 * i);
+    return frame_size;
+}
+
+int ScriptedPort::read_reply(unsigned char* buffer)
+{
+    if (info_answer)
+        return *info_answer;
+    std::memset(buffer, 0, frame_size);
+    buffer[0] = frame_marker;
+    buffer[1] = command_device_info;
+    buffer[reply_version_offset] = firmware[0];
+    buffer[reply_version_offset + 1] = firmware[1];
+    return reply_complete;
+}
+
+int ScriptedPort::read_data(unsigned char* buffer, int count)
+{
+    const int delivered = data_limit ? std::min(count, *data_limit) : count;
+    for (int i = 0; i < delivered; ++i) {
+        const std::size_t at = last_address_ + static_cast<std::size_t>(i);
+        buffer[i] = bit_reversed(at < rom.size() ? rom[at] : 0xFF);
+    }
+    return delivered;
+}
+
+} // namespace zorvi::test

@@ -1,0 +1,36 @@
+#include "words/verdict_text.h"
+
+#include <QtCore/qcoreapplication.h>
+
+namespace zorvi {
+
+QString list_label(const Verdict& verdict)
+{
+    QString label = QString::fromStdString(verdict.list_name);
+    if (!verdict.list_version.empty())
+        label += QStringLiteral(" (") + QString::fromStdString(verdict.list_version) + QLatin1Char(')');
+    return label;
+}
+
+QString verdict_line(const Verdict& verdict, const TranslateText& translate)
+{
+    const auto text = [&](const char* source) { return translate ? translate(source) : QString::fromUtf8(source); };
+    const QString game = QString::fromStdString(verdict.game_name);
+    switch (verdict.kind) {
+    case Verdict::Kind::verified:
+        if (verdict.crc_only)
+            return text(QT_TRANSLATE_NOOP("Gui",
+                                          "Verified by CRC-32 alone (the list gives no size or SHA-1): %1 — %2"))
+                .arg(game, list_label(verdict));
+        return text(QT_TRANSLATE_NOOP("Gui", "Verified: %1 — %2")).arg(game, list_label(verdict));
+    case Verdict::Kind::differs:
+        return text(QT_TRANSLATE_NOOP("Gui", "Differs from %1 — %2: same size and CRC-32, other %3"))
+            .arg(game, list_label(verdict), QString::fromStdString(verdict.mismatch));
+    case Verdict::Kind::unknown: break;
+    }
+    return text(QT_TRANSLATE_NOOP("Gui",
+        "Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, "
+        "a prototype, an unlisted revision, or a bad dump)"));
+}
+
+} // namespace zorvi
