@@ -28,7 +28,6 @@
 #include "app/read_flash_thread.h"
 #include "words/verdict_text.h"
 #include "device/device_address.h"
-#include "device/result_codes.h"
 #include "device/commands.h"
 #include "device/usb_port_win.h"
 #include "program_version.h"
@@ -36,9 +35,6 @@
 #include "logo.xpm"
 
 namespace {
-
-// The priority every dump runs at.
-constexpr QThread::Priority dump_thread_priority = QThread::NormalPriority;
 
 QString version_text()
 {
@@ -112,7 +108,7 @@ Gui::Gui(QWidget* parent)
     connect(about_button, &QPushButton::clicked, this, &Gui::about);
     // The worker's signals are emitted on its own thread and arrive here queued, in order.
     connect(worker, &zorvi::ReadFlashThread::set_progress, this, &Gui::setProgress);
-    connect(worker, &zorvi::ReadFlashThread::error, this, &Gui::dump_finished);
+    connect(worker, &zorvi::ReadFlashThread::ended, this, &Gui::dump_finished);
     connect(worker, &zorvi::ReadFlashThread::dump_started, this, &Gui::dump_started);
     connect(worker, &zorvi::ReadFlashThread::verifying, this, &Gui::verifying_started);
 
@@ -142,43 +138,37 @@ void Gui::startup_info()
     read_button->setEnabled(false);
     progress->setRange(0, 0); // a moving bar while the reader is asked
 
-    auto result = std::make_shared<int>(0);
+    auto result = std::make_shared<zorvi::Result>();
     auto info = std::make_shared<zorvi::DeviceInfo>();
-    auto open_error = std::make_shared<QString>();
-    startup_thread = QThread::create([reader, result, info, open_error] {
-        *result = zorvi::query_device_info(reader, info.get());
-        if (*result != zorvi::result_success)
-            *open_error = reader->open_error();
+    startup_thread = QThread::create([reader, result, info] {
+        *result = reader->open_port();
+        if (result->ok())
+            *result = zorvi::read_device_info(reader, info.get());
+        reader->close_port();
     });
-    connect(startup_thread, &QThread::finished, this, [this, result, info, open_error] {
+    connect(startup_thread, &QThread::finished, this, [this, result, info] {
         startup_thread->deleteLater();
         startup_thread = nullptr;
-        finish_startup_check(*result, *info, *open_error);
+        finish_startup_check(*result, *info);
     });
     startup_thread->start();
 }
 
-void Gui::finish_startup_check(int result, const zorvi::DeviceInfo& info, const QString& open_error)
+void Gui::finish_startup_check(const zorvi::Result& result, const zorvi::DeviceInfo& info)
 {
     reset_progress();
     if (!worker->isRunning()) {
         info_button->setEnabled(true);
         read_button->setEnabled(true);
     }
-    if (result == zorvi::result_success) {
+    if (result.ok()) {
         console->print(tr("Device connected"));
-        console->print(tr("Device firmware version:") + zorvi::firmware_version_text(info));
+        console->print(zorvi::line_text(zorvi::firmware_line(info)));
     } else {
+        // The reason and what to do about it: not plugged in, no permission, busy, or a port on
+        // which no reader answers.
         console->print(tr("Device not found!"));
-        // The reason and what to do about it. An open that failed says why itself (not plugged
-        // in, no permission, busy); a reader that opened but did not answer needs other advice.
-        if (result == zorvi::result_device_open_error && !open_error.isEmpty())
-            console->print(open_error);
-        else if (result == zorvi::result_device_open_error)
-            console->print(tr("The reader could not be opened: check that it is plugged in."));
-        else
-            console->print(tr("The port opened, but no reader answered on it: check that this is the "
-                              "cartridge reader and that it is plugged in, or unplug it and plug it in again."));
+        console->print(zorvi::message_text(result.reason));
     }
     console->print(separator());
     emit startup_check_finished();
@@ -193,10 +183,11 @@ void Gui::setEnabledButtons(bool stan)
     cancel_button->setEnabled(!stan);
 }
 
-void Gui::print_error(int err)
+void Gui::print_result(const zorvi::Result& result)
 {
-    if (const char* message = zorvi::result_message(err))
-        console->print(QCoreApplication::translate("Gui", message));
+    if (!result.reason.empty())
+        console->print(zorvi::message_text(result.reason));
+    console->print(zorvi::result_line_text(result.outcome));
     console->print(separator());
     reset_progress();
     setEnabledButtons(true);
@@ -215,9 +206,11 @@ void Gui::read_flash()
     const QString confirmed_name = file_name;
 
     // The device first: when it is missing, no file is created or emptied.
+    // The window opens the port for the dump and closes it once the dump has ended.
     worker->port = create_port();
-    if (!worker->port->open_port()) {
-        print_error(zorvi::result_device_open_error);
+    if (const zorvi::Result opened = worker->port->open_port(); !opened.ok()) {
+        worker->port->close_port();
+        print_result(opened);
         return;
     }
 
@@ -242,7 +235,7 @@ void Gui::read_flash()
 
     setEnabledButtons(false);
     dump_clock.start();
-    worker->start(dump_thread_priority);
+    worker->start();
 }
 
 void Gui::dump_started(int size, const QStringList& notes, bool us_card)
@@ -262,16 +255,15 @@ void Gui::verifying_started()
     dump_clock.start();
 }
 
-void Gui::dump_finished(int err)
+void Gui::dump_finished()
 {
+    worker->port->close_port();
     const zorvi::DumpOutcome& outcome = worker->outcome;
-    if (!outcome.reason.empty())
-        console->print(QString::fromStdString(outcome.reason));
-    if (const char* message = zorvi::result_message(err))
-        console->print(QCoreApplication::translate("Gui", message));
+    if (!outcome.result.reason.empty())
+        console->print(zorvi::message_text(outcome.result.reason));
+    console->print(zorvi::result_line_text(outcome.result.outcome));
     if (outcome.complete()) {
-        const auto translate = [](const char* text) { return QCoreApplication::translate("Gui", text); };
-        console->print(zorvi::verdict_line(outcome.verdict, translate));
+        console->print(zorvi::verdict_line(outcome.verdict));
         console->print(tr("File: %1").arg(QFile::decodeName(outcome.file.c_str())));
         console->print(tr("CRC-32: %1  SHA-1: %2")
                            .arg(QString::fromStdString(zorvi::crc32_hex(outcome.hashes.crc32)),
@@ -294,7 +286,7 @@ void Gui::dump_finished(int err)
                            .arg(QFile::decodeName(outcome.part_file.c_str())));
     }
     for (std::size_t i = outcome.notes_at_start; i < outcome.notes.size(); ++i)
-        console->print(QString::fromStdString(outcome.notes[i]));
+        console->print(zorvi::message_text(outcome.notes[i]));
     console->print(separator());
     reset_progress();
     setEnabledButtons(true);
@@ -302,13 +294,19 @@ void Gui::dump_finished(int err)
 
 void Gui::show_info()
 {
-    const zorvi::CartInfoReport report = zorvi::run_cart_info(create_port());
-    for (const zorvi::ReportLine& line : report.lines) {
-        const QString label = line.label ? QCoreApplication::translate("Gui", line.label) : QString();
-        console->print(label + line.value);
+    // The window opens the port for Cart Info and closes it when the report is in.
+    zorvi::AbstractPort* reader = create_port();
+    if (const zorvi::Result opened = reader->open_port(); !opened.ok()) {
+        reader->close_port();
+        print_result(opened);
+        return;
     }
-    if (report.result != zorvi::result_success) {
-        print_error(report.result);
+    const zorvi::CartInfoReport report = zorvi::run_cart_info(reader);
+    reader->close_port();
+    for (const zorvi::ReportLine& line : report.lines)
+        console->print(zorvi::line_text(line));
+    if (!report.result.ok()) {
+        print_result(report.result);
         return;
     }
     if (report.found_size)
@@ -405,6 +403,9 @@ void Gui::stop_running_dump()
     do {
         worker->canceled();
     } while (!worker->wait(QDeadlineTimer(50)));
+    // The dump's port is the window's to close, also when the window goes before the end of
+    // the dump has been reported.
+    worker->port->close_port();
 }
 
 void Gui::reset_progress()

@@ -87,7 +87,7 @@ void VerifiedDumpWithLinkTiming(benchmark::State& state)
             if (done == total)
                 last_block = std::chrono::steady_clock::now();
         };
-        port.open_port();
+        port.open_port(); // a failed open shows as a failed session
         outcome = run_dump_session(&port, request, database, callbacks, cancel);
         const auto end = std::chrono::steady_clock::now();
         wall = std::chrono::duration<double>(end - start).count();
@@ -127,8 +127,8 @@ void ReadingPerBlock(benchmark::State& state)
                 hasher.add(data, image_block_size);
             return std::fwrite(data, 1, image_block_size, sink_file) == image_block_size;
         };
-        const PassResult pass = read_image_pass(link, plan, sink, 0, {}, cancel);
-        if (pass.result != 1)
+        const PassResult pass = read_image_pass(link, plan, sink, failed(Outcome::file_write_error), {}, cancel);
+        if (!pass.result.ok())
             state.SkipWithError("the reading failed");
         benchmark::DoNotOptimize(hasher.finish());
         port.close_port();

@@ -1,7 +1,6 @@
 #include <ostream>
 
 #include "card/cart_info_command.h"
-#include "device/result_codes.h"
 #include "cli/commands.h"
 #include "cli/device_port.h"
 #include "cli/json_output.h"
@@ -15,32 +14,30 @@ int run_info(const Arguments& args, std::ostream& out, std::ostream& err)
     auto port = make_port(args.device, err);
     if (!port)
         return exit_usage;
+    // The port is ours: opened here, closed here on every path (abstract_port.h).
+    CartInfoReport report;
+    report.result = port->open_port();
+    if (report.result.ok())
+        report = run_cart_info(port.get());
+    port->close_port();
 
-    const CartInfoReport report = run_cart_info(port.get());
     // With --json, stdout carries the one object and the report goes to stderr.
     std::ostream& text = args.json ? err : out;
     print_lines(text, report.lines);
-    if (report.result != result_success) {
+    if (!report.result.ok())
         print_result(text, report.result);
-        if (report.result == result_device_open_error)
-            explain_open_failure(*port, err);
-    }
     if (args.json) {
         QJsonObject json;
-        json["result"] = result_name(report.result);
-        if (report.device) {
-            const unsigned char* v = report.device->version;
-            json["firmware"] = QString::asprintf("%d%d.%d%d", v[0], v[1], v[2], v[3]);
-        }
+        add_result(&json, report.result);
+        if (report.device)
+            json["firmware"] = QString::fromStdString(firmware_version_text(*report.device));
         if (report.detection)
             json["detected"] = detected_json(describe_detected(*report.detection));
         if (!report.found_title.isEmpty())
             json["title"] = report.found_title;
         out << json_line(json);
     }
-    // A failed open can leave the bridge half-configured; the port is ours to close.
-    port->close_port();
-    return report.result == result_success ? exit_success : exit_failure;
+    return report.result.ok() ? exit_success : exit_failure;
 }
 
 } // namespace zorvi::cli

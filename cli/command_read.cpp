@@ -16,7 +16,6 @@
 
 #include "dump/dump_session.h"
 #include "catalog/game_db.h"
-#include "device/result_codes.h"
 #include "words/verdict_text.h"
 #include "cli/commands.h"
 #include "cli/device_port.h"
@@ -73,17 +72,13 @@ bool path_exists(const std::string& path)
 QJsonObject outcome_json(const DumpOutcome& o)
 {
     QJsonObject json;
-    json["result"] = result_name(o.result);
+    add_result(&json, o.result);
     json["file"] = o.complete() ? QJsonValue(QString::fromStdString(o.file)) : QJsonValue();
     json["part_file"] = o.part_file.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(o.part_file));
     json["report"] = o.report_file.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(o.report_file));
-    if (!o.reason.empty())
-        json["reason"] = QString::fromStdString(o.reason);
     json["size"] = o.size;
-    if (o.firmware_known) {
-        const unsigned char* v = o.device.version;
-        json["firmware"] = QString::asprintf("%d%d.%d%d", v[0], v[1], v[2], v[3]);
-    }
+    if (o.firmware_known)
+        json["firmware"] = QString::fromStdString(firmware_version_text(o.device));
     json["detected"] = detected_json(o.detected);
     json["retries"] = o.retries;
     json["reread_blocks"] = o.reread_blocks;
@@ -154,13 +149,13 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
     if (!port)
         return exit_usage;
     // The port is opened before any file, so a missing reader creates or empties nothing.
-    if (!port->open_port()) {
-        print_result(text, result_device_open_error);
-        explain_open_failure(*port, err);
+    // The port is ours: opened here, closed here on every path (abstract_port.h).
+    if (Result opened = port->open_port(); !opened.ok()) {
         port->close_port();
+        print_result(text, opened);
         if (args.json) {
             DumpOutcome none;
-            none.result = result_device_open_error;
+            none.result = std::move(opened);
             out << json_line(outcome_json(none));
         }
         return exit_failure;
@@ -184,8 +179,8 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
     DumpPhase meter_phase = DumpPhase::reading;
     DumpSessionCallbacks callbacks;
     callbacks.started = [&](const DumpOutcome& so_far) {
-        for (const std::string& note : so_far.notes)
-            text << note << '\n';
+        for (const Message& note : so_far.notes)
+            text << message_text(note).toStdString() << '\n';
         text << "Reading data from Cartridge to file:\n"
              << (into ? so_far.part_file : args.file) << '(' << so_far.size << ')' << std::endl;
     };
@@ -203,14 +198,13 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
     };
 
     const DumpOutcome outcome = run_dump_session(port.get(), request, database, callbacks, interrupt_requested);
+    port->close_port();
     if (meter)
         meter->finish();
     // Why it failed stands before the result line, as the window shows it.
-    if (!outcome.reason.empty())
-        text << outcome.reason << '\n';
     print_result(text, outcome.result);
     for (std::size_t i = outcome.notes_at_start; i < outcome.notes.size(); ++i)
-        err << "zorvi-dump: " << outcome.notes[i] << '\n';
+        err << "zorvi-dump: " << message_text(outcome.notes[i]).toStdString() << '\n';
     if (outcome.complete()) {
         print_summary(text, outcome);
     } else if (!outcome.part_file.empty()) {
@@ -224,7 +218,7 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
 
     if (outcome.complete())
         return exit_success;
-    return outcome.result == result_canceled ? exit_canceled : exit_failure;
+    return outcome.result.outcome == Outcome::canceled ? exit_canceled : exit_failure;
 }
 
 } // namespace zorvi::cli

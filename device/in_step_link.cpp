@@ -1,6 +1,5 @@
 #include "device/in_step_link.h"
 
-#include "device/result_codes.h"
 #include "device/abstract_port.h"
 #include "device/commands.h"
 
@@ -8,7 +7,19 @@ namespace zorvi {
 
 namespace {
 
-constexpr const char* slipping = "the reader's data kept slipping out of step; check the cable and the reader";
+Result kept_slipping()
+{
+    return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader's data kept arriving out of order: check "
+                                                                "the cable and the reader, then try again."),
+                                     {}});
+}
+
+Result would_not_fall_quiet()
+{
+    return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader kept sending when it should have "
+                                                                "stopped: unplug it and plug it in again."),
+                                     {}});
+}
 
 } // namespace
 
@@ -35,33 +46,30 @@ bool InStepLink::count_retry()
     return retries_ <= retries_per_run;
 }
 
-int InStepLink::give_up()
+Result InStepLink::give_up()
 {
-    why_ = slipping;
-    return result_failure;
+    return kept_slipping();
 }
 
-int InStepLink::fetch(const BlockSource& source, unsigned char* buffer, int length)
+Result InStepLink::fetch(const BlockSource& source, unsigned char* buffer, int length)
 {
     int silent_answers = 0;
     for (int attempt = 1;; ++attempt) {
         int received = 0;
         if (exchange(source, buffer, length, &received))
-            return result_success;
+            return success();
         // Nothing at all, twice running: the reader has stopped answering.
         silent_answers = received == 0 ? silent_answers + 1 : 0;
-        if (silent_answers >= 2) {
-            why_ = "the reader stopped answering";
-            return result_timeout;
-        }
+        if (silent_answers >= 2)
+            return failed(Outcome::timeout, {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering: check that "
+                                                                        "it is plugged in, then try again."),
+                                             {}});
         if (attempt >= attempts_per_block || !count_retry())
             return give_up();
         // The quiet wait is longer than a checkpoint's: the reader may still be sending the
         // rest of a late answer.
-        if (port_->resync(checkpoint_quiet * 4) < 0) {
-            why_ = "the reader would not fall quiet to start again in step";
-            return result_failure;
-        }
+        if (port_->resync(checkpoint_quiet * 4) < 0)
+            return would_not_fall_quiet();
     }
 }
 
@@ -71,24 +79,24 @@ InStepLink::Checkpoint InStepLink::checkpoint()
     if (dropped == 0)
         return Checkpoint::quiet;
     if (dropped < 0) {
-        why_ = "the reader would not fall quiet";
+        checkpoint_failure_ = would_not_fall_quiet();
         return Checkpoint::failed;
     }
     if (!count_retry()) {
-        why_ = slipping;
+        checkpoint_failure_ = kept_slipping();
         return Checkpoint::failed;
     }
     return Checkpoint::slipped;
 }
 
-int InStepLink::fetch_confirmed(const BlockSource& source, unsigned char* buffer, int length)
+Result InStepLink::fetch_confirmed(const BlockSource& source, unsigned char* buffer, int length)
 {
     for (int attempt = 1;; ++attempt) {
-        if (const int result = fetch(source, buffer, length); result != result_success)
+        if (Result result = fetch(source, buffer, length); !result.ok())
             return result;
         switch (checkpoint()) {
-        case Checkpoint::quiet: return result_success;
-        case Checkpoint::failed: return result_failure;
+        case Checkpoint::quiet: return success();
+        case Checkpoint::failed: return checkpoint_failure_;
         case Checkpoint::slipped:
             if (attempt >= attempts_per_block)
                 return give_up();

@@ -15,11 +15,10 @@ enum class SystemChoice { automatic, pce, tg16 };
 
 // What goes before a dump: the detection, and the plan made from it and the user's choices.
 struct DumpPreparation {
-    int result = 0;                 // 1: `plan` is ready to dump; otherwise the code to report
+    Result result;                  // success: `plan` is ready to dump; otherwise why there is no dump
     CardDetection detection;
     DumpPlan plan;
     std::vector<Message> warnings;  // lines to show before the dump starts
-    std::optional<Message> failure; // why there is no dump (shown before the result line)
 };
 
 // Decides the plan for a detection: `chosen_size` 0 (automatic) takes the detected size, any

@@ -14,7 +14,6 @@
 #include "device/in_step_link.h"
 #include "dump/part_file.h"
 #include "card/text_words.h"
-#include "device/result_codes.h"
 #include "device/abstract_port.h"
 
 namespace zorvi {
@@ -60,8 +59,7 @@ public:
     {
         start_ = std::chrono::steady_clock::now();
         out_.result = steps();
-        // The one way out: the port is closed and the part file closed (kept or removed).
-        port_->close_port();
+        // The one way out: the part file is closed (kept or removed).
         out_.retries = link_.retries();
         if (out_.seconds == 0)
             out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -76,39 +74,42 @@ public:
     }
 
 private:
-    int fail(int result, std::string reason)
+    static QString text(const std::string& value) { return QString::fromStdString(value); }
+    Result cannot_write() const
     {
-        out_.reason = std::move(reason);
-        return result;
+        return failed(Outcome::file_write_error,
+                      {QT_TRANSLATE_NOOP("Zorvi", "Cannot write %1: check that the disk has room and that you may "
+                                                  "write there."),
+                       {text(part_.path())}});
     }
-    int link_failure(int result) { return fail(result, link_.why()); }
 
-    int steps()
+    Result steps()
     {
         if (!request_.file.empty() && !request_.replace_existing && exists(request_.file))
-            return fail(result_file_open_error, request_.file + " already exists");
+            return failed(Outcome::file_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists; it was left as it is."), {text(request_.file)}});
 
         // The firmware goes into the report; a reader that does not answer this is no reader.
-        const int info = read_device_info(port_, &out_.device);
-        if (info != result_success)
-            return fail(info == 0 ? result_failure : info, "the reader did not answer its device query");
+        if (Result info = read_device_info(port_, &out_.device); !info.ok())
+            return info;
         out_.firmware_known = true;
 
-        if (const int result = detect(); result != result_success)
+        if (Result result = detect(); !result.ok())
             return result;
 
         std::string error;
         const bool created = request_.into_folder.empty() ? part_.create_for(request_.file, &error)
                                                           : part_.create_in(request_.into_folder, &error);
         if (!created)
-            return fail(result_file_open_error, error);
+            return failed(Outcome::file_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "The dump file could not be created: %1"), {text(error)}});
         if (callbacks_.started) {
             out_.part_file = part_.path();
             callbacks_.started(out_);
             out_.part_file.clear();
         }
 
-        if (const int result = first_reading(); result != result_success)
+        if (Result result = first_reading(); !result.ok())
             return result;
         out_.verdict = database_.judge(static_cast<std::uint64_t>(out_.size), out_.hashes);
         if (out_.verdict.kind == Verdict::Kind::verified) {
@@ -116,7 +117,7 @@ private:
         } else if (!request_.verify) {
             out_.verification = DumpOutcome::Verification::skipped;
         } else {
-            if (const int result = second_reading(); result != result_success)
+            if (Result result = second_reading(); !result.ok())
                 return result;
             out_.verification = DumpOutcome::Verification::passed;
             out_.verdict = database_.judge(static_cast<std::uint64_t>(out_.size), out_.hashes);
@@ -127,38 +128,39 @@ private:
 
     // What the card is and how its image is laid out. A slip during detection would make what
     // it read worthless, so a quiet line must follow it; otherwise it is done once more.
-    int detect()
+    Result detect()
     {
         DumpPreparation prep;
         for (int attempt = 1;; ++attempt) {
             prep = prepare_dump(port_, request_.rom_size, request_.system);
-            if (prep.detection.result != result_success)
+            if (!prep.detection.result.ok())
                 break;
             const InStepLink::Checkpoint checkpoint = link_.checkpoint();
             if (checkpoint == InStepLink::Checkpoint::quiet)
                 break;
-            if (checkpoint == InStepLink::Checkpoint::failed || attempt >= InStepLink::attempts_per_block)
-                return link_failure(result_failure);
+            if (checkpoint == InStepLink::Checkpoint::failed)
+                return link_.checkpoint_failure();
+            if (attempt >= InStepLink::attempts_per_block)
+                return InStepLink::give_up();
         }
         const CardDetection& d = prep.detection;
-        if (d.result == result_success) {
+        if (d.result.ok()) {
             out_.detected = describe_detected(d);
             // The title table holds the header as the reader delivers it.
             CartInfo info;
             if (lookup_cartridge(d.first_block_as_read.data(), &info))
                 out_.header_title = info.title.toStdString();
         }
-        if (prep.result != result_success)
-            return fail(prep.result, prep.failure ? message_text(*prep.failure).toStdString() : std::string());
-        for (const Message& warning : prep.warnings)
-            out_.notes.push_back(message_text(warning).toStdString());
+        if (!prep.result.ok())
+            return prep.result;
+        out_.notes = prep.warnings;
         out_.notes_at_start = out_.notes.size();
         plan_ = prep.plan;
         out_.size = plan_.size;
-        return result_success;
+        return success();
     }
 
-    int first_reading()
+    Result first_reading()
     {
         ImageHasher hasher;
         bool write_failed = false;
@@ -171,29 +173,30 @@ private:
             hasher.add(data, length);
             return true;
         };
-        const PassResult pass = read_image_pass(link_, plan_, keep, result_file_write_error,
+        const PassResult pass = read_image_pass(link_, plan_, keep, cannot_write(),
                                                 phase_progress(DumpPhase::reading), cancel_);
-        if (pass.result == result_file_write_error || write_failed)
-            return fail(result_file_write_error, "cannot write " + part_.path());
-        if (pass.result != result_success)
-            return pass.result == result_canceled ? result_canceled : link_failure(pass.result);
+        if (write_failed)
+            return cannot_write();
+        if (!pass.result.ok())
+            return pass.result;
         out_.hashes = hasher.finish();
-        return result_success;
+        return success();
     }
 
     // Reads the card again and compares block by block; a block that differs is read until two
     // readings agree, and the file gets the agreed bytes. The hashes are taken anew from the
     // final bytes.
-    int second_reading()
+    Result second_reading()
     {
         ImageHasher hasher;
-        int stop = result_success;
+        Result stop;
         std::vector<std::vector<unsigned char>> readings;
         unsigned char first[image_block_size];
         const BlockSink compare = [&](std::int32_t offset, const unsigned char* data) {
             const std::size_t length = block_length(offset);
             if (!part_.read_at(offset, first, length)) {
-                stop = fail(result_file_read_error, "cannot read back " + part_.path());
+                stop = failed(Outcome::file_read_error,
+                              {QT_TRANSLATE_NOOP("Zorvi", "Cannot read back %1: check the disk."), {text(part_.path())}});
                 return false;
             }
             if (std::memcmp(first, data, length) == 0) {
@@ -205,9 +208,9 @@ private:
             std::optional<std::size_t> agreed;
             std::vector<unsigned char> another(length);
             while (!agreed && static_cast<int>(readings.size()) < most_readings_of_a_block) {
-                const int result = fetch_image_block(link_, plan_, offset, another.data(), static_cast<int>(length));
-                if (result != result_success) {
-                    stop = link_failure(result);
+                Result result = fetch_image_block(link_, plan_, offset, another.data(), static_cast<int>(length));
+                if (!result.ok()) {
+                    stop = std::move(result);
                     return false;
                 }
                 for (std::size_t i = 0; i < readings.size() && !agreed; ++i)
@@ -216,30 +219,31 @@ private:
                 readings.push_back(another);
             }
             if (!agreed) {
-                stop = fail(result_failure, "unstable reading at " + hex_offset(offset) +
-                                                ": clean the contacts and reseat the card");
+                stop = failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "unstable reading at %1: clean the "
+                                                                            "contacts and reseat the card"),
+                                                 {text(hex_offset(offset))}});
                 return false;
             }
             const std::vector<unsigned char>& bytes = readings[*agreed];
             if (*agreed != 0 && !part_.write_at(offset, bytes.data(), length)) {
-                stop = fail(result_file_write_error, "cannot write " + part_.path());
+                stop = cannot_write();
                 return false;
             }
             hasher.add(bytes.data(), length);
             return true;
         };
-        const PassResult pass = read_image_pass(link_, plan_, compare, result_failure,
+        const PassResult pass = read_image_pass(link_, plan_, compare, failed(Outcome::failure),
                                                 phase_progress(DumpPhase::verifying), cancel_);
-        if (stop != result_success)
+        if (!stop.ok())
             return stop;
-        if (pass.result != result_success)
-            return pass.result == result_canceled ? result_canceled : link_failure(pass.result);
+        if (!pass.result.ok())
+            return pass.result;
         out_.hashes = hasher.finish();
-        return result_success;
+        return success();
     }
 
     // Names the file, renames the part onto it and writes the report.
-    int finish_files()
+    Result finish_files()
     {
         const std::string final_path =
             request_.into_folder.empty()
@@ -249,32 +253,34 @@ private:
         switch (part_.commit(final_path, request_.replace_existing, &error)) {
         case PartFile::Commit::done: break;
         case PartFile::Commit::exists:
-            return fail(result_file_open_error, error + "; it was left as it is");
+            return failed(Outcome::file_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists; it was left as it is."), {text(final_path)}});
         case PartFile::Commit::failed:
-            return fail(result_file_write_error, error);
+            return failed(Outcome::file_write_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be put in place: %1"), {text(error)}});
         }
         out_.file = final_path;
         out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         if (request_.write_report)
             write_report();
-        return result_success;
+        return success();
     }
 
     void write_report()
     {
         const std::string path = report_path_for(out_.file);
-        const std::string text = format_dump_report(out_, request_, std::time(nullptr));
+        const std::string contents = format_dump_report(out_, request_, std::time(nullptr));
         PartFile report;
         std::string error;
         if (!report.create_for(path, &error) ||
-            !report.write_at(0, reinterpret_cast<const unsigned char*>(text.data()), text.size())) {
+            !report.write_at(0, reinterpret_cast<const unsigned char*>(contents.data()), contents.size())) {
             report.discard();
-            out_.notes.push_back("the report was not written: " + error);
+            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The report was not written: %1"), {text(error)}});
             return;
         }
         if (report.commit(path, request_.replace_existing, &error) != PartFile::Commit::done) {
             report.discard();
-            out_.notes.push_back("the report was not written: " + error);
+            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The report was not written: %1"), {text(error)}});
             return;
         }
         out_.report_file = path;
@@ -333,7 +339,7 @@ DumpDetected describe_detected(const CardDetection& d)
 
 bool DumpOutcome::complete() const
 {
-    return result == result_success;
+    return result.ok();
 }
 
 std::string dump_file_name(const DumpOutcome& outcome)

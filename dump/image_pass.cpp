@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "device/result_codes.h"
 #include "device/commands.h"
 
 namespace zorvi {
@@ -58,16 +57,16 @@ void to_normal_order(const DumpPlan& plan, unsigned char* buffer, int length)
 
 } // namespace
 
-int fetch_image_block(InStepLink& link, const DumpPlan& plan, std::int32_t offset, unsigned char* buffer,
-                      int length)
+Result fetch_image_block(InStepLink& link, const DumpPlan& plan, std::int32_t offset, unsigned char* buffer,
+                         int length)
 {
-    const int result = link.fetch_confirmed(block_source(plan, offset), buffer, length);
-    if (result == result_success)
+    Result result = link.fetch_confirmed(block_source(plan, offset), buffer, length);
+    if (result.ok())
         to_normal_order(plan, buffer, length);
     return result;
 }
 
-PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSink& sink, int sink_failure,
+PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSink& sink, const Result& sink_failure,
                            const PassProgress& progress, const std::atomic_bool& cancel)
 {
     constexpr std::int32_t run_bytes = blocks_per_checkpoint * image_block_size;
@@ -81,16 +80,16 @@ PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSi
             const int retries_before = link.retries();
             for (std::int32_t offset = run_start; offset < run_end; offset += image_block_size) {
                 const int length = std::min(image_block_size, run_end - offset);
-                const int result = link.fetch(block_source(plan, offset), &run[offset - run_start], length);
-                if (result != result_success) {
-                    pass.result = result;
+                Result result = link.fetch(block_source(plan, offset), &run[offset - run_start], length);
+                if (!result.ok()) {
+                    pass.result = std::move(result);
                     return pass;
                 }
                 to_normal_order(plan, &run[offset - run_start], length);
                 if (progress && offset + length > reported)
                     progress(reported = offset + length, plan.size);
                 if (cancel.load()) {
-                    pass.result = result_canceled;
+                    pass.result = failed(Outcome::canceled);
                     return pass;
                 }
             }
@@ -98,7 +97,7 @@ PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSi
             const bool clean = link.retries() == retries_before;
             const InStepLink::Checkpoint checkpoint = link.checkpoint();
             if (checkpoint == InStepLink::Checkpoint::failed) {
-                pass.result = result_failure;
+                pass.result = link.checkpoint_failure();
                 return pass;
             }
             if (clean && checkpoint == InStepLink::Checkpoint::quiet)
@@ -116,7 +115,7 @@ PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSi
             pass.delivered = std::min(run_end, offset + image_block_size);
         }
     }
-    pass.result = result_success;
+    pass.result = success();
     return pass;
 }
 

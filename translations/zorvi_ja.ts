@@ -67,20 +67,8 @@
         <translation>デバイスが接続されています</translation>
     </message>
     <message>
-        <source>Device firmware version:</source>
-        <translation>デバイスのファームウェアバージョン:</translation>
-    </message>
-    <message>
         <source>Device not found!</source>
         <translation>デバイスが見つかりません!</translation>
-    </message>
-    <message>
-        <source>The reader could not be opened: check that it is plugged in.</source>
-        <translation>リーダーを開けませんでした。接続されているか確認してください。</translation>
-    </message>
-    <message>
-        <source>The port opened, but no reader answered on it: check that this is the cartridge reader and that it is plugged in, or unplug it and plug it in again.</source>
-        <translation>ポートは開きましたが、リーダーが応答しません。カートリッジリーダーが正しく接続されているか確認するか、いったん抜いて挿し直してください。</translation>
     </message>
     <message>
         <source>Read ROM to...</source>
@@ -99,6 +87,90 @@
 Do you want to replace it?</source>
         <translation>%1 は既に存在します。
 置き換えますか?</translation>
+    </message>
+    <message>
+        <source>Not a verified image: reading the card a second time to compare.</source>
+        <translation>照合済みのイメージではありません。比較のため、カードをもう一度読み出します。</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>ファイル: %1</translation>
+    </message>
+    <message>
+        <source>CRC-32: %1  SHA-1: %2</source>
+        <translation>CRC-32: %1  SHA-1: %2</translation>
+    </message>
+    <message>
+        <source>Second reading: not needed (verified)</source>
+        <translation>再読み出し: 不要 (照合済み)</translation>
+    </message>
+    <message>
+        <source>Second reading: skipped</source>
+        <translation>再読み出し: 省略</translation>
+    </message>
+    <message>
+        <source>Second reading: done, %1 block(s) needed re-reading</source>
+        <translation>再読み出し: 完了、%1 ブロックを読み直しました</translation>
+    </message>
+    <message>
+        <source>Report: %1</source>
+        <translation>レポート: %1</translation>
+    </message>
+    <message>
+        <source>The dump is incomplete; what was read is in %1</source>
+        <translation>ダンプは不完全です。読み出せた分は %1 にあります</translation>
+    </message>
+    <message>
+        <source>%p%  %1 KiB/s  %2:%3 left</source>
+        <translation>%p%  %1 KiB/s  残り %2:%3</translation>
+    </message>
+    <message>
+        <source>A dump is running. Stop it and close the window?
+What was read so far is kept in a .part file.</source>
+        <translation>吸い出しの途中です。中止してウィンドウを閉じますか?
+それまでに読み出した分は .part ファイルに残ります。</translation>
+    </message>
+    <message>
+        <source>Device firmware version:</source>
+        <translation type="obsolete">デバイスのファームウェアバージョン:</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>ROM SIZE:</source>
+        <translation>ROM サイズ:</translation>
+    </message>
+    <message>
+        <source>SYS TYPE:</source>
+        <translation>システム:</translation>
+    </message>
+    <message>
+        <source>PCE</source>
+        <translation>PCE</translation>
+    </message>
+    <message>
+        <source>TG16</source>
+        <translation>TG16</translation>
+    </message>
+</context>
+<context>
+    <name>Zorvi</name>
+    <message>
+        <source>Device firmware version:</source>
+        <translation>デバイスのファームウェアバージョン:</translation>
+    </message>
+    <message>
+        <source>The reader could not be opened: check that it is plugged in.</source>
+        <translation>リーダーを開けませんでした。接続されているか確認してください。</translation>
+    </message>
+    <message>
+        <source>The port opened, but no reader answered on it: check that this is the cartridge reader and that it is plugged in, or unplug it and plug it in again.</source>
+        <translation>ポートは開きましたが、リーダーが応答しません。カートリッジリーダーが正しく接続されているか確認するか、いったん抜いて挿し直してください。</translation>
     </message>
     <message>
         <source>--Cartridge information--</source>
@@ -167,14 +239,6 @@ Do you want to replace it?</source>
     <message>
         <source>&gt;Error opening device.</source>
         <translation>&gt;デバイスを開けませんでした。</translation>
-    </message>
-    <message>
-        <source>&gt;Bad file size.</source>
-        <translation>&gt;ファイルサイズが正しくありません。</translation>
-    </message>
-    <message>
-        <source>&gt;Not support eep save.</source>
-        <translation>&gt;EEP セーブには対応していません。</translation>
     </message>
     <message>
         <source>The reset vector (%1) reads as plausible in both bit orders and no region check was found: taken for a PC Engine card. Pick TG16 under SYS TYPE if this is a US TurboGrafx-16 card.</source>
@@ -269,69 +333,140 @@ Do you want to replace it?</source>
         <translation>不明: このサイズと CRC-32 の項目はゲームリストにありません (自作ソフト、試作品、未登録の版、または不完全なダンプ)</translation>
     </message>
     <message>
-        <source>Not a verified image: reading the card a second time to compare.</source>
-        <translation>照合済みのイメージではありません。比較のため、カードをもう一度読み出します。</translation>
+        <source>The reader stopped answering while it looked at the card: check that it is plugged in, then try again.</source>
+        <translation>カードを調べている途中でリーダーが応答しなくなりました。接続を確認してから、もう一度試してください。</translation>
     </message>
     <message>
-        <source>File: %1</source>
-        <translation>ファイル: %1</translation>
+        <source>The request did not reach the reader: unplug it and plug it in again.</source>
+        <translation>要求がリーダーに届きませんでした。いったん抜いて挿し直してください。</translation>
     </message>
     <message>
-        <source>CRC-32: %1  SHA-1: %2</source>
-        <translation>CRC-32: %1  SHA-1: %2</translation>
+        <source>The FTDI device went away: is the reader plugged in? (libftdi: %1)</source>
+        <translation>FTDI デバイスが見えなくなりました。リーダーは接続されていますか? (libftdi: %1)</translation>
     </message>
     <message>
-        <source>Second reading: not needed (verified)</source>
-        <translation>再読み出し: 不要 (照合済み)</translation>
+        <source>No permission to use the FTDI device: install the udev rule (50-zorvi-reader.rules) or add yourself to the plugdev group, then plug the reader in again (libftdi: %1)</source>
+        <translation>FTDI デバイスを使う権限がありません。udev ルール (50-zorvi-reader.rules) を入れるか plugdev グループに参加してから、リーダーを挿し直してください (libftdi: %1)</translation>
     </message>
     <message>
-        <source>Second reading: skipped</source>
-        <translation>再読み出し: 省略</translation>
+        <source>The FTDI device is busy: another program has it open (libftdi: %1)</source>
+        <translation>FTDI デバイスは使用中です。別のプログラムが開いています (libftdi: %1)</translation>
     </message>
     <message>
-        <source>Second reading: done, %1 block(s) needed re-reading</source>
-        <translation>再読み出し: 完了、%1 ブロックを読み直しました</translation>
+        <source>Could not open the FTDI device (libftdi: %1)</source>
+        <translation>FTDI デバイスを開けませんでした (libftdi: %1)</translation>
     </message>
     <message>
-        <source>Report: %1</source>
-        <translation>レポート: %1</translation>
+        <source>No FTDI device found: is the reader plugged in?</source>
+        <translation>FTDI デバイスが見つかりません。リーダーは接続されていますか?</translation>
     </message>
     <message>
-        <source>The dump is incomplete; what was read is in %1</source>
-        <translation>ダンプは不完全です。読み出せた分は %1 にあります</translation>
+        <source>No FTDI device number %1: only %2 found (numbers start at 0)</source>
+        <translation>%1 番の FTDI デバイスはありません。見つかったのは %2 台です (番号は 0 から始まります)</translation>
     </message>
     <message>
-        <source>%p%  %1 KiB/s  %2:%3 left</source>
-        <translation>%p%  %1 KiB/s  残り %2:%3</translation>
+        <source>No FTDI device with serial number %1 among the %2 found; %3 could not be asked for theirs (no permission: install the udev rule or join the plugdev group). zorvi-dump list shows the readers.</source>
+        <translation>見つかった %2 台の中に、シリアル番号 %1 の FTDI デバイスはありません。%3 台はシリアル番号を読めませんでした (権限がありません。udev ルールを入れるか plugdev グループに参加してください)。リーダーの一覧は zorvi-dump list で確認できます。</translation>
     </message>
     <message>
-        <source>A dump is running. Stop it and close the window?
-What was read so far is kept in a .part file.</source>
-        <translation>吸い出しの途中です。中止してウィンドウを閉じますか?
-それまでに読み出した分は .part ファイルに残ります。</translation>
-    </message>
-</context>
-<context>
-    <name>Settings</name>
-    <message>
-        <source>Settings</source>
-        <translation>設定</translation>
+        <source>No FTDI device with serial number %1 among the %2 found. zorvi-dump list shows the readers.</source>
+        <translation>見つかった %2 台の中に、シリアル番号 %1 の FTDI デバイスはありません。リーダーの一覧は zorvi-dump list で確認できます。</translation>
     </message>
     <message>
-        <source>ROM SIZE:</source>
-        <translation>ROM サイズ:</translation>
+        <source>Could not start libftdi.</source>
+        <translation>libftdi を開始できませんでした。</translation>
     </message>
     <message>
-        <source>SYS TYPE:</source>
-        <translation>システム:</translation>
+        <source>Could not look for FTDI devices (libftdi: %1)</source>
+        <translation>FTDI デバイスを検索できませんでした (libftdi: %1)</translation>
     </message>
     <message>
-        <source>PCE</source>
-        <translation>PCE</translation>
+        <source>The reader&apos;s data kept arriving out of order: check the cable and the reader, then try again.</source>
+        <translation>リーダーからのデータが何度も乱れて届きました。ケーブルとリーダーを確認してから、もう一度試してください。</translation>
     </message>
     <message>
-        <source>TG16</source>
-        <translation>TG16</translation>
+        <source>The reader kept sending when it should have stopped: unplug it and plug it in again.</source>
+        <translation>リーダーが止まるべきところで送信を続けました。いったん抜いて挿し直してください。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering: check that it is plugged in, then try again.</source>
+        <translation>リーダーが応答しなくなりました。接続を確認してから、もう一度試してください。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: another program has it open.</source>
+        <translation>%1 は使用中です。別のプログラムが開いています。</translation>
+    </message>
+    <message>
+        <source>No such port: %1. Is the reader plugged in?</source>
+        <translation>ポート %1 がありません。リーダーは接続されていますか?</translation>
+    </message>
+    <message>
+        <source>Permission denied on %1: add yourself to the dialout group or install the udev rule.</source>
+        <translation>%1 へのアクセスが拒否されました。dialout グループに参加するか、udev ルールを入れてください。</translation>
+    </message>
+    <message>
+        <source>Could not open %1: %2</source>
+        <translation>%1 を開けませんでした: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a serial port.</source>
+        <translation>%1 はシリアルポートではありません。</translation>
+    </message>
+    <message>
+        <source>Could not set %1 to 1,000,000 baud 8N1: %2</source>
+        <translation>%1 を 1,000,000 ボー 8N1 に設定できませんでした: %2</translation>
+    </message>
+    <message>
+        <source>Could not set up %1: %2</source>
+        <translation>%1 を設定できませんでした: %2</translation>
+    </message>
+    <message>
+        <source>The port opened, but the device on it answered with the byte %1 instead of a reader&apos;s reply: check that this is the cartridge reader, or unplug it and plug it in again.</source>
+        <translation>ポートは開きましたが、その先のデバイスはリーダーの応答ではなくバイト %1 を返しました。カートリッジリーダーであることを確認するか、いったん抜いて挿し直してください。</translation>
+    </message>
+    <message>
+        <source>Bad device address: %1</source>
+        <translation>デバイスアドレスが正しくありません: %1</translation>
+    </message>
+    <message>
+        <source>The reader refused the link settings (status %1): unplug it and plug it in again.</source>
+        <translation>リーダーが通信設定を受け付けませんでした (状態 %1)。いったん抜いて挿し直してください。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: check that the disk has room and that you may write there.</source>
+        <translation>%1 に書き込めません。ディスクの空きと書き込み権限を確認してください。</translation>
+    </message>
+    <message>
+        <source>%1 already exists; it was left as it is.</source>
+        <translation>%1 は既に存在するため、そのままにしました。</translation>
+    </message>
+    <message>
+        <source>The dump file could not be created: %1</source>
+        <translation>ダンプファイルを作成できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read back %1: check the disk.</source>
+        <translation>%1 を読み返せません。ディスクを確認してください。</translation>
+    </message>
+    <message>
+        <source>unstable reading at %1: clean the contacts and reseat the card</source>
+        <translation>%1 で読み出しが安定しません。端子を清掃し、カードを挿し直してください</translation>
+    </message>
+    <message>
+        <source>The dump could not be put in place: %1</source>
+        <translation>ダンプを所定の名前で保存できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The report was not written: %1</source>
+        <translation>レポートを書き込めませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The reader model&apos;s options are wrong: %1</source>
+        <translation>リーダーモデルのオプションが正しくありません: %1</translation>
+    </message>
+    <message>
+        <source>The reader model is unplugged.</source>
+        <translation>リーダーモデルは取り外されています。</translation>
     </message>
 </context>
 </TS>

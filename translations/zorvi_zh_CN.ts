@@ -67,20 +67,8 @@
         <translation>设备已连接</translation>
     </message>
     <message>
-        <source>Device firmware version:</source>
-        <translation>设备固件版本：</translation>
-    </message>
-    <message>
         <source>Device not found!</source>
         <translation>未找到设备！</translation>
-    </message>
-    <message>
-        <source>The reader could not be opened: check that it is plugged in.</source>
-        <translation>无法打开读卡器：请检查它是否已插好。</translation>
-    </message>
-    <message>
-        <source>The port opened, but no reader answered on it: check that this is the cartridge reader and that it is plugged in, or unplug it and plug it in again.</source>
-        <translation>端口已打开，但读卡器没有应答：请确认这是卡带读卡器并且已插好，或者拔下后重新插入。</translation>
     </message>
     <message>
         <source>Read ROM to...</source>
@@ -99,6 +87,90 @@
 Do you want to replace it?</source>
         <translation>%1 已存在。
 要替换它吗？</translation>
+    </message>
+    <message>
+        <source>Not a verified image: reading the card a second time to compare.</source>
+        <translation>不是核对通过的镜像：再读取一次卡带以作比较。</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>文件：%1</translation>
+    </message>
+    <message>
+        <source>CRC-32: %1  SHA-1: %2</source>
+        <translation>CRC-32：%1  SHA-1：%2</translation>
+    </message>
+    <message>
+        <source>Second reading: not needed (verified)</source>
+        <translation>第二次读取：不需要（已核对通过）</translation>
+    </message>
+    <message>
+        <source>Second reading: skipped</source>
+        <translation>第二次读取：已跳过</translation>
+    </message>
+    <message>
+        <source>Second reading: done, %1 block(s) needed re-reading</source>
+        <translation>第二次读取：完成，有 %1 个块需要重新读取</translation>
+    </message>
+    <message>
+        <source>Report: %1</source>
+        <translation>报告：%1</translation>
+    </message>
+    <message>
+        <source>The dump is incomplete; what was read is in %1</source>
+        <translation>转储不完整；已读取的部分保存在 %1</translation>
+    </message>
+    <message>
+        <source>%p%  %1 KiB/s  %2:%3 left</source>
+        <translation>%p%  %1 KiB/s  剩余 %2:%3</translation>
+    </message>
+    <message>
+        <source>A dump is running. Stop it and close the window?
+What was read so far is kept in a .part file.</source>
+        <translation>正在转储。要停止并关闭窗口吗？
+已读取的部分会保留在 .part 文件中。</translation>
+    </message>
+    <message>
+        <source>Device firmware version:</source>
+        <translation type="obsolete">设备固件版本：</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>ROM SIZE:</source>
+        <translation>ROM 大小：</translation>
+    </message>
+    <message>
+        <source>SYS TYPE:</source>
+        <translation>系统类型：</translation>
+    </message>
+    <message>
+        <source>PCE</source>
+        <translation>PCE</translation>
+    </message>
+    <message>
+        <source>TG16</source>
+        <translation>TG16</translation>
+    </message>
+</context>
+<context>
+    <name>Zorvi</name>
+    <message>
+        <source>Device firmware version:</source>
+        <translation>设备固件版本：</translation>
+    </message>
+    <message>
+        <source>The reader could not be opened: check that it is plugged in.</source>
+        <translation>无法打开读卡器：请检查它是否已插好。</translation>
+    </message>
+    <message>
+        <source>The port opened, but no reader answered on it: check that this is the cartridge reader and that it is plugged in, or unplug it and plug it in again.</source>
+        <translation>端口已打开，但读卡器没有应答：请确认这是卡带读卡器并且已插好，或者拔下后重新插入。</translation>
     </message>
     <message>
         <source>--Cartridge information--</source>
@@ -167,14 +239,6 @@ Do you want to replace it?</source>
     <message>
         <source>&gt;Error opening device.</source>
         <translation>&gt;打开设备出错。</translation>
-    </message>
-    <message>
-        <source>&gt;Bad file size.</source>
-        <translation>&gt;文件大小错误。</translation>
-    </message>
-    <message>
-        <source>&gt;Not support eep save.</source>
-        <translation>&gt;不支持 EEP 存档。</translation>
     </message>
     <message>
         <source>The reset vector (%1) reads as plausible in both bit orders and no region check was found: taken for a PC Engine card. Pick TG16 under SYS TYPE if this is a US TurboGrafx-16 card.</source>
@@ -269,69 +333,140 @@ Do you want to replace it?</source>
         <translation>未知：游戏列表中没有此大小和 CRC-32 的条目（自制游戏、原型、未收录的版本，或损坏的转储）</translation>
     </message>
     <message>
-        <source>Not a verified image: reading the card a second time to compare.</source>
-        <translation>不是核对通过的镜像：再读取一次卡带以作比较。</translation>
+        <source>The reader stopped answering while it looked at the card: check that it is plugged in, then try again.</source>
+        <translation>读卡器在检测卡带时停止了响应：请检查它是否已连接，然后重试。</translation>
     </message>
     <message>
-        <source>File: %1</source>
-        <translation>文件：%1</translation>
+        <source>The request did not reach the reader: unplug it and plug it in again.</source>
+        <translation>请求未能送达读卡器：请拔下后重新插入。</translation>
     </message>
     <message>
-        <source>CRC-32: %1  SHA-1: %2</source>
-        <translation>CRC-32：%1  SHA-1：%2</translation>
+        <source>The FTDI device went away: is the reader plugged in? (libftdi: %1)</source>
+        <translation>FTDI 设备已消失：读卡器是否已连接？(libftdi: %1)</translation>
     </message>
     <message>
-        <source>Second reading: not needed (verified)</source>
-        <translation>第二次读取：不需要（已核对通过）</translation>
+        <source>No permission to use the FTDI device: install the udev rule (50-zorvi-reader.rules) or add yourself to the plugdev group, then plug the reader in again (libftdi: %1)</source>
+        <translation>没有使用 FTDI 设备的权限：请安装 udev 规则 (50-zorvi-reader.rules) 或将自己加入 plugdev 组，然后重新插入读卡器 (libftdi: %1)</translation>
     </message>
     <message>
-        <source>Second reading: skipped</source>
-        <translation>第二次读取：已跳过</translation>
+        <source>The FTDI device is busy: another program has it open (libftdi: %1)</source>
+        <translation>FTDI 设备正忙：另一个程序已打开它 (libftdi: %1)</translation>
     </message>
     <message>
-        <source>Second reading: done, %1 block(s) needed re-reading</source>
-        <translation>第二次读取：完成，有 %1 个块需要重新读取</translation>
+        <source>Could not open the FTDI device (libftdi: %1)</source>
+        <translation>无法打开 FTDI 设备 (libftdi: %1)</translation>
     </message>
     <message>
-        <source>Report: %1</source>
-        <translation>报告：%1</translation>
+        <source>No FTDI device found: is the reader plugged in?</source>
+        <translation>未找到 FTDI 设备：读卡器是否已连接？</translation>
     </message>
     <message>
-        <source>The dump is incomplete; what was read is in %1</source>
-        <translation>转储不完整；已读取的部分保存在 %1</translation>
+        <source>No FTDI device number %1: only %2 found (numbers start at 0)</source>
+        <translation>没有编号为 %1 的 FTDI 设备：只找到 %2 个 (编号从 0 开始)</translation>
     </message>
     <message>
-        <source>%p%  %1 KiB/s  %2:%3 left</source>
-        <translation>%p%  %1 KiB/s  剩余 %2:%3</translation>
+        <source>No FTDI device with serial number %1 among the %2 found; %3 could not be asked for theirs (no permission: install the udev rule or join the plugdev group). zorvi-dump list shows the readers.</source>
+        <translation>在找到的 %2 个设备中没有序列号为 %1 的 FTDI 设备；其中 %3 个无法读取序列号 (没有权限：请安装 udev 规则或加入 plugdev 组)。zorvi-dump list 可列出读卡器。</translation>
     </message>
     <message>
-        <source>A dump is running. Stop it and close the window?
-What was read so far is kept in a .part file.</source>
-        <translation>正在转储。要停止并关闭窗口吗？
-已读取的部分会保留在 .part 文件中。</translation>
-    </message>
-</context>
-<context>
-    <name>Settings</name>
-    <message>
-        <source>Settings</source>
-        <translation>设置</translation>
+        <source>No FTDI device with serial number %1 among the %2 found. zorvi-dump list shows the readers.</source>
+        <translation>在找到的 %2 个设备中没有序列号为 %1 的 FTDI 设备。zorvi-dump list 可列出读卡器。</translation>
     </message>
     <message>
-        <source>ROM SIZE:</source>
-        <translation>ROM 大小：</translation>
+        <source>Could not start libftdi.</source>
+        <translation>无法启动 libftdi。</translation>
     </message>
     <message>
-        <source>SYS TYPE:</source>
-        <translation>系统类型：</translation>
+        <source>Could not look for FTDI devices (libftdi: %1)</source>
+        <translation>无法查找 FTDI 设备 (libftdi: %1)</translation>
     </message>
     <message>
-        <source>PCE</source>
-        <translation>PCE</translation>
+        <source>The reader&apos;s data kept arriving out of order: check the cable and the reader, then try again.</source>
+        <translation>读卡器的数据一再错乱：请检查数据线和读卡器，然后重试。</translation>
     </message>
     <message>
-        <source>TG16</source>
-        <translation>TG16</translation>
+        <source>The reader kept sending when it should have stopped: unplug it and plug it in again.</source>
+        <translation>读卡器在应当停止时仍在发送数据：请拔下后重新插入。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering: check that it is plugged in, then try again.</source>
+        <translation>读卡器停止了响应：请检查它是否已连接，然后重试。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: another program has it open.</source>
+        <translation>%1 正忙：另一个程序已打开它。</translation>
+    </message>
+    <message>
+        <source>No such port: %1. Is the reader plugged in?</source>
+        <translation>没有这个端口：%1。读卡器是否已连接？</translation>
+    </message>
+    <message>
+        <source>Permission denied on %1: add yourself to the dialout group or install the udev rule.</source>
+        <translation>无权访问 %1：请将自己加入 dialout 组，或安装 udev 规则。</translation>
+    </message>
+    <message>
+        <source>Could not open %1: %2</source>
+        <translation>无法打开 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 is not a serial port.</source>
+        <translation>%1 不是串口。</translation>
+    </message>
+    <message>
+        <source>Could not set %1 to 1,000,000 baud 8N1: %2</source>
+        <translation>无法将 %1 设置为 1,000,000 波特 8N1：%2</translation>
+    </message>
+    <message>
+        <source>Could not set up %1: %2</source>
+        <translation>无法设置 %1：%2</translation>
+    </message>
+    <message>
+        <source>The port opened, but the device on it answered with the byte %1 instead of a reader&apos;s reply: check that this is the cartridge reader, or unplug it and plug it in again.</source>
+        <translation>端口已打开，但该设备回复的是字节 %1 而不是读卡器的应答：请确认这是卡带读卡器，或拔下后重新插入。</translation>
+    </message>
+    <message>
+        <source>Bad device address: %1</source>
+        <translation>设备地址有误：%1</translation>
+    </message>
+    <message>
+        <source>The reader refused the link settings (status %1): unplug it and plug it in again.</source>
+        <translation>读卡器拒绝了连接设置 (状态 %1)：请拔下后重新插入。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: check that the disk has room and that you may write there.</source>
+        <translation>无法写入 %1：请检查磁盘空间以及是否有写入权限。</translation>
+    </message>
+    <message>
+        <source>%1 already exists; it was left as it is.</source>
+        <translation>%1 已存在，未作改动。</translation>
+    </message>
+    <message>
+        <source>The dump file could not be created: %1</source>
+        <translation>无法创建转储文件：%1</translation>
+    </message>
+    <message>
+        <source>Cannot read back %1: check the disk.</source>
+        <translation>无法读回 %1：请检查磁盘。</translation>
+    </message>
+    <message>
+        <source>unstable reading at %1: clean the contacts and reseat the card</source>
+        <translation>在 %1 处读取不稳定：请清洁触点并重新插入卡带</translation>
+    </message>
+    <message>
+        <source>The dump could not be put in place: %1</source>
+        <translation>无法将转储文件放到目标位置：%1</translation>
+    </message>
+    <message>
+        <source>The report was not written: %1</source>
+        <translation>未能写入报告：%1</translation>
+    </message>
+    <message>
+        <source>The reader model&apos;s options are wrong: %1</source>
+        <translation>读卡器模型的选项有误：%1</translation>
+    </message>
+    <message>
+        <source>The reader model is unplugged.</source>
+        <translation>读卡器模型已拔出。</translation>
     </message>
 </context>
 </TS>

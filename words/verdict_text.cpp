@@ -2,6 +2,8 @@
 
 #include <QtCore/qcoreapplication.h>
 
+#include "device/result.h"
+
 namespace zorvi {
 
 QString list_label(const Verdict& verdict)
@@ -12,23 +14,23 @@ QString list_label(const Verdict& verdict)
     return label;
 }
 
-QString verdict_line(const Verdict& verdict, const TranslateText& translate)
+QString verdict_line(const Verdict& verdict)
 {
-    const auto text = [&](const char* source) { return translate ? translate(source) : QString::fromUtf8(source); };
+    const auto text = [](const char* source) { return message_text({source, {}}); };
     const QString game = QString::fromStdString(verdict.game_name);
     switch (verdict.kind) {
     case Verdict::Kind::verified:
         if (verdict.crc_only)
-            return text(QT_TRANSLATE_NOOP("Gui",
+            return text(QT_TRANSLATE_NOOP("Zorvi",
                                           "Verified by CRC-32 alone (the list gives no size or SHA-1): %1 — %2"))
                 .arg(game, list_label(verdict));
-        return text(QT_TRANSLATE_NOOP("Gui", "Verified: %1 — %2")).arg(game, list_label(verdict));
+        return text(QT_TRANSLATE_NOOP("Zorvi", "Verified: %1 — %2")).arg(game, list_label(verdict));
     case Verdict::Kind::differs:
-        return text(QT_TRANSLATE_NOOP("Gui", "Differs from %1 — %2: same size and CRC-32, other %3"))
+        return text(QT_TRANSLATE_NOOP("Zorvi", "Differs from %1 — %2: same size and CRC-32, other %3"))
             .arg(game, list_label(verdict), QString::fromStdString(verdict.mismatch));
     case Verdict::Kind::unknown: break;
     }
-    return text(QT_TRANSLATE_NOOP("Gui",
+    return text(QT_TRANSLATE_NOOP("Zorvi",
         "Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, "
         "a prototype, an unlisted revision, or a bad dump)"));
 }

@@ -54,7 +54,7 @@ HuCard ambiguous_vector_card(bool with_region_check)
 }
 
 struct Expected {
-    int result = 1;
+    Outcome result = Outcome::success;
     bool present = true;
     bool stable = true;
     std::int32_t size = 0;
@@ -146,11 +146,11 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<test::SimReader> reader(c.reader());
-        ASSERT_TRUE(reader->port.open_port());
+        ASSERT_TRUE(reader->port.open_port().ok());
         const CardDetection d = detect_card(&reader->port);
         EXPECT_TRUE(reader->port.is_open()) << "detection leaves the port open";
         const Expected& e = c.expected;
-        EXPECT_EQ(d.result, e.result);
+        EXPECT_EQ(d.result.outcome, e.result);
         EXPECT_EQ(d.present, e.present);
         EXPECT_EQ(d.stable, e.stable);
         EXPECT_EQ(d.problem().has_value(), !(e.present && e.stable));
@@ -185,9 +185,10 @@ TEST(CardDetection, LinkFailureIsReportedAsSuch)
         faults.short_block = block;
         faults.short_block_bytes = 10;
         test::SimReader reader(synthetic(512 * kib), faults);
-        ASSERT_TRUE(reader.port.open_port());
+        ASSERT_TRUE(reader.port.open_port().ok());
         const CardDetection d = detect_card(&reader.port);
-        EXPECT_EQ(d.result, -1);
+        EXPECT_EQ(d.result.outcome, Outcome::timeout);
+        EXPECT_FALSE(d.result.reason.empty());
         EXPECT_FALSE(d.problem().has_value());
     }
 }
@@ -195,7 +196,6 @@ TEST(CardDetection, LinkFailureIsReportedAsSuch)
 TEST(CardDetection, DescribesTheCardInPlainWords)
 {
     CardDetection d;
-    d.result = 1;
     d.present = d.stable = true;
     d.size = 384 * kib;
     d.layout = CardLayout::split_384k;

@@ -22,7 +22,11 @@ QStringList lines_of(const CartInfoReport& report)
 
 class CartInfoTest : public ::testing::Test {
 protected:
-    void insert_card(std::uint32_t header_crc) { port.rom = test::bytes_with_crc32(512, header_crc); }
+    void insert_card(std::uint32_t header_crc)
+    {
+        port.rom = test::bytes_with_crc32(512, header_crc);
+        port.open_port();
+    }
     test::ScriptedPort port;
 };
 
@@ -30,7 +34,7 @@ TEST_F(CartInfoTest, KnownCardPrintsTheWholeBlock)
 {
     insert_card(0xEA24571B);
     const CartInfoReport report = run_cart_info(&port);
-    EXPECT_EQ(report.result, 1);
+    EXPECT_TRUE(report.result.ok());
     // The detection's lines follow (see the test below).
     EXPECT_EQ(lines_of(report).mid(0, 8), (QStringList{
                                     u"--Device information--|"_qs,
@@ -42,14 +46,16 @@ TEST_F(CartInfoTest, KnownCardPrintsTheWholeBlock)
                                     u"Company: |Naxat"_qs,
                                     u"Size: |524288"_qs,
                                 }));
-    EXPECT_FALSE(port.is_open);
+    EXPECT_TRUE(port.is_open) << "the port is the caller's to close";
+    EXPECT_EQ(port.opens, 1);
+    EXPECT_EQ(port.closes, 0);
 }
 
 TEST_F(CartInfoTest, SharedChecksumGivesTheEarlierRowAndNoJapaneseLine)
 {
     insert_card(0xBD7DBFCA);
     const CartInfoReport report = run_cart_info(&port);
-    EXPECT_EQ(report.result, 1);
+    EXPECT_TRUE(report.result.ok());
     EXPECT_EQ(lines_of(report).mid(3, 4), (QStringList{
                                            u"Title name: \n|Power League (All Star Version)"_qs,
                                            u"Year: |19??"_qs,
@@ -104,13 +110,14 @@ TEST(CartInfoDetection, ReportsTheCardAndPreselectsWhatWasDetected)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::SimReader reader(c.card, c.slot);
+        ASSERT_TRUE(reader.port.open_port().ok());
         const CartInfoReport report = run_cart_info(&reader.port);
-        EXPECT_EQ(report.result, 1);
+        EXPECT_TRUE(report.result.ok());
         const QStringList lines = lines_of(report);
         EXPECT_EQ(lines.mid(lines.size() - c.detection_lines.size()), c.detection_lines) << lines.join('\n').toStdString();
         EXPECT_EQ(report.found_size, c.size);
         EXPECT_EQ(report.found_system, c.system);
-        EXPECT_FALSE(reader.port.is_open());
+        EXPECT_TRUE(reader.port.is_open());
     }
 }
 
@@ -122,19 +129,13 @@ TEST_F(CartInfoTest, FirmwareDigitAboveNineTakesTwoCharacters)
     EXPECT_EQ(run_cart_info(&port).lines.at(1).value, u" 12.010");
 }
 
-TEST_F(CartInfoTest, FailedDeviceQueryEndsWithItsCodeAndNoLines)
+TEST_F(CartInfoTest, FailedDeviceQueryEndsWithItsReasonAndNoLines)
 {
     insert_card(0xEA24571B);
-    port.device_present = false;
-    CartInfoReport report = run_cart_info(&port);
-    EXPECT_EQ(report.result, -8);
-    EXPECT_TRUE(report.lines.empty());
-    EXPECT_TRUE(port.commands.empty());
-
-    port.device_present = true;
-    port.info_answer = 240; // a status byte instead of the reply frame
-    report = run_cart_info(&port);
-    EXPECT_EQ(report.result, 0);
+    port.info_answer = failed(Outcome::failure, {"a status byte instead of the reply frame", {}});
+    const CartInfoReport report = run_cart_info(&port);
+    EXPECT_EQ(report.result.outcome, Outcome::failure);
+    EXPECT_EQ(message_text(report.result.reason), "a status byte instead of the reply frame");
     EXPECT_TRUE(report.lines.empty());
     EXPECT_EQ(port.commands, (std::vector<std::uint8_t>{0x04})); // the card was never read
 }
@@ -142,20 +143,11 @@ TEST_F(CartInfoTest, FailedDeviceQueryEndsWithItsCodeAndNoLines)
 TEST_F(CartInfoTest, HeaderThatCannotBeReadWholeIsReportedNotLookedUp)
 {
     insert_card(0xEA24571B);
-    port.fail_open_number = 2; // the query's open works, the header read's does not
-    CartInfoReport report = run_cart_info(&port);
-    EXPECT_EQ(report.result, -8);
+    port.data_limit = 300;
+    const CartInfoReport report = run_cart_info(&port);
+    EXPECT_EQ(report.result.outcome, Outcome::timeout);
     EXPECT_EQ(report.lines.size(), 2u);
     EXPECT_FALSE(report.found_size.has_value());
-
-    test::ScriptedPort short_port;
-    short_port.rom = port.rom;
-    short_port.data_limit = 300;
-    report = run_cart_info(&short_port);
-    EXPECT_EQ(report.result, -1);
-    EXPECT_EQ(report.lines.size(), 2u);
-    EXPECT_FALSE(report.found_size.has_value());
-    EXPECT_FALSE(short_port.is_open);
 }
 
 } // namespace

@@ -375,8 +375,11 @@ TEST_F(EndToEnd, AMissingPortFailsAtOnceWithAReason)
 
     for (const ProgramResult* r : {&info, &read}) {
         EXPECT_EQ(r->exit_code, 1);
-        EXPECT_NE(r->out.find(">Error opening device."), std::string::npos) << r->out;
-        EXPECT_FALSE(r->err.empty());
+        // Why, then the result line, as the window prints them.
+        EXPECT_NE(r->out.find("No such port: " + path("no-such-port") + ". Is the reader plugged in?\n"
+                              ">Error opening device.\n"),
+                  std::string::npos)
+            << r->out;
     }
     EXPECT_FALSE(fs::exists(out_file)) << "no reader, no file";
 }

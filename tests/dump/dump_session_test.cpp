@@ -15,7 +15,7 @@
 #include "dump/dump_session.h"
 #include "catalog/game_db.h"
 #include "catalog/image_hashes.h"
-#include "device/result_codes.h"
+#include "support/device_query.h"
 #include "device/commands.h"
 #include "sim/demo_cards.h"
 #include "support/sim_reader.h"
@@ -71,7 +71,7 @@ protected:
 
     DumpOutcome dump(test::SimReader& reader, DumpRequest request, std::optional<int> cancel_after = {})
     {
-        EXPECT_TRUE(reader.port.open_port());
+        EXPECT_TRUE(reader.port.open_port().ok());
         std::atomic_bool cancel{false};
         DumpSessionCallbacks callbacks;
         callbacks.progress = [&](DumpPhase, std::int32_t done, std::int32_t) {
@@ -79,7 +79,8 @@ protected:
                 cancel = true;
         };
         const DumpOutcome outcome = run_dump_session(&reader.port, request, database, callbacks, cancel);
-        EXPECT_FALSE(reader.port.is_open()) << "the port is closed on every path";
+        EXPECT_TRUE(reader.port.is_open()) << "the port is left to the one who opened it, on every path";
+        reader.port.close_port();
         return outcome;
     }
 
@@ -109,7 +110,7 @@ TEST_F(DumpSessionTest, AListedCardIsVerifiedByNameAndReadOnce)
         request.into_folder = dir.path().toStdString();
         request.rom_size = 0x40000;
         const DumpOutcome outcome = dump(reader, request);
-        ASSERT_EQ(outcome.result, result_success) << outcome.reason;
+        ASSERT_TRUE(outcome.complete()) << outcome.result;
         EXPECT_EQ(outcome.verdict.kind, Verdict::Kind::verified);
         EXPECT_EQ(outcome.verdict.game_name, "Fixture Game (Test)");
         EXPECT_EQ(outcome.verification, DumpOutcome::Verification::not_needed);
@@ -129,7 +130,7 @@ TEST_F(DumpSessionTest, AnUnlistedCardIsUnknownAndReadTwice)
     request.into_folder = dir.path().toStdString();
     const DumpOutcome outcome = dump(reader, request);
     // Without a size the dump is as long as the largest card; the model mirrors the 32 KB.
-    ASSERT_EQ(outcome.result, result_success) << outcome.reason;
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_EQ(outcome.verdict.kind, Verdict::Kind::unknown);
     EXPECT_EQ(outcome.verification, DumpOutcome::Verification::passed);
     EXPECT_EQ(outcome.reread_blocks, 0);
@@ -138,6 +139,44 @@ TEST_F(DumpSessionTest, AnUnlistedCardIsUnknownAndReadTwice)
     const auto file = read_file(outcome.file);
     const ImageHashes expected = hash_image(file.data(), file.size());
     EXPECT_EQ(outcome.hashes.sha256, expected.sha256);
+}
+
+// On automatic size and system every kind of card comes out as its image, in normal bit order:
+// the 384 KB card's second chip from the upper half, the bank-switched card through its
+// bank-select writes, US cards turned back.
+TEST_F(DumpSessionTest, EveryCardLayoutComesOutAsItsImage)
+{
+    const auto us = [](HuCard c) {
+        c.set_bit_reversed(true);
+        return c;
+    };
+    const std::vector<std::pair<const char*, HuCard>> cards = {
+        {"16 KB", card_of_size(0x4000)},
+        {"US 384 KB", us(card_of_size(0x60000))},
+        {"768 KB", card_of_size(0xC0000)},
+        {"US 1 MB", us(card_of_size(0x100000))},
+        {"Populous-style", make_populous_style_card()},
+        {"US system card", make_system_card_3(true)},
+        {"bank-switched 2560 KB", make_bank_switched_card()},
+    };
+    for (const auto& [name, card] : cards) {
+        SCOPED_TRACE(name);
+        test::SimReader reader(card);
+        DumpRequest request = request_for("layout.pce", 0);
+        request.verify = false;
+        const DumpOutcome outcome = dump(reader, request);
+        ASSERT_TRUE(outcome.complete()) << outcome.result;
+        EXPECT_TRUE(read_file(outcome.file) == reader.rom()) << "the file is not the card's image";
+        if (std::string(name).starts_with("bank")) {
+            // Every block is read right after its bank's select write (bank 0 for the first 512 KB).
+            long selects = 0;
+            for (const ReceivedCommand& c : reader.commands())
+                selects += c.command == command_write_byte;
+            EXPECT_EQ(selects, 0x280000 / 1024);
+        }
+        fs::remove(path("layout.pce"));
+        fs::remove(path("layout.txt"));
+    }
 }
 
 TEST_F(DumpSessionTest, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
@@ -194,7 +233,7 @@ TEST_F(DumpSessionTest, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
         // A slip can always be mended; flipped bits may also make detection call the card
         // unstable, which is a failure without a file.
         if (!c.faults.flip_one_in) {
-            EXPECT_TRUE(outcome.complete()) << outcome.reason;
+            EXPECT_TRUE(outcome.complete()) << outcome.result;
         }
         fs::remove(path("slip.pce"));
         fs::remove(path("slip.txt"));
@@ -210,8 +249,8 @@ TEST_F(DumpSessionTest, AnUnstableCardFailsWithWhereAndWhatToDo)
     faults.flip_from = 0x6000;
     test::SimReader reader(card_of_size(0x8000), faults);
     const DumpOutcome outcome = dump(reader, request_for("unstable.pce", 0x8000));
-    EXPECT_EQ(outcome.result, result_failure);
-    EXPECT_EQ(outcome.reason, "unstable reading at 0x006000: clean the contacts and reseat the card");
+    EXPECT_EQ(outcome.result.outcome, Outcome::failure);
+    EXPECT_EQ(message_text(outcome.result.reason), "unstable reading at 0x006000: clean the contacts and reseat the card");
     EXPECT_FALSE(fs::exists(path("unstable.pce")));
     EXPECT_EQ(outcome.part_file, path("unstable.pce.part"));
     EXPECT_TRUE(fs::exists(outcome.part_file));
@@ -224,7 +263,7 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         const char* name;
         ReaderFaults faults;
         std::optional<int> cancel_after;
-        int result;
+        Outcome result;
         bool part_left;
     };
     ReaderFaults silent;
@@ -232,9 +271,9 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
     ReaderFaults stalls;
     stalls.stall_after_blocks = 40;
     const Case cases[] = {
-        {"silent reader", silent, {}, result_failure, false},
-        {"reader stalls", stalls, {}, result_timeout, true},
-        {"cancelled", {}, 0x9000, result_canceled, true},
+        {"silent reader", silent, {}, Outcome::failure, false},
+        {"reader stalls", stalls, {}, Outcome::timeout, true},
+        {"cancelled", {}, 0x9000, Outcome::canceled, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,7 +281,8 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         DumpRequest request = request_for("old.pce", 0x20000);
         request.replace_existing = true;
         const DumpOutcome outcome = dump(reader, request, c.cancel_after);
-        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.result.outcome, c.result);
+        EXPECT_EQ(outcome.result.reason.empty(), c.result == Outcome::canceled) << "a failure says why";
         EXPECT_EQ(read_text(path("old.pce")), "old");
         EXPECT_EQ(fs::exists(path("old.pce.part")), c.part_left);
         EXPECT_EQ(outcome.part_file, c.part_left ? path("old.pce.part") : std::string());
@@ -256,7 +296,7 @@ TEST_F(DumpSessionTest, TheReportHoldsWhatACollectorNeeds)
     test::SimReader reader(card_of_size(0x8000));
     ASSERT_TRUE(database.load_bytes(fixture_dat(reader.rom(), false, "Fixture Report Game"), "fixture.dat"));
     const DumpOutcome outcome = dump(reader, request_for("game.pce", 0x8000));
-    ASSERT_TRUE(outcome.complete()) << outcome.reason;
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_EQ(outcome.report_file, path("game.txt"));
     const std::string report = read_text(outcome.report_file);
     const ImageHashes h = hash_image(reader.rom().data(), reader.rom().size());
@@ -271,7 +311,7 @@ TEST_F(DumpSessionTest, TheReportHoldsWhatACollectorNeeds)
     // Without --force neither the dump nor its report replaces a file of the same name.
     test::SimReader again(card_of_size(0x8000));
     const DumpOutcome refused = dump(again, request_for("game.pce", 0x8000));
-    EXPECT_EQ(refused.result, result_file_open_error);
+    EXPECT_EQ(refused.result.outcome, Outcome::file_open_error);
     EXPECT_EQ(read_text(path("game.txt")), report);
 }
 

@@ -115,14 +115,14 @@ TEST(CartInfo, EmptySlotIsSaidInPlainWords)
     EXPECT_EQ(gui.settings_box->rom_size, 32768) << "nothing was detected to select";
 }
 
-TEST(CartInfo, FailedDeviceQueryPrintsOnlyItsResult)
+TEST(CartInfo, FailedDeviceQueryPrintsWhyAndItsResult)
 {
     {
         SCOPED_TRACE("no device");
         auto absent = guitest::make_absent_reader_port();
         TestGui gui(absent.get());
         gui.settings_box->setRomSizeBytes(32768);
-        EXPECT_EQ(cart_info_lines(gui), (QStringList{">Error opening device.", "<hr>"}));
+        EXPECT_EQ(cart_info_lines(gui), (QStringList{"no reader attached", ">Error opening device.", "<hr>"}));
         EXPECT_EQ(gui.settings_box->rom_size, 32768);
         EXPECT_TRUE(gui.idle());
     }
@@ -132,7 +132,10 @@ TEST(CartInfo, FailedDeviceQueryPrintsOnlyItsResult)
         config.faults.status_byte = 0xAA;
         guitest::SimReader reader(zorvi::make_demo_card(), config);
         TestGui gui(&reader.port);
-        EXPECT_EQ(cart_info_lines(gui), (QStringList{">Operation failure.", "<hr>"}));
+        const QStringList lines = cart_info_lines(gui);
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_TRUE(lines[0].contains("answered with the byte 0xAA")) << lines[0].toStdString();
+        EXPECT_EQ(lines.mid(1), (QStringList{">Operation failure.", "<hr>"}));
         EXPECT_FALSE(reader.port.is_open());
         EXPECT_EQ(gui.settings_box->rom_size, 0);
     }

@@ -166,7 +166,7 @@ TEST_F(ReadRom, WithoutDeviceNoFileIsCreatedOrEmptied)
     for (const char* name : {"keep.pce", "fresh"}) {
         SCOPED_TRACE(name);
         gui.setProgress(5, 10);
-        EXPECT_EQ(read_rom(gui, path(name)), (QStringList{">Error opening device.", "<hr>"}));
+        EXPECT_EQ(read_rom(gui, path(name)), (QStringList{"no reader attached", ">Error opening device.", "<hr>"}));
         EXPECT_EQ(gui.file_name, path(name)) << "no suffix is added before the device is open";
         EXPECT_TRUE(gui.idle());
         EXPECT_EQ(gui.progress->maximum(), 1);
@@ -192,7 +192,7 @@ TEST_F(ReadRom, FileThatCannotBeCreatedIsReportedByTheDump)
     // The part file can't be created: nothing was started, and no file is left.
     const QStringList lines = console_lines(gui.console).mid(1);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].startsWith("cannot create " + chosen + ".pce.part")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("cannot create " + chosen + ".pce.part")) << lines[0].toStdString();
     EXPECT_EQ(lines.mid(1), (QStringList{">Error opening file.", "<hr>"}));
     EXPECT_FALSE(reader.port.is_open());
 }
