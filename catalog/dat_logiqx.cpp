@@ -13,17 +13,15 @@ std::string attribute(const QXmlStreamReader& xml, const char* name)
 
 } // namespace
 
-ParsedList parse_logiqx(const QByteArray& text)
+ParsedList parse_logiqx(const QByteArray& utf8)
 {
     ParsedList parsed;
-    QXmlStreamReader xml(text);
+    parsed.list.format = ListFormat::logiqx;
+    QXmlStreamReader xml(utf8);
     std::string game_name;
     bool in_header = false;
-    bool saw_datafile = false;
-    std::vector<GameEntry> entries;
-    std::vector<std::string> entry_problems;
 
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !parsed.full) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::EndElement) {
             if (xml.name() == QLatin1String("header"))
@@ -35,9 +33,7 @@ ParsedList parse_logiqx(const QByteArray& text)
         if (token != QXmlStreamReader::StartElement)
             continue;
         const QStringView element = xml.name();
-        if (element == QLatin1String("datafile")) {
-            saw_datafile = true;
-        } else if (element == QLatin1String("header")) {
+        if (element == QLatin1String("header")) {
             in_header = true;
         } else if (in_header && (element == QLatin1String("name") || element == QLatin1String("version"))) {
             const bool is_name = element == QLatin1String("name");
@@ -57,24 +53,13 @@ ParsedList parse_logiqx(const QByteArray& text)
             fields.status = attribute(xml, "status");
             fields.line = xml.lineNumber();
             GameEntry entry;
-            if (make_entry(fields, &entry, &entry_problems))
-                entries.push_back(std::move(entry));
+            if (make_entry(fields, &entry, &parsed.problems))
+                parsed.keep(std::move(entry), fields.line);
         }
     }
-    if (xml.hasError()) {
-        // A broken file is not trusted in part: its structure is what ties a checksum to a name.
-        parsed.problems.push_back(std::to_string(xml.lineNumber()) + ": not well-formed XML ("
-            + xml.errorString().toStdString() + "); the file was not loaded");
-        parsed.rejected = true;
-        return parsed;
-    }
-    if (!saw_datafile) {
-        parsed.problems.push_back("1: no <datafile> element: not a Logiqx game list; the file was not loaded");
-        parsed.rejected = true;
-        return parsed;
-    }
-    parsed.entries = std::move(entries);
-    parsed.problems = std::move(entry_problems);
+    // A broken file is not trusted in part: its structure is what ties a checksum to a name.
+    if (xml.hasError())
+        parsed.reject(xml.lineNumber(), "not well-formed XML (" + xml.errorString().toStdString() + ")");
     return parsed;
 }
 

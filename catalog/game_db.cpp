@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -29,20 +30,39 @@ bool ends_with_ignoring_case(const std::string& text, const std::string& end)
     });
 }
 
-bool looks_like_xml(const QByteArray& bytes)
+bool contains_ignoring_case(const std::string& text, const std::string& part)
 {
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (i < 3 && (c == 0xEF || c == 0xBB || c == 0xBF)) // UTF-8 byte order mark
-            continue;
-        if (!std::isspace(c))
-            return c == '<';
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    }) != text.end();
+}
+
+// Tells the format from the content, whatever the file is called.
+ParsedList parse_list(const QByteArray& utf8, bool crc_list)
+{
+    if (crc_list)
+        return parse_crc_list(utf8);
+    if (!looks_like_xml(utf8))
+        return parse_clrmamepro(utf8);
+    const XmlOutline outline = outline_xml(utf8);
+    ParsedList parsed;
+    if (!outline.problem.empty()) {
+        parsed.problems.add(outline.problem + "; the file was not loaded");
+        parsed.rejected = true;
+    } else if (outline.root == "datafile") {
+        parsed = parse_logiqx(utf8);
+    } else if (outline.root == "softwarelist" || outline.root == "softwarelists") {
+        parsed = parse_mame_software_list(utf8);
+    } else {
+        parsed.reject(outline.root_line,
+            "the root element is <" + outline.root
+                + ">, neither a Logiqx <datafile> nor a MAME <softwarelist>: not a game list");
     }
-    return false;
+    return parsed;
 }
 
 // How well an entry fits; higher is better.
-enum class Fit { none, differs, crc_only, verified };
+enum class Fit { none, crc_only, differs, verified };
 
 Fit fit_of(const GameEntry& entry, std::uint64_t size, const ImageHashes& hashes, std::string* mismatch)
 {
@@ -99,9 +119,15 @@ QString GameDatabase::user_dat_folder()
 
 void GameDatabase::load_shipped()
 {
-    const QDir folder(QString::fromLatin1(shipped_folder));
-    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
-        QFile file(folder.filePath(name));
+    // The lists keep the folders they come in (the MAME lists carry their release in its name).
+    const QString root = QString::fromLatin1(shipped_folder);
+    QStringList names;
+    QDirIterator walk(root, QDir::Files, QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        names.push_back(walk.next().mid(root.size() + 1));
+    names.sort();
+    for (const QString& name : names) {
+        QFile file(root + QLatin1Char('/') + name);
         if (!file.open(QIODevice::ReadOnly)) {
             messages_.push_back("built-in list " + name.toStdString() + ": cannot be read");
             continue;
@@ -115,7 +141,7 @@ void GameDatabase::load_folder(const QString& folder)
     const QDir dir(folder);
     if (!dir.exists())
         return;
-    for (const QString& name : dir.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name))
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
         load_file(dir.filePath(name));
 }
 
@@ -152,16 +178,13 @@ bool GameDatabase::load_file(const QString& path)
 bool GameDatabase::load_bytes(const QByteArray& bytes, const QString& source, bool shipped)
 {
     const std::string where = (shipped ? std::string("built-in list ") : std::string()) + source.toStdString();
-    ParsedList parsed;
-    if (shipped && source.endsWith(QLatin1String(".txt")))
-        parsed = parse_crc_list(bytes);
-    else if (looks_like_xml(bytes))
-        parsed = parse_logiqx(bytes);
-    else
-        parsed = parse_clrmamepro(bytes);
+    ParsedList parsed
+        = parse_list(decode_list_text(bytes).utf8, shipped && source.endsWith(QLatin1String(".txt")));
 
-    for (const std::string& problem : parsed.problems)
+    for (const std::string& problem : parsed.problems.first())
         messages_.push_back(where + ":" + problem);
+    if (parsed.problems.more() > 0)
+        messages_.push_back("... and " + std::to_string(parsed.problems.more()) + " more problems in " + where);
     if (parsed.rejected)
         return false;
     if (parsed.entries.empty()) {
@@ -193,6 +216,12 @@ Verdict GameDatabase::judge(std::uint64_t size, const ImageHashes& hashes) const
     std::size_t best_index = 0;
     Fit best_fit = Fit::none;
     std::string best_mismatch;
+    // The MAME software list entry that fits as well as the best, for its facts.
+    const GameEntry* details = nullptr;
+    Fit details_fit = Fit::none;
+    const auto names_files = [&](const GameEntry& entry) {
+        return lists_[entry.list].format != ListFormat::mame_software_list;
+    };
     const auto [first, last] = by_crc_.equal_range(hashes.crc32);
     for (auto it = first; it != last; ++it) {
         const GameEntry& entry = entries_[it->second];
@@ -200,10 +229,19 @@ Verdict GameDatabase::judge(std::uint64_t size, const ImageHashes& hashes) const
         const Fit fit = fit_of(entry, size, hashes, &mismatch);
         if (fit == Fit::none)
             continue;
-        // Ties go to the list loaded last, then to the first entry in that list, whatever order
-        // the index hands them out in.
-        const bool better = fit > best_fit
-            || (fit == best_fit && (entry.list > best->list || (entry.list == best->list && it->second < best_index)));
+        if (!entry.title.empty() && (fit > details_fit || (fit == details_fit && entry.list >= details->list))) {
+            details = &entry;
+            details_fit = fit;
+        }
+        // Ties go to a list whose names are file names, then to the list loaded last, then to the
+        // first entry in that list, whatever order the index hands them out in.
+        bool better = fit > best_fit;
+        if (!better && fit == best_fit) {
+            if (names_files(entry) != names_files(*best))
+                better = names_files(entry);
+            else
+                better = entry.list > best->list || (entry.list == best->list && it->second < best_index);
+        }
         if (better) {
             best = &entry;
             best_index = it->second;
@@ -225,7 +263,14 @@ Verdict GameDatabase::judge(std::uint64_t size, const ImageHashes& hashes) const
     verdict.list_name = list.name;
     verdict.list_version = list.version;
     verdict.supergrafx
-        = ends_with_ignoring_case(best->rom_name, ".sgx") || list.name.find("SuperGrafx") != std::string::npos;
+        = ends_with_ignoring_case(best->rom_name, ".sgx") || contains_ignoring_case(list.name, "SuperGrafx");
+    if (details != nullptr && details_fit == best_fit) {
+        verdict.title = details->title;
+        verdict.year = details->year;
+        verdict.publisher = details->publisher;
+        verdict.serial = details->serial;
+        verdict.software = details->software;
+    }
     return verdict;
 }
 
