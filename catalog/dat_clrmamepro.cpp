@@ -1,4 +1,4 @@
-#include <cctype>
+#include <string_view>
 
 #include "catalog/dat_formats.h"
 
@@ -34,9 +34,11 @@ public:
 
 private:
     enum class Kind { end, open, close, word, string };
+    // A token's text is a view into the file's bytes: most are dropped unseen, so none is copied
+    // until a pair worth keeping takes it.
     struct Token {
         Kind kind = Kind::end;
-        std::string text;
+        std::string_view text;
         long long line = 0;
     };
     enum class Role { top, header, game, rom, skipped };
@@ -55,21 +57,24 @@ private:
         return false;
     }
 
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
     bool next(Token* token)
     {
         const qsizetype size = text_.size();
-        while (pos_ < size && std::isspace(static_cast<unsigned char>(text_[pos_]))) {
-            if (text_[pos_] == '\n')
+        const char* const bytes = text_.constData();
+        while (pos_ < size && blank(bytes[pos_])) {
+            if (bytes[pos_] == '\n')
                 ++line_;
             ++pos_;
         }
         token->line = line_;
-        token->text.clear();
+        token->text = {};
         if (pos_ >= size) {
             token->kind = Kind::end;
             return true;
         }
-        const char c = text_[pos_];
+        const char c = bytes[pos_];
         if (c == '(' || c == ')') {
             token->kind = c == '(' ? Kind::open : Kind::close;
             ++pos_;
@@ -77,25 +82,24 @@ private:
         }
         if (c == '"') {
             qsizetype close = pos_ + 1;
-            while (close < size && text_[close] != '"' && text_[close] != '\n')
+            while (close < size && bytes[close] != '"' && bytes[close] != '\n')
                 ++close;
-            if (close >= size || text_[close] != '"')
+            if (close >= size || bytes[close] != '"')
                 return fail(line_, "a quoted text is not closed on its line");
             token->kind = Kind::string;
-            token->text.assign(text_.constData() + pos_ + 1, static_cast<std::size_t>(close - pos_ - 1));
+            token->text = std::string_view(bytes + pos_ + 1, static_cast<std::size_t>(close - pos_ - 1));
             pos_ = close + 1;
             return true;
         }
         const qsizetype start = pos_;
-        while (pos_ < size && !std::isspace(static_cast<unsigned char>(text_[pos_])) && text_[pos_] != '('
-            && text_[pos_] != ')' && text_[pos_] != '"')
+        while (pos_ < size && !blank(bytes[pos_]) && bytes[pos_] != '(' && bytes[pos_] != ')' && bytes[pos_] != '"')
             ++pos_;
         token->kind = Kind::word;
-        token->text.assign(text_.constData() + start, static_cast<std::size_t>(pos_ - start));
+        token->text = std::string_view(bytes + start, static_cast<std::size_t>(pos_ - start));
         return true;
     }
 
-    static Role role_inside(Role outer, const std::string& key)
+    static Role role_inside(Role outer, std::string_view key)
     {
         if (outer == Role::top && key == "clrmamepro")
             return Role::header;
@@ -107,11 +111,11 @@ private:
     }
 
     // Keeps the first value of each key the scope's role uses.
-    static void take(Scope* scope, const std::string& key, std::string* value)
+    static void take(Scope* scope, std::string_view key, std::string_view value)
     {
         const auto first = [&](std::string* field) {
             if (field->empty())
-                *field = std::move(*value);
+                field->assign(value);
         };
         switch (scope->role) {
         case Role::header:
@@ -188,17 +192,23 @@ private:
                 if (parsed_->full)
                     return true;
             } else if (value.kind == Kind::word || value.kind == Kind::string) {
-                take(scope, key.text, &value.text);
+                take(scope, key.text, value.text);
             } else {
-                return fail(value.line, "\"" + key.text + "\" has no value");
+                return fail(value.line, "\"" + describe_text(key.text) + "\" has no value");
             }
         }
     }
 
+    // A hostile file's "word" may be megabytes long.
+    static std::string describe_text(std::string_view text)
+    {
+        constexpr std::size_t shown = 60;
+        return text.size() > shown ? std::string(text.substr(0, shown)) + "..." : std::string(text);
+    }
+
     static std::string describe(const Token& token)
     {
-        constexpr std::size_t shown = 60; // a hostile file's "word" may be megabytes long
-        const std::string text = token.text.size() > shown ? token.text.substr(0, shown) + "..." : token.text;
+        const std::string text = describe_text(token.text);
         switch (token.kind) {
         case Kind::string: return "the text \"" + text + "\"";
         case Kind::open: return "\"(\"";

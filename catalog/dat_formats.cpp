@@ -32,8 +32,10 @@ bool check_digest(const std::string& value, std::size_t digits, const char* what
     if (value.empty())
         return true;
     if (value.size() != digits || !all_hex(value)) {
-        problems->add(std::to_string(fields.line) + ": \"" + shown(fields.rom_name) + "\" has a bad " + what + " \""
-            + shown(value) + "\" (" + std::to_string(digits) + " hex digits expected); entry skipped");
+        problems->add_made([&] {
+            return std::to_string(fields.line) + ": \"" + shown(fields.rom_name) + "\" has a bad " + what + " \""
+                + shown(value) + "\" (" + std::to_string(digits) + " hex digits expected); entry skipped";
+        });
         return false;
     }
     *out = lower(value);
@@ -75,23 +77,23 @@ bool make_entry(const RomFields& fields, GameEntry* entry, ProblemLog* problems)
 {
     if (lower(fields.status) == "nodump")
         return false;
-    const std::string where = std::to_string(fields.line) + ": \"" + shown(fields.rom_name) + "\"";
+    const auto where = [&] { return std::to_string(fields.line) + ": \"" + shown(fields.rom_name) + "\""; };
     if (fields.size.empty() || fields.crc.empty()) {
-        problems->add(where + " has no " + (fields.size.empty() ? "size" : "crc") + "; entry skipped");
+        problems->add_made([&] { return where() + " has no " + (fields.size.empty() ? "size" : "crc") + "; entry skipped"; });
         return false;
     }
     std::uint64_t size = 0;
     const char* end = fields.size.data() + fields.size.size();
     const auto parsed_size = std::from_chars(fields.size.data(), end, size);
     if (parsed_size.ec != std::errc{} || parsed_size.ptr != end) {
-        problems->add(where + " has a bad size \"" + shown(fields.size) + "\"; entry skipped");
+        problems->add_made([&] { return where() + " has a bad size \"" + shown(fields.size) + "\"; entry skipped"; });
         return false;
     }
     std::uint32_t crc = 0;
     const char* crc_end = fields.crc.data() + fields.crc.size();
     const auto parsed_crc = std::from_chars(fields.crc.data(), crc_end, crc, 16);
     if (fields.crc.size() > 8 || parsed_crc.ec != std::errc{} || parsed_crc.ptr != crc_end) {
-        problems->add(where + " has a bad crc \"" + shown(fields.crc) + "\"; entry skipped");
+        problems->add_made([&] { return where() + " has a bad crc \"" + shown(fields.crc) + "\"; entry skipped"; });
         return false;
     }
     GameEntry made;

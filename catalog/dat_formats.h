@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QXmlStreamReader>
 
 #include "catalog/game_db.h"
 
@@ -17,6 +18,15 @@ public:
     static constexpr std::size_t kept = 20;
 
     void add(std::string problem);
+    // The same, with the words made only when they will be kept.
+    template <typename Words>
+    void add_made(Words words)
+    {
+        if (first_.size() < kept)
+            first_.push_back(words());
+        else
+            ++more_;
+    }
     const std::vector<std::string>& first() const { return first_; }
     std::size_t more() const { return more_; } // problems beyond the first `kept`
     bool empty() const { return first_.empty(); }
@@ -29,6 +39,9 @@ private:
 // No list of one console has more than a few thousand ROMs; a file with far more is not a game
 // list and would only fill memory.
 inline constexpr std::size_t max_entries_per_list = 100000;
+// The XML reader takes about a second for 16 MB: an XML list beyond that would stall every run, and
+// no console's list comes near it (MAME's PC Engine list is 170 KB).
+inline constexpr qsizetype largest_xml_list = 16 * 1024 * 1024;
 // A ROM element has a handful of attributes; an element with hundreds is no game list's.
 inline constexpr int max_attributes_per_element = 64;
 
@@ -79,6 +92,25 @@ struct XmlOutline {
     std::string problem;
 };
 XmlOutline outline_xml(const QByteArray& utf8);
+
+// Hands an XML reader a list's text a piece at a time, so the reader never holds more than a piece
+// of it decoded, however large the file. Elements' text comes as it is read (Characters), never
+// through readElementText, which cannot wait for the next piece.
+class XmlFeed {
+public:
+    XmlFeed(QXmlStreamReader* xml, const QByteArray& utf8);
+    // The next token; more text is added whenever the reader runs out. EndDocument at the end,
+    // Invalid on an error (the reader's error() says which).
+    QXmlStreamReader::TokenType next();
+
+private:
+    QXmlStreamReader* xml_;
+    const QByteArray& text_;
+    qsizetype given_ = 0;
+};
+
+// The value of one attribute, as UTF-8.
+std::string attribute_value(const QXmlStreamAttributes& attributes, const char* name);
 
 // clrmamepro text: `clrmamepro ( name ".." version ".." ) game ( name ".." rom ( name .. size ..
 // crc .. md5 .. sha1 .. ) )`.

@@ -1,5 +1,3 @@
-#include <QXmlStreamReader>
-
 #include "catalog/dat_formats.h"
 
 namespace zorvi {
@@ -8,7 +6,7 @@ namespace {
 
 std::string attribute(const QXmlStreamReader& xml, const char* name)
 {
-    return xml.attributes().value(QLatin1String(name)).toString().toStdString();
+    return attribute_value(xml.attributes(), name);
 }
 
 bool is(QStringView element, const char* name)
@@ -29,12 +27,17 @@ ParsedList parse_mame_software_list(const QByteArray& utf8)
 {
     ParsedList parsed;
     parsed.list.format = ListFormat::mame_software_list;
-    QXmlStreamReader xml(utf8);
+    QXmlStreamReader xml;
+    xml.setNamespaceProcessing(false);
+    XmlFeed feed(&xml, utf8);
+    std::string* text = nullptr; // the software's field whose text is being read
     std::string list_name; // the <softwarelist>'s short name ("pce")
     Software software;
     bool in_software = false;
 
     const auto finish_software = [&] {
+        for (std::string* field : {&software.title, &software.year, &software.publisher})
+            *field = QString::fromStdString(*field).trimmed().toStdString();
         for (RomFields& fields : software.roms) {
             fields.game_name = software.title.empty() ? software.name : software.title;
             fields.title = software.title;
@@ -50,15 +53,23 @@ ParsedList parse_mame_software_list(const QByteArray& utf8)
         in_software = false;
     };
 
-    while (!xml.atEnd() && !parsed.full) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
+    for (QXmlStreamReader::TokenType token = feed.next();
+         token != QXmlStreamReader::EndDocument && token != QXmlStreamReader::Invalid && !parsed.full;
+         token = feed.next()) {
+        if (token == QXmlStreamReader::Characters) {
+            if (text != nullptr)
+                *text += xml.text().toUtf8().toStdString();
+            continue;
+        }
         if (token == QXmlStreamReader::EndElement) {
+            text = nullptr;
             if (is(xml.name(), "software") && in_software)
                 finish_software();
             continue;
         }
         if (token != QXmlStreamReader::StartElement)
             continue;
+        text = nullptr;
         const QStringView element = xml.name();
         if (is(element, "softwarelist")) {
             list_name = attribute(xml, "name");
@@ -74,23 +85,23 @@ ParsedList parse_mame_software_list(const QByteArray& utf8)
         } else if (!in_software) {
             continue;
         } else if (is(element, "description") || is(element, "year") || is(element, "publisher")) {
-            std::string* field = is(element, "description") ? &software.title
-                : is(element, "year")                       ? &software.year
-                                                            : &software.publisher;
-            *field = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed().toStdString();
+            text = is(element, "description") ? &software.title
+                : is(element, "year")          ? &software.year
+                                               : &software.publisher;
         } else if (is(element, "info")) {
             if (attribute(xml, "name") == "serial")
                 software.serial = attribute(xml, "value");
         } else if (is(element, "rom")) {
             // ROM elements without a name continue or fill the one before them; they hold no image.
+            const QXmlStreamAttributes attributes = xml.attributes();
             RomFields fields;
-            fields.rom_name = attribute(xml, "name");
+            fields.rom_name = attribute_value(attributes, "name");
             if (fields.rom_name.empty())
                 continue;
-            fields.size = attribute(xml, "size");
-            fields.crc = attribute(xml, "crc");
-            fields.sha1 = attribute(xml, "sha1");
-            fields.status = attribute(xml, "status");
+            fields.size = attribute_value(attributes, "size");
+            fields.crc = attribute_value(attributes, "crc");
+            fields.sha1 = attribute_value(attributes, "sha1");
+            fields.status = attribute_value(attributes, "status");
             fields.line = xml.lineNumber();
             // Past the most a list may hold, finish_software says so.
             if (parsed.entries.size() + software.roms.size() <= max_entries_per_list)

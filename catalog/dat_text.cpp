@@ -162,4 +162,40 @@ XmlOutline outline_xml(const QByteArray& utf8)
     return outline;
 }
 
+namespace {
+
+// A piece of the text; large enough that the pieces cost nothing, small enough to bound memory.
+constexpr qsizetype xml_piece = 1 << 20;
+
+} // namespace
+
+XmlFeed::XmlFeed(QXmlStreamReader* xml, const QByteArray& utf8)
+    : xml_(xml)
+    , text_(utf8)
+{
+}
+
+QXmlStreamReader::TokenType XmlFeed::next()
+{
+    for (;;) {
+        const QXmlStreamReader::TokenType token = xml_->readNext();
+        const bool wants_more = token == QXmlStreamReader::Invalid
+            && xml_->error() == QXmlStreamReader::PrematureEndOfDocumentError && given_ < text_.size();
+        if (!wants_more)
+            return token;
+        const qsizetype piece = std::min(xml_piece, text_.size() - given_);
+        xml_->addData(text_.mid(given_, piece));
+        given_ += piece;
+    }
+}
+
+std::string attribute_value(const QXmlStreamAttributes& attributes, const char* name)
+{
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        if (attribute.name() == QLatin1String(name))
+            return attribute.value().toUtf8().toStdString();
+    }
+    return {};
+}
+
 } // namespace zorvi

@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <QByteArray>
 #include <QString>
 
+#include "catalog/entry_table.h"
 #include "catalog/image_hashes.h"
 
 namespace zorvi {
@@ -81,8 +81,10 @@ public:
     static QString user_dat_folder();
 
     void load_shipped();
-    // Every file in `folder`, by name; a missing folder is no problem.
-    void load_folder(const QString& folder);
+    // Every file in `folder`, by name; a missing folder is no problem. With a `cache_file`, the
+    // lists are taken from it when no file of the folder changed in size or time since it was
+    // written, and it is written again when one did.
+    void load_folder(const QString& folder, const QString& cache_file = {});
     // One list file; false (and a message) when nothing of it could be loaded.
     bool load_file(const QString& path);
     // A list held in memory; `source` names it in messages. The format is told from the content.
@@ -100,15 +102,17 @@ public:
     std::vector<std::uint64_t> entry_sizes() const;
 
     const std::vector<GameList>& lists() const { return lists_; }
-    const std::vector<GameEntry>& entries() const { return entries_; }
+    std::size_t entry_count() const;
+    // Every entry in full, list by list (made on each call: for looking, not for judging).
+    std::vector<GameEntry> entries() const;
     const std::vector<std::string>& messages() const { return messages_; }
 
 private:
-    void add_entry(GameEntry entry);
+    // Adds lists and their entries (whose list numbers count from the first of `lists`).
+    void add_table(EntryTable table, std::vector<GameList> lists);
 
     std::vector<GameList> lists_;
-    std::vector<GameEntry> entries_;
-    std::unordered_multimap<std::uint32_t, std::size_t> by_crc_;
+    std::vector<EntryTable> tables_;
     std::vector<std::string> messages_;
 };
 

@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -51,7 +53,7 @@ TEST(GameDatabase, ShippedListsLoadWithTheirNamesAndVersions)
     EXPECT_TRUE(db.messages().empty()) << all_messages(db);
     // Two No-Intro lists, the system cards, and MAME's pce, sgx and tg16 software lists.
     ASSERT_EQ(db.lists().size(), 6u);
-    EXPECT_EQ(db.entries().size(), 495u + 5u + 8u + 324u + 5u + 98u);
+    EXPECT_EQ(db.entry_count(), 495u + 5u + 8u + 324u + 5u + 98u);
     bool pce = false;
     bool mame = false;
     for (const GameList& list : db.lists()) {
@@ -333,9 +335,80 @@ TEST_F(UserLists, ProblemsPerFileAreCappedAndEntriesPerListToo)
     GameDatabase big;
     const QString many_path = write(QStringLiteral("many.dat"), many);
     EXPECT_TRUE(big.load_file(many_path));
-    EXPECT_EQ(big.entries().size(), static_cast<std::size_t>(most));
+    EXPECT_EQ(big.entry_count(), static_cast<std::size_t>(most));
     EXPECT_TRUE(has_message(big, many_path.toStdString() + ":100001: more than 100000 ROM entries"))
         << all_messages(big);
+}
+
+// The DAT folder is read once and kept: unchanged files (same size and time) come from the cache,
+// a changed one is read again, and a broken cache is as good as none.
+TEST_F(UserLists, TheDatFolderIsCachedBySizeAndTimeAndABrokenCacheIsHarmless)
+{
+    const auto first = image(8192, 6);
+    const auto second = image(8192, 7);
+    const ImageHashes h1 = hash_image(first.data(), first.size());
+    const ImageHashes h2 = hash_image(second.data(), second.size());
+    const auto list = [&](const ImageHashes& h, const char* game) {
+        return "game ( name \"" + QByteArray(game) + "\" rom ( name x.pce size 8192 crc " + hex_crc(h) + " sha1 "
+            + QByteArray::fromStdString(h.sha1) + " ) )\n";
+    };
+    QDir(folder_.path()).mkpath(QStringLiteral("dat"));
+    const QString folder = folder_.filePath(QStringLiteral("dat"));
+    const QString cache = folder_.filePath(QStringLiteral("cache/dat-folder.cache"));
+    const QString list_file = write(QStringLiteral("dat/a.dat"), list(h1, "Test First (Fixture)"));
+    write(QStringLiteral("dat/b.dat"), "game ( name \"Broken\"\n");
+    const QDateTime when = QFileInfo(list_file).lastModified();
+
+    const auto load = [&] {
+        GameDatabase db;
+        db.load_folder(folder, cache);
+        return db;
+    };
+    const GameDatabase fresh = load();
+    ASSERT_TRUE(QFileInfo::exists(cache));
+    const GameDatabase cached = load();
+    EXPECT_EQ(cached.messages(), fresh.messages()) << "a broken list is reported on every run";
+    ASSERT_EQ(cached.lists().size(), 1u);
+    EXPECT_EQ(cached.lists()[0].source, list_file.toStdString());
+    EXPECT_EQ(cached.judge(8192, h1).game_name, "Test First (Fixture)");
+
+    // Same size and time, other content: the cache answers (which is how it is told apart from a
+    // fresh read); another time: the file is read again.
+    const QByteArray other = list(h2, "Test Other (Fixture)");
+    ASSERT_EQ(other.size(), list(h1, "Test First (Fixture)").size());
+    write(QStringLiteral("dat/a.dat"), other);
+    {
+        QFile touch(list_file);
+        ASSERT_TRUE(touch.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touch.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(load().judge(8192, h1).kind, Verdict::Kind::verified);
+    {
+        QFile touch(list_file);
+        ASSERT_TRUE(touch.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touch.setFileTime(when.addSecs(5), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(load().judge(8192, h2).game_name, "Test Other (Fixture)");
+    EXPECT_EQ(load().judge(8192, h1).kind, Verdict::Kind::unknown);
+
+    // A cache cut short, or overwritten with other bytes, is read past: the folder is read again.
+    QByteArray whole;
+    {
+        QFile file(cache);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+    for (const QByteArray& broken : {whole.left(whole.size() / 2), QByteArray(whole.size(), 'x'), QByteArray()}) {
+        {
+            // Each run writes the cache anew (a new file in its place), so it is opened each time.
+            QFile file(cache);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(broken), broken.size());
+        }
+        const GameDatabase again = load();
+        EXPECT_EQ(again.judge(8192, h2).game_name, "Test Other (Fixture)");
+        EXPECT_EQ(again.messages(), fresh.messages());
+    }
 }
 
 TEST_F(UserLists, TheListLoadedLastWinsAmongEqualMatches)
@@ -382,6 +455,8 @@ TEST_F(UserLists, ABadFileIsReportedWithItsLineAndTheOthersStillLoad)
             "6: the root element is <gamelist>, neither a Logiqx <datafile> nor a MAME <softwarelist>", 0},
         {"attributes.xml", "<datafile>\n<game" + QByteArray(" a=\"1\"").repeated(65) + "/></datafile>",
             "2: the element <game> has more than 64 attributes", 0},
+        {"huge.xml", "<datafile>" + QByteArray(16 * 1024 * 1024, ' ') + "</datafile>",
+            " 16777231 bytes of XML, more than any game list holds (16 MB at most)", 0},
         {"broken-mame.xml", "<softwarelist>\n<software name=\"a\">\n</softwarelist>\n",
             "3: not a well-formed MAME software list", 0},
         {"empty.dat", "", " holds no ROM entries", 0},
@@ -389,16 +464,16 @@ TEST_F(UserLists, ABadFileIsReportedWithItsLineAndTheOthersStillLoad)
     GameDatabase db;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::size_t before = db.entries().size();
+        const std::size_t before = db.entry_count();
         const QString path = write(QString::fromLatin1(c.file), c.content);
         db.load_file(path);
         EXPECT_TRUE(has_message(db, path.toStdString() + ":" + c.expected)) << all_messages(db);
-        EXPECT_EQ(db.entries().size() - before, c.entries);
+        EXPECT_EQ(db.entry_count() - before, c.entries);
     }
     db.load_file(folder_.filePath(QStringLiteral("missing.dat")));
     EXPECT_TRUE(has_message(db, "missing.dat: no such file")) << all_messages(db);
     db.load_shipped();
-    EXPECT_EQ(db.entries().size(), 1u + 935u) << "the shipped lists load after the bad files";
+    EXPECT_EQ(db.entry_count(), 1u + 935u) << "the shipped lists load after the bad files";
 }
 
 } // namespace
