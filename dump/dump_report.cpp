@@ -90,6 +90,8 @@ std::string format_dump_report(const DumpOutcome& outcome, const DumpRequest& re
                 r << label << value << '\n';
         }
     }
+    for (const std::string& warning : outcome.warnings)
+        r << "Warning:        " << warning << '\n';
     return r.str();
 }
 
