@@ -235,13 +235,20 @@ TEST_F(UserLists, EveryFormatFromTheDatFolderAndExtraFilesIsVerifiedByName)
             + hex_crc(h2).toLower() + "\" sha1=\"" + QByteArray::fromStdString(h2.sha1)
             + "\"/>\n</game>\n</datafile>\n");
 
-    const QByteArray saved = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", folder_.path().toUtf8());
+    // The folder and its cache are the test's own.
+    const char* const variables[] = {"XDG_DATA_HOME", "XDG_CACHE_HOME"};
+    QByteArray saved[2];
+    for (int i = 0; i < 2; ++i) {
+        saved[i] = qgetenv(variables[i]);
+        qputenv(variables[i], (i == 0 ? folder_.path() : folder_.filePath(QStringLiteral("cache"))).toUtf8());
+    }
     const GameDatabase db = GameDatabase::load_all({xml});
-    if (saved.isNull())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", saved);
+    for (int i = 0; i < 2; ++i) {
+        if (saved[i].isNull())
+            qunsetenv(variables[i]);
+        else
+            qputenv(variables[i], saved[i]);
+    }
 
     EXPECT_TRUE(db.messages().empty()) << all_messages(db);
     ASSERT_EQ(db.lists().size(), 9u);
@@ -456,7 +463,7 @@ TEST_F(UserLists, ABadFileIsReportedWithItsLineAndTheOthersStillLoad)
         {"attributes.xml", "<datafile>\n<game" + QByteArray(" a=\"1\"").repeated(65) + "/></datafile>",
             "2: the element <game> has more than 64 attributes", 0},
         {"huge.xml", "<datafile>" + QByteArray(16 * 1024 * 1024, ' ') + "</datafile>",
-            " 16777231 bytes of XML, more than any game list holds (16 MB at most)", 0},
+            " " + std::to_string(16 * 1024 * 1024 + 21) + " bytes of XML, more than any game list holds (16 MB at most)", 0},
         {"broken-mame.xml", "<softwarelist>\n<software name=\"a\">\n</softwarelist>\n",
             "3: not a well-formed MAME software list", 0},
         {"empty.dat", "", " holds no ROM entries", 0},

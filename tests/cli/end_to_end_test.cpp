@@ -79,14 +79,15 @@ protected:
         return "tty:" + pty;
     }
 
-    // The user's own DAT folder stays out of the tests: the programs look in the test's folder.
+    // The user's own DAT folder and cache stay out of the tests: the programs use the test's folder.
     std::string dat_folder() const { return (folder_ / "xdg" / "zorvi-dumper" / "dat").string(); }
 
     ProgramResult dump(const std::vector<std::string>& args)
     {
         std::vector<std::string> argv = {build_program("zorvi-dump")};
         argv.insert(argv.end(), args.begin(), args.end());
-        return run_program(argv, {"XDG_DATA_HOME=" + (folder_ / "xdg").string()});
+        return run_program(argv, {"XDG_DATA_HOME=" + (folder_ / "xdg").string(),
+                                  "XDG_CACHE_HOME=" + (folder_ / "xdg-cache").string()});
     }
 
     fs::path folder_;
