@@ -264,6 +264,8 @@ void Gui::dump_finished()
     console->print(zorvi::result_line_text(outcome.result.outcome));
     if (outcome.complete()) {
         console->print(zorvi::verdict_line(outcome.verdict));
+        if (const QString details = zorvi::verdict_details_line(outcome.verdict); !details.isEmpty())
+            console->print(details);
         console->print(tr("File: %1").arg(QFile::decodeName(outcome.file.c_str())));
         console->print(tr("CRC-32: %1  SHA-1: %2")
                            .arg(QString::fromStdString(zorvi::crc32_hex(outcome.hashes.crc32)),

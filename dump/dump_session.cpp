@@ -5,11 +5,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "card/cart_db.h"
 #include "dump/dump_report.h"
+#include "dump/image_checks.h"
 #include "dump/image_pass.h"
 #include "device/in_step_link.h"
 #include "dump/part_file.h"
@@ -59,7 +61,8 @@ public:
     {
         start_ = std::chrono::steady_clock::now();
         out_.result = steps();
-        // The one way out: the part file is closed (kept or removed).
+        // The one way out: the part file is closed (kept or removed); the port stays open for
+        // the one who opened it.
         out_.retries = link_.retries();
         if (out_.seconds == 0)
             out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -75,12 +78,17 @@ public:
 
 private:
     static QString text(const std::string& value) { return QString::fromStdString(value); }
+
     Result cannot_write() const
     {
-        return failed(Outcome::file_write_error,
-                      {QT_TRANSLATE_NOOP("Zorvi", "Cannot write %1: check that the disk has room and that you may "
-                                                  "write there."),
-                       {text(part_.path())}});
+        return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be written: %1"),
+                                                  {text(part_.io_error())}});
+    }
+
+    Result cannot_read_back() const
+    {
+        return failed(Outcome::file_read_error, {QT_TRANSLATE_NOOP("Zorvi", "Cannot read back %1: %2"),
+                                                 {text(part_.path()), text(part_.io_error())}});
     }
 
     Result steps()
@@ -88,6 +96,21 @@ private:
         if (!request_.file.empty() && !request_.replace_existing && exists(request_.file))
             return failed(Outcome::file_open_error,
                           {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists; it was left as it is."), {text(request_.file)}});
+
+        // The part file first, held locked for the whole dump: a second dump to the same file
+        // stops here, before it asks anything of the reader. What NAME holds now is the one
+        // file this dump may replace at the end.
+        started_at_ = std::time(nullptr);
+        std::string error;
+        if (request_.into_folder.empty()) {
+            replaceable_ = PartFile::identity_of(request_.file);
+            if (part_.create_for(request_.file, &error) != PartFile::Create::created)
+                return failed(Outcome::file_open_error,
+                              {QT_TRANSLATE_NOOP("Zorvi", "The dump file could not be created: %1"), {text(error)}});
+        } else if (!part_.create_in(request_.into_folder, &error)) {
+            return failed(Outcome::file_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "The dump file could not be created: %1"), {text(error)}});
+        }
 
         // The firmware goes into the report; a reader that does not answer this is no reader.
         if (Result info = read_device_info(port_, &out_.device); !info.ok())
@@ -97,12 +120,6 @@ private:
         if (Result result = detect(); !result.ok())
             return result;
 
-        std::string error;
-        const bool created = request_.into_folder.empty() ? part_.create_for(request_.file, &error)
-                                                          : part_.create_in(request_.into_folder, &error);
-        if (!created)
-            return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "The dump file could not be created: %1"), {text(error)}});
         if (callbacks_.started) {
             out_.part_file = part_.path();
             callbacks_.started(out_);
@@ -112,7 +129,12 @@ private:
         if (Result result = first_reading(); !result.ok())
             return result;
         out_.verdict = database_.judge(static_cast<std::uint64_t>(out_.size), out_.hashes);
-        if (out_.verdict.kind == Verdict::Kind::verified) {
+        const bool verified = out_.verdict.kind == Verdict::Kind::verified;
+        if (!verified) {
+            if (Result result = check_against_plan(); !result.ok())
+                return result;
+        }
+        if (verified) {
             out_.verification = DumpOutcome::Verification::not_needed;
         } else if (!request_.verify) {
             out_.verification = DumpOutcome::Verification::skipped;
@@ -122,27 +144,65 @@ private:
             out_.verification = DumpOutcome::Verification::passed;
             out_.verdict = database_.judge(static_cast<std::uint64_t>(out_.size), out_.hashes);
         }
+        if (out_.verdict.kind != Verdict::Kind::verified) {
+            if (Result result = describe_unverified_image(); !result.ok())
+                return result;
+        }
         out_.hashed = true;
         return finish_files();
     }
 
-    // What the card is and how its image is laid out. A slip during detection would make what
-    // it read worthless, so a quiet line must follow it; otherwise it is done once more.
+    // The image as it stands in the part file.
+    Result load_image(std::vector<unsigned char>* image)
+    {
+        image->resize(static_cast<std::size_t>(plan_.size));
+        if (!part_.read_at(0, image->data(), image->size()))
+            return cannot_read_back();
+        return success();
+    }
+
+    // An image that repeats itself where its size says it should not was planned by a size the
+    // card does not have. On a size the mirrors gave, that is a misjudged detection and the dump
+    // stops; on a size chosen by hand or taken from a signature or the title table it is said.
+    Result check_against_plan()
+    {
+        std::vector<unsigned char> image;
+        if (Result result = load_image(&image); !result.ok())
+            return result;
+        const auto contradiction = size_contradiction(image, plan_);
+        if (!contradiction)
+            return success();
+        if (request_.rom_size == 0 && size_from_mirrors_)
+            return failed(Outcome::failure,
+                          {QT_TRANSLATE_NOOP("Zorvi", "%1, so the card's size was misjudged and the dump was stopped: "
+                                                      "reseat the card and dump it again, or choose its size by hand"),
+                           {text(*contradiction)}});
+        plan_warnings_.push_back(*contradiction);
+        return success();
+    }
+
+    // Faults that read the same every time pass the second reading: say where the image looks
+    // like one.
+    Result describe_unverified_image()
+    {
+        std::vector<unsigned char> image;
+        if (Result result = load_image(&image); !result.ok())
+            return result;
+        std::vector<std::string> warnings = std::move(plan_warnings_);
+        for (std::string& warning : image_warnings(image))
+            warnings.push_back(std::move(warning));
+        for (const std::string& warning : warnings) {
+            out_.warnings.push_back(warning);
+            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "Warning: %1."), {text(warning)}});
+        }
+        return success();
+    }
+
+    // What the card is and how its image is laid out, through the link the dump reads with, so
+    // that detection's retries count with the dump's.
     Result detect()
     {
-        DumpPreparation prep;
-        for (int attempt = 1;; ++attempt) {
-            prep = prepare_dump(port_, request_.rom_size, request_.system);
-            if (!prep.detection.result.ok())
-                break;
-            const InStepLink::Checkpoint checkpoint = link_.checkpoint();
-            if (checkpoint == InStepLink::Checkpoint::quiet)
-                break;
-            if (checkpoint == InStepLink::Checkpoint::failed)
-                return link_.checkpoint_failure();
-            if (attempt >= InStepLink::attempts_per_block)
-                return InStepLink::give_up();
-        }
+        const DumpPreparation prep = plan_dump(detect_card(link_), request_.rom_size, request_.system);
         const CardDetection& d = prep.detection;
         if (d.result.ok()) {
             out_.detected = describe_detected(d);
@@ -156,6 +216,7 @@ private:
         out_.notes = prep.warnings;
         out_.notes_at_start = out_.notes.size();
         plan_ = prep.plan;
+        size_from_mirrors_ = d.size_from_mirrors;
         out_.size = plan_.size;
         return success();
     }
@@ -173,7 +234,7 @@ private:
             hasher.add(data, length);
             return true;
         };
-        const PassResult pass = read_image_pass(link_, plan_, keep, cannot_write(),
+        const PassResult pass = read_image_pass(link_, plan_, keep, failed(Outcome::file_write_error),
                                                 phase_progress(DumpPhase::reading), cancel_);
         if (write_failed)
             return cannot_write();
@@ -195,8 +256,7 @@ private:
         const BlockSink compare = [&](std::int32_t offset, const unsigned char* data) {
             const std::size_t length = block_length(offset);
             if (!part_.read_at(offset, first, length)) {
-                stop = failed(Outcome::file_read_error,
-                              {QT_TRANSLATE_NOOP("Zorvi", "Cannot read back %1: check the disk."), {text(part_.path())}});
+                stop = cannot_read_back();
                 return false;
             }
             if (std::memcmp(first, data, length) == 0) {
@@ -242,7 +302,8 @@ private:
         return success();
     }
 
-    // Names the file, renames the part onto it and writes the report.
+    // Names the file, renames the part onto it, makes sure the file on disk is what was dumped,
+    // and writes the report.
     Result finish_files()
     {
         const std::string final_path =
@@ -250,7 +311,10 @@ private:
                 ? request_.file
                 : (std::filesystem::path(request_.into_folder) / dump_file_name(out_)).string();
         std::string error;
-        switch (part_.commit(final_path, request_.replace_existing, &error)) {
+        // NAME may be replaced only when the user allowed it and it was there at the start (then
+        // only that very file); a file in the --into folder only when it is older than the dump.
+        const bool replace = request_.replace_existing && (!request_.into_folder.empty() || replaceable_);
+        switch (part_.commit(final_path, replace, replaceable_, started_at_, &error)) {
         case PartFile::Commit::done: break;
         case PartFile::Commit::exists:
             return failed(Outcome::file_open_error,
@@ -259,6 +323,13 @@ private:
             return failed(Outcome::file_write_error,
                           {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be put in place: %1"), {text(error)}});
         }
+        // What the dump reports is the file on disk.
+        const std::optional<ImageHashes> on_disk = hash_file(final_path);
+        if (!on_disk || on_disk->sha256 != out_.hashes.sha256 || on_disk->crc32 != out_.hashes.crc32)
+            return failed(Outcome::file_write_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "%1 does not hold what was dumped: another program changed it "
+                                                      "after it was written; dump the card again"),
+                           {text(final_path)}});
         out_.file = final_path;
         out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         if (request_.write_report)
@@ -266,21 +337,46 @@ private:
         return success();
     }
 
+    // The checksums of the file at `path`, read whole; nothing when it cannot be read.
+    static std::optional<ImageHashes> hash_file(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        if (!file)
+            return std::nullopt;
+        ImageHasher hasher;
+        std::vector<char> block(64 * 1024);
+        while (file.read(block.data(), static_cast<std::streamsize>(block.size())) || file.gcount() > 0)
+            hasher.add(reinterpret_cast<const unsigned char*>(block.data()), static_cast<std::size_t>(file.gcount()));
+        if (file.bad())
+            return std::nullopt;
+        return hasher.finish();
+    }
+
+    static Message report_not_written(const std::string& why)
+    {
+        return {QT_TRANSLATE_NOOP("Zorvi", "The report was not written: %1"), {text(why)}};
+    }
+
     void write_report()
     {
         const std::string path = report_path_for(out_.file);
         const std::string contents = format_dump_report(out_, request_, std::time(nullptr));
+        const std::optional<PartFile::Identity> replaceable = PartFile::identity_of(path);
         PartFile report;
         std::string error;
-        if (!report.create_for(path, &error) ||
-            !report.write_at(0, reinterpret_cast<const unsigned char*>(contents.data()), contents.size())) {
-            report.discard();
-            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The report was not written: %1"), {text(error)}});
+        if (report.create_for(path, &error) != PartFile::Create::created) {
+            out_.notes.push_back(report_not_written(error));
             return;
         }
-        if (report.commit(path, request_.replace_existing, &error) != PartFile::Commit::done) {
+        if (!report.write_at(0, reinterpret_cast<const unsigned char*>(contents.data()), contents.size())) {
+            out_.notes.push_back(report_not_written(report.io_error()));
             report.discard();
-            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The report was not written: %1"), {text(error)}});
+            return;
+        }
+        if (report.commit(path, request_.replace_existing, replaceable, std::time(nullptr), &error) !=
+            PartFile::Commit::done) {
+            report.discard();
+            out_.notes.push_back(report_not_written(error));
             return;
         }
         out_.report_file = path;
@@ -307,7 +403,11 @@ private:
     const std::atomic_bool& cancel_;
     InStepLink link_;
     DumpPlan plan_;
+    bool size_from_mirrors_ = false;
+    std::vector<std::string> plan_warnings_; // what the image says against a size it was not measured by
     PartFile part_;
+    std::optional<PartFile::Identity> replaceable_; // what NAME was when the dump began
+    std::time_t started_at_ = 0;
     bool reading_started_ = false; // a block has been read into the part file's run
     DumpOutcome out_;
     std::chrono::steady_clock::time_point start_;

@@ -130,10 +130,6 @@ What was read so far is kept in a .part file.</source>
         <translation>吸い出しの途中です。中止してウィンドウを閉じますか?
 それまでに読み出した分は .part ファイルに残ります。</translation>
     </message>
-    <message>
-        <source>Device firmware version:</source>
-        <translation type="obsolete">デバイスのファームウェアバージョン:</translation>
-    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -329,12 +325,16 @@ What was read so far is kept in a .part file.</source>
         <translation>%1 — %2 と不一致: サイズと CRC-32 は同じですが、%3 が異なります</translation>
     </message>
     <message>
-        <source>Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, a prototype, an unlisted revision, or a bad dump)</source>
-        <translation>不明: このサイズと CRC-32 の項目はゲームリストにありません (自作ソフト、試作品、未登録の版、または不完全なダンプ)</translation>
+        <source>Listed by MAME (%1): %2</source>
+        <translation>MAME の登録内容 (%1): %2</translation>
     </message>
     <message>
-        <source>The reader stopped answering while it looked at the card: check that it is plugged in, then try again.</source>
-        <translation>カードを調べている途中でリーダーが応答しなくなりました。接続を確認してから、もう一度試してください。</translation>
+        <source>serial %1</source>
+        <translation>型番 %1</translation>
+    </message>
+    <message>
+        <source>Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, a prototype, an unlisted revision, or a bad dump)</source>
+        <translation>不明: このサイズと CRC-32 の項目はゲームリストにありません (自作ソフト、試作品、未登録の版、または不完全なダンプ)</translation>
     </message>
     <message>
         <source>The request did not reach the reader: unplug it and plug it in again.</source>
@@ -433,20 +433,12 @@ What was read so far is kept in a .part file.</source>
         <translation>リーダーが通信設定を受け付けませんでした (状態 %1)。いったん抜いて挿し直してください。</translation>
     </message>
     <message>
-        <source>Cannot write %1: check that the disk has room and that you may write there.</source>
-        <translation>%1 に書き込めません。ディスクの空きと書き込み権限を確認してください。</translation>
-    </message>
-    <message>
         <source>%1 already exists; it was left as it is.</source>
         <translation>%1 は既に存在するため、そのままにしました。</translation>
     </message>
     <message>
         <source>The dump file could not be created: %1</source>
         <translation>ダンプファイルを作成できませんでした: %1</translation>
-    </message>
-    <message>
-        <source>Cannot read back %1: check the disk.</source>
-        <translation>%1 を読み返せません。ディスクを確認してください。</translation>
     </message>
     <message>
         <source>unstable reading at %1: clean the contacts and reseat the card</source>
@@ -467,6 +459,30 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>The reader model is unplugged.</source>
         <translation>リーダーモデルは取り外されています。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering while the card was being looked at: check its cable, unplug it and plug it in again.</source>
+        <translation>カードを調べている途中でリーダーが応答しなくなりました。ケーブルを確認し、いったん抜いて挿し直してください。</translation>
+    </message>
+    <message>
+        <source>The dump could not be written: %1</source>
+        <translation>ダンプを書き込めませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read back %1: %2</source>
+        <translation>%1 を読み返せません: %2</translation>
+    </message>
+    <message>
+        <source>%1, so the card&apos;s size was misjudged and the dump was stopped: reseat the card and dump it again, or choose its size by hand</source>
+        <translation>%1。そのためカードのサイズの判定を誤ったとみて吸い出しを中止しました。カードを挿し直してもう一度吸い出すか、サイズを手動で選んでください</translation>
+    </message>
+    <message>
+        <source>Warning: %1.</source>
+        <translation>警告: %1。</translation>
+    </message>
+    <message>
+        <source>%1 does not hold what was dumped: another program changed it after it was written; dump the card again</source>
+        <translation>%1 の内容が吸い出したものと一致しません。書き込み後に別のプログラムが変更しました。もう一度吸い出してください</translation>
     </message>
 </context>
 </TS>

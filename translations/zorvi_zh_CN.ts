@@ -130,10 +130,6 @@ What was read so far is kept in a .part file.</source>
         <translation>正在转储。要停止并关闭窗口吗？
 已读取的部分会保留在 .part 文件中。</translation>
     </message>
-    <message>
-        <source>Device firmware version:</source>
-        <translation type="obsolete">设备固件版本：</translation>
-    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -329,12 +325,16 @@ What was read so far is kept in a .part file.</source>
         <translation>与 %1 — %2 不符：大小和 CRC-32 相同，但 %3 不同</translation>
     </message>
     <message>
-        <source>Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, a prototype, an unlisted revision, or a bad dump)</source>
-        <translation>未知：游戏列表中没有此大小和 CRC-32 的条目（自制游戏、原型、未收录的版本，或损坏的转储）</translation>
+        <source>Listed by MAME (%1): %2</source>
+        <translation>MAME 列表条目 (%1)：%2</translation>
     </message>
     <message>
-        <source>The reader stopped answering while it looked at the card: check that it is plugged in, then try again.</source>
-        <translation>读卡器在检测卡带时停止了响应：请检查它是否已连接，然后重试。</translation>
+        <source>serial %1</source>
+        <translation>型号 %1</translation>
+    </message>
+    <message>
+        <source>Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, a prototype, an unlisted revision, or a bad dump)</source>
+        <translation>未知：游戏列表中没有此大小和 CRC-32 的条目（自制游戏、原型、未收录的版本，或损坏的转储）</translation>
     </message>
     <message>
         <source>The request did not reach the reader: unplug it and plug it in again.</source>
@@ -433,20 +433,12 @@ What was read so far is kept in a .part file.</source>
         <translation>读卡器拒绝了连接设置 (状态 %1)：请拔下后重新插入。</translation>
     </message>
     <message>
-        <source>Cannot write %1: check that the disk has room and that you may write there.</source>
-        <translation>无法写入 %1：请检查磁盘空间以及是否有写入权限。</translation>
-    </message>
-    <message>
         <source>%1 already exists; it was left as it is.</source>
         <translation>%1 已存在，未作改动。</translation>
     </message>
     <message>
         <source>The dump file could not be created: %1</source>
         <translation>无法创建转储文件：%1</translation>
-    </message>
-    <message>
-        <source>Cannot read back %1: check the disk.</source>
-        <translation>无法读回 %1：请检查磁盘。</translation>
     </message>
     <message>
         <source>unstable reading at %1: clean the contacts and reseat the card</source>
@@ -467,6 +459,30 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>The reader model is unplugged.</source>
         <translation>读卡器模型已拔出。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering while the card was being looked at: check its cable, unplug it and plug it in again.</source>
+        <translation>读卡器在检测卡带时停止了响应：请检查数据线，拔下后重新插入。</translation>
+    </message>
+    <message>
+        <source>The dump could not be written: %1</source>
+        <translation>无法写入转储：%1</translation>
+    </message>
+    <message>
+        <source>Cannot read back %1: %2</source>
+        <translation>无法读回 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1, so the card&apos;s size was misjudged and the dump was stopped: reseat the card and dump it again, or choose its size by hand</source>
+        <translation>%1，因此卡带大小判断有误，已停止转储：请重新插入卡带后再次转储，或手动选择大小</translation>
+    </message>
+    <message>
+        <source>Warning: %1.</source>
+        <translation>警告：%1。</translation>
+    </message>
+    <message>
+        <source>%1 does not hold what was dumped: another program changed it after it was written; dump the card again</source>
+        <translation>%1 的内容与转储的不一致：写入后被另一个程序修改了；请重新转储卡带</translation>
     </message>
 </context>
 </TS>

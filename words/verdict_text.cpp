@@ -35,4 +35,20 @@ QString verdict_line(const Verdict& verdict)
         "a prototype, an unlisted revision, or a bad dump)"));
 }
 
+QString verdict_details_line(const Verdict& verdict)
+{
+    if (verdict.software.empty())
+        return {};
+    const auto text = [](const char* source) { return message_text({source, {}}); };
+    QStringList facts;
+    for (const std::string* fact : {&verdict.title, &verdict.year, &verdict.publisher}) {
+        if (!fact->empty())
+            facts << QString::fromStdString(*fact);
+    }
+    if (!verdict.serial.empty())
+        facts << text(QT_TRANSLATE_NOOP("Zorvi", "serial %1")).arg(QString::fromStdString(verdict.serial));
+    return text(QT_TRANSLATE_NOOP("Zorvi", "Listed by MAME (%1): %2"))
+        .arg(QString::fromStdString(verdict.software), facts.join(QStringLiteral(", ")));
+}
+
 } // namespace zorvi

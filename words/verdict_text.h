@@ -17,4 +17,8 @@ QString list_label(const Verdict& verdict);
 // in the user's language where a translation is installed.
 QString verdict_line(const Verdict& verdict);
 
+// What a MAME software list adds about the image, in one line; empty when no such list holds it:
+//   "Listed by MAME (pce: 1943kai): 1943 Kai, 1991, Naxat, serial NX91002"
+QString verdict_details_line(const Verdict& verdict);
+
 } // namespace zorvi

@@ -145,7 +145,9 @@ TEST_F(CartInfoTest, HeaderThatCannotBeReadWholeIsReportedNotLookedUp)
     insert_card(0xEA24571B);
     port.data_limit = 300;
     const CartInfoReport report = run_cart_info(&port);
-    EXPECT_EQ(report.result.outcome, Outcome::timeout);
+    // Read again, short every time: the stream would not come whole, which is no fact.
+    EXPECT_EQ(report.result.outcome, Outcome::failure);
+    EXPECT_FALSE(report.result.reason.empty());
     EXPECT_EQ(report.lines.size(), 2u);
     EXPECT_FALSE(report.found_size.has_value());
 }

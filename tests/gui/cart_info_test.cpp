@@ -115,7 +115,7 @@ TEST(CartInfo, EmptySlotIsSaidInPlainWords)
     EXPECT_EQ(gui.settings_box->rom_size, 32768) << "nothing was detected to select";
 }
 
-TEST(CartInfo, FailedDeviceQueryPrintsWhyAndItsResult)
+TEST(CartInfo, FailedDeviceQueryPrintsWhatDidNotAnswerAndItsResult)
 {
     {
         SCOPED_TRACE("no device");
