@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "card/cart_db.h"
+#include "card/device_query.h"
 #include "dump/dump_report.h"
 #include "dump/image_checks.h"
 #include "dump/image_pass.h"
@@ -112,7 +113,7 @@ private:
         }
 
         // The firmware goes into the report; a reader that does not answer this is no reader.
-        const int info = read_device_info(port_, &out_.device);
+        const int info = query_device_confirmed(port_, &out_.device);
         if (info != result_success)
             return fail(info == 0 ? result_failure : info,
                         info == 0 ? "the reader did not answer its device query: check that it is plugged in and "
