@@ -5,6 +5,7 @@
 #include <QtCore/qcoreapplication.h>
 
 #include "card/cart_db.h"
+#include "card/device_query.h"
 #include "card/rom_size_table.h"
 #include "device/abstract_port.h"
 #include "device/commands.h"
@@ -48,7 +49,7 @@ CartInfoReport run_cart_info(AbstractPort* port)
     CartInfoReport report;
 
     DeviceInfo device;
-    if (Result query = read_device_info(port, &device); !query.ok()) {
+    if (Result query = query_device_confirmed(port, &device); !query.ok()) {
         report.result = std::move(query);
         return report;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "card/cart_db.h"
+#include "card/device_query.h"
 #include "dump/dump_report.h"
 #include "dump/image_checks.h"
 #include "dump/image_pass.h"
@@ -79,6 +80,25 @@ public:
 private:
     static QString text(const std::string& value) { return QString::fromStdString(value); }
 
+    // A time-out says what did not answer, where, and what to do; other link failures say why.
+    Result link_failure(Result result, DumpPhase phase, std::int32_t at) const
+    {
+        if (result.outcome != Outcome::timeout)
+            return result;
+        const QStringList where{text(hex_offset(at)), text(hex_offset(plan_.size))};
+        if (phase == DumpPhase::reading)
+            return failed(Outcome::timeout,
+                          {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering during the first reading of the "
+                                                      "card, at %1 of %2: check its cable, unplug it and plug it in "
+                                                      "again, then dump the card again."),
+                           where});
+        return failed(Outcome::timeout,
+                      {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering during the second reading of the "
+                                                  "card, at %1 of %2: check its cable, unplug it and plug it in "
+                                                  "again, then dump the card again."),
+                       where});
+    }
+
     Result cannot_write() const
     {
         return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be written: %1"),
@@ -113,7 +133,7 @@ private:
         }
 
         // The firmware goes into the report; a reader that does not answer this is no reader.
-        if (Result info = read_device_info(port_, &out_.device); !info.ok())
+        if (Result info = query_device_confirmed(port_, &out_.device); !info.ok())
             return info;
         out_.firmware_known = true;
 
@@ -239,7 +259,7 @@ private:
         if (write_failed)
             return cannot_write();
         if (!pass.result.ok())
-            return pass.result;
+            return link_failure(pass.result, DumpPhase::reading, pass.delivered);
         out_.hashes = hasher.finish();
         return success();
     }
@@ -270,7 +290,7 @@ private:
             while (!agreed && static_cast<int>(readings.size()) < most_readings_of_a_block) {
                 Result result = fetch_image_block(link_, plan_, offset, another.data(), static_cast<int>(length));
                 if (!result.ok()) {
-                    stop = std::move(result);
+                    stop = link_failure(std::move(result), DumpPhase::verifying, offset);
                     return false;
                 }
                 for (std::size_t i = 0; i < readings.size() && !agreed; ++i)
@@ -297,7 +317,7 @@ private:
         if (!stop.ok())
             return stop;
         if (!pass.result.ok())
-            return pass.result;
+            return link_failure(pass.result, DumpPhase::verifying, pass.delivered);
         out_.hashes = hasher.finish();
         return success();
     }

@@ -484,5 +484,17 @@ What was read so far is kept in a .part file.</source>
         <source>%1 does not hold what was dumped: another program changed it after it was written; dump the card again</source>
         <translation>%1 の内容が吸い出したものと一致しません。書き込み後に別のプログラムが変更しました。もう一度吸い出してください</translation>
     </message>
+    <message>
+        <source>The reader&apos;s answers to its device query kept changing: check the cable, unplug the reader and plug it in again.</source>
+        <translation>デバイス情報の問い合わせに対するリーダーの応答が毎回変わります。ケーブルを確認し、リーダーをいったん抜いて挿し直してください。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering during the first reading of the card, at %1 of %2: check its cable, unplug it and plug it in again, then dump the card again.</source>
+        <translation>カードの 1 回目の読み出し中、%2 のうち %1 の位置でリーダーが応答しなくなりました。ケーブルを確認し、いったん抜いて挿し直してから、もう一度吸い出してください。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering during the second reading of the card, at %1 of %2: check its cable, unplug it and plug it in again, then dump the card again.</source>
+        <translation>カードの 2 回目の読み出し中、%2 のうち %1 の位置でリーダーが応答しなくなりました。ケーブルを確認し、いったん抜いて挿し直してから、もう一度吸い出してください。</translation>
+    </message>
 </context>
 </TS>

@@ -484,5 +484,17 @@ What was read so far is kept in a .part file.</source>
         <source>%1 does not hold what was dumped: another program changed it after it was written; dump the card again</source>
         <translation>%1 的内容与转储的不一致：写入后被另一个程序修改了；请重新转储卡带</translation>
     </message>
+    <message>
+        <source>The reader&apos;s answers to its device query kept changing: check the cable, unplug the reader and plug it in again.</source>
+        <translation>读卡器对设备查询的应答一直在变化：请检查数据线，拔下读卡器后重新插入。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering during the first reading of the card, at %1 of %2: check its cable, unplug it and plug it in again, then dump the card again.</source>
+        <translation>第一次读取卡带时，读卡器在 %1 处 (共 %2) 停止了响应：请检查数据线，拔下后重新插入，然后重新转储卡带。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering during the second reading of the card, at %1 of %2: check its cable, unplug it and plug it in again, then dump the card again.</source>
+        <translation>第二次读取卡带时，读卡器在 %1 处 (共 %2) 停止了响应：请检查数据线，拔下后重新插入，然后重新转储卡带。</translation>
+    </message>
 </context>
 </TS>

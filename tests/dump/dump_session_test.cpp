@@ -279,15 +279,17 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         std::optional<int> cancel_after;
         Outcome result;
         bool part_left;
+        const char* reason; // how the reason begins: what did not answer, or nothing for a cancel
     };
     ReaderFaults silent;
     silent.silent = true;
     ReaderFaults stalls;
     stalls.stall_after_blocks = 40;
     const Case cases[] = {
-        {"silent reader", silent, {}, Outcome::failure, false},
-        {"reader stalls", stalls, {}, Outcome::timeout, true},
-        {"cancelled", {}, 0x9000, Outcome::canceled, true},
+        {"silent reader", silent, {}, Outcome::failure, false, "The port opened, but no reader answered on it"},
+        {"reader stalls", stalls, {}, Outcome::timeout, true,
+         "The reader stopped answering during the first reading of the card, at 0x"},
+        {"cancelled", {}, 0x9000, Outcome::canceled, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,7 +298,9 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         request.replace_existing = true;
         const DumpOutcome outcome = dump(reader, request, c.cancel_after);
         EXPECT_EQ(outcome.result.outcome, c.result);
-        EXPECT_EQ(outcome.result.reason.empty(), c.result == Outcome::canceled) << "a failure says why";
+        const std::string reason = message_text(outcome.result.reason).toStdString();
+        EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+        EXPECT_EQ(reason.empty(), std::string(c.reason).empty()) << "a failure says why";
         EXPECT_EQ(read_text(path("old.pce")), "old");
         EXPECT_EQ(fs::exists(path("old.pce.part")), c.part_left);
         EXPECT_EQ(outcome.part_file, c.part_left ? path("old.pce.part") : std::string());
