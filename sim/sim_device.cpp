@@ -101,7 +101,7 @@ public:
         if (const FtStatus s = usable(); s != ft_status::ok)
             return s;
         Clock& clock = model_->clock();
-        return read_until_deadline(
+        const FtStatus status = read_until_deadline(
             clock, std::chrono::milliseconds(read_timeout_ms_), static_cast<std::uint8_t*>(buffer), count, received,
             [this](std::uint8_t* out, std::uint32_t wanted) {
                 ReadStep step;
@@ -119,6 +119,7 @@ public:
                     clock.pause_until(wake);
                 return true;
             });
+        return status != ft_status::ok && model_->unplugged() ? ft_status::device_not_found : status;
     }
 
     FtStatus write(const void* buffer, std::uint32_t count, std::uint32_t* written) override
@@ -128,7 +129,7 @@ public:
         if (const FtStatus s = usable(); s != ft_status::ok)
             return s;
         if (!model_->host_write(static_cast<const std::uint8_t*>(buffer), count))
-            return ft_status::io_error;
+            return ft_status::device_not_found; // the reader was unplugged
         if (written)
             *written = count;
         return ft_status::ok;
@@ -148,7 +149,7 @@ private:
         if (closed_)
             return ft_status::invalid_handle;
         if (model_->unplugged())
-            return ft_status::io_error;
+            return ft_status::device_not_found;
         return ft_status::ok;
     }
 

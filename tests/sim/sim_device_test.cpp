@@ -114,20 +114,20 @@ TEST_F(SimDeviceTest, ReadGivesUpAtTheReadTimeoutWithWhatArrived)
     }
 }
 
-TEST_F(SimDeviceTest, UnpluggedReaderFailsEveryCall)
+TEST_F(SimDeviceTest, UnpluggedReaderFailsEveryCallAsGoneFromTheBus)
 {
     ReaderConfig config;
     config.faults.unplug_after_blocks = 0;
     auto device = device_over(config);
     std::uint32_t count = 99;
-    EXPECT_EQ(write_all(*device, info_query(), &count), ft_status::io_error);
+    EXPECT_EQ(write_all(*device, info_query(), &count), ft_status::device_not_found);
     EXPECT_EQ(count, 0u);
     count = 99;
     std::uint8_t byte;
-    EXPECT_EQ(device->read(&byte, 1, &count), ft_status::io_error);
+    EXPECT_EQ(device->read(&byte, 1, &count), ft_status::device_not_found);
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(device->get_queue_status(&count), ft_status::io_error);
-    EXPECT_EQ(device->set_baud_rate(1000000), ft_status::io_error);
+    EXPECT_EQ(device->get_queue_status(&count), ft_status::device_not_found);
+    EXPECT_EQ(device->set_baud_rate(1000000), ft_status::device_not_found);
     EXPECT_EQ(device->close(), ft_status::ok);
 }
 
@@ -179,7 +179,7 @@ TEST_F(SimDeviceTest, OpeningAnUnpluggedOrMisconfiguredSimFails)
     auto opened = shelf.open("unplug-after=0", clock);
     ASSERT_TRUE(opened.device);
     std::uint32_t written = 0;
-    EXPECT_EQ(write_all(*opened.device, info_query(), &written), ft_status::io_error);
+    EXPECT_EQ(write_all(*opened.device, info_query(), &written), ft_status::device_not_found);
     opened.device->close();
 
     auto again = shelf.open("unplug-after=0", clock);
