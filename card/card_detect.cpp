@@ -12,6 +12,7 @@
 #include "card/cart_db.h"
 #include "card/crc32.h"
 #include "device/result_codes.h"
+#include "device/abstract_port.h"
 #include "device/commands.h"
 
 namespace zorvi {
@@ -112,6 +113,8 @@ public:
         return true;
     }
     int result() const { return result_; }
+    // The longest read the link carries without waiting at its end (see AbstractPort).
+    int long_read_size() const { return std::clamp(port_->long_read_size(), 16, AbstractPort::max_long_read); }
 
 private:
     AbstractPort* port_;
@@ -193,16 +196,18 @@ void decide_system(CardReader& reader, CardDetection& d)
         return;
     }
 
-    // Blocks of 1024 bytes, each searched together with the last bytes of the one before.
+    // Long reads, each searched together with the last bytes of the one before.
     constexpr std::size_t carry = 5;
     std::vector<unsigned char> area(d.first_block_as_read.begin(), d.first_block_as_read.end());
     RegionCheck found = find_region_check(area.data(), area.size());
-    for (std::uint32_t address = detection_block_size; found == RegionCheck::none && address < region_check_area;
-         address += detection_block_size) {
-        std::vector<unsigned char> next(carry + detection_block_size);
+    for (std::uint32_t address = detection_block_size; found == RegionCheck::none && address < region_check_area;) {
+        const int length = static_cast<int>(
+            std::min<std::uint32_t>(static_cast<std::uint32_t>(reader.long_read_size()), region_check_area - address));
+        std::vector<unsigned char> next(carry + static_cast<std::size_t>(length));
         std::copy(area.end() - carry, area.end(), next.begin());
-        if (!reader.read(address, next.data() + carry, detection_block_size))
+        if (!reader.read(address, next.data() + carry, length))
             return;
+        address += static_cast<std::uint32_t>(length);
         area = std::move(next);
         found = find_region_check(area.data(), area.size());
     }

@@ -59,7 +59,8 @@ public:
 
     // Data bytes in one USB packet from the bridge to the host: 62 on full-speed FTDI chips, 510
     // on high-speed ones. An answer of a whole number of packets never waits for the chip's
-    // latency timer; where nothing tells the chip, full-speed.
+    // latency timer; where nothing tells the chip, full-speed. 0: no packets (a model without
+    // link timing), every length is as quick.
     virtual std::uint32_t packet_payload() const { return 62; }
 };
 

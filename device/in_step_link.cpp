@@ -1,5 +1,7 @@
 #include "device/in_step_link.h"
 
+#include <algorithm>
+
 #include "device/result_codes.h"
 #include "device/abstract_port.h"
 #include "device/commands.h"
@@ -29,6 +31,11 @@ bool InStepLink::exchange(const BlockSource& source, unsigned char* buffer, int 
     }
     *received = read_cart_block(port_, source.address, buffer, length);
     return *received == length && port_->waiting_bytes() == 0;
+}
+
+int InStepLink::block_size() const
+{
+    return std::clamp(port_->long_read_size(), 1, AbstractPort::max_long_read);
 }
 
 bool InStepLink::count_retry()
