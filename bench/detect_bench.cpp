@@ -117,7 +117,7 @@ double dump_256k_seconds(bool detect)
         plan = prep.plan;
     }
     InStepLink link(&port);
-    const BlockSink drop = [](std::int32_t, const unsigned char*) { return true; };
+    const BlockSink drop = [](std::int32_t, const unsigned char*, int) { return true; };
     const PassResult pass = read_image_pass(link, plan, drop, failed(Outcome::failure), {}, cancel);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return pass.result.ok() ? seconds : -1;

@@ -42,6 +42,9 @@ public:
     // is only known to serve the aligned blocks a dump asks for, so short reads keep to that form.
     bool read_aligned(std::uint32_t address, unsigned char* out, int length);
 
+    // The length of a long read: whole packets of the bridge (see AbstractPort::long_read_size).
+    int long_read_size() const;
+
     // Success while the link works; the link's failure, with its reason, once it failed.
     const Result& result() const { return result_; }
     // A read whose readings never agreed; its first two readings are in readings().

@@ -1,5 +1,7 @@
 #include "device/in_step_link.h"
 
+#include <algorithm>
+
 #include "device/abstract_port.h"
 #include "device/commands.h"
 
@@ -18,6 +20,13 @@ Result would_not_fall_quiet()
 {
     return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader kept sending when it should have "
                                                                 "stopped: unplug it and plug it in again."),
+                                     {}});
+}
+
+Result reader_unplugged()
+{
+    return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader was unplugged: plug it in again and "
+                                                                "start the dump again."),
                                      {}});
 }
 
@@ -40,6 +49,11 @@ bool InStepLink::exchange(const BlockSource& source, unsigned char* buffer, int 
     return *received == length && port_->waiting_bytes() == 0;
 }
 
+int InStepLink::block_size() const
+{
+    return std::clamp(port_->long_read_size(), 1, AbstractPort::max_long_read);
+}
+
 bool InStepLink::count_retry()
 {
     ++retries_;
@@ -58,6 +72,9 @@ Result InStepLink::fetch(const BlockSource& source, unsigned char* buffer, int l
         int received = 0;
         if (exchange(source, buffer, length, &received))
             return success();
+        // Gone from the bus: no retry can help, and the user needs to know why.
+        if (port_->reader_unplugged())
+            return reader_unplugged();
         // Nothing at all, twice running: the reader has stopped answering.
         silent_answers = received == 0 ? silent_answers + 1 : 0;
         if (silent_answers >= 2)
@@ -79,7 +96,7 @@ InStepLink::Checkpoint InStepLink::checkpoint()
     if (dropped == 0)
         return Checkpoint::quiet;
     if (dropped < 0) {
-        checkpoint_failure_ = would_not_fall_quiet();
+        checkpoint_failure_ = port_->reader_unplugged() ? reader_unplugged() : would_not_fall_quiet();
         return Checkpoint::failed;
     }
     if (!count_retry()) {

@@ -55,6 +55,9 @@ public:
     // For a caller whose retries ran out: the failure of a stream that keeps slipping.
     static Result give_up();
 
+    // The length of the blocks to read: the port's long read size (whole packets of the bridge).
+    int block_size() const;
+
     int retries() const { return retries_; }
 
 private:

@@ -33,14 +33,19 @@ public:
     int send_frame(unsigned char* frame) override;
     int waiting_bytes() override;
     int resync(std::chrono::milliseconds quiet) override;
+    bool reader_unplugged() const override { return unplugged_; }
+    int long_read_size() const override;
 
     bool is_open() const { return handle != nullptr; }
 
 private:
     bool timed_out(std::int64_t start) const;
+    // Notes a device that left the bus; returns `status`.
+    FtStatus seen(FtStatus status);
 
     Opener opener_;
     Clock* clock_;
+    bool unplugged_ = false;
     std::unique_ptr<FtDevice> handle; // null while closed
 };
 

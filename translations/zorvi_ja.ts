@@ -496,5 +496,13 @@ What was read so far is kept in a .part file.</source>
         <source>The reader stopped answering during the second reading of the card, at %1 of %2: check its cable, unplug it and plug it in again, then dump the card again.</source>
         <translation>カードの 2 回目の読み出し中、%2 のうち %1 の位置でリーダーが応答しなくなりました。ケーブルを確認し、いったん抜いて挿し直してから、もう一度吸い出してください。</translation>
     </message>
+    <message>
+        <source>Could not start reading from the FTDI device (libusb: %1)</source>
+        <translation>FTDI デバイスからの読み出しを開始できませんでした (libusb: %1)</translation>
+    </message>
+    <message>
+        <source>The reader was unplugged: plug it in again and start the dump again.</source>
+        <translation>リーダーが取り外されました。挿し直してから、もう一度吸い出しを始めてください。</translation>
+    </message>
 </context>
 </TS>

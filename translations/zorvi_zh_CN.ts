@@ -496,5 +496,13 @@ What was read so far is kept in a .part file.</source>
         <source>The reader stopped answering during the second reading of the card, at %1 of %2: check its cable, unplug it and plug it in again, then dump the card again.</source>
         <translation>第二次读取卡带时，读卡器在 %1 处 (共 %2) 停止了响应：请检查数据线，拔下后重新插入，然后重新转储卡带。</translation>
     </message>
+    <message>
+        <source>Could not start reading from the FTDI device (libusb: %1)</source>
+        <translation>无法开始从 FTDI 设备读取 (libusb: %1)</translation>
+    </message>
+    <message>
+        <source>The reader was unplugged: plug it in again and start the dump again.</source>
+        <translation>读卡器已被拔出：请重新插入，然后重新开始转储。</translation>
+    </message>
 </context>
 </TS>
