@@ -86,8 +86,7 @@ bool parse_command_line(const QApplication& app, std::optional<std::string>* dev
         const std::string address = parser.value(options.device).toStdString();
         std::string why;
         if (!zorvi::parse_device_address(address, zorvi::system_clock(), &why)) {
-            std::fprintf(stderr, "zorvi-dumper: bad device address \"%s\": %s\nTry 'zorvi-dumper --help'.\n",
-                         address.c_str(), why.c_str());
+            std::fprintf(stderr, "zorvi-dumper: %s\nTry 'zorvi-dumper --help'.\n", why.c_str());
             *exit_code = exit_usage;
             return false;
         }

@@ -99,6 +99,9 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
             parsed.force = true;
         } else if (arg == "--json") {
             parsed.json = true;
+        } else if (arg == "--each" || arg == "--ignore-detection") {
+            (arg == "--each" ? parsed.each : parsed.ignore_detection) = true;
+            read_only = true;
         } else if (arg == "--no-verify" || arg == "--no-report") {
             (arg == "--no-verify" ? parsed.verify : parsed.report) = false;
             read_only = true;
@@ -168,6 +171,8 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
             return fail("read takes either FILE or --into DIR, not both");
     } else if (command == "read") {
         parsed.command = Command::read;
+        if (parsed.each)
+            return fail("--each reads card after card into a folder: use it with --into DIR");
         if (operands != 1)
             return fail(command + " needs exactly one FILE");
         parsed.file = positional[1];
@@ -188,7 +193,8 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
     }
 
     if ((size_text || system_text || parsed.force || read_only) && parsed.command != Command::read)
-        return fail("--size, --system, --force, --into, --no-verify and --no-report belong to the read command");
+        return fail("--size, --system, --force, --into, --each, --ignore-detection, --no-verify and --no-report belong to the "
+                    "read command");
     if (!parsed.dat_files.empty() && parsed.command != Command::read && parsed.command != Command::identify)
         return fail("--dat belongs to the read and identify commands");
     for (const std::string& dat : parsed.dat_files) {

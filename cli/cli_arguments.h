@@ -22,6 +22,8 @@ struct Arguments {
     std::vector<std::string> dat_files; // --dat FILE (repeatable): more game lists to judge by
     bool json = false;                  // --json: one JSON object on stdout (identify: one a file)
     std::string into;                   // read --into DIR: named after the verdict
+    bool each = false;                  // read --into DIR --each: card after card
+    bool ignore_detection = false;      // read: dump a size or system the card contradicts
     bool verify = true;                 // read: a second reading when the dump is not verified
     bool report = true;                 // read: the report beside the dump
     std::string help_topic;             // help: the command whose help to show; empty = all

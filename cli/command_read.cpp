@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <algorithm>
+#include <istream>
 #include <iterator>
 #include <ostream>
 #include <unistd.h>
@@ -24,6 +26,9 @@
 #include "cli/progress_meter.h"
 #include "cli/report_printer.h"
 #include "device/device_address.h"
+#include "card/card_detect.h"
+#include "card/text_words.h"
+#include "catalog/image_hashes.h"
 #include "program_version.h"
 
 namespace zorvi::cli {
@@ -70,15 +75,24 @@ bool path_exists(const std::string& path)
     return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
+QJsonValue text_or_null(const std::string& text)
+{
+    return text.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(text));
+}
+
 QJsonObject outcome_json(const DumpOutcome& o)
 {
     QJsonObject json;
     json["result"] = result_name(o.result);
-    json["file"] = o.complete() ? QJsonValue(QString::fromStdString(o.file)) : QJsonValue();
-    json["part_file"] = o.part_file.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(o.part_file));
-    json["report"] = o.report_file.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(o.report_file));
+    json["file"] = o.complete() ? text_or_null(o.file) : QJsonValue();
+    json["part_file"] = text_or_null(o.part_file);
+    json["report"] = text_or_null(o.report_file);
     if (!o.reason.empty())
         json["reason"] = QString::fromStdString(o.reason);
+    if (o.complete()) {
+        json["already_there"] = o.already_there;
+        json["taken_name"] = text_or_null(o.taken_name);
+    }
     json["size"] = o.size;
     if (o.firmware_known) {
         const unsigned char* v = o.device.version;
@@ -98,12 +112,37 @@ QJsonObject outcome_json(const DumpOutcome& o)
     return json;
 }
 
-// The end of a complete dump in words: the verdict and what it rests on.
+std::string system_words(CardSystem system)
+{
+    return system == CardSystem::tg16 ? "TurboGrafx-16 (US)" : "PC Engine";
+}
+
+// Why a hand choice was refused, with both sides and the two ways on.
+std::string conflict_reason(const ChoiceConflict& c)
+{
+    std::string card = "the card reads as ";
+    std::string asked;
+    if (c.size_differs) {
+        card += size_in_kb(c.detected_size).toStdString() + " ";
+        asked = size_in_kb(c.chosen_size).toStdString();
+    }
+    card += system_words(c.detected_system) + " card";
+    if (c.system_differs)
+        asked += (asked.empty() ? "a " : " ") + system_words(c.chosen_system) + " card";
+    return card + ", but " + asked + " was asked for; nothing was read. Leave out --size and --system to dump "
+           "the card as it reads, or add --ignore-detection to dump it as asked.";
+}
+
+// The end of a complete dump in words: the file, the verdict and what it rests on.
 void print_summary(std::ostream& text, const DumpOutcome& o)
 {
-    char crc[16];
-    std::snprintf(crc, sizeof crc, "%08X", o.hashes.crc32);
-    text << o.file << ": " << o.size << " bytes, CRC-32 " << crc << '\n'
+    if (o.already_there) {
+        text << "already there, identical: " << o.file << '\n';
+    } else if (!o.taken_name.empty()) {
+        text << o.taken_name << " holds another file; it was left as it is, and the new dump is " << o.file
+             << '\n';
+    }
+    text << o.file << ": " << o.size << " bytes, CRC-32 " << crc32_hex(o.hashes.crc32) << '\n'
          << verdict_line(o.verdict).toStdString() << '\n'
          << "SHA-1: " << o.hashes.sha1 << '\n';
     switch (o.verification) {
@@ -117,31 +156,233 @@ void print_summary(std::ostream& text, const DumpOutcome& o)
         text << "Report: " << o.report_file << '\n';
 }
 
-} // namespace
-
-int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
+// A name for the card in the closing list: the game list's, else the header's.
+std::string card_name(const DumpOutcome& o)
 {
-    // With --json, stdout carries the one object and every message goes to stderr.
-    std::ostream& text = args.json ? err : out;
+    if (o.hashed && !o.verdict.game_name.empty())
+        return o.verdict.game_name;
+    if (!o.header_title.empty())
+        return o.header_title;
+    return "a card the title table does not know";
+}
+
+std::string verdict_word(const DumpOutcome& o)
+{
+    if (!o.complete())
+        return o.result == result_canceled ? "canceled" : "failed";
+    switch (o.verdict.kind) {
+    case Verdict::Kind::verified: return "verified";
+    case Verdict::Kind::differs: return "differs";
+    default: return "unknown";
+    }
+}
+
+// The checks made before the reader is touched: where the dump goes, and that nothing there is
+// overwritten unasked.
+bool target_is_usable(const Arguments& args, std::ostream& err)
+{
     std::error_code ignored;
     const bool into = !args.into.empty();
     if (into && !std::filesystem::is_directory(args.into, ignored)) {
         err << "zorvi-dump: " << args.into << " is not a folder\n";
-        return exit_failure;
+        return false;
     }
     if (!into && std::filesystem::is_directory(args.file, ignored)) {
         err << "zorvi-dump: " << args.file << " is a folder; name the file to write the dump to, or use --into\n";
-        return exit_failure;
+        return false;
     }
     if (!into && !args.force) {
         for (const std::string& path : {args.file, args.report ? report_path_for(args.file) : std::string()}) {
             if (!path.empty() && path_exists(path)) {
                 err << "zorvi-dump: " << path << " already exists; it was left as it is (use --force to overwrite it"
                     << (path == args.file ? "" : ", or --no-report") << ")\n";
-                return exit_failure;
+                return false;
             }
         }
     }
+    return true;
+}
+
+// One card read into the file or folder the arguments name, with everything said about it.
+class CardReading {
+public:
+    CardReading(const Arguments& args, const GameDatabase& database, std::ostream& out, std::ostream& err)
+        : args_(args), database_(database), out_(out), err_(err), text_(args.json ? err : out)
+    {
+    }
+
+    // `last_card`: the fingerprint of the card read before (0: none), to say when it is back.
+    DumpOutcome read(std::uint32_t last_card)
+    {
+        auto port = make_port(args_.device, err_);
+        if (!port) {
+            DumpOutcome bad;
+            bad.result = result_failure;
+            bad.reason = "bad device address";
+            usage_error_ = true;
+            return bad;
+        }
+        // The port is opened before any file, so a missing reader creates or empties nothing.
+        if (!port->open_port()) {
+            DumpOutcome none;
+            none.result = result_device_open_error;
+            none.reason = port->open_error().toStdString();
+            if (none.reason.empty())
+                none.reason = fallback_reason(none.result).toStdString();
+            port->close_port();
+            report(none);
+            return none;
+        }
+        DumpSessionCallbacks callbacks;
+        callbacks.started = [&](const DumpOutcome& so_far) {
+            if (last_card != 0 && so_far.card_fingerprint == last_card)
+                text_ << "This is the same card as the last one." << '\n';
+            for (const std::string& note : so_far.notes)
+                text_ << note << '\n';
+            text_ << "Reading data from Cartridge to file:\n"
+                  << (args_.into.empty() ? args_.file : so_far.part_file) << '(' << so_far.size << ')'
+                  << std::endl;
+        };
+        callbacks.progress = [&](DumpPhase phase, std::int32_t done, std::int32_t total) {
+            show_progress(phase, done, total);
+        };
+        const DumpOutcome outcome =
+            run_dump_session(port.get(), request(), database_, callbacks, interrupt_requested);
+        if (meter_)
+            meter_->finish();
+        meter_.reset();
+        report(outcome);
+        return outcome;
+    }
+
+    bool usage_error() const { return usage_error_; }
+
+private:
+    DumpRequest request() const
+    {
+        DumpRequest request;
+        request.file = args_.into.empty() ? args_.file : std::string();
+        request.into_folder = args_.into;
+        request.replace_existing = args_.force;
+        request.rom_size = args_.rom_size;
+        request.system = args_.system;
+        request.on_conflict = args_.ignore_detection ? ConflictPolicy::dump_as_chosen : ConflictPolicy::refuse;
+        request.verify = args_.verify;
+        request.write_report = args_.report;
+        request.reader_address = choose_device_address(args_.device);
+        request.program = std::string("zorvi-dump ") + program_version;
+        return request;
+    }
+
+    void show_progress(DumpPhase phase, std::int32_t done, std::int32_t total)
+    {
+        if (phase != meter_phase_ || !meter_) {
+            if (meter_)
+                meter_->finish();
+            if (phase == DumpPhase::verifying)
+                text_ << "Not a verified image: reading the card a second time to compare" << std::endl;
+            meter_.emplace(err_);
+            meter_phase_ = phase;
+        }
+        if (::isatty(STDERR_FILENO) == 1)
+            meter_->update(done, total);
+    }
+
+    // Results to stdout (or, with --json, the object there and the words to stderr); a failure,
+    // its reason and what is left on disk to stderr.
+    void report(const DumpOutcome& outcome)
+    {
+        // A cancel is what the user asked for: it is said where results go.
+        std::ostream& words = outcome.complete() || outcome.result == result_canceled ? text_ : err_;
+        std::string reason = failure_reason(outcome);
+        if (outcome.conflict && !outcome.complete())
+            reason = conflict_reason(*outcome.conflict);
+        if (!reason.empty())
+            words << reason << '\n';
+        const FailureKind kind = failure_kind(outcome);
+        const std::string step = kind == FailureKind::choice ? std::string() : next_step(kind).toStdString();
+        print_result(words, outcome.result);
+        if (!step.empty())
+            err_ << step << '\n';
+        for (std::size_t i = outcome.notes_at_start; i < outcome.notes.size(); ++i)
+            err_ << "zorvi-dump: " << outcome.notes[i] << '\n';
+        if (outcome.complete()) {
+            print_summary(text_, outcome);
+        } else if (!outcome.part_file.empty()) {
+            words << "The dump is incomplete; what was read is in " << outcome.part_file;
+            if (args_.into.empty() && path_exists(args_.file))
+                words << " (" << args_.file << " was left as it was)";
+            words << '\n';
+        }
+        if (args_.json) {
+            QJsonObject json = outcome_json(outcome);
+            if (!reason.empty())
+                json["reason"] = QString::fromStdString(reason);
+            if (!step.empty())
+                json["next_step"] = QString::fromStdString(step);
+            out_ << json_line(json);
+        }
+    }
+
+    const Arguments& args_;
+    const GameDatabase& database_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::ostream& text_;
+    std::optional<ProgressMeter> meter_;
+    DumpPhase meter_phase_ = DumpPhase::reading;
+    bool usage_error_ = false;
+};
+
+int exit_code_for(const DumpOutcome& outcome)
+{
+    if (outcome.complete())
+        return exit_success;
+    return outcome.result == result_canceled ? exit_canceled : exit_failure;
+}
+
+// --each: card after card until the user says q (or the input ends), then one line per card.
+int read_each(CardReading& reading, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    std::vector<DumpOutcome> outcomes;
+    std::uint32_t last_card = 0;
+    for (;;) {
+        if (!outcomes.empty()) {
+            err << "Insert the next card and press Enter, or q to stop" << std::endl;
+            std::string answer;
+            if (!std::getline(in, answer) || lower(trim(answer)).rfind('q', 0) == 0)
+                break;
+        }
+        outcomes.push_back(reading.read(last_card));
+        if (reading.usage_error())
+            return exit_usage;
+        if (outcomes.back().card_fingerprint != 0)
+            last_card = outcomes.back().card_fingerprint;
+        if (interrupt_requested.load())
+            break;
+    }
+    int code = exit_success;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const DumpOutcome& o = outcomes[i];
+        std::ostream& line = o.complete() ? out : err;
+        line << "Card " << i + 1 << ": ";
+        if (o.complete())
+            line << card_name(o) << ": " << verdict_word(o) << (o.already_there ? " (already there)" : "") << ", "
+                 << o.file << '\n';
+        else
+            line << verdict_word(o) << (o.reason.empty() ? std::string() : ": " + o.reason) << '\n';
+        if (code == exit_success || code == exit_failure)
+            code = std::max(code, exit_code_for(o));
+    }
+    return code;
+}
+
+} // namespace
+
+int run_read(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    if (!target_is_usable(args, err))
+        return exit_failure;
 
     std::vector<QString> dat_files;
     for (const std::string& dat : args.dat_files)
@@ -150,81 +391,15 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
     for (const std::string& message : database.messages())
         err << "zorvi-dump: " << message << '\n';
 
-    auto port = make_port(args.device, err);
-    if (!port)
-        return exit_usage;
-    // The port is opened before any file, so a missing reader creates or empties nothing.
-    if (!port->open_port()) {
-        print_result(text, result_device_open_error);
-        explain_open_failure(*port, err);
-        port->close_port();
-        if (args.json) {
-            DumpOutcome none;
-            none.result = result_device_open_error;
-            out << json_line(outcome_json(none));
-        }
-        return exit_failure;
-    }
-
-    DumpRequest request;
-    request.file = into ? std::string() : args.file;
-    request.into_folder = args.into;
-    request.replace_existing = args.force;
-    request.rom_size = args.rom_size;
-    request.system = args.system;
-    request.verify = args.verify;
-    request.write_report = args.report;
-    request.reader_address = choose_device_address(args.device);
-    request.program = std::string("zorvi-dump ") + program_version;
-
     // From here on Ctrl-C asks the dump to stop; it takes effect after the block being read.
     InterruptGuard guard;
-    const bool show_progress = ::isatty(STDERR_FILENO) == 1;
-    std::optional<ProgressMeter> meter;
-    DumpPhase meter_phase = DumpPhase::reading;
-    DumpSessionCallbacks callbacks;
-    callbacks.started = [&](const DumpOutcome& so_far) {
-        for (const std::string& note : so_far.notes)
-            text << note << '\n';
-        text << "Reading data from Cartridge to file:\n"
-             << (into ? so_far.part_file : args.file) << '(' << so_far.size << ')' << std::endl;
-    };
-    callbacks.progress = [&](DumpPhase phase, std::int32_t done, std::int32_t total) {
-        if (phase != meter_phase || !meter) {
-            if (meter)
-                meter->finish();
-            if (phase == DumpPhase::verifying)
-                text << "Not a verified image: reading the card a second time to compare" << std::endl;
-            meter.emplace(err);
-            meter_phase = phase;
-        }
-        if (show_progress)
-            meter->update(done, total);
-    };
-
-    const DumpOutcome outcome = run_dump_session(port.get(), request, database, callbacks, interrupt_requested);
-    if (meter)
-        meter->finish();
-    // Why it failed stands before the result line, as the window shows it.
-    if (!outcome.reason.empty())
-        text << outcome.reason << '\n';
-    print_result(text, outcome.result);
-    for (std::size_t i = outcome.notes_at_start; i < outcome.notes.size(); ++i)
-        err << "zorvi-dump: " << outcome.notes[i] << '\n';
-    if (outcome.complete()) {
-        print_summary(text, outcome);
-    } else if (!outcome.part_file.empty()) {
-        text << "The dump is incomplete; what was read is in " << outcome.part_file;
-        if (!into && path_exists(args.file))
-            text << " (" << args.file << " was left as it was)";
-        text << '\n';
-    }
-    if (args.json)
-        out << json_line(outcome_json(outcome));
-
-    if (outcome.complete())
-        return exit_success;
-    return outcome.result == result_canceled ? exit_canceled : exit_failure;
+    CardReading reading(args, database, out, err);
+    if (args.each)
+        return read_each(reading, in, out, err);
+    const DumpOutcome outcome = reading.read(0);
+    if (reading.usage_error())
+        return exit_usage;
+    return exit_code_for(outcome);
 }
 
 } // namespace zorvi::cli

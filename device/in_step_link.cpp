@@ -8,7 +8,7 @@ namespace zorvi {
 
 namespace {
 
-constexpr const char* slipping = "the reader's data kept slipping out of step; check the cable and the reader";
+constexpr const char* slipping = "the data from the reader kept arriving garbled: check the cable (another USB port, no hub) and read again";
 
 } // namespace
 
@@ -51,7 +51,8 @@ int InStepLink::fetch(const BlockSource& source, unsigned char* buffer, int leng
         // Nothing at all, twice running: the reader has stopped answering.
         silent_answers = received == 0 ? silent_answers + 1 : 0;
         if (silent_answers >= 2) {
-            why_ = "the reader stopped answering";
+            why_ = "the reader stopped answering: check that it is still plugged in, unplug it and plug it in again, "
+                   "then read again";
             return result_timeout;
         }
         if (attempt >= attempts_per_block || !count_retry())
@@ -59,7 +60,8 @@ int InStepLink::fetch(const BlockSource& source, unsigned char* buffer, int leng
         // The quiet wait is longer than a checkpoint's: the reader may still be sending the
         // rest of a late answer.
         if (port_->resync(checkpoint_quiet * 4) < 0) {
-            why_ = "the reader would not fall quiet to start again in step";
+            why_ = "the reader was unplugged or kept sending: check its cable, unplug it and plug it in again, then "
+                   "read again";
             return result_failure;
         }
     }
@@ -71,7 +73,8 @@ InStepLink::Checkpoint InStepLink::checkpoint()
     if (dropped == 0)
         return Checkpoint::quiet;
     if (dropped < 0) {
-        why_ = "the reader would not fall quiet";
+        why_ = "the reader was unplugged or kept sending: check its cable, unplug it and plug it in again, then read "
+               "again";
         return Checkpoint::failed;
     }
     if (!count_retry()) {

@@ -10,6 +10,8 @@
 
 #include "card/cart_db.h"
 #include "dump/dump_report.h"
+#include "dump/existing_target.h"
+#include "card/crc32.h"
 #include "dump/image_pass.h"
 #include "device/in_step_link.h"
 #include "dump/part_file.h"
@@ -140,8 +142,26 @@ private:
             if (checkpoint == InStepLink::Checkpoint::failed || attempt >= InStepLink::attempts_per_block)
                 return link_failure(result_failure);
         }
+        if (prep.result == result_success && prep.conflict) {
+            out_.conflict = prep.conflict;
+            switch (conflict_answer(*prep.conflict)) {
+            case ConflictAnswer::as_chosen: break;
+            case ConflictAnswer::as_detected: {
+                const std::int32_t size = prep.conflict->size_differs ? 0 : request_.rom_size;
+                const SystemChoice system = prep.conflict->system_differs ? SystemChoice::automatic : request_.system;
+                prep = plan_dump(prep.detection, size, system);
+                out_.conflict.reset();
+                break;
+            }
+            case ConflictAnswer::cancel:
+                if (request_.on_conflict == ConflictPolicy::refuse)
+                    return fail(result_failure, "the card does not read as chosen; nothing was read");
+                return result_canceled;
+            }
+        }
         const CardDetection& d = prep.detection;
         if (d.result == result_success) {
+            out_.card_fingerprint = crc32_buffer(static_cast<int>(d.first_block_as_read.size()), d.first_block_as_read.data());
             out_.detected = describe_detected(d);
             // The title table holds the header as the reader delivers it.
             CartInfo info;
@@ -156,6 +176,17 @@ private:
         plan_ = prep.plan;
         out_.size = plan_.size;
         return result_success;
+    }
+
+    ConflictAnswer conflict_answer(const ChoiceConflict& conflict) const
+    {
+        switch (request_.on_conflict) {
+        case ConflictPolicy::dump_as_chosen: return ConflictAnswer::as_chosen;
+        case ConflictPolicy::refuse: return ConflictAnswer::cancel;
+        case ConflictPolicy::ask:
+            return callbacks_.resolve_conflict ? callbacks_.resolve_conflict(conflict) : ConflictAnswer::cancel;
+        }
+        return ConflictAnswer::cancel;
     }
 
     int first_reading()
@@ -246,14 +277,27 @@ private:
                 ? request_.file
                 : (std::filesystem::path(request_.into_folder) / dump_file_name(out_)).string();
         std::string error;
-        switch (part_.commit(final_path, request_.replace_existing, &error)) {
-        case PartFile::Commit::done: break;
-        case PartFile::Commit::exists:
-            return fail(result_file_open_error, error + "; it was left as it is");
-        case PartFile::Commit::failed:
-            return fail(result_file_write_error, error);
+        std::string target = final_path;
+        // A complete dump is never thrown away: a name taken by the same bytes is the dump
+        // already there; one taken by other bytes stays, and the dump takes the next free name.
+        for (int number = 2;; ++number) {
+            const PartFile::Commit commit = part_.commit(target, request_.replace_existing, &error);
+            if (commit == PartFile::Commit::done)
+                break;
+            if (commit == PartFile::Commit::failed)
+                return fail(result_file_write_error, error);
+            if (same_file_content(part_.path(), target)) {
+                part_.discard();
+                out_.already_there = true;
+                out_.file = target;
+                out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+                return result_success;
+            }
+            if (out_.taken_name.empty())
+                out_.taken_name = target;
+            target = numbered_name(final_path, number);
         }
-        out_.file = final_path;
+        out_.file = target;
         out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         if (request_.write_report)
             write_report();
@@ -328,7 +372,34 @@ DumpDetected describe_detected(const CardDetection& d)
     detected.layout = layout_name(d.layout);
     detected.system = d.system == CardSystem::tg16 ? "tg16" : "pce";
     detected.system_certain = d.system_certain;
+    detected.stable = d.stable;
     return detected;
+}
+
+FailureKind failure_kind(const DumpOutcome& o)
+{
+    if (o.complete())
+        return FailureKind::none;
+    if (o.result == result_canceled)
+        return FailureKind::canceled;
+    if (o.conflict)
+        return FailureKind::choice;
+    if (o.result == result_failure && o.firmware_known && o.size == 0) {
+        if (!o.detected.present)
+            return FailureKind::no_card;
+        if (!o.detected.stable)
+            return FailureKind::loose_card;
+    }
+    if (o.result == result_failure && o.reread_blocks > 0)
+        return FailureKind::loose_card; // blocks that never read the same twice
+    return failure_kind_of_result(o.result);
+}
+
+std::string failure_reason(const DumpOutcome& o)
+{
+    if (!o.reason.empty() || o.complete())
+        return o.reason;
+    return fallback_reason(o.result).toStdString();
 }
 
 bool DumpOutcome::complete() const

@@ -107,17 +107,20 @@ bool PartFile::read_at(std::int64_t offset, unsigned char* data, std::size_t siz
 
 PartFile::Commit PartFile::commit(const std::string& final_path, bool replace, std::string* error)
 {
-    // The data must be on the disk before the name says the file is complete.
-    if (::fsync(fd_) != 0) {
-        fail(error, "cannot write " + path_);
-        close_fd();
-        return Commit::failed;
-    }
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0) {
-        fail(error, "cannot write " + path_);
-        return Commit::failed;
+    // The data must be on the disk before the name says the file is complete. A commit tried
+    // again under another name finds the file written out and closed already.
+    if (fd_ >= 0) {
+        if (::fsync(fd_) != 0) {
+            fail(error, "cannot write " + path_);
+            close_fd();
+            return Commit::failed;
+        }
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        if (closed != 0) {
+            fail(error, "cannot write " + path_);
+            return Commit::failed;
+        }
     }
     const int renamed = replace ? std::rename(path_.c_str(), final_path.c_str())
                                 : rename_no_replace(path_.c_str(), final_path.c_str());

@@ -26,7 +26,8 @@ public:
 
     enum class Commit { done, exists, failed };
     // Writes the file out to the disk, closes it and renames it onto `final_path`. An existing
-    // file there is replaced only when `replace` is set; otherwise it stays and so does the part.
+    // file there is replaced only when `replace` is set; otherwise it stays and so does the part
+    // (closed, under its part name), and commit may be called again with another name.
     Commit commit(const std::string& final_path, bool replace, std::string* error);
     // Closes and deletes the part file (a run that wrote nothing worth keeping).
     void discard();

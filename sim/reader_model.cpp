@@ -344,6 +344,14 @@ void ReaderModel::drop_outgoing_locked()
     outgoing_.clear();
 }
 
+void ReaderModel::change_card(HuCard card, SlotState slot)
+{
+    std::lock_guard lock(mutex_);
+    card_ = std::move(card);
+    card_.power_up();
+    config_.slot = slot;
+}
+
 bool ReaderModel::unplugged() const
 {
     std::lock_guard lock(mutex_);

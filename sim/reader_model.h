@@ -92,6 +92,10 @@ public:
     void purge();
 
     bool unplugged() const;
+    // A person takes the card out and puts another one in (or leaves the slot as `slot` says)
+    // while the reader stays plugged in. The new card starts from power-up, as an inserted one
+    // does. Call it between operations, as a person would: card() is not kept valid across it.
+    void change_card(HuCard card, SlotState slot = SlotState::card);
     std::vector<ReceivedCommand> received_commands() const;
     long blocks_answered() const;
     const HuCard& card() const { return card_; }
