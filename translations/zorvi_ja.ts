@@ -310,6 +310,50 @@ What was read so far is kept in a .part file.</source>
         <translation>吸い出しの途中です。中止してウィンドウを閉じますか?
 それまでに読み出した分は .part ファイルに残ります。</translation>
     </message>
+    <message>
+        <source>The reader stopped answering, or was unplugged.</source>
+        <translation>リーダーが応答しなくなったか、取り外されました。</translation>
+    </message>
+    <message>
+        <source>The command could not be sent: the reader was unplugged, or its cable is loose.</source>
+        <translation>コマンドを送れませんでした。リーダーが取り外されたか、ケーブルが緩んでいます。</translation>
+    </message>
+    <message>
+        <source>The reader could not be opened.</source>
+        <translation>リーダーを開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Plug the reader in (and check that you may use it: the udev rule or the dialout group), then try again.</source>
+        <translation>リーダーを接続し（使用権限も確認してください：udev ルールまたは dialout グループ）、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Check the reader&apos;s cable, unplug the reader and plug it in again, then try again.</source>
+        <translation>リーダーのケーブルを確認し、リーダーを抜き差ししてから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Insert a card, pushed fully into the slot, and try again.</source>
+        <translation>カードをスロットの奥までしっかり差し込み、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Clean the card&apos;s contacts and read again.</source>
+        <translation>カードの端子を清掃して、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Free some space on the disk or choose another folder, then read again.</source>
+        <translation>ディスクの空き容量を増やすか別のフォルダを選んでから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Set ROM SIZE and SYS TYPE back to automatic, or confirm the choice, and read again.</source>
+        <translation>ROM SIZE と SYS TYPE を自動に戻すか、選択を確認してから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Nothing was finished; read again when you are ready.</source>
+        <translation>何も完了していません。準備ができたらもう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Read again; if it fails the same way, unplug the reader and plug it in again.</source>
+        <translation>もう一度読み込んでください。同じように失敗する場合は、リーダーを抜き差ししてください。</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>

@@ -310,6 +310,50 @@ What was read so far is kept in a .part file.</source>
         <translation>正在转储。要停止并关闭窗口吗？
 已读取的部分会保留在 .part 文件中。</translation>
     </message>
+    <message>
+        <source>The reader stopped answering, or was unplugged.</source>
+        <translation>读卡器停止响应，或已被拔出。</translation>
+    </message>
+    <message>
+        <source>The command could not be sent: the reader was unplugged, or its cable is loose.</source>
+        <translation>无法发送命令：读卡器已被拔出，或数据线松动。</translation>
+    </message>
+    <message>
+        <source>The reader could not be opened.</source>
+        <translation>无法打开读卡器。</translation>
+    </message>
+    <message>
+        <source>Plug the reader in (and check that you may use it: the udev rule or the dialout group), then try again.</source>
+        <translation>请连接读卡器（并确认您有使用权限：udev 规则或 dialout 组），然后重试。</translation>
+    </message>
+    <message>
+        <source>Check the reader&apos;s cable, unplug the reader and plug it in again, then try again.</source>
+        <translation>请检查读卡器的数据线，拔下读卡器后重新插上，然后重试。</translation>
+    </message>
+    <message>
+        <source>Insert a card, pushed fully into the slot, and try again.</source>
+        <translation>请将卡带完全插入卡槽，然后重试。</translation>
+    </message>
+    <message>
+        <source>Clean the card&apos;s contacts and read again.</source>
+        <translation>请清洁卡带的触点，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>Free some space on the disk or choose another folder, then read again.</source>
+        <translation>请释放磁盘空间或选择其他文件夹，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>Set ROM SIZE and SYS TYPE back to automatic, or confirm the choice, and read again.</source>
+        <translation>请将 ROM SIZE 和 SYS TYPE 改回自动，或确认所选项，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>Nothing was finished; read again when you are ready.</source>
+        <translation>没有完成任何操作；准备好后请重新读取。</translation>
+    </message>
+    <message>
+        <source>Read again; if it fails the same way, unplug the reader and plug it in again.</source>
+        <translation>请重新读取；如果仍以同样方式失败，请拔下读卡器后重新插上。</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>

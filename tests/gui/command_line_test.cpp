@@ -47,7 +47,7 @@ TEST(WindowProgram, AnswersHelpVersionAndABadCommandLineWithoutOpeningAWindow)
         std::vector<std::string> args;
         const char* said;
     } wrong[] = {
-        {{"--device", "usb:0"}, "bad device address \"usb:0\""},
+        {{"--device", "usb:0"}, "zorvi-dumper: Unknown device address \"usb:0\": use ftdi"},
         {{"--bogus"}, "Unknown option 'bogus'"},
         {{"extra"}, "unexpected argument extra"},
         {{"--device"}, "Missing value after '--device'"},
