@@ -28,7 +28,9 @@ InfoTrouble trouble_of(const CartInfoReport& report, const USBPortWin& port)
         t.kind = failure_kind_of_result(report.result);
         if (report.result == result_device_open_error)
             t.reason = port.open_error().toStdString();
-        else if (!report.device)
+        if (t.reason.empty())
+            t.reason = report.reason;
+        if (report.result != result_device_open_error && !report.device)
             t.kind = FailureKind::silent_reader; // it opened, but gave no answer
         if (t.reason.empty())
             t.reason = report.device || report.result == result_device_open_error

@@ -47,6 +47,7 @@ struct DumpDetected {
     std::string system;     // "pce", "tg16"
     bool system_certain = false;
     bool stable = false;    // the first block read the same twice
+    bool known = false;     // detection looked at the card to the end (the rest means something)
 };
 
 // The detection in the words of the report and the JSON output.
@@ -73,6 +74,9 @@ struct DumpOutcome {
     std::vector<std::string> notes; // worth saying even after a success: first those known before
                                     // the first block (detection's warnings), then the rest
     std::size_t notes_at_start = 0;
+    // What an image no game list vouches for looks like where a fault the second reading cannot
+    // see would show (a stuck data bit, a dead bank, a size that mirrors): also among the notes.
+    std::vector<std::string> warnings;
     bool complete() const;
 
     std::string file;               // the finished dump (complete only)

@@ -168,7 +168,7 @@ TEST(FailureWords, EveryFailureSaysWhyAndWhatToDo)
          "Insert a card"},
         {"loose card", {"--device", "sim:slot=loose", "info"}, 1, "unstable_card", "clean the contacts",
          "Clean the card's contacts"},
-        {"unplugged during the dump", {"--device", "sim:unplug-after=20", "read", target}, 1, "timeout", "unplugged",
+        {"unplugged during the dump", {"--device", "sim:unplug-after=200", "read", target}, 1, "failed", "unplugged",
          "unplug the reader"},
         {"no card to dump", {"--device", "sim:slot=empty,firmware=0111", "read", target}, 1, "failed", "No card",
          "Insert a card"},
