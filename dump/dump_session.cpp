@@ -89,7 +89,8 @@ private:
 
     int steps()
     {
-        if (!request_.file.empty() && !request_.replace_existing && exists(request_.file))
+        if (!request_.file.empty() && !request_.replace_existing && !request_.keep_both_when_taken &&
+            exists(request_.file))
             return fail(result_file_open_error, request_.file + " already exists");
 
         // The part file first, held locked for the whole dump: a second dump to the same file

@@ -30,6 +30,8 @@ struct DumpRequest {
     std::string file;             // NAME: written as NAME.part, renamed onto NAME when complete
     std::string into_folder;      // instead of `file`: named at the end, after the verdict
     bool replace_existing = false; // an existing NAME (and its report) may be replaced
+    bool keep_both_when_taken = false; // `file` was proposed by the program: when it is taken, the
+                                       // dump is kept beside it (as with `into_folder`), not refused
     std::int32_t rom_size = 0;    // bytes; 0: the size detection finds
     SystemChoice system = SystemChoice::automatic;
     ConflictPolicy on_conflict = ConflictPolicy::dump_as_chosen;

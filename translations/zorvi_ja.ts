@@ -43,16 +43,8 @@
         <translation>キャンセル</translation>
     </message>
     <message>
-        <source>Cart Info</source>
-        <translation>カートリッジ情報</translation>
-    </message>
-    <message>
         <source>Read ROM</source>
         <translation>ROM 読み出し</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>バージョン情報</translation>
     </message>
     <message>
         <source>Zorvi PC Engine Cartridge Dumper version </source>
@@ -309,10 +301,6 @@ Do you want to replace it?</source>
         <translation>ダンプは不完全です。読み出せた分は %1 にあります</translation>
     </message>
     <message>
-        <source>%p%  %1 KiB/s  %2:%3 left</source>
-        <translation>%p%  %1 KiB/s  残り %2:%3</translation>
-    </message>
-    <message>
         <source>A dump is running. Stop it and close the window?
 What was read so far is kept in a .part file.</source>
         <translation>吸い出しの途中です。中止してウィンドウを閉じますか?
@@ -362,6 +350,182 @@ What was read so far is kept in a .part file.</source>
         <source>Read again; if it fails the same way, unplug the reader and plug it in again.</source>
         <translation>もう一度読み込んでください。同じように失敗する場合は、リーダーを抜き差ししてください。</translation>
     </message>
+    <message>
+        <source>TurboGrafx-16 (US)</source>
+        <translation>TurboGrafx-16 (北米版)</translation>
+    </message>
+    <message>
+        <source>PC Engine</source>
+        <translation>PC エンジン</translation>
+    </message>
+    <message>
+        <source>&amp;Cart Info</source>
+        <translation>カートリッジ情報(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Read ROM</source>
+        <translation>ROM 読み出し(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>バージョン情報(&amp;A)</translation>
+    </message>
+    <message>
+        <source>dump %1.pce</source>
+        <translation>ダンプ %1.pce</translation>
+    </message>
+    <message>
+        <source>Looking at the card...</source>
+        <translation>カードを調べています...</translation>
+    </message>
+    <message>
+        <source>Already there, identical: %1</source>
+        <translation>同じ内容のファイルが既にあります: %1</translation>
+    </message>
+    <message>
+        <source>%1 holds another file; it was left as it is, and the new dump is %2</source>
+        <translation>%1 には別のファイルがあるためそのまま残し、新しいダンプは %2 に保存しました</translation>
+    </message>
+    <message>
+        <source>Done: %p%</source>
+        <translation>完了: %p%</translation>
+    </message>
+    <message>
+        <source>Stopped at %p%</source>
+        <translation>%p% で停止</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>Already there, identical: nothing new was written.</source>
+        <translation>同じ内容のファイルが既にあります。新しくは何も書き込んでいません。</translation>
+    </message>
+    <message>
+        <source>%1 holds another file and was left as it is.</source>
+        <translation>%1 には別のファイルがあるため、そのまま残しました。</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>照合済み</translation>
+    </message>
+    <message>
+        <source>The dump is the game&apos;s known image, byte for byte.</source>
+        <translation>ダンプはこのゲームの既知のイメージと 1 バイトも違わず一致しています。</translation>
+    </message>
+    <message>
+        <source>Differs from the game list</source>
+        <translation>ゲームリストと不一致</translation>
+    </message>
+    <message>
+        <source>Same size and CRC-32 as the listed image, but another %1. Clean the card&apos;s contacts and read again; if it stays, this may be a revision the lists don&apos;t hold.</source>
+        <translation>リストのイメージとサイズも CRC-32 も同じですが、%1 が異なります。カードの端子を清掃してもう一度読み込んでください。それでも変わらなければ、リストにない版かもしれません。</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>不明</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; both readings agreed; the report has the checksums.</source>
+        <translation>ゲームリストにありません。2 回の読み出しは一致しました。チェックサムはレポートにあります。</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; the report has the checksums.</source>
+        <translation>ゲームリストにありません。チェックサムはレポートにあります。</translation>
+    </message>
+    <message>
+        <source>Canceled</source>
+        <translation>キャンセルしました</translation>
+    </message>
+    <message>
+        <source>What was read is in %1</source>
+        <translation>読み出せた分は %1 にあります</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失敗しました</translation>
+    </message>
+    <message>
+        <source>Card unstable</source>
+        <translation>カードが不安定です</translation>
+    </message>
+    <message>
+        <source>No card</source>
+        <translation>カードがありません</translation>
+    </message>
+    <message>
+        <source>size not told</source>
+        <translation>サイズ不明</translation>
+    </message>
+    <message>
+        <source>%1, %2 card</source>
+        <translation>%1、%2 のカード</translation>
+    </message>
+    <message>
+        <source>A card the title table does not know</source>
+        <translation>タイトル表にないカード</translation>
+    </message>
+    <message>
+        <source>Read ROM dumps this card.</source>
+        <translation>「ROM 読み出し」でこのカードを吸い出します。</translation>
+    </message>
+    <message>
+        <source>Reading %1 of %2: %p%</source>
+        <translation>読み出し %1/%2: %p%</translation>
+    </message>
+    <message>
+        <source>Reading: %p%</source>
+        <translation>読み出し中: %p%</translation>
+    </message>
+    <message>
+        <source>  %1 KiB/s  %2:%3 left</source>
+        <translation>  %1 KiB/s  残り %2:%3</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>置き換える</translation>
+    </message>
+    <message>
+        <source>Keep the File</source>
+        <translation>ファイルを残す</translation>
+    </message>
+    <message>
+        <source>Dump Running</source>
+        <translation>吸い出し中</translation>
+    </message>
+    <message>
+        <source>Stop and Close</source>
+        <translation>中止して閉じる</translation>
+    </message>
+    <message>
+        <source>Keep Dumping</source>
+        <translation>吸い出しを続ける</translation>
+    </message>
+    <message>
+        <source>%1%2 card</source>
+        <translation>%1%2 のカード</translation>
+    </message>
+    <message>
+        <source>as a %1 card</source>
+        <translation>%1 のカードとして</translation>
+    </message>
+    <message>
+        <source>The card reads as a %1. Dump %2 as chosen?</source>
+        <translation>カードは %1 と読めます。選択どおり %2 で吸い出しますか?</translation>
+    </message>
+    <message>
+        <source>Nothing has been read yet.</source>
+        <translation>まだ何も読み出していません。</translation>
+    </message>
+    <message>
+        <source>Dump as the Card Reads</source>
+        <translation>カードのとおりに吸い出す</translation>
+    </message>
+    <message>
+        <source>Dump as Chosen</source>
+        <translation>選択どおりに吸い出す</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -384,6 +548,10 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>TG16</source>
         <translation>TG16</translation>
+    </message>
+    <message>
+        <source>AUTO DETECT</source>
+        <translation>自動判別</translation>
     </message>
 </context>
 </TS>

@@ -43,16 +43,8 @@
         <translation>取消</translation>
     </message>
     <message>
-        <source>Cart Info</source>
-        <translation>卡带信息</translation>
-    </message>
-    <message>
         <source>Read ROM</source>
         <translation>读取 ROM</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>关于</translation>
     </message>
     <message>
         <source>Zorvi PC Engine Cartridge Dumper version </source>
@@ -309,10 +301,6 @@ Do you want to replace it?</source>
         <translation>转储不完整；已读取的部分保存在 %1</translation>
     </message>
     <message>
-        <source>%p%  %1 KiB/s  %2:%3 left</source>
-        <translation>%p%  %1 KiB/s  剩余 %2:%3</translation>
-    </message>
-    <message>
         <source>A dump is running. Stop it and close the window?
 What was read so far is kept in a .part file.</source>
         <translation>正在转储。要停止并关闭窗口吗？
@@ -362,6 +350,182 @@ What was read so far is kept in a .part file.</source>
         <source>Read again; if it fails the same way, unplug the reader and plug it in again.</source>
         <translation>请重新读取；如果仍以同样方式失败，请拔下读卡器后重新插上。</translation>
     </message>
+    <message>
+        <source>TurboGrafx-16 (US)</source>
+        <translation>TurboGrafx-16（美版）</translation>
+    </message>
+    <message>
+        <source>PC Engine</source>
+        <translation>PC Engine</translation>
+    </message>
+    <message>
+        <source>&amp;Cart Info</source>
+        <translation>卡带信息(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Read ROM</source>
+        <translation>读取 ROM(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>关于(&amp;A)</translation>
+    </message>
+    <message>
+        <source>dump %1.pce</source>
+        <translation>转储 %1.pce</translation>
+    </message>
+    <message>
+        <source>Looking at the card...</source>
+        <translation>正在检查卡带...</translation>
+    </message>
+    <message>
+        <source>Already there, identical: %1</source>
+        <translation>已存在内容相同的文件：%1</translation>
+    </message>
+    <message>
+        <source>%1 holds another file; it was left as it is, and the new dump is %2</source>
+        <translation>%1 已有另一个文件，保持原样；新的转储保存为 %2</translation>
+    </message>
+    <message>
+        <source>Done: %p%</source>
+        <translation>完成：%p%</translation>
+    </message>
+    <message>
+        <source>Stopped at %p%</source>
+        <translation>停止于 %p%</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>Already there, identical: nothing new was written.</source>
+        <translation>已存在内容相同的文件：没有写入任何新内容。</translation>
+    </message>
+    <message>
+        <source>%1 holds another file and was left as it is.</source>
+        <translation>%1 已有另一个文件，保持原样。</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>核对通过</translation>
+    </message>
+    <message>
+        <source>The dump is the game&apos;s known image, byte for byte.</source>
+        <translation>转储与该游戏的已知镜像逐字节一致。</translation>
+    </message>
+    <message>
+        <source>Differs from the game list</source>
+        <translation>与游戏列表不符</translation>
+    </message>
+    <message>
+        <source>Same size and CRC-32 as the listed image, but another %1. Clean the card&apos;s contacts and read again; if it stays, this may be a revision the lists don&apos;t hold.</source>
+        <translation>大小和 CRC-32 与列表中的镜像相同，但 %1 不同。请清洁卡带触点后重新读取；如果仍然如此，这可能是列表未收录的版本。</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; both readings agreed; the report has the checksums.</source>
+        <translation>不在游戏列表中；两次读取结果一致；校验和见报告。</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; the report has the checksums.</source>
+        <translation>不在游戏列表中；校验和见报告。</translation>
+    </message>
+    <message>
+        <source>Canceled</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>What was read is in %1</source>
+        <translation>已读取的部分保存在 %1</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Card unstable</source>
+        <translation>卡带不稳定</translation>
+    </message>
+    <message>
+        <source>No card</source>
+        <translation>没有卡带</translation>
+    </message>
+    <message>
+        <source>size not told</source>
+        <translation>大小未知</translation>
+    </message>
+    <message>
+        <source>%1, %2 card</source>
+        <translation>%1，%2 卡带</translation>
+    </message>
+    <message>
+        <source>A card the title table does not know</source>
+        <translation>标题表中没有的卡带</translation>
+    </message>
+    <message>
+        <source>Read ROM dumps this card.</source>
+        <translation>“读取 ROM”将转储此卡带。</translation>
+    </message>
+    <message>
+        <source>Reading %1 of %2: %p%</source>
+        <translation>第 %1/%2 次读取：%p%</translation>
+    </message>
+    <message>
+        <source>Reading: %p%</source>
+        <translation>读取中：%p%</translation>
+    </message>
+    <message>
+        <source>  %1 KiB/s  %2:%3 left</source>
+        <translation>  %1 KiB/s  剩余 %2:%3</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>Keep the File</source>
+        <translation>保留文件</translation>
+    </message>
+    <message>
+        <source>Dump Running</source>
+        <translation>正在转储</translation>
+    </message>
+    <message>
+        <source>Stop and Close</source>
+        <translation>停止并关闭</translation>
+    </message>
+    <message>
+        <source>Keep Dumping</source>
+        <translation>继续转储</translation>
+    </message>
+    <message>
+        <source>%1%2 card</source>
+        <translation>%1%2 卡带</translation>
+    </message>
+    <message>
+        <source>as a %1 card</source>
+        <translation>作为 %1 卡带</translation>
+    </message>
+    <message>
+        <source>The card reads as a %1. Dump %2 as chosen?</source>
+        <translation>卡带读出为 %1。要按所选转储 %2 吗？</translation>
+    </message>
+    <message>
+        <source>Nothing has been read yet.</source>
+        <translation>尚未读取任何内容。</translation>
+    </message>
+    <message>
+        <source>Dump as the Card Reads</source>
+        <translation>按卡带转储</translation>
+    </message>
+    <message>
+        <source>Dump as Chosen</source>
+        <translation>按所选转储</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -384,6 +548,10 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>TG16</source>
         <translation>TG16</translation>
+    </message>
+    <message>
+        <source>AUTO DETECT</source>
+        <translation>自动检测</translation>
     </message>
 </context>
 </TS>
