@@ -1,6 +1,6 @@
 // The man pages against the programs' own option tables, as each program prints them in its
-// help: every option a program knows is in its man page, and the man page names no option the
-// program does not know.
+// help: every option a program defines there has an item in its man page, and the man page has
+// an item for no option the program does not define.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -26,6 +26,35 @@ Options long_options(std::string text)
     const std::regex option(R"((^|[^-\w])(--[a-z][a-z-]*[a-z]))");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
         found.insert((*it)[2].str());
+    return found;
+}
+
+// The options a help text defines: those that open a line of it ("  -h, --help  ...").
+Options defined_options(const std::string& help)
+{
+    Options found;
+    const std::regex definition(R"(^\s*(?:-\w, )?(--[a-z][a-z-]*[a-z]))");
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, definition))
+            found.insert(m[1].str());
+    }
+    return found;
+}
+
+// The options a man page describes: the item headers (".TP" then the option line).
+Options described_options(const std::string& page)
+{
+    Options found;
+    std::istringstream lines(page);
+    bool item = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (item && line.rfind(".B", 0) == 0)
+            for (const std::string& option : long_options(line))
+                found.insert(option);
+        item = line == ".TP";
+    }
     return found;
 }
 
@@ -60,9 +89,9 @@ TEST(ManPages, NameEveryOptionTheProgramKnowsAndNoOther)
     };
     for (const auto& p : programs) {
         SCOPED_TRACE(p.page);
-        const Options known = long_options(p.help);
+        const Options known = defined_options(p.help);
         EXPECT_GE(known.size(), 3u) << p.help;
-        EXPECT_EQ(long_options(man_page(p.page)), known);
+        EXPECT_EQ(described_options(man_page(p.page)), known);
     }
 }
 
