@@ -349,7 +349,7 @@ int exit_code_for(const DumpOutcome& outcome)
 }
 
 // --each: card after card until the user says q (or the input ends), then one line per card.
-int read_each(CardReading& reading, std::istream& in, std::ostream& out, std::ostream& err)
+int read_each(CardReading& reading, bool json, std::istream& in, std::ostream& out, std::ostream& err)
 {
     std::vector<DumpOutcome> outcomes;
     std::uint32_t last_card = 0;
@@ -371,7 +371,8 @@ int read_each(CardReading& reading, std::istream& in, std::ostream& out, std::os
     int code = exit_success;
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         const DumpOutcome& o = outcomes[i];
-        std::ostream& line = o.complete() ? out : err;
+        // With --json, stdout carries the objects only: the closing lines go to stderr.
+        std::ostream& line = o.complete() && !json ? out : err;
         line << "Card " << i + 1 << ": ";
         if (o.complete())
             line << card_name(o) << ": " << verdict_word(o) << (o.already_there ? " (already there)" : "") << ", "
@@ -402,7 +403,7 @@ int run_read(const Arguments& args, std::istream& in, std::ostream& out, std::os
     InterruptGuard guard;
     CardReading reading(args, database, out, err);
     if (args.each)
-        return read_each(reading, in, out, err);
+        return read_each(reading, args.json, in, out, err);
     const DumpOutcome outcome = reading.read(0);
     if (reading.usage_error())
         return exit_usage;
