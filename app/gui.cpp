@@ -315,6 +315,8 @@ void Gui::show_info()
         console->print(label + line.value);
     }
     if (report.result != zorvi::result_success) {
+        if (!report.reason.empty())
+            console->print(QString::fromStdString(report.reason));
         print_error(report.result);
         return;
     }

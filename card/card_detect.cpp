@@ -11,8 +11,10 @@
 
 #include "card/cart_db.h"
 #include "card/crc32.h"
+#include "card/detection_reads.h"
 #include "device/result_codes.h"
 #include "device/commands.h"
+#include "device/in_step_link.h"
 
 namespace zorvi {
 
@@ -96,41 +98,6 @@ bool varied(const unsigned char* window)
     return distinct_values(window, window_size) >= min_distinct_values;
 }
 
-// The link below detection: every read must come back whole, or detection stops with a time-out.
-class CardReader {
-public:
-    explicit CardReader(AbstractPort* port) : port_(port) {}
-
-    bool read(std::uint32_t address, unsigned char* out, int length)
-    {
-        if (result_ != result_success)
-            return false;
-        if (read_cart_block(port_, static_cast<int>(address), out, length) < length) {
-            result_ = result_timeout;
-            return false;
-        }
-        return true;
-    }
-    int result() const { return result_; }
-
-private:
-    AbstractPort* port_;
-    int result_ = result_success;
-};
-
-// Reads `length` bytes at `address` as part of a read aligned to 16 bytes: the reader's firmware
-// is only known to serve the aligned blocks a dump asks for, so short reads keep to that form.
-bool read_aligned(CardReader& reader, std::uint32_t address, unsigned char* out, int length)
-{
-    const std::uint32_t start = address & ~0xFu;
-    const std::uint32_t end = (address + static_cast<std::uint32_t>(length) + 0xFu) & ~0xFu;
-    unsigned char buffer[64] = {};
-    if (end - start > sizeof buffer || !reader.read(start, buffer, static_cast<int>(end - start)))
-        return false;
-    std::copy_n(buffer + (address - start), length, out);
-    return true;
-}
-
 // The two windows of a comparison at one base address.
 struct WindowPair {
     std::array<unsigned char, window_size> first{};
@@ -153,9 +120,14 @@ bool signature_at(const unsigned char* bytes, bool reverse, std::string_view tex
 
 enum class RegionCheck { none, normal_order, swapped_order };
 
+struct RegionFinding {
+    RegionCheck kind = RegionCheck::none;
+    std::size_t at = 0; // where the region check starts in the bytes searched
+};
+
 // Looks for the region check in bytes as read. A JP card shows its code as it is; a US card,
 // whose bytes come out bit-reversed, shows 94 02 0F (01) where the code holds 29 40 F0 (80).
-RegionCheck find_region_check(const unsigned char* data, std::size_t length)
+RegionFinding find_region_check(const unsigned char* data, std::size_t length)
 {
     static constexpr unsigned char load_normal[] = {0xAD, 0x00, 0x10};
     static constexpr unsigned char load_swapped[] = {0xB5, 0x00, 0x08};
@@ -166,11 +138,42 @@ RegionCheck find_region_check(const unsigned char* data, std::size_t length)
         if (!load_n && !load_s)
             continue;
         if (load_n && p[3] == 0x29 && p[4] == 0x40 && (p[5] == 0xF0 || p[5] == 0x80))
-            return RegionCheck::normal_order;
+            return {RegionCheck::normal_order, i};
         if (p[3] == 0x94 && p[4] == 0x02 && (p[5] == 0x0F || p[5] == 0x01))
-            return RegionCheck::swapped_order;
+            return {RegionCheck::swapped_order, i};
     }
-    return RegionCheck::none;
+    return {};
+}
+
+constexpr int region_check_length = 6;
+
+// One pass over the first 32 KB, block by block, each block searched together with the last
+// bytes of the one before; the blocks after the first are read once. A finding is confirmed by
+// reading its bytes again, so a wrong bit can neither make nor hide one: a pass that finds
+// nothing is repeated once by the caller.
+RegionCheck search_region_check(DetectionReads& reader, const CardDetection& d)
+{
+    constexpr std::size_t carry = region_check_length - 1;
+    std::vector<unsigned char> area(d.first_block_as_read.begin(), d.first_block_as_read.end());
+    std::uint32_t area_start = 0;
+    RegionFinding found = find_region_check(area.data(), area.size());
+    for (std::uint32_t address = detection_block_size; found.kind == RegionCheck::none && address < region_check_area;
+         address += detection_block_size) {
+        std::vector<unsigned char> next(carry + detection_block_size);
+        std::copy(area.end() - carry, area.end(), next.begin());
+        if (!reader.read_once(address, next.data() + carry, detection_block_size))
+            return RegionCheck::none;
+        area = std::move(next);
+        area_start = address - carry;
+        found = find_region_check(area.data(), area.size());
+    }
+    if (found.kind == RegionCheck::none || area_start == 0)
+        return found.kind; // nothing, or in the first kilobyte, which was confirmed already
+    unsigned char again[region_check_length] = {};
+    const std::uint32_t at = area_start + static_cast<std::uint32_t>(found.at);
+    if (!reader.read_aligned(at, again, region_check_length))
+        return RegionCheck::none;
+    return find_region_check(again, region_check_length).kind == found.kind ? found.kind : RegionCheck::none;
 }
 
 QString hex_byte(unsigned char value)
@@ -180,10 +183,10 @@ QString hex_byte(unsigned char value)
 
 // The system from the reset vector; where both orders look plausible, from the region check,
 // reading on through the first 32 KB only then.
-void decide_system(CardReader& reader, CardDetection& d)
+void decide_system(DetectionReads& reader, CardDetection& d)
 {
     unsigned char vector = 0;
-    if (!read_aligned(reader, reset_vector_high, &vector, 1))
+    if (!reader.read_aligned(reset_vector_high, &vector, 1))
         return;
     const bool pce_plausible = vector >= lowest_reset_page;
     const bool tg16_plausible = reversed(vector) >= lowest_reset_page;
@@ -193,19 +196,11 @@ void decide_system(CardReader& reader, CardDetection& d)
         return;
     }
 
-    // Blocks of 1024 bytes, each searched together with the last bytes of the one before.
-    constexpr std::size_t carry = 5;
-    std::vector<unsigned char> area(d.first_block_as_read.begin(), d.first_block_as_read.end());
-    RegionCheck found = find_region_check(area.data(), area.size());
-    for (std::uint32_t address = detection_block_size; found == RegionCheck::none && address < region_check_area;
-         address += detection_block_size) {
-        std::vector<unsigned char> next(carry + detection_block_size);
-        std::copy(area.end() - carry, area.end(), next.begin());
-        if (!reader.read(address, next.data() + carry, detection_block_size))
-            return;
-        area = std::move(next);
-        found = find_region_check(area.data(), area.size());
-    }
+    RegionCheck found = search_region_check(reader, d);
+    if (found == RegionCheck::none && !reader.failed())
+        found = search_region_check(reader, d);
+    if (reader.failed())
+        return;
     if (found != RegionCheck::none) {
         d.system = found == RegionCheck::swapped_order ? CardSystem::tg16 : CardSystem::pce;
         d.system_certain = true;
@@ -226,7 +221,7 @@ void decide_system(CardReader& reader, CardDetection& d)
 }
 
 // The size from the mirrors, or 0 when the mirrors fit no card size.
-void measure_by_mirrors(CardReader& reader, CardDetection& d)
+void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
 {
     const unsigned char* first = d.first_block_as_read.data();
 
@@ -251,14 +246,18 @@ void measure_by_mirrors(CardReader& reader, CardDetection& d)
         return;
     }
 
-    const auto windows_at = [&](std::uint32_t address, WindowPair* pair) {
-        return reader.read(address + static_cast<std::uint32_t>(first_offset), pair->first.data(), window_size) &&
-               reader.read(address + second_offset, pair->second.data(), window_size);
+    // A window that equals the one it is compared with is confirmed by that; one that differs is
+    // read again, since a wrong bit would otherwise turn a mirror into a larger size.
+    const auto windows_at = [&](std::uint32_t address, WindowPair* pair, const WindowPair& expected) {
+        return reader.read_or_match(address + static_cast<std::uint32_t>(first_offset), pair->first.data(),
+                                    window_size, expected.first.data()) &&
+               reader.read_or_match(address + second_offset, pair->second.data(), window_size,
+                                    expected.second.data());
     };
     WindowPair at[probe_count];
     bool mirror[probe_count] = {};
     for (int i = 0; i < probe_count; ++i) {
-        if (!windows_at(probes[i], &at[i]))
+        if (!windows_at(probes[i], &at[i], base))
             return;
         mirror[i] = at[i] == base;
     }
@@ -298,7 +297,7 @@ void measure_by_mirrors(CardReader& reader, CardDetection& d)
         // A 256 KB chip below and something else above: a 384 KB card shows its 128 KB chip
         // again at 0xA0000.
         WindowPair chip_mirror;
-        if (!windows_at(chip_128k_mirror, &chip_mirror))
+        if (!windows_at(chip_128k_mirror, &chip_mirror, at[5]))
             return;
         if (chip_mirror == upper) {
             d.size = 384 * kib;
@@ -361,27 +360,48 @@ std::optional<Message> CardDetection::problem() const
     return std::nullopt;
 }
 
-CardDetection detect_card(AbstractPort* port)
+namespace {
+
+// Ends a detection whose reads stopped: a read that never gave two equal readings makes the
+// card unstable; a link that failed makes the whole detection fail with the link's reason.
+bool stopped(const DetectionReads& reader, CardDetection& d)
+{
+    if (reader.unstable()) {
+        d.stable = false;
+        return true;
+    }
+    if (reader.result() != result_success) {
+        d.result = reader.result();
+        d.reason = reader.result() == result_timeout
+                       ? "the reader stopped answering while the card was being looked at: check its cable, "
+                         "unplug it and plug it in again"
+                       : reader.why();
+        return true;
+    }
+    return false;
+}
+
+CardDetection detect_once(DetectionReads& reader)
 {
     CardDetection d;
-    CardReader reader(port);
 
-    // Presence and contact: the first 1024 bytes twice.
-    std::array<unsigned char, detection_block_size> again{};
-    if (!reader.read(0, d.first_block_as_read.data(), detection_block_size) ||
-        !reader.read(0, again.data(), detection_block_size)) {
-        d.result = reader.result();
-        return d;
-    }
-    d.result = result_success;
-    if (d.first_block_as_read != again) {
+    // Presence and contact: the first 1024 bytes, read until two readings agree.
+    if (!reader.read(0, d.first_block_as_read.data(), detection_block_size)) {
+        if (!reader.unstable()) {
+            stopped(reader, d);
+            return d;
+        }
+        d.result = result_success;
         // A loose card gets a few bytes wrong; with no card on the bus nearly all of them differ.
-        const auto differing = std::inner_product(d.first_block_as_read.begin(), d.first_block_as_read.end(),
-                                                  again.begin(), 0, std::plus<>(), std::not_equal_to<>());
+        const auto& readings = reader.readings();
+        const auto differing = std::inner_product(readings[0].begin(), readings[0].end(), readings[1].begin(), 0,
+                                                  std::plus<>(), std::not_equal_to<>());
+        std::copy(readings[0].begin(), readings[0].end(), d.first_block_as_read.begin());
         d.present = differing < detection_block_size / 2;
         d.stable = false;
         return d;
     }
+    d.result = result_success;
     d.stable = true;
     const unsigned char first_byte = d.first_block_as_read[0];
     d.present = std::any_of(d.first_block_as_read.begin(), d.first_block_as_read.end(),
@@ -390,10 +410,8 @@ CardDetection detect_card(AbstractPort* port)
         return d;
 
     decide_system(reader, d);
-    if (reader.result() != result_success) {
-        d.result = reader.result();
+    if (stopped(reader, d))
         return d;
-    }
     const bool swapped = d.system == CardSystem::tg16;
     d.first_block = d.first_block_as_read;
     if (swapped)
@@ -403,11 +421,10 @@ CardDetection detect_card(AbstractPort* port)
     bool bank_title = crc32_buffer(detection_block_size, d.first_block_as_read.data()) == bank_title_first_block_crc;
     if (!bank_title) {
         unsigned char text[8] = {};
-        if (!read_aligned(reader, bank_title_signature.address, text,
-                          static_cast<int>(bank_title_signature.text.size()))) {
-            d.result = reader.result();
+        if (!reader.read_aligned(bank_title_signature.address, text,
+                                 static_cast<int>(bank_title_signature.text.size())) &&
+            stopped(reader, d))
             return d;
-        }
         bank_title = signature_at(text, false, bank_title_signature.text) ||
                      signature_at(text, true, bank_title_signature.text);
     }
@@ -416,10 +433,9 @@ CardDetection detect_card(AbstractPort* port)
         d.layout = CardLayout::bank_switched;
     } else {
         measure_by_mirrors(reader, d);
-        if (reader.result() != result_success) {
-            d.result = reader.result();
+        if (stopped(reader, d))
             return d;
-        }
+        d.size_from_mirrors = d.size != 0;
 
         // Titles with RAM or registers above their ROM, known by their own bytes.
         for (const Signature& fixup : fixups) {
@@ -428,10 +444,8 @@ CardDetection detect_card(AbstractPort* port)
             const bool in_first_block = fixup.address + fixup.text.size() <= detection_block_size;
             if (in_first_block)
                 std::copy_n(d.first_block_as_read.begin() + fixup.address, length, text);
-            else if (!read_aligned(reader, fixup.address, text, length)) {
-                d.result = reader.result();
+            else if (!reader.read_aligned(fixup.address, text, length) && stopped(reader, d))
                 return d;
-            }
             if (!signature_at(text, swapped, fixup.text))
                 continue;
             if (d.size != fixup.size)
@@ -440,6 +454,7 @@ CardDetection detect_card(AbstractPort* port)
                                    {QString::fromLatin1(fixup.text.data(), static_cast<int>(fixup.text.size()))}});
             d.size = fixup.size;
             d.layout = layout_for_size(fixup.size);
+            d.size_from_mirrors = false;
             break;
         }
     }
@@ -461,6 +476,39 @@ CardDetection detect_card(AbstractPort* port)
         }
     }
     return d;
+}
+
+} // namespace
+
+CardDetection detect_card(InStepLink& link)
+{
+    // A stray byte that arrives after the last answer would have shifted that answer: only a
+    // quiet line after the reads makes what they found a fact.
+    for (int attempt = 1;; ++attempt) {
+        DetectionReads reader(link);
+        CardDetection d = detect_once(reader);
+        if (d.result != result_success)
+            return d;
+        switch (link.checkpoint()) {
+        case InStepLink::Checkpoint::quiet: return d;
+        case InStepLink::Checkpoint::slipped:
+            if (attempt < InStepLink::attempts_per_block)
+                continue;
+            link.give_up();
+            [[fallthrough]];
+        case InStepLink::Checkpoint::failed:
+            d = CardDetection{};
+            d.result = result_failure;
+            d.reason = link.why();
+            return d;
+        }
+    }
+}
+
+CardDetection detect_card(AbstractPort* port)
+{
+    InStepLink link(port);
+    return detect_card(link);
 }
 
 std::vector<Message> describe_detection(const CardDetection& d)

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -11,6 +12,7 @@
 namespace zorvi {
 
 class AbstractPort;
+class InStepLink;
 
 // How the card's ROM sits in the 1 MB card space, and so which addresses a dump reads.
 enum class CardLayout {
@@ -39,9 +41,11 @@ inline constexpr int detection_block_size = 1024;
 // What a look at the card found out, before anything is dumped.
 struct CardDetection {
     int result = 0;           // 1, or the result code of a link failure (the rest then means nothing)
+    std::string reason;       // for a link failure: what did not answer or would not stay in step
     bool present = false;     // something card-like answers (not one constant byte, not noise)
-    bool stable = false;      // the first 1024 bytes read the same twice
+    bool stable = false;      // every read gave two equal readings
     std::int32_t size = 0;    // bytes; 0 = could not tell
+    bool size_from_mirrors = false; // the size is the mirrors' (not a signature's or the title table's)
     CardLayout layout = CardLayout::linear;
     CardSystem system = CardSystem::pce;
     bool system_certain = false;
@@ -63,11 +67,17 @@ struct DumpPlan {
 };
 
 // Looks at the card in the reader with short block reads: presence and stability (the first
-// 1024 bytes read twice), the bank-switched title, the size and layout from the address mirrors,
-// the known titles that have RAM or registers above their ROM, and the bit order from the reset
-// vector. `port` is open on entry and left open. On a clear card this moves under 5,000 bytes
-// over the link (under 0.05 s at 1,000,000 baud); only when the reset vector reads as plausible in
-// both bit orders does it read on, up to the first 32 KB, looking for the region check.
+// 1024 bytes), the bank-switched title, the size and layout from the address mirrors, the known
+// titles that have RAM or registers above their ROM, and the bit order from the reset vector.
+// No read decides anything on its own: each is confirmed by a second reading or by agreeing
+// with bytes confirmed already, readings that disagree are read again, and a card whose
+// readings keep disagreeing is reported unstable. The reads go through `link`, which keeps the
+// stream in step, and a quiet line after the last read confirms them all (otherwise detection
+// runs again). On a clear card this moves about 7,000 bytes over the link (about 0.07 s at
+// 1,000,000 baud); only when the reset vector reads as plausible in both bit orders does it read
+// on, up to the first 32 KB twice, looking for the region check.
+CardDetection detect_card(InStepLink& link);
+// The same through a link of its own on `port` (open on entry, left open).
 CardDetection detect_card(AbstractPort* port);
 
 // The layout a card of `size` bytes has when it is not the bank-switched title.

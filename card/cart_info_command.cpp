@@ -47,6 +47,9 @@ CartInfoReport run_cart_info(AbstractPort* port)
     const int query = query_device_info(port, &device);
     if (query != result_success) {
         report.result = query;
+        if (query == result_failure)
+            report.reason = "the reader did not answer its device query: check that it is plugged in and that "
+                            "the address is the reader's";
         return report;
     }
     report.device = device;
@@ -59,11 +62,13 @@ CartInfoReport run_cart_info(AbstractPort* port)
         report.result = result_device_open_error;
         return report;
     }
+    // Detection keeps the stream in step as a dump does: a slip is read again or fails.
     const CardDetection detection = detect_card(port);
     port->close_port();
     report.detection = detection;
     if (detection.result != result_success) {
         report.result = detection.result;
+        report.reason = detection.reason;
         return report;
     }
 

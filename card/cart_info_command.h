@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -25,6 +26,7 @@ struct CartInfoReport {
     // reports after `lines` (which then hold at most the device lines): the device query's
     // failure, or -8 / -1 when the header could not be read whole.
     int result = 0;
+    std::string reason; // for a failure: what did not answer, or why the link failed ("" if unknown)
     std::vector<ReportLine> lines;
     // The ROM size to preselect: the detected size where the size box has a row for it, else 0
     // (automatic), so no earlier card's size is left selected. Empty when no card could be read.

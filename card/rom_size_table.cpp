@@ -9,7 +9,7 @@ namespace zorvi {
 
 namespace {
 
-// The row with this byte count; automatic detection (0) only when allowed.
+// The row with this byte count; the automatic row (0) only when allowed.
 std::optional<std::int32_t> table_size(long long bytes, bool allow_auto)
 {
     for (const RomSizeEntry& row : rom_size_table) {
@@ -48,8 +48,9 @@ std::optional<std::int32_t> parse_rom_size(std::string_view text)
     if (ec != std::errc{} || rest == begin || number < 0 || number > 0x7FFFFFFF)
         return std::nullopt;
     std::string_view unit(rest, static_cast<std::size_t>(end - rest));
+    // "0" is no size a card has: automatic is asked for by name, never by a number.
     if (unit.empty())
-        return table_size(number, true);
+        return table_size(number, false);
     if (unit.front() == ' ')
         unit.remove_prefix(1);
     if (unit == "k" || unit == "kb")

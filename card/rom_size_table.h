@@ -29,7 +29,8 @@ inline constexpr std::array<RomSizeEntry, 10> rom_size_table = {{
 }};
 
 // Reads a size as a user writes it: "auto", "AUTO DETECT", "384K", "384 KB", "384KB", "384k" ...
-// Returns the byte count (0 for automatic), or nothing when it names no row of the table.
+// Returns the byte count (0 for automatic, which only "auto" asks for: "0" is no size), or nothing
+// when it names no row of the table.
 std::optional<std::int32_t> parse_rom_size(std::string_view text);
 
 // The card sizes as a user writes them, for messages: "32K, 128K, ... 1024K or 2560K" (with

@@ -21,6 +21,9 @@ int run_info(const Arguments& args, std::ostream& out, std::ostream& err)
     std::ostream& text = args.json ? err : out;
     print_lines(text, report.lines);
     if (report.result != result_success) {
+        // Why it failed stands before the result line, as `read` shows it.
+        if (!report.reason.empty())
+            text << report.reason << '\n';
         print_result(text, report.result);
         if (report.result == result_device_open_error)
             explain_open_failure(*port, err);
@@ -28,6 +31,8 @@ int run_info(const Arguments& args, std::ostream& out, std::ostream& err)
     if (args.json) {
         QJsonObject json;
         json["result"] = result_name(report.result);
+        if (!report.reason.empty())
+            json["reason"] = QString::fromStdString(report.reason);
         if (report.device) {
             const unsigned char* v = report.device->version;
             json["firmware"] = QString::asprintf("%d%d.%d%d", v[0], v[1], v[2], v[3]);

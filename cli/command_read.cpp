@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include "dump/dump_session.h"
@@ -61,6 +62,10 @@ QJsonObject outcome_json(const DumpOutcome& o)
         json["second_reading"] = o.verification == DumpOutcome::Verification::passed    ? "done"
                                  : o.verification == DumpOutcome::Verification::skipped ? "skipped"
                                                                                          : "not-needed";
+        QJsonArray warnings;
+        for (const std::string& warning : o.warnings)
+            warnings.append(QString::fromStdString(warning));
+        json["warnings"] = warnings;
     }
     return json;
 }

@@ -82,6 +82,8 @@ std::string format_dump_report(const DumpOutcome& outcome, const DumpRequest& re
         if (outcome.verdict.kind == Verdict::Kind::differs)
             r << "Differs in:     " << outcome.verdict.mismatch << '\n';
     }
+    for (const std::string& warning : outcome.warnings)
+        r << "Warning:        " << warning << '\n';
     return r.str();
 }
 

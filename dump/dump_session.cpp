@@ -5,11 +5,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "card/cart_db.h"
 #include "dump/dump_report.h"
+#include "dump/image_checks.h"
 #include "dump/image_pass.h"
 #include "device/in_step_link.h"
 #include "dump/part_file.h"
@@ -88,20 +90,31 @@ private:
         if (!request_.file.empty() && !request_.replace_existing && exists(request_.file))
             return fail(result_file_open_error, request_.file + " already exists");
 
+        // The part file first, held locked for the whole dump: a second dump to the same file
+        // stops here, before it asks anything of the reader. What NAME holds now is the one
+        // file this dump may replace at the end.
+        started_at_ = std::time(nullptr);
+        std::string error;
+        if (request_.into_folder.empty()) {
+            replaceable_ = PartFile::identity_of(request_.file);
+            if (part_.create_for(request_.file, &error) != PartFile::Create::created)
+                return fail(result_file_open_error, error);
+        } else if (!part_.create_in(request_.into_folder, &error)) {
+            return fail(result_file_open_error, error);
+        }
+
         // The firmware goes into the report; a reader that does not answer this is no reader.
         const int info = read_device_info(port_, &out_.device);
         if (info != result_success)
-            return fail(info == 0 ? result_failure : info, "the reader did not answer its device query");
+            return fail(info == 0 ? result_failure : info,
+                        info == 0 ? "the reader did not answer its device query: check that it is plugged in and "
+                                    "that the address is the reader's"
+                                  : "the device query could not be sent to the reader");
         out_.firmware_known = true;
 
         if (const int result = detect(); result != result_success)
             return result;
 
-        std::string error;
-        const bool created = request_.into_folder.empty() ? part_.create_for(request_.file, &error)
-                                                          : part_.create_in(request_.into_folder, &error);
-        if (!created)
-            return fail(result_file_open_error, error);
         if (callbacks_.started) {
             out_.part_file = part_.path();
             callbacks_.started(out_);
@@ -111,7 +124,12 @@ private:
         if (const int result = first_reading(); result != result_success)
             return result;
         out_.verdict = database_.judge(static_cast<std::uint64_t>(out_.size), out_.hashes);
-        if (out_.verdict.kind == Verdict::Kind::verified) {
+        const bool verified = out_.verdict.kind == Verdict::Kind::verified;
+        if (!verified) {
+            if (const int result = check_against_plan(); result != result_success)
+                return result;
+        }
+        if (verified) {
             out_.verification = DumpOutcome::Verification::not_needed;
         } else if (!request_.verify) {
             out_.verification = DumpOutcome::Verification::skipped;
@@ -121,25 +139,64 @@ private:
             out_.verification = DumpOutcome::Verification::passed;
             out_.verdict = database_.judge(static_cast<std::uint64_t>(out_.size), out_.hashes);
         }
+        if (out_.verdict.kind != Verdict::Kind::verified) {
+            if (const int result = describe_unverified_image(); result != result_success)
+                return result;
+        }
         out_.hashed = true;
         return finish_files();
     }
 
-    // What the card is and how its image is laid out. A slip during detection would make what
-    // it read worthless, so a quiet line must follow it; otherwise it is done once more.
+    // The image as it stands in the part file.
+    int load_image(std::vector<unsigned char>* image)
+    {
+        image->resize(static_cast<std::size_t>(plan_.size));
+        if (!part_.read_at(0, image->data(), image->size()))
+            return fail(result_file_read_error, "cannot read back " + part_.path() + ": " + part_.io_error());
+        return result_success;
+    }
+
+    // An image that repeats itself where its size says it should not was planned by a size the
+    // card does not have. On a size the mirrors gave, that is a misjudged detection and the dump
+    // stops; on a size chosen by hand or taken from a signature or the title table it is said.
+    int check_against_plan()
+    {
+        std::vector<unsigned char> image;
+        if (const int result = load_image(&image); result != result_success)
+            return result;
+        const auto contradiction = size_contradiction(image, plan_);
+        if (!contradiction)
+            return result_success;
+        if (request_.rom_size == 0 && size_from_mirrors_)
+            return fail(result_failure, *contradiction +
+                                            ", so the card's size was misjudged and the dump was stopped: reseat the "
+                                            "card and dump it again, or choose its size by hand");
+        plan_warnings_.push_back(*contradiction);
+        return result_success;
+    }
+
+    // Faults that read the same every time pass the second reading: say where the image looks
+    // like one.
+    int describe_unverified_image()
+    {
+        std::vector<unsigned char> image;
+        if (const int result = load_image(&image); result != result_success)
+            return result;
+        std::vector<std::string> warnings = std::move(plan_warnings_);
+        for (std::string& warning : image_warnings(image))
+            warnings.push_back(std::move(warning));
+        for (const std::string& warning : warnings) {
+            out_.warnings.push_back(warning);
+            out_.notes.push_back("Warning: " + warning + ".");
+        }
+        return result_success;
+    }
+
+    // What the card is and how its image is laid out, through the link the dump reads with, so
+    // that detection's retries count with the dump's.
     int detect()
     {
-        DumpPreparation prep;
-        for (int attempt = 1;; ++attempt) {
-            prep = prepare_dump(port_, request_.rom_size, request_.system);
-            if (prep.detection.result != result_success)
-                break;
-            const InStepLink::Checkpoint checkpoint = link_.checkpoint();
-            if (checkpoint == InStepLink::Checkpoint::quiet)
-                break;
-            if (checkpoint == InStepLink::Checkpoint::failed || attempt >= InStepLink::attempts_per_block)
-                return link_failure(result_failure);
-        }
+        const DumpPreparation prep = plan_dump(detect_card(link_), request_.rom_size, request_.system);
         const CardDetection& d = prep.detection;
         if (d.result == result_success) {
             out_.detected = describe_detected(d);
@@ -149,11 +206,12 @@ private:
                 out_.header_title = info.title.toStdString();
         }
         if (prep.result != result_success)
-            return fail(prep.result, prep.failure ? message_text(*prep.failure).toStdString() : std::string());
+            return fail(prep.result, prep.failure ? message_text(*prep.failure).toStdString() : d.reason);
         for (const Message& warning : prep.warnings)
             out_.notes.push_back(message_text(warning).toStdString());
         out_.notes_at_start = out_.notes.size();
         plan_ = prep.plan;
+        size_from_mirrors_ = d.size_from_mirrors;
         out_.size = plan_.size;
         return result_success;
     }
@@ -174,7 +232,7 @@ private:
         const PassResult pass = read_image_pass(link_, plan_, keep, result_file_write_error,
                                                 phase_progress(DumpPhase::reading), cancel_);
         if (pass.result == result_file_write_error || write_failed)
-            return fail(result_file_write_error, "cannot write " + part_.path());
+            return fail(result_file_write_error, part_.io_error());
         if (pass.result != result_success)
             return pass.result == result_canceled ? result_canceled : link_failure(pass.result);
         out_.hashes = hasher.finish();
@@ -193,7 +251,7 @@ private:
         const BlockSink compare = [&](std::int32_t offset, const unsigned char* data) {
             const std::size_t length = block_length(offset);
             if (!part_.read_at(offset, first, length)) {
-                stop = fail(result_file_read_error, "cannot read back " + part_.path());
+                stop = fail(result_file_read_error, "cannot read back " + part_.path() + ": " + part_.io_error());
                 return false;
             }
             if (std::memcmp(first, data, length) == 0) {
@@ -222,7 +280,7 @@ private:
             }
             const std::vector<unsigned char>& bytes = readings[*agreed];
             if (*agreed != 0 && !part_.write_at(offset, bytes.data(), length)) {
-                stop = fail(result_file_write_error, "cannot write " + part_.path());
+                stop = fail(result_file_write_error, part_.io_error());
                 return false;
             }
             hasher.add(bytes.data(), length);
@@ -238,7 +296,8 @@ private:
         return result_success;
     }
 
-    // Names the file, renames the part onto it and writes the report.
+    // Names the file, renames the part onto it, makes sure the file on disk is what was dumped,
+    // and writes the report.
     int finish_files()
     {
         const std::string final_path =
@@ -246,13 +305,21 @@ private:
                 ? request_.file
                 : (std::filesystem::path(request_.into_folder) / dump_file_name(out_)).string();
         std::string error;
-        switch (part_.commit(final_path, request_.replace_existing, &error)) {
+        // NAME may be replaced only when the user allowed it and it was there at the start (then
+        // only that very file); a file in the --into folder only when it is older than the dump.
+        const bool replace = request_.replace_existing && (!request_.into_folder.empty() || replaceable_);
+        switch (part_.commit(final_path, replace, replaceable_, started_at_, &error)) {
         case PartFile::Commit::done: break;
         case PartFile::Commit::exists:
             return fail(result_file_open_error, error + "; it was left as it is");
         case PartFile::Commit::failed:
             return fail(result_file_write_error, error);
         }
+        // What the dump reports is the file on disk.
+        const std::optional<ImageHashes> on_disk = hash_file(final_path);
+        if (!on_disk || on_disk->sha256 != out_.hashes.sha256 || on_disk->crc32 != out_.hashes.crc32)
+            return fail(result_file_write_error, final_path + " does not hold what was dumped: another program "
+                                                              "changed it after it was written; dump the card again");
         out_.file = final_path;
         out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         if (request_.write_report)
@@ -260,19 +327,39 @@ private:
         return result_success;
     }
 
+    // The checksums of the file at `path`, read whole; nothing when it cannot be read.
+    static std::optional<ImageHashes> hash_file(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        if (!file)
+            return std::nullopt;
+        ImageHasher hasher;
+        std::vector<char> block(64 * 1024);
+        while (file.read(block.data(), static_cast<std::streamsize>(block.size())) || file.gcount() > 0)
+            hasher.add(reinterpret_cast<const unsigned char*>(block.data()), static_cast<std::size_t>(file.gcount()));
+        if (file.bad())
+            return std::nullopt;
+        return hasher.finish();
+    }
+
     void write_report()
     {
         const std::string path = report_path_for(out_.file);
         const std::string text = format_dump_report(out_, request_, std::time(nullptr));
+        const std::optional<PartFile::Identity> replaceable = PartFile::identity_of(path);
         PartFile report;
         std::string error;
-        if (!report.create_for(path, &error) ||
-            !report.write_at(0, reinterpret_cast<const unsigned char*>(text.data()), text.size())) {
-            report.discard();
+        if (report.create_for(path, &error) != PartFile::Create::created) {
             out_.notes.push_back("the report was not written: " + error);
             return;
         }
-        if (report.commit(path, request_.replace_existing, &error) != PartFile::Commit::done) {
+        if (!report.write_at(0, reinterpret_cast<const unsigned char*>(text.data()), text.size())) {
+            out_.notes.push_back("the report was not written: " + report.io_error());
+            report.discard();
+            return;
+        }
+        if (report.commit(path, request_.replace_existing, replaceable, std::time(nullptr), &error) !=
+            PartFile::Commit::done) {
             report.discard();
             out_.notes.push_back("the report was not written: " + error);
             return;
@@ -301,7 +388,11 @@ private:
     const std::atomic_bool& cancel_;
     InStepLink link_;
     DumpPlan plan_;
+    bool size_from_mirrors_ = false;
+    std::vector<std::string> plan_warnings_; // what the image says against a size it was not measured by
     PartFile part_;
+    std::optional<PartFile::Identity> replaceable_; // what NAME was when the dump began
+    std::time_t started_at_ = 0;
     bool reading_started_ = false; // a block has been read into the part file's run
     DumpOutcome out_;
     std::chrono::steady_clock::time_point start_;

@@ -5,9 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
+
+#include "card/crc32.h"
 
 namespace zorvi {
 
@@ -56,7 +61,72 @@ bool whole_transfer(Transfer transfer, int fd, Bytes* data, std::size_t size, st
     return true;
 }
 
+
+// The longest file name the folder of `path` takes.
+long longest_name_in(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? longest : 255;
+}
+
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A new file in the folder of `near`, locked, under a name nobody else uses; its name in *path.
+int locked_scratch_file(const std::string& near, std::string* path)
+{
+    const std::string folder = std::filesystem::path(near).parent_path().string();
+    std::string pattern = (folder.empty() ? std::string(".") : folder) + "/.zorvi-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(name.data());
+        errno = saved;
+        return -1;
+    }
+    *path = name.data();
+    return fd;
+}
+
+// A new file made with mkostemp gets mode 0600; a dump is an ordinary file.
+void make_ordinary(int fd)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+}
+
 } // namespace
+
+std::string part_path_for(const std::string& final_path)
+{
+    const std::filesystem::path path(final_path);
+    const std::string name = path.filename().string();
+    const auto longest = static_cast<std::size_t>(longest_name_in(final_path));
+    if (name.size() + std::strlen(part_suffix) <= longest)
+        return final_path + part_suffix;
+    // The same long NAME always gets the same shorter part name, so that two dumps to it still
+    // meet at one part file.
+    char checksum[16];
+    std::snprintf(checksum, sizeof checksum, "~%08X",
+                  static_cast<unsigned>(crc32_buffer(static_cast<int>(name.size()),
+                                                     reinterpret_cast<const unsigned char*>(name.data()))));
+    std::string shorter = name.substr(0, longest - std::strlen(checksum) - std::strlen(part_suffix));
+    // Cut at a whole UTF-8 character.
+    while (!shorter.empty() && (static_cast<unsigned char>(shorter.back()) & 0xC0) == 0x80)
+        shorter.pop_back();
+    if (!shorter.empty() && (static_cast<unsigned char>(shorter.back()) & 0x80) != 0)
+        shorter.pop_back();
+    return (path.parent_path() / (shorter + checksum + part_suffix)).string();
+}
 
 PartFile::~PartFile()
 {
@@ -70,12 +140,74 @@ void PartFile::close_fd()
     fd_ = -1;
 }
 
-bool PartFile::create_for(const std::string& final_path, std::string* error)
+PartFile::Create PartFile::create_for(const std::string& final_path, std::string* error)
 {
     close_fd();
-    path_ = final_path + part_suffix;
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return fd_ >= 0 || fail(error, "cannot create " + path_);
+    path_.clear();
+    const std::string part = part_path_for(final_path);
+    const auto busy = [&] {
+        if (error)
+            *error = "another dump is writing " + final_path + " (its part file " + part +
+                     " is in use); wait for it to end, or choose another file";
+        return Create::busy;
+    };
+
+    // The part file is made under a scratch name and locked there, then given its name: no
+    // one can find it under that name unlocked.
+    std::string scratch;
+    const int fd = locked_scratch_file(part, &scratch);
+    if (fd < 0) {
+        fail(error, "cannot create " + part);
+        return Create::failed;
+    }
+    make_ordinary(fd);
+    const auto give_up = [&](Create how) {
+        ::close(fd);
+        ::unlink(scratch.c_str());
+        return how;
+    };
+
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (::link(scratch.c_str(), part.c_str()) == 0) {
+            ::unlink(scratch.c_str());
+            fd_ = fd;
+            path_ = part;
+            return Create::created;
+        }
+        if (errno != EEXIST) {
+            fail(error, "cannot create " + part);
+            return give_up(Create::failed);
+        }
+
+        // A part file is there. Held locked: another dump is writing it. Not locked: left by a
+        // run that ended without cleaning up, and replaced, once it is sure to be the file
+        // under the name (another dump may have replaced it meanwhile).
+        const int old = ::open(part.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (old < 0) {
+            if (errno == ENOENT)
+                continue; // gone meanwhile: try again
+            fail(error, "cannot open " + part);
+            return give_up(Create::failed);
+        }
+        if (::flock(old, LOCK_EX | LOCK_NB) != 0) {
+            ::close(old);
+            give_up(Create::busy);
+            return busy();
+        }
+        struct stat held {};
+        struct stat named {};
+        const bool still_there =
+            ::fstat(old, &held) == 0 && ::stat(part.c_str(), &named) == 0 && same_file(held, named);
+        if (still_there && ::rename(scratch.c_str(), part.c_str()) == 0) {
+            ::close(old);
+            fd_ = fd;
+            path_ = part;
+            return Create::created;
+        }
+        ::close(old);
+    }
+    give_up(Create::busy);
+    return busy();
 }
 
 bool PartFile::create_in(const std::string& folder, std::string* error)
@@ -87,40 +219,82 @@ bool PartFile::create_in(const std::string& folder, std::string* error)
     fd_ = ::mkostemps(name.data(), static_cast<int>(std::strlen(".pce") + std::strlen(part_suffix)), O_CLOEXEC);
     if (fd_ < 0)
         return fail(error, "cannot create a file in " + folder);
-    // mkostemps makes the file readable by its owner only; a dump is an ordinary file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    // Locked like every part file, so that no other dump takes it for one left by a crash.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+    make_ordinary(fd_);
     path_ = name.data();
     return true;
 }
 
 bool PartFile::write_at(std::int64_t offset, const unsigned char* data, std::size_t size)
 {
-    return whole_transfer(::pwrite, fd_, data, size, offset);
+    errno = 0;
+    if (whole_transfer(::pwrite, fd_, data, size, offset))
+        return true;
+    io_errno_ = errno != 0 ? errno : EIO;
+    return false;
 }
 
 bool PartFile::read_at(std::int64_t offset, unsigned char* data, std::size_t size)
 {
-    return whole_transfer(::pread, fd_, data, size, offset);
+    errno = 0;
+    if (whole_transfer(::pread, fd_, data, size, offset))
+        return true;
+    io_errno_ = errno != 0 ? errno : EIO;
+    return false;
 }
 
-PartFile::Commit PartFile::commit(const std::string& final_path, bool replace, std::string* error)
+std::string PartFile::io_error() const
+{
+    if (io_errno_ == ENOSPC || io_errno_ == EDQUOT) {
+        std::string folder = std::filesystem::path(path_).parent_path().string();
+        if (folder.empty())
+            folder = ".";
+        struct statvfs disk {};
+        const std::string free_bytes =
+            ::statvfs(folder.c_str(), &disk) == 0
+                ? std::to_string(static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize)
+                : std::string("no");
+        return std::string(io_errno_ == EDQUOT ? "your disk quota is used up: " : "the disk is full: ") +
+               free_bytes + " bytes free on " + folder + "; make room there and try again";
+    }
+    return "cannot write " + path_ + ": " + std::strerror(io_errno_);
+}
+
+std::optional<PartFile::Identity> PartFile::identity_of(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return Identity{st.st_dev, st.st_ino};
+}
+
+PartFile::Commit PartFile::commit(const std::string& final_path, bool replace, std::optional<Identity> replaceable,
+                                  std::time_t started, std::string* error)
 {
     // The data must be on the disk before the name says the file is complete.
     if (::fsync(fd_) != 0) {
-        fail(error, "cannot write " + path_);
+        io_errno_ = errno;
+        if (error)
+            *error = io_error();
         close_fd();
         return Commit::failed;
     }
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0) {
-        fail(error, "cannot write " + path_);
-        return Commit::failed;
+    // Renamed while still open, so still locked: no other dump can take the part meanwhile.
+    int renamed = 0;
+    struct stat there {};
+    if (!replace || ::lstat(final_path.c_str(), &there) != 0) {
+        renamed = rename_no_replace(path_.c_str(), final_path.c_str());
+    } else {
+        const bool may_replace = replaceable ? there.st_dev == replaceable->device && there.st_ino == replaceable->inode
+                                             : there.st_mtime < started;
+        if (!may_replace) {
+            if (error)
+                *error = final_path + " was written by another program while this dump ran";
+            return Commit::exists;
+        }
+        renamed = std::rename(path_.c_str(), final_path.c_str());
     }
-    const int renamed = replace ? std::rename(path_.c_str(), final_path.c_str())
-                                : rename_no_replace(path_.c_str(), final_path.c_str());
     if (renamed != 0) {
         if (errno == EEXIST) {
             if (error)
@@ -130,6 +304,8 @@ PartFile::Commit PartFile::commit(const std::string& final_path, bool replace, s
         fail(error, "cannot rename " + path_ + " to " + final_path);
         return Commit::failed;
     }
+    // The bytes are on the disk under their name; closing can no longer lose them.
+    close_fd();
     path_.clear();
     return Commit::done;
 }

@@ -1,13 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
+
+#include <sys/types.h>
 
 namespace zorvi {
 
 // A file being written under a name of its own (NAME.part beside NAME) and put under its real
 // name only once it is complete, so that a failed or cancelled run never leaves a file that
 // looks finished, and never destroys the one it was to replace.
+//
+// One dump per target: the part file only ever appears under its name already holding an
+// advisory lock (flock), which it keeps until it has been renamed. A second dump to the same
+// NAME finds the lock and gives up at once. A part file that nobody holds locked was left by a
+// run that crashed or was killed: it is worth nothing (the run that wrote it could not vouch for
+// any of its bytes), so a new dump replaces it.
 class PartFile {
 public:
     PartFile() = default;
@@ -16,18 +26,34 @@ public:
     // Closes the file and leaves it on disk under its part name.
     ~PartFile();
 
-    // Creates (or empties an earlier) `final_path` + ".part".
-    bool create_for(const std::string& final_path, std::string* error);
-    // Creates a part file of a fresh name in `folder`, for a file named only at the end.
+    enum class Create { created, busy, failed };
+    // Creates the part file for `final_path`, locked: "NAME.part", or a shorter name in the same
+    // folder when that would be too long for the file system. `busy`: another dump holds it.
+    Create create_for(const std::string& final_path, std::string* error);
+    // Creates a locked part file of a fresh name in `folder`, for a file named only at the end.
     bool create_in(const std::string& folder, std::string* error);
 
     bool write_at(std::int64_t offset, const unsigned char* data, std::size_t size);
     bool read_at(std::int64_t offset, unsigned char* data, std::size_t size);
+    // Why the last write or read failed, in words: "the disk is full: N bytes free on FOLDER"
+    // where it is, else what the system said.
+    std::string io_error() const;
+
+    // The identity of what `final_path` names now (nothing when it names nothing), so that the
+    // rename at the end replaces only the file that was there when the dump began.
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    static std::optional<Identity> identity_of(const std::string& path);
 
     enum class Commit { done, exists, failed };
-    // Writes the file out to the disk, closes it and renames it onto `final_path`. An existing
-    // file there is replaced only when `replace` is set; otherwise it stays and so does the part.
-    Commit commit(const std::string& final_path, bool replace, std::string* error);
+    // Writes the file out to the disk and renames it onto `final_path`, then closes it. With
+    // `replace` an existing file there is replaced only if it is `replaceable` (the file seen
+    // when the dump began), or, when that is not known, older than `started`; any other file
+    // there stays, and so does the part.
+    Commit commit(const std::string& final_path, bool replace, std::optional<Identity> replaceable,
+                  std::time_t started, std::string* error);
     // Closes and deletes the part file (a run that wrote nothing worth keeping).
     void discard();
 
@@ -38,7 +64,12 @@ private:
     void close_fd();
 
     int fd_ = -1;
+    int io_errno_ = 0;
     std::string path_;
 };
+
+// The part file's name for `final_path`: NAME.part, or, where that would be longer than the
+// folder allows a name to be, the start of NAME, a checksum of the whole name and ".part".
+std::string part_path_for(const std::string& final_path);
 
 } // namespace zorvi

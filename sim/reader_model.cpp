@@ -119,6 +119,8 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
         if (faults.short_block && *faults.short_block == blocks_answered_)
             count = std::min<std::size_t>(count, static_cast<std::size_t>(std::max(0, faults.short_block_bytes)));
         const bool extra = faults.extra_byte_after_block && *faults.extra_byte_after_block == blocks_answered_;
+        const bool flip_this = faults.flip_block && *faults.flip_block == blocks_answered_;
+        const bool drop = faults.drop_block && *faults.drop_block == blocks_answered_ && count > 0;
         ++blocks_answered_;
         if (count == 0)
             return;
@@ -139,8 +141,15 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
                 data[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
             }
         }
+        if (flip_this) {
+            // The bit from the block number, so that the table of faults flips different bits.
+            const std::size_t bit = static_cast<std::size_t>(*faults.flip_block * 37 + 11) % (count * 8);
+            data[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+        }
         if (extra)
             data[count] = 0x5A;
+        if (drop)
+            data.erase(data.begin() + static_cast<std::ptrdiff_t>(count / 2));
         send_locked(std::move(data), received_at);
         return;
     }
@@ -171,6 +180,25 @@ std::uint64_t ReaderModel::noise_locked()
 }
 
 void ReaderModel::read_slot_locked(std::uint32_t address, std::uint8_t* out, std::size_t count)
+{
+    read_bus_locked(address, out, count);
+    const ReaderFaults& faults = config_.faults;
+    if (config_.slot != SlotState::card && config_.slot != SlotState::loose)
+        return;
+    if (faults.dead_bank) {
+        constexpr std::uint32_t bank_size = 0x2000;
+        for (std::size_t i = 0; i < count; ++i)
+            if (((address + i) % HuCard::address_space) / bank_size == *faults.dead_bank)
+                out[i] = 0xFF;
+    }
+    if (faults.stuck_bit) {
+        const auto mask = static_cast<std::uint8_t>(1u << *faults.stuck_bit);
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = faults.stuck_bit_value ? out[i] | mask : out[i] & static_cast<std::uint8_t>(~mask);
+    }
+}
+
+void ReaderModel::read_bus_locked(std::uint32_t address, std::uint8_t* out, std::size_t count)
 {
     switch (config_.slot) {
     case SlotState::card:

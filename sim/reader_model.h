@@ -30,6 +30,14 @@ struct ReaderFaults {
     long flip_one_in = 0;
     std::uint32_t flip_seed = 1;
     std::uint32_t flip_from = 0; // only block reads at or above this card address are flipped
+    std::optional<long> flip_block;  // this block read has one bit flipped
+    std::optional<long> drop_block;  // this block read loses one byte from the middle of its answer
+    // Faults that read the same every time, so no second reading shows them: a data line stuck
+    // at 0 or 1 (D0-D7 as the card puts them on the bus), and an 8 KB bank of the card space
+    // (0x00-0x7F) that answers nothing, so the pull-ups read 0xFF there.
+    std::optional<int> stuck_bit;
+    bool stuck_bit_value = false;
+    std::optional<std::uint32_t> dead_bank;
 };
 
 // What sits in the reader's slot.
@@ -117,6 +125,8 @@ private:
     void recycle_locked(std::vector<std::uint8_t> buffer);
     // What the slot puts on the data lines for `count` addresses from `address`.
     void read_slot_locked(std::uint32_t address, std::uint8_t* out, std::size_t count);
+    // The same before the card's own faults (a stuck data line, a dead bank).
+    void read_bus_locked(std::uint32_t address, std::uint8_t* out, std::size_t count);
     std::uint64_t noise_locked();
     void send_locked(std::vector<std::uint8_t> bytes, Clock::TimePoint ready_at);
     std::size_t arrived_in_locked(const Chunk& chunk, Clock::TimePoint now) const;

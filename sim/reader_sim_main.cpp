@@ -51,6 +51,10 @@ const std::string usage_text =
     "  --double-answer K     answer byte write K (from 0) twice\n"
     "  --flip N[:SEED[:ADDR]] flip one bit in one block read of N, at random (from card\n"
     "                        address ADDR, hex, upwards)\n"
+    "  --flip-read K         flip one bit in block read K (from 0)\n"
+    "  --drop K              lose one byte from the middle of block read K's answer\n"
+    "  --stuck-bit B:V       data line B (0-7) of the card reads V (0 or 1), every time\n"
+    "  --dead-bank N         the 8 KB bank N (0-127) of the card space reads 0xFF, every time\n"
     "  --help                show this text\n";
 
 zorvi::PtyServer* running_server = nullptr;

@@ -98,6 +98,7 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
         return (key == "image" || key == "card" || key == "firmware" || key == "info" || key == "status" ||
                 key == "short-block" || key == "stall-after" || key == "unplug-after" || key == "extra-byte" ||
                 key == "double-answer" || key == "flip" || key == "slot" || key == "ram" || key == "registers" ||
+                key == "flip-read" || key == "drop" || key == "stuck-bit" || key == "dead-bank" ||
                 key == "unformatted")
                    ? needs_value()
                    : fail(error, "unknown sim option '" + name + "'");
@@ -178,14 +179,30 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
             return bad_value("a block number, optionally with a byte count: K or K:BYTES");
         faults.short_block = *block;
         faults.short_block_bytes = static_cast<int>(*bytes);
-    } else if (key == "stall-after" || key == "unplug-after" || key == "extra-byte" || key == "double-answer") {
+    } else if (key == "stall-after" || key == "unplug-after" || key == "extra-byte" || key == "double-answer" ||
+               key == "flip-read" || key == "drop") {
         const auto count = parse_count(v);
         if (!count)
             return bad_value(key == "double-answer" ? "a byte-write number" : "a block-read number");
         (key == "stall-after"    ? faults.stall_after_blocks
          : key == "unplug-after" ? faults.unplug_after_blocks
          : key == "extra-byte"   ? faults.extra_byte_after_block
+         : key == "flip-read"    ? faults.flip_block
+         : key == "drop"         ? faults.drop_block
                                  : faults.double_write_answer) = *count;
+    } else if (key == "stuck-bit") {
+        // BIT:VALUE, a data line 0-7 stuck at 0 or 1
+        const bool well_formed = v.size() == 3 && v[0] >= '0' && v[0] <= '7' && v[1] == ':' &&
+                                 (v[2] == '0' || v[2] == '1');
+        if (!well_formed)
+            return bad_value("a data line 0-7 and the level it is stuck at: BIT:0 or BIT:1, like 3:0");
+        faults.stuck_bit = v[0] - '0';
+        faults.stuck_bit_value = v[2] == '1';
+    } else if (key == "dead-bank") {
+        const auto bank = parse_count(v);
+        if (!bank || *bank > 127)
+            return bad_value("an 8 KB bank of the card space, 0 to 127");
+        faults.dead_bank = static_cast<std::uint32_t>(*bank);
     } else if (key == "flip") {
         // N[:SEED[:FROM]], FROM a card address in hex
         const std::size_t colon = v.find(':');

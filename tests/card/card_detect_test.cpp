@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "card/card_detect.h"
+#include "card/detection_reads.h"
 #include "device/commands.h"
 #include "sim/crc32_forcing.h"
 #include "sim/demo_cards.h"
@@ -157,7 +158,8 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
         const LinkCost cost = link_cost(*reader);
         EXPECT_LE(cost.longest_read, 1024u);
         if (!e.present || !e.stable) {
-            EXPECT_EQ(cost.bytes, 2 * (72 + 1024)) << "a failed card is given up after the double read";
+            EXPECT_LE(cost.bytes, DetectionReads::most_readings * (72 + 1024))
+                << "a failed card is given up once its first kilobyte never read the same twice";
             continue;
         }
         EXPECT_EQ(d.size, e.size);
@@ -169,16 +171,17 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
         EXPECT_TRUE(std::equal(d.first_block.begin(), d.first_block.end(), rom.begin()))
             << "the first kilobyte in normal order";
         // Under 0.1 s on the 1,000,000-baud link (10 us a byte), except where the region check
-        // had to be looked for.
+        // had to be looked for (the first 32 KB, twice when it is not there).
         if (c.name.find("ambiguous") == std::string::npos)
             EXPECT_LT(cost.bytes, 10000);
         else
-            EXPECT_LT(cost.bytes, 40000);
+            EXPECT_LT(cost.bytes, 80000);
     }
 }
 
-TEST(CardDetection, LinkFailureIsReportedAsSuch)
+TEST(CardDetection, ShortAnswersAreReadAgainAndSilenceIsATimeOut)
 {
+    // A block that comes short once is read again: the card is told as it is.
     for (const long block : {0L, 1L, 6L}) {
         SCOPED_TRACE(block);
         ReaderFaults faults;
@@ -187,7 +190,19 @@ TEST(CardDetection, LinkFailureIsReportedAsSuch)
         test::SimReader reader(synthetic(512 * kib), faults);
         ASSERT_TRUE(reader.port.open_port());
         const CardDetection d = detect_card(&reader.port);
+        EXPECT_EQ(d.result, 1);
+        EXPECT_EQ(d.size, 512 * kib);
+    }
+    // A reader that falls silent part of the way is a time-out that says what did not answer.
+    for (const long block : {0L, 1L, 6L}) {
+        SCOPED_TRACE(block);
+        ReaderFaults faults;
+        faults.stall_after_blocks = block;
+        test::SimReader reader(synthetic(512 * kib), faults);
+        ASSERT_TRUE(reader.port.open_port());
+        const CardDetection d = detect_card(&reader.port);
         EXPECT_EQ(d.result, -1);
+        EXPECT_NE(d.reason.find("stopped answering"), std::string::npos) << d.reason;
         EXPECT_FALSE(d.problem().has_value());
     }
 }

@@ -152,7 +152,8 @@ TEST_F(CartInfoTest, HeaderThatCannotBeReadWholeIsReportedNotLookedUp)
     short_port.rom = port.rom;
     short_port.data_limit = 300;
     report = run_cart_info(&short_port);
-    EXPECT_EQ(report.result, -1);
+    // Read again, short every time: the stream would not come whole, which is no fact.
+    EXPECT_EQ(report.result, 0);
     EXPECT_EQ(report.lines.size(), 2u);
     EXPECT_FALSE(report.found_size.has_value());
     EXPECT_FALSE(short_port.is_open);

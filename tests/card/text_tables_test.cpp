@@ -20,9 +20,9 @@ TEST(ParseRomSize, AcceptsWhatAUserWrites)
         {"32K", 32768},      {"32k", 32768},      {"128K", 131072},   {"256KB", 262144},
         {"384 KB", 393216},  {"384KB", 393216},   {"384k", 393216},   {"384 kb", 393216},
         {"512K", 524288},    {"768K", 786432},    {"1024K", 1048576}, {"2560K", 2621440},
-        {"393216", 393216},  {"2621440", 2621440}, {"0", 0},
+        {"393216", 393216},  {"2621440", 2621440},
         // Sizes no card has, and words that are no size at all.
-        {"64K", std::nullopt}, {"0K", std::nullopt}, {"1000000", std::nullopt}, {"", std::nullopt},
+        {"64K", std::nullopt}, {"0", std::nullopt}, {"0K", std::nullopt}, {"1000000", std::nullopt}, {"", std::nullopt},
         {"K", std::nullopt},   {"384", std::nullopt}, {"384  KB", std::nullopt}, {"384KiB", std::nullopt},
         {"-32K", std::nullopt}, {"32M", std::nullopt}, {"automatic", std::nullopt},
         {"99999999999999999999K", std::nullopt},

@@ -90,6 +90,7 @@ TEST(CliArguments, RejectsBadCommandLinesWithAReason)
         {"read"},
         {"read", "a", "b"},
         {"read", "--size", "64K", "x"},
+        {"read", "--size", "0", "x"},
         {"read", "--size"},
         {"info", "--force"},
         {"identify", "--size", "32K", "x"},

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "dump/dump_session.h"
+#include "dump/part_file.h"
 #include "catalog/game_db.h"
 #include "catalog/image_hashes.h"
 #include "device/result_codes.h"
@@ -205,16 +207,28 @@ TEST_F(DumpSessionTest, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
 
 TEST_F(DumpSessionTest, AnUnstableCardFailsWithWhereAndWhatToDo)
 {
+    // Every reading from 0xD0000 up differs somewhere: above everything detection reads, so the
+    // second reading is where it shows.
     ReaderFaults faults;
-    faults.flip_one_in = 1; // every reading of every block from 0x6000 up differs somewhere
-    faults.flip_from = 0x6000;
-    test::SimReader reader(card_of_size(0x8000), faults);
-    const DumpOutcome outcome = dump(reader, request_for("unstable.pce", 0x8000));
+    faults.flip_one_in = 1;
+    faults.flip_from = 0xD0000;
+    test::SimReader reader(card_of_size(0x100000), faults);
+    DumpOutcome outcome = dump(reader, request_for("unstable.pce", 0));
     EXPECT_EQ(outcome.result, result_failure);
-    EXPECT_EQ(outcome.reason, "unstable reading at 0x006000: clean the contacts and reseat the card");
+    EXPECT_EQ(outcome.reason, "unstable reading at 0x0D0000: clean the contacts and reseat the card");
     EXPECT_FALSE(fs::exists(path("unstable.pce")));
     EXPECT_EQ(outcome.part_file, path("unstable.pce.part"));
     EXPECT_TRUE(fs::exists(outcome.part_file));
+
+    // From 0x6000 up on a 32 KB card: detection's own reads never agree, and nothing is left.
+    faults.flip_from = 0x6000;
+    test::SimReader small(card_of_size(0x8000), faults);
+    outcome = dump(small, request_for("unstable-early.pce", 0x8000));
+    EXPECT_EQ(outcome.result, result_failure);
+    EXPECT_EQ(outcome.reason, "The card reads differently from one read to the next: clean the contacts and "
+                              "reseat the card.");
+    EXPECT_TRUE(outcome.part_file.empty());
+    EXPECT_FALSE(fs::exists(path("unstable-early.pce.part")));
 }
 
 TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
@@ -273,6 +287,140 @@ TEST_F(DumpSessionTest, TheReportHoldsWhatACollectorNeeds)
     const DumpOutcome refused = dump(again, request_for("game.pce", 0x8000));
     EXPECT_EQ(refused.result, result_file_open_error);
     EXPECT_EQ(read_text(path("game.txt")), report);
+}
+
+TEST_F(DumpSessionTest, OneDumpPerTargetAndTheHashesAreTheFileOnDisk)
+{
+    // A second dump to the same file, started while the first is reading: it stops at once,
+    // before it asks the reader anything, and the first ends with its own bytes on disk.
+    const auto run = [&](test::SimReader& reader, const DumpRequest& request, const std::function<void()>& meanwhile) {
+        EXPECT_TRUE(reader.port.open_port());
+        std::atomic_bool cancel{false};
+        bool done = false;
+        DumpSessionCallbacks callbacks;
+        callbacks.progress = [&](DumpPhase, std::int32_t, std::int32_t) {
+            if (!done && meanwhile)
+                meanwhile();
+            done = true;
+        };
+        return run_dump_session(&reader.port, request, database, callbacks, cancel);
+    };
+    const auto on_disk_sha256 = [&](const std::string& file) {
+        const auto bytes = read_file(file);
+        return hash_image(bytes.data(), bytes.size()).sha256;
+    };
+
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "no --force");
+        test::SimReader first(card_of_size(0x8000));
+        test::SimReader second(card_of_size(0x20000));
+        DumpRequest request = request_for("same.pce", 0);
+        request.replace_existing = force;
+        DumpOutcome refused;
+        const DumpOutcome outcome = run(first, request, [&] { refused = run(second, request, {}); });
+        EXPECT_EQ(refused.result, result_file_open_error);
+        EXPECT_EQ(refused.reason.rfind("another dump is writing " + path("same.pce"), 0), 0u) << refused.reason;
+        EXPECT_TRUE(second.commands().empty()) << "the second dump asked the reader something";
+        ASSERT_TRUE(outcome.complete()) << outcome.reason;
+        EXPECT_EQ(read_file(path("same.pce")), first.rom());
+        EXPECT_EQ(outcome.hashes.sha256, on_disk_sha256(path("same.pce")));
+        EXPECT_FALSE(fs::exists(path("same.pce.part")));
+        fs::remove(path("same.pce"));
+        fs::remove(path("same.txt"));
+    }
+
+    // A part file nobody holds (a run that was killed) is replaced.
+    std::ofstream(path("stale.pce.part")) << "left by a crash";
+    test::SimReader reader(card_of_size(0x8000));
+    DumpOutcome outcome = dump(reader, request_for("stale.pce", 0));
+    ASSERT_TRUE(outcome.complete()) << outcome.reason;
+    EXPECT_EQ(read_file(path("stale.pce")), reader.rom());
+    EXPECT_FALSE(fs::exists(path("stale.pce.part")));
+
+    // With --force, a file another program puts under the name while the dump runs is not the
+    // one the dump may replace: it stays, and so does the part.
+    test::SimReader third(card_of_size(0x8000));
+    DumpRequest forced = request_for("appears.pce", 0);
+    forced.replace_existing = true;
+    outcome = run(third, forced, [&] { std::ofstream(path("appears.pce")) << "another program"; });
+    EXPECT_EQ(outcome.result, result_file_open_error);
+    EXPECT_EQ(read_text(path("appears.pce")), "another program");
+    EXPECT_EQ(outcome.part_file, path("appears.pce.part"));
+    EXPECT_EQ(read_file(outcome.part_file), third.rom());
+
+    // Two dumps of one card into one folder: the one that ends last finds the name taken.
+    QTemporaryDir folder;
+    DumpRequest into = request_for("", 0);
+    into.file.clear();
+    into.into_folder = folder.path().toStdString();
+    test::SimReader one(card_of_size(0x8000));
+    test::SimReader other(card_of_size(0x8000));
+    DumpOutcome inner;
+    outcome = run(one, into, [&] { inner = run(other, into, {}); });
+    ASSERT_TRUE(inner.complete()) << inner.reason;
+    EXPECT_EQ(inner.hashes.sha256, on_disk_sha256(inner.file));
+    EXPECT_EQ(outcome.result, result_file_open_error);
+    EXPECT_NE(outcome.reason.find("already exists"), std::string::npos) << outcome.reason;
+}
+
+TEST_F(DumpSessionTest, ANameTooLongForItsPartFileGetsAShorterOne)
+{
+    const std::string name = std::string(251, 'n') + ".pce"; // 255 bytes: the longest name there is
+    test::SimReader reader(card_of_size(0x8000));
+    DumpRequest request = request_for(name, 0);
+    std::string part;
+    DumpSessionCallbacks callbacks;
+    callbacks.started = [&](const DumpOutcome& so_far) { part = so_far.part_file; };
+    ASSERT_TRUE(reader.port.open_port());
+    std::atomic_bool cancel{false};
+    const DumpOutcome outcome = run_dump_session(&reader.port, request, database, callbacks, cancel);
+    ASSERT_TRUE(outcome.complete()) << outcome.reason;
+    EXPECT_EQ(read_file(path(name)), reader.rom());
+    EXPECT_EQ(fs::path(part).parent_path(), fs::path(path(name)).parent_path());
+    EXPECT_LE(fs::path(part).filename().string().size(), 255u);
+    EXPECT_EQ(fs::path(part).filename().string().substr(0, 200), name.substr(0, 200));
+    EXPECT_EQ(part, part_path_for(path(name))) << "two dumps to one long name meet at one part file";
+}
+
+TEST_F(DumpSessionTest, WhatTheSecondReadingCannotSeeIsSaid)
+{
+    const auto with = [](auto set) {
+        ReaderFaults faults;
+        set(faults);
+        return faults;
+    };
+    const struct {
+        const char* name;
+        ReaderFaults faults;
+        std::int32_t size;
+        const char* warning;
+    } cases[] = {
+        {"data line 3 stuck at 0", with([](ReaderFaults& f) { f.stuck_bit = 3; }), 0, "data bit 3 is 0 in every byte"},
+        {"data line 6 stuck at 1", with([](ReaderFaults& f) {
+             f.stuck_bit = 6;
+             f.stuck_bit_value = true;
+         }),
+         0, "data bit 6 is 1 in every byte"},
+        {"dead bank 5", with([](ReaderFaults& f) { f.dead_bank = 5; }), 0,
+         "8 KB bank 0x05 (image bytes 0x00A000-0x00BFFF) hold nothing but 0xFF"},
+        {"512 KB chosen for a 256 KB card", {}, 0x80000, "repeat those from 0x000000 as a 256 KB card's mirror"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SimReader reader(card_of_size(c.size ? 0x40000 : 0x20000), c.faults);
+        const DumpOutcome outcome = dump(reader, request_for("look.pce", c.size));
+        ASSERT_TRUE(outcome.complete()) << outcome.reason;
+        ASSERT_EQ(outcome.warnings.size(), 1u);
+        EXPECT_NE(outcome.warnings[0].find(c.warning), std::string::npos) << outcome.warnings[0];
+        EXPECT_NE(read_text(outcome.report_file).find("Warning:        " + outcome.warnings[0]), std::string::npos);
+        fs::remove(path("look.pce"));
+        fs::remove(path("look.txt"));
+    }
+    // A clean card has nothing to say.
+    test::SimReader clean(card_of_size(0x20000));
+    const DumpOutcome outcome = dump(clean, request_for("look.pce", 0));
+    ASSERT_TRUE(outcome.complete()) << outcome.reason;
+    EXPECT_TRUE(outcome.warnings.empty());
 }
 
 TEST(DumpFileName, ListNameThenHeaderTitleThenCrc)

@@ -115,7 +115,7 @@ TEST(CartInfo, EmptySlotIsSaidInPlainWords)
     EXPECT_EQ(gui.settings_box->rom_size, 32768) << "nothing was detected to select";
 }
 
-TEST(CartInfo, FailedDeviceQueryPrintsOnlyItsResult)
+TEST(CartInfo, FailedDeviceQueryPrintsWhatDidNotAnswerAndItsResult)
 {
     {
         SCOPED_TRACE("no device");
@@ -132,7 +132,9 @@ TEST(CartInfo, FailedDeviceQueryPrintsOnlyItsResult)
         config.faults.status_byte = 0xAA;
         guitest::SimReader reader(zorvi::make_demo_card(), config);
         TestGui gui(&reader.port);
-        EXPECT_EQ(cart_info_lines(gui), (QStringList{">Operation failure.", "<hr>"}));
+        EXPECT_EQ(cart_info_lines(gui), (QStringList{"the reader did not answer its device query: check that it is "
+                                                     "plugged in and that the address is the reader's",
+                                                     ">Operation failure.", "<hr>"}));
         EXPECT_FALSE(reader.port.is_open());
         EXPECT_EQ(gui.settings_box->rom_size, 0);
     }

@@ -1,0 +1,68 @@
+#include "card/detection_reads.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "device/in_step_link.h"
+#include "device/result_codes.h"
+
+namespace zorvi {
+
+bool DetectionReads::fetch(std::uint32_t address, unsigned char* out, int length)
+{
+    if (result_ != result_success || unstable_)
+        return false;
+    BlockSource source;
+    source.address = static_cast<std::int32_t>(address);
+    const int result = link_.fetch(source, out, length);
+    if (result != result_success) {
+        result_ = result;
+        why_ = link_.why();
+        return false;
+    }
+    return true;
+}
+
+bool DetectionReads::read_once(std::uint32_t address, unsigned char* out, int length)
+{
+    return fetch(address, out, length);
+}
+
+bool DetectionReads::read_or_match(std::uint32_t address, unsigned char* out, int length,
+                                   const unsigned char* expected)
+{
+    const auto size = static_cast<std::size_t>(length);
+    readings_.clear();
+    std::vector<unsigned char> reading(size);
+    while (static_cast<int>(readings_.size()) < most_readings) {
+        if (!fetch(address, reading.data(), length))
+            return false;
+        const bool agrees = (readings_.empty() && expected && std::memcmp(reading.data(), expected, size) == 0) ||
+                            std::find(readings_.begin(), readings_.end(), reading) != readings_.end();
+        if (agrees) {
+            std::copy(reading.begin(), reading.end(), out);
+            return true;
+        }
+        readings_.push_back(reading);
+    }
+    unstable_ = true;
+    return false;
+}
+
+bool DetectionReads::read(std::uint32_t address, unsigned char* out, int length)
+{
+    return read_or_match(address, out, length, nullptr);
+}
+
+bool DetectionReads::read_aligned(std::uint32_t address, unsigned char* out, int length)
+{
+    const std::uint32_t start = address & ~0xFu;
+    const std::uint32_t end = (address + static_cast<std::uint32_t>(length) + 0xFu) & ~0xFu;
+    unsigned char buffer[64] = {};
+    if (end - start > sizeof buffer || !read(start, buffer, static_cast<int>(end - start)))
+        return false;
+    std::copy_n(buffer + (address - start), length, out);
+    return true;
+}
+
+} // namespace zorvi

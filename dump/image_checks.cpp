@@ -1,0 +1,152 @@
+#include "dump/image_checks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace zorvi {
+
+namespace {
+
+constexpr std::int32_t kib = 1024;
+constexpr std::size_t bank_size = 8 * kib; // the console maps the card in 8 KB banks
+constexpr std::size_t block_size = kib;
+
+bool same(const std::vector<unsigned char>& image, std::size_t a, std::size_t b, std::size_t length)
+{
+    return b + length <= image.size() && std::memcmp(image.data() + a, image.data() + b, length) == 0;
+}
+
+std::string kb(std::size_t bytes)
+{
+    return std::to_string(bytes / kib) + " KB";
+}
+
+std::string hex(std::size_t value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*zX", digits, value);
+    return text;
+}
+
+// The finding for one bank: one value throughout, one 1 KB block repeated, or nothing.
+struct BankLook {
+    enum class Kind { varied, one_value, repeated_block } kind = Kind::varied;
+    unsigned char value = 0;
+    bool operator==(const BankLook&) const = default;
+};
+
+BankLook look_at_bank(const std::vector<unsigned char>& image, std::size_t start)
+{
+    BankLook look;
+    for (std::size_t at = start + block_size; at < start + bank_size; at += block_size)
+        if (!same(image, start, at, block_size))
+            return look;
+    const unsigned char first = image[start];
+    const bool one_value = std::all_of(image.begin() + static_cast<std::ptrdiff_t>(start),
+                                       image.begin() + static_cast<std::ptrdiff_t>(start + block_size),
+                                       [&](unsigned char b) { return b == first; });
+    look.kind = one_value ? BankLook::Kind::one_value : BankLook::Kind::repeated_block;
+    look.value = one_value ? first : 0;
+    return look;
+}
+
+std::string bank_warning(std::size_t first_bank, std::size_t last_bank, const BankLook& look)
+{
+    const std::string where = (first_bank == last_bank ? "8 KB bank " + hex(first_bank, 2)
+                                                       : "8 KB banks " + hex(first_bank, 2) + "-" + hex(last_bank, 2)) +
+                              " (image bytes " + hex(first_bank * bank_size, 6) + "-" +
+                              hex((last_bank + 1) * bank_size - 1, 6) + ")";
+    if (look.kind == BankLook::Kind::one_value)
+        return "the image's " + where + " hold nothing but " + hex(look.value, 2) +
+               ": unused space in some games looks like this, and so does a dead bank of the card or reader";
+    return "the image's " + where + " repeat one 1 KB block throughout: a dead address line of the card or reader "
+                                    "reads like this";
+}
+
+} // namespace
+
+std::optional<std::string> size_contradiction(const std::vector<unsigned char>& image, const DumpPlan& plan)
+{
+    const auto size = static_cast<std::size_t>(plan.size);
+    if (image.size() != size)
+        return std::nullopt;
+    const auto repeat = [&](std::size_t copy, std::size_t original, std::size_t length, std::size_t smaller) {
+        return same(image, original, copy, length)
+                   ? std::optional<std::string>("the image reads as " + kb(size) + ", but its bytes from " +
+                                                hex(copy, 6) + " repeat those from " + hex(original, 6) +
+                                                " as a " + kb(smaller) + " card's mirror would")
+                   : std::nullopt;
+    };
+    switch (plan.layout) {
+    case CardLayout::linear:
+        // 1 MB from a 768 KB card shows its last 256 KB twice; any power of two its halves.
+        if (size == 1024 * kib)
+            if (auto found = repeat(768 * kib, 512 * kib, 256 * kib, 768 * kib))
+                return found;
+        if (size >= 16 * kib && (size & (size - 1)) == 0)
+            return repeat(size / 2, 0, size / 2, size / 2);
+        return std::nullopt;
+    case CardLayout::split_384k:
+        return repeat(256 * kib, 0, 128 * kib, 256 * kib);
+    case CardLayout::split_768k:
+        return repeat(512 * kib, 0, 256 * kib, 512 * kib);
+    case CardLayout::bank_switched: {
+        // Every bank the same as the first: the card has no banks, only its upper half.
+        constexpr std::size_t first_bank = 512 * kib;
+        constexpr std::size_t bank = 512 * kib;
+        if (size <= first_bank + bank)
+            return std::nullopt;
+        for (std::size_t at = first_bank + bank; at + bank <= size; at += bank)
+            if (!same(image, first_bank, at, bank))
+                return std::nullopt;
+        return "the image reads as " + kb(size) + ", but every 512 KB bank from " + hex(first_bank, 6) +
+               " on is the same: the card switches no banks";
+    }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> image_warnings(const std::vector<unsigned char>& image)
+{
+    std::vector<std::string> warnings;
+    if (image.empty())
+        return warnings;
+
+    unsigned char all_ones = 0xFF;
+    unsigned char any_ones = 0x00;
+    for (const unsigned char b : image) {
+        all_ones &= b;
+        any_ones |= b;
+    }
+    // An image of one value has every bit constant; the banks below say that better.
+    if (std::adjacent_find(image.begin(), image.end(), std::not_equal_to<>()) != image.end()) {
+        for (int bit = 0; bit < 8; ++bit) {
+            const unsigned mask = 1u << bit;
+            if ((any_ones & mask) == 0 || (all_ones & mask) != 0)
+                warnings.push_back("data bit " + std::to_string(bit) + " is " + ((all_ones & mask) ? "1" : "0") +
+                                   " in every byte of the image: game code uses every bit, and a data line of "
+                                   "the card or reader stuck at that level reads like this");
+        }
+    }
+
+    // Banks in a row that look alike make one warning.
+    std::optional<std::size_t> run_start;
+    BankLook run_look;
+    const std::size_t banks = image.size() / bank_size;
+    for (std::size_t bank = 0; bank <= banks; ++bank) {
+        const BankLook look = bank < banks ? look_at_bank(image, bank * bank_size) : BankLook{};
+        if (run_start && look == run_look)
+            continue;
+        if (run_start)
+            warnings.push_back(bank_warning(*run_start, bank - 1, run_look));
+        run_start.reset();
+        if (look.kind != BankLook::Kind::varied) {
+            run_start = bank;
+            run_look = look;
+        }
+    }
+    return warnings;
+}
+
+} // namespace zorvi
