@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include <QStandardPaths>
 
@@ -107,6 +108,10 @@ private:
     {
         if (request_.action == BramAction::read && !request_.replace_existing && exists(request_.file))
             return fail(result_file_open_error, request_.file + " already exists; it was left as it is");
+        // Only the file that is there now may be replaced at the end.
+        if (request_.action == BramAction::read)
+            replaceable_ = PartFile::identity_of(request_.file);
+        started_at_ = std::time(nullptr);
         if (request_.action == BramAction::write && !request_.force) {
             const auto problems = bram_image_problems(request_.image, request_.bank);
             if (!problems.empty()) {
@@ -266,11 +271,15 @@ private:
         const std::size_t offset = request_.bank == 0 ? 0 : static_cast<std::size_t>(request_.bank - 1) * bram_bank_size;
         const std::size_t size = request_.bank == 0 ? bram_total_size : bram_bank_size;
         std::string error;
-        if (!part_.create_for(request_.file, &error))
-            return fail(result_file_open_error, error);
+        switch (part_.create_for(request_.file, &error)) {
+        case PartFile::Create::created: break;
+        case PartFile::Create::busy:
+            return fail(result_file_open_error, "another copy into " + request_.file + " is running");
+        case PartFile::Create::failed: return fail(result_file_open_error, error);
+        }
         if (!part_.write_at(0, out_.ram.data() + offset, size))
-            return fail(result_file_write_error, "cannot write " + part_.path());
-        switch (part_.commit(request_.file, request_.replace_existing, &error)) {
+            return fail(result_file_write_error, "cannot write " + part_.path() + ": " + part_.io_error());
+        switch (part_.commit(request_.file, request_.replace_existing, replaceable_, started_at_, &error)) {
         case PartFile::Commit::done: out_.file = request_.file; return result_success;
         case PartFile::Commit::exists:
             return fail(result_file_open_error, request_.file + " already exists; it was left as it is");
@@ -294,13 +303,17 @@ private:
             const std::string name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".bram";
             PartFile backup;
             std::string error;
-            if (!backup.create_for(name, &error) || !backup.write_at(0, out_.ram.data(), out_.ram.size())) {
+            const PartFile::Create created = backup.create_for(name, &error);
+            if (created == PartFile::Create::busy)
+                continue;
+            if (created != PartFile::Create::created || !backup.write_at(0, out_.ram.data(), out_.ram.size())) {
+                if (error.empty())
+                    error = backup.io_error();
                 backup.discard();
                 return fail(result_file_write_error,
-                            "cannot write the backup " + name + (error.empty() ? "" : ": " + error) +
-                                ". Nothing was written to the card.");
+                            "cannot write the backup " + name + ": " + error + ". Nothing was written to the card.");
             }
-            switch (backup.commit(name, false, &error)) {
+            switch (backup.commit(name, false, std::nullopt, std::time(nullptr), &error)) {
             case PartFile::Commit::done: out_.backup_file = name; return result_success;
             case PartFile::Commit::exists: backup.discard(); continue;
             case PartFile::Commit::failed:
@@ -427,6 +440,8 @@ private:
     BramOutcome out_;
     bool unlocked_ = false;
     bool reader_silent_ = false;
+    std::optional<PartFile::Identity> replaceable_;
+    std::time_t started_at_ = 0;
 };
 
 } // namespace
