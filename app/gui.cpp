@@ -279,6 +279,8 @@ void Gui::dump_finished(int err)
     if (outcome.complete()) {
         const auto translate = [](const char* text) { return QCoreApplication::translate("Gui", text); };
         console->print(zorvi::verdict_line(outcome.verdict, translate));
+        if (const QString details = zorvi::verdict_details_line(outcome.verdict, translate); !details.isEmpty())
+            console->print(details);
         console->print(tr("File: %1").arg(QFile::decodeName(outcome.file.c_str())));
         console->print(tr("CRC-32: %1  SHA-1: %2")
                            .arg(QString::fromStdString(zorvi::crc32_hex(outcome.hashes.crc32)),

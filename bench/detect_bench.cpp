@@ -25,12 +25,12 @@ namespace {
 
 using namespace zorvi;
 
-double link_seconds_for(const std::vector<ReceivedCommand>& commands)
+double link_bytes_for(const std::vector<ReceivedCommand>& commands)
 {
     double bytes = 0;
     for (const ReceivedCommand& c : commands)
         bytes += 72 + (c.command == 0xA0 ? c.length : 1);
-    return bytes * 10e-6;
+    return bytes;
 }
 
 HuCard us(HuCard card)
@@ -89,11 +89,13 @@ void Detection(benchmark::State& state)
         port.close_port();
         if (d.result != 1 || d.size == 0)
             state.SkipWithError("detection failed");
-        link = link_seconds_for(model->received_commands());
+        link = link_bytes_for(model->received_commands());
         state.SetIterationTime(wall);
     }
     // The wall time is the benchmark's own time column (the mean of the iterations).
-    state.counters["link_ms"] = link * 1e3;
+    // Ten bit times a byte at 1,000,000 baud.
+    state.counters["link_bytes"] = link;
+    state.counters["link_ms"] = link * 10e-6 * 1e3;
 }
 BENCHMARK(Detection)->DenseRange(0, std::size(detection_cards) - 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

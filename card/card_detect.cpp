@@ -102,9 +102,15 @@ bool varied(const unsigned char* window)
 struct WindowPair {
     std::array<unsigned char, window_size> first{};
     std::array<unsigned char, window_size> second{};
+    // Never read the same twice: no ROM answers there (registers, an open bus). Such a window
+    // equals nothing and is evidence of nothing.
+    bool changing = false;
 
-    bool operator==(const WindowPair&) const = default;
-    bool is_evidence() const { return varied(first.data()) && varied(second.data()); }
+    bool operator==(const WindowPair& other) const
+    {
+        return !changing && !other.changing && first == other.first && second == other.second;
+    }
+    bool is_evidence() const { return !changing && varied(first.data()) && varied(second.data()); }
 };
 
 // `text` at `address` in normal order; `bytes` are as read, `reverse` when the card is a US one.
@@ -249,10 +255,23 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
     // A window that equals the one it is compared with is confirmed by that; one that differs is
     // read again, since a wrong bit would otherwise turn a mirror into a larger size.
     const auto windows_at = [&](std::uint32_t address, WindowPair* pair, const WindowPair& expected) {
-        return reader.read_or_match(address + static_cast<std::uint32_t>(first_offset), pair->first.data(),
-                                    window_size, expected.first.data()) &&
-               reader.read_or_match(address + second_offset, pair->second.data(), window_size,
-                                    expected.second.data());
+        const DetectionReads::Probe first_window = reader.probe(address + static_cast<std::uint32_t>(first_offset),
+                                                                pair->first.data(), window_size,
+                                                                expected.first.data());
+        if (first_window == DetectionReads::Probe::failed)
+            return false;
+        const DetectionReads::Probe second_window =
+            reader.probe(address + second_offset, pair->second.data(), window_size, expected.second.data());
+        if (second_window == DetectionReads::Probe::failed)
+            return false;
+        pair->changing = first_window == DetectionReads::Probe::changing ||
+                         second_window == DetectionReads::Probe::changing;
+        // Only the upper half holds RAM or registers on some cards; below, every card has ROM.
+        if (pair->changing && address < upper_half) {
+            reader.mark_unstable();
+            return false;
+        }
+        return true;
     };
     WindowPair at[probe_count];
     bool mirror[probe_count] = {};
@@ -309,7 +328,7 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
         if (upper_mirrored_at_top) {
             d.size = 768 * kib;
             d.layout = CardLayout::split_768k;
-        } else if (upper != top) {
+        } else if (!upper.changing && !top.changing && upper != top) {
             d.size = 1024 * kib;
             d.layout = CardLayout::linear;
         }

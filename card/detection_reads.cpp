@@ -28,25 +28,34 @@ bool DetectionReads::read_once(std::uint32_t address, unsigned char* out, int le
     return fetch(address, out, length);
 }
 
-bool DetectionReads::read_or_match(std::uint32_t address, unsigned char* out, int length,
-                                   const unsigned char* expected)
+DetectionReads::Probe DetectionReads::probe(std::uint32_t address, unsigned char* out, int length,
+                                            const unsigned char* expected)
 {
     const auto size = static_cast<std::size_t>(length);
     readings_.clear();
     std::vector<unsigned char> reading(size);
     while (static_cast<int>(readings_.size()) < most_readings) {
         if (!fetch(address, reading.data(), length))
-            return false;
+            return Probe::failed;
         const bool agrees = (readings_.empty() && expected && std::memcmp(reading.data(), expected, size) == 0) ||
                             std::find(readings_.begin(), readings_.end(), reading) != readings_.end();
         if (agrees) {
             std::copy(reading.begin(), reading.end(), out);
-            return true;
+            return Probe::confirmed;
         }
         readings_.push_back(reading);
     }
-    unstable_ = true;
-    return false;
+    std::copy(readings_.front().begin(), readings_.front().end(), out);
+    return Probe::changing;
+}
+
+bool DetectionReads::read_or_match(std::uint32_t address, unsigned char* out, int length,
+                                   const unsigned char* expected)
+{
+    const Probe probed = probe(address, out, length, expected);
+    if (probed == Probe::changing)
+        unstable_ = true;
+    return probed == Probe::confirmed;
 }
 
 bool DetectionReads::read(std::uint32_t address, unsigned char* out, int length)

@@ -28,6 +28,12 @@ public:
     // The same, but a first reading equal to `expected` (bytes confirmed already) needs no
     // second one.
     bool read_or_match(std::uint32_t address, unsigned char* out, int length, const unsigned char* expected);
+    // The same, for bytes that need not be ROM (a probe where some cards have RAM or registers):
+    // readings that never agree leave the reads usable and return `changing`.
+    enum class Probe { confirmed, changing, failed };
+    Probe probe(std::uint32_t address, unsigned char* out, int length, const unsigned char* expected);
+    // For a probe whose bytes had to be ROM after all: the card is unstable.
+    void mark_unstable() { unstable_ = true; }
     // One reading, unconfirmed: for a search whose finding is confirmed on its own.
     bool read_once(std::uint32_t address, unsigned char* out, int length);
     // A confirmed read of a few bytes inside a read aligned to 16 bytes: the reader's firmware

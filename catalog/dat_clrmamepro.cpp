@@ -1,5 +1,4 @@
-#include <cctype>
-#include <optional>
+#include <string_view>
 
 #include "catalog/dat_formats.h"
 
@@ -7,95 +6,170 @@ namespace zorvi {
 
 namespace {
 
-// The text is a tree of `key value` pairs, where a value is a word, a quoted string or a
-// parenthesised block of further pairs.
-struct Node {
-    std::string key;
-    std::string value; // for a word or a string
-    std::vector<Node> children;
-    bool block = false;
-    long long line = 0;
-};
-
 // Nothing in a game list nests deeper than a rom inside a game; a deeper file is not one, and the
 // limit keeps a hostile file from exhausting the stack.
 constexpr int max_depth = 8;
 
+// The text is a tree of `key value` pairs, where a value is a word, a quoted string or a
+// parenthesised block of further pairs. It is read in one pass, keeping only what makes entries:
+// the header's name and version, and each game's name and ROMs, so time and memory grow with the
+// entries, never with what else the file holds.
 class Reader {
 public:
-    explicit Reader(const QByteArray& text)
+    Reader(const QByteArray& text, ParsedList* parsed)
         : text_(text)
+        , parsed_(parsed)
     {
     }
 
-    // The top level: pairs up to the end of the text.
-    std::optional<std::vector<Node>> read_all()
+    // False (with error()) when the file's structure is broken.
+    bool read_all()
     {
-        std::vector<Node> nodes;
-        if (!read_pairs(&nodes, 0))
-            return std::nullopt;
-        return nodes;
+        Scope top;
+        top.role = Role::top;
+        return read_pairs(&top, 0);
     }
+    long long error_line() const { return error_line_; }
     const std::string& error() const { return error_; }
 
 private:
     enum class Kind { end, open, close, word, string };
+    // A token's text is a view into the file's bytes: most are dropped unseen, so none is copied
+    // until a pair worth keeping takes it.
     struct Token {
         Kind kind = Kind::end;
-        std::string text;
+        std::string_view text;
         long long line = 0;
+    };
+    enum class Role { top, header, game, rom, skipped };
+    // What one block keeps of its pairs.
+    struct Scope {
+        Role role = Role::skipped;
+        std::string name, version; // a game's name; the header's name and version
+        RomFields rom;
+        std::vector<RomFields> roms; // a game's, made entries at its end
     };
 
     bool fail(long long line, const std::string& what)
     {
-        error_ = std::to_string(line) + ": " + what;
+        error_line_ = line;
+        error_ = what;
         return false;
     }
 
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
     bool next(Token* token)
     {
-        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) {
-            if (text_[pos_] == '\n')
+        const qsizetype size = text_.size();
+        const char* const bytes = text_.constData();
+        while (pos_ < size && blank(bytes[pos_])) {
+            if (bytes[pos_] == '\n')
                 ++line_;
             ++pos_;
         }
         token->line = line_;
-        token->text.clear();
-        if (pos_ >= text_.size()) {
+        token->text = {};
+        if (pos_ >= size) {
             token->kind = Kind::end;
             return true;
         }
-        const char c = text_[pos_];
+        const char c = bytes[pos_];
         if (c == '(' || c == ')') {
             token->kind = c == '(' ? Kind::open : Kind::close;
             ++pos_;
             return true;
         }
         if (c == '"') {
-            const qsizetype close = text_.indexOf('"', pos_ + 1);
-            const qsizetype newline = text_.indexOf('\n', pos_ + 1);
-            if (close < 0 || (newline >= 0 && newline < close))
+            qsizetype close = pos_ + 1;
+            while (close < size && bytes[close] != '"' && bytes[close] != '\n')
+                ++close;
+            if (close >= size || bytes[close] != '"')
                 return fail(line_, "a quoted text is not closed on its line");
             token->kind = Kind::string;
-            token->text = text_.mid(pos_ + 1, close - pos_ - 1).toStdString();
+            token->text = std::string_view(bytes + pos_ + 1, static_cast<std::size_t>(close - pos_ - 1));
             pos_ = close + 1;
             return true;
         }
         const qsizetype start = pos_;
-        while (pos_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[pos_])) && text_[pos_] != '('
-            && text_[pos_] != ')' && text_[pos_] != '"')
+        while (pos_ < size && !blank(bytes[pos_]) && bytes[pos_] != '(' && bytes[pos_] != ')' && bytes[pos_] != '"')
             ++pos_;
         token->kind = Kind::word;
-        token->text = text_.mid(start, pos_ - start).toStdString();
+        token->text = std::string_view(bytes + start, static_cast<std::size_t>(pos_ - start));
         return true;
     }
 
+    static Role role_inside(Role outer, std::string_view key)
+    {
+        if (outer == Role::top && key == "clrmamepro")
+            return Role::header;
+        if (outer == Role::top && (key == "game" || key == "machine"))
+            return Role::game;
+        if (outer == Role::game && key == "rom")
+            return Role::rom;
+        return Role::skipped;
+    }
+
+    // Keeps the first value of each key the scope's role uses.
+    static void take(Scope* scope, std::string_view key, std::string_view value)
+    {
+        const auto first = [&](std::string* field) {
+            if (field->empty())
+                field->assign(value);
+        };
+        switch (scope->role) {
+        case Role::header:
+            if (key == "name")
+                first(&scope->name);
+            else if (key == "version")
+                first(&scope->version);
+            break;
+        case Role::game:
+            if (key == "name")
+                first(&scope->name);
+            break;
+        case Role::rom: {
+            RomFields& rom = scope->rom;
+            std::string* const fields[] = {&rom.rom_name, &rom.size, &rom.crc, &rom.md5, &rom.sha1, &rom.sha256,
+                &rom.status};
+            const char* const keys[] = {"name", "size", "crc", "md5", "sha1", "sha256", "status"};
+            for (std::size_t i = 0; i < std::size(keys); ++i) {
+                if (key == keys[i])
+                    first(fields[i]);
+            }
+            break;
+        }
+        case Role::top:
+        case Role::skipped: break;
+        }
+    }
+
+    // A finished block hands what it kept to the one around it.
+    void close_block(Scope* outer, Scope* inner)
+    {
+        if (inner->role == Role::header) {
+            parsed_->list.name = std::move(inner->name);
+            parsed_->list.version = std::move(inner->version);
+        } else if (inner->role == Role::rom) {
+            if (parsed_->entries.size() + outer->roms.size() <= max_entries_per_list)
+                outer->roms.push_back(std::move(inner->rom));
+        } else if (inner->role == Role::game) {
+            for (RomFields& fields : inner->roms) {
+                fields.game_name = inner->name;
+                GameEntry entry;
+                if (make_entry(fields, &entry, &parsed_->problems) && !parsed_->keep(std::move(entry), fields.line))
+                    break;
+            }
+        }
+    }
+
     // Pairs up to the ")" that closes this block (depth > 0) or the end of the text (depth 0).
-    bool read_pairs(std::vector<Node>* nodes, int depth)
+    bool read_pairs(Scope* scope, int depth)
     {
         const long long opened_at = line_;
+        Token key;
+        Token value;
         for (;;) {
-            Token key;
             if (!next(&key))
                 return false;
             if (key.kind == Kind::end)
@@ -104,93 +178,61 @@ private:
                 return depth > 0 ? true : fail(key.line, "a \")\" closes nothing");
             if (key.kind != Kind::word)
                 return fail(key.line, "a name was expected, found " + describe(key));
-            Token value;
             if (!next(&value))
                 return false;
-            Node node;
-            node.key = key.text;
-            node.line = key.line;
             if (value.kind == Kind::open) {
                 if (depth + 1 > max_depth)
                     return fail(value.line, "blocks nest too deep");
-                node.block = true;
-                if (!read_pairs(&node.children, depth + 1))
+                Scope inner;
+                inner.role = role_inside(scope->role, key.text);
+                inner.rom.line = key.line;
+                if (!read_pairs(&inner, depth + 1))
                     return false;
+                close_block(scope, &inner);
+                if (parsed_->full)
+                    return true;
             } else if (value.kind == Kind::word || value.kind == Kind::string) {
-                node.value = value.text;
+                take(scope, key.text, value.text);
             } else {
-                return fail(value.line, "\"" + key.text + "\" has no value");
+                return fail(value.line, "\"" + describe_text(key.text) + "\" has no value");
             }
-            nodes->push_back(std::move(node));
         }
+    }
+
+    // A hostile file's "word" may be megabytes long.
+    static std::string describe_text(std::string_view text)
+    {
+        constexpr std::size_t shown = 60;
+        return text.size() > shown ? std::string(text.substr(0, shown)) + "..." : std::string(text);
     }
 
     static std::string describe(const Token& token)
     {
+        const std::string text = describe_text(token.text);
         switch (token.kind) {
-        case Kind::string: return "the text \"" + token.text + "\"";
+        case Kind::string: return "the text \"" + text + "\"";
         case Kind::open: return "\"(\"";
-        default: return "\"" + token.text + "\"";
+        default: return "\"" + text + "\"";
         }
     }
 
     const QByteArray& text_;
+    ParsedList* parsed_;
     qsizetype pos_ = 0;
     long long line_ = 1;
+    long long error_line_ = 0;
     std::string error_;
 };
 
-// The value of the first `key` among `nodes` that is not a block; empty when there is none.
-std::string value_of(const std::vector<Node>& nodes, const char* key)
-{
-    for (const Node& node : nodes) {
-        if (!node.block && node.key == key)
-            return node.value;
-    }
-    return {};
-}
-
 } // namespace
 
-ParsedList parse_clrmamepro(const QByteArray& text)
+ParsedList parse_clrmamepro(const QByteArray& utf8)
 {
     ParsedList parsed;
-    Reader reader(text);
-    const auto top = reader.read_all();
-    if (!top) {
-        parsed.problems.push_back(reader.error() + "; the file was not loaded");
-        parsed.rejected = true;
-        return parsed;
-    }
-    for (const Node& node : *top) {
-        if (!node.block)
-            continue;
-        if (node.key == "clrmamepro") {
-            parsed.list.name = value_of(node.children, "name");
-            parsed.list.version = value_of(node.children, "version");
-            continue;
-        }
-        if (node.key != "game" && node.key != "machine")
-            continue;
-        const std::string game_name = value_of(node.children, "name");
-        for (const Node& rom : node.children) {
-            if (!rom.block || rom.key != "rom")
-                continue;
-            RomFields fields;
-            fields.game_name = game_name;
-            fields.rom_name = value_of(rom.children, "name");
-            fields.size = value_of(rom.children, "size");
-            fields.crc = value_of(rom.children, "crc");
-            fields.md5 = value_of(rom.children, "md5");
-            fields.sha1 = value_of(rom.children, "sha1");
-            fields.sha256 = value_of(rom.children, "sha256");
-            fields.status = value_of(rom.children, "status");
-            fields.line = rom.line;
-            GameEntry entry;
-            if (make_entry(fields, &entry, &parsed.problems))
-                parsed.entries.push_back(std::move(entry));
-        }
-    }
+    parsed.list.format = ListFormat::clrmamepro;
+    Reader reader(utf8, &parsed);
+    if (!reader.read_all())
+        parsed.reject(reader.error_line(), reader.error());
     return parsed;
 }
 

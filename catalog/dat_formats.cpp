@@ -12,6 +12,13 @@ namespace zorvi {
 
 namespace {
 
+// A name as a message shows it: a hostile file's "name" may be megabytes long.
+std::string shown(const std::string& name)
+{
+    constexpr std::size_t longest = 80;
+    return name.size() <= longest ? name : name.substr(0, longest) + "...";
+}
+
 bool all_hex(const std::string& text)
 {
     return std::all_of(
@@ -20,13 +27,15 @@ bool all_hex(const std::string& text)
 
 // A digest is either absent or exactly `digits` hex digits.
 bool check_digest(const std::string& value, std::size_t digits, const char* what, const RomFields& fields,
-    std::string* out, std::vector<std::string>* problems)
+    std::string* out, ProblemLog* problems)
 {
     if (value.empty())
         return true;
     if (value.size() != digits || !all_hex(value)) {
-        problems->push_back(std::to_string(fields.line) + ": \"" + fields.rom_name + "\" has a bad " + what + " \""
-            + value + "\" (" + std::to_string(digits) + " hex digits expected); entry skipped");
+        problems->add_made([&] {
+            return std::to_string(fields.line) + ": \"" + shown(fields.rom_name) + "\" has a bad " + what + " \""
+                + shown(value) + "\" (" + std::to_string(digits) + " hex digits expected); entry skipped";
+        });
         return false;
     }
     *out = lower(value);
@@ -35,27 +44,56 @@ bool check_digest(const std::string& value, std::size_t digits, const char* what
 
 } // namespace
 
-bool make_entry(const RomFields& fields, GameEntry* entry, std::vector<std::string>* problems)
+void ProblemLog::add(std::string problem)
+{
+    if (first_.size() < kept)
+        first_.push_back(std::move(problem));
+    else
+        ++more_;
+}
+
+void ParsedList::reject(long long line, const std::string& why)
+{
+    problems.add(std::to_string(line) + ": " + why + "; the file was not loaded");
+    rejected = true;
+    entries.clear();
+}
+
+bool ParsedList::keep(GameEntry entry, long long line)
+{
+    if (entries.size() < max_entries_per_list) {
+        entries.push_back(std::move(entry));
+        return true;
+    }
+    if (!full) {
+        problems.add(std::to_string(line) + ": more than " + std::to_string(max_entries_per_list)
+            + " ROM entries, more than any game list holds; the rest of the file was not read");
+        full = true;
+    }
+    return false;
+}
+
+bool make_entry(const RomFields& fields, GameEntry* entry, ProblemLog* problems)
 {
     if (lower(fields.status) == "nodump")
         return false;
-    const std::string where = std::to_string(fields.line) + ": \"" + fields.rom_name + "\"";
+    const auto where = [&] { return std::to_string(fields.line) + ": \"" + shown(fields.rom_name) + "\""; };
     if (fields.size.empty() || fields.crc.empty()) {
-        problems->push_back(where + " has no " + (fields.size.empty() ? "size" : "crc") + "; entry skipped");
+        problems->add_made([&] { return where() + " has no " + (fields.size.empty() ? "size" : "crc") + "; entry skipped"; });
         return false;
     }
     std::uint64_t size = 0;
     const char* end = fields.size.data() + fields.size.size();
     const auto parsed_size = std::from_chars(fields.size.data(), end, size);
     if (parsed_size.ec != std::errc{} || parsed_size.ptr != end) {
-        problems->push_back(where + " has a bad size \"" + fields.size + "\"; entry skipped");
+        problems->add_made([&] { return where() + " has a bad size \"" + shown(fields.size) + "\"; entry skipped"; });
         return false;
     }
     std::uint32_t crc = 0;
     const char* crc_end = fields.crc.data() + fields.crc.size();
     const auto parsed_crc = std::from_chars(fields.crc.data(), crc_end, crc, 16);
     if (fields.crc.size() > 8 || parsed_crc.ec != std::errc{} || parsed_crc.ptr != crc_end) {
-        problems->push_back(where + " has a bad crc \"" + fields.crc + "\"; entry skipped");
+        problems->add_made([&] { return where() + " has a bad crc \"" + shown(fields.crc) + "\"; entry skipped"; });
         return false;
     }
     GameEntry made;
@@ -67,6 +105,11 @@ bool make_entry(const RomFields& fields, GameEntry* entry, std::vector<std::stri
     made.rom_name = fields.rom_name;
     made.size = size;
     made.crc32 = crc;
+    made.title = fields.title;
+    made.year = fields.year;
+    made.publisher = fields.publisher;
+    made.serial = fields.serial;
+    made.software = fields.software;
     *entry = std::move(made);
     return true;
 }
@@ -74,6 +117,7 @@ bool make_entry(const RomFields& fields, GameEntry* entry, std::vector<std::stri
 ParsedList parse_crc_list(const QByteArray& text)
 {
     ParsedList parsed;
+    parsed.list.format = ListFormat::crc_list;
     long long line_number = 0;
     for (const QByteArray& raw : text.split('\n')) {
         ++line_number;
@@ -88,7 +132,7 @@ ParsedList parse_crc_list(const QByteArray& text)
         fields.crc = line.left(blank).toStdString();
         fields.rom_name = line.mid(blank).trimmed().toStdString();
         if (fields.rom_name.empty()) {
-            parsed.problems.push_back(std::to_string(line_number) + ": a CRC-32 without a name; line skipped");
+            parsed.problems.add(std::to_string(line_number) + ": a CRC-32 without a name; line skipped");
             continue;
         }
         fields.size = "0";
@@ -96,7 +140,8 @@ ParsedList parse_crc_list(const QByteArray& text)
         if (!make_entry(fields, &entry, &parsed.problems))
             continue;
         entry.size_known = false;
-        parsed.entries.push_back(std::move(entry));
+        if (!parsed.keep(std::move(entry), line_number))
+            break;
     }
     return parsed;
 }

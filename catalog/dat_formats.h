@@ -1,41 +1,129 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include <QByteArray>
+#include <QXmlStreamReader>
 
 #include "catalog/game_db.h"
 
 namespace zorvi {
 
-// One list file as read: its header, the entries that were whole, and what was wrong ("LINE:
-// problem", the caller adds the file). `rejected` when the file's structure is broken, in which
-// case no entry of it is kept.
+// What was wrong in one list file ("LINE: problem", the caller adds the file). Only the first few
+// are kept: a file of a million bad entries must not become a million lines on the screen.
+class ProblemLog {
+public:
+    static constexpr std::size_t kept = 20;
+
+    void add(std::string problem);
+    // The same, with the words made only when they will be kept.
+    template <typename Words>
+    void add_made(Words words)
+    {
+        if (first_.size() < kept)
+            first_.push_back(words());
+        else
+            ++more_;
+    }
+    const std::vector<std::string>& first() const { return first_; }
+    std::size_t more() const { return more_; } // problems beyond the first `kept`
+    bool empty() const { return first_.empty(); }
+
+private:
+    std::vector<std::string> first_;
+    std::size_t more_ = 0;
+};
+
+// No list of one console has more than a few thousand ROMs; a file with far more is not a game
+// list and would only fill memory.
+inline constexpr std::size_t max_entries_per_list = 100000;
+// The XML reader takes about a second for 16 MB: an XML list beyond that would stall every run, and
+// no console's list comes near it (MAME's PC Engine list is 170 KB).
+inline constexpr qsizetype largest_xml_list = 16 * 1024 * 1024;
+// A ROM element has a handful of attributes; an element with hundreds is no game list's.
+inline constexpr int max_attributes_per_element = 64;
+
+// One list file as read: its header, the entries that were whole, and what was wrong. `rejected`
+// when the file's structure is broken, in which case no entry of it is kept.
 struct ParsedList {
     GameList list;
     std::vector<GameEntry> entries;
-    std::vector<std::string> problems;
+    ProblemLog problems;
     bool rejected = false;
+    bool full = false; // max_entries_per_list were kept; the rest of the file is not read
+
+    // Refuses the whole file: "LINE: why; the file was not loaded".
+    void reject(long long line, const std::string& why);
+    // Keeps an entry; false (and a problem, once) when the list already holds the most a list may.
+    bool keep(GameEntry entry, long long line);
 };
 
 // The fields of one ROM as a list writes them, before they are checked.
 struct RomFields {
     std::string game_name, rom_name, size, crc, md5, sha1, sha256, status;
+    std::string title, year, publisher, serial, software; // a MAME software list's own facts
     long long line = 0;
 };
 
 // Checks and converts one ROM's fields. Appends a problem and returns false for an entry that
 // can't be used (no size or CRC-32, or a value that isn't one); a "nodump" entry is dropped quietly.
-bool make_entry(const RomFields& fields, GameEntry* entry, std::vector<std::string>* problems);
+bool make_entry(const RomFields& fields, GameEntry* entry, ProblemLog* problems);
+
+// The bytes of a list as UTF-8, whatever the file was written in: a UTF-8 byte order mark is
+// dropped, UTF-16 (with a byte order mark, or plain text that starts with "<" or a letter and a zero
+// byte) is converted. A converted XML file's declaration is blanked out, since it names the old
+// encoding. `encoding` says what the file was, for messages ("UTF-8", "UTF-16LE", "UTF-16BE").
+struct ListText {
+    QByteArray utf8;
+    std::string encoding = "UTF-8";
+};
+ListText decode_list_text(const QByteArray& bytes);
+
+// Whether the first thing in the text (after blanks) is "<".
+bool looks_like_xml(const QByteArray& utf8);
+
+// An XML list's root element and its line, found without parsing the file; `problem` is set (with
+// its line) when the file has an element with more attributes than a list can have, or no element.
+struct XmlOutline {
+    std::string root;
+    long long root_line = 0;
+    std::string problem;
+};
+XmlOutline outline_xml(const QByteArray& utf8);
+
+// Hands an XML reader a list's text a piece at a time, so the reader never holds more than a piece
+// of it decoded, however large the file. Elements' text comes as it is read (Characters), never
+// through readElementText, which cannot wait for the next piece.
+class XmlFeed {
+public:
+    XmlFeed(QXmlStreamReader* xml, const QByteArray& utf8);
+    // The next token; more text is added whenever the reader runs out. EndDocument at the end,
+    // Invalid on an error (the reader's error() says which).
+    QXmlStreamReader::TokenType next();
+
+private:
+    QXmlStreamReader* xml_;
+    const QByteArray& text_;
+    qsizetype given_ = 0;
+};
+
+// The value of one attribute, as UTF-8.
+std::string attribute_value(const QXmlStreamAttributes& attributes, const char* name);
 
 // clrmamepro text: `clrmamepro ( name ".." version ".." ) game ( name ".." rom ( name .. size ..
 // crc .. md5 .. sha1 .. ) )`.
-ParsedList parse_clrmamepro(const QByteArray& text);
+ParsedList parse_clrmamepro(const QByteArray& utf8);
 // Logiqx XML: `<datafile><header><name>..</name><version>..</version></header><game name=".."><rom
 // name=".." size=".." crc=".." md5=".." sha1=".."/></game></datafile>`.
-ParsedList parse_logiqx(const QByteArray& text);
+ParsedList parse_logiqx(const QByteArray& utf8);
+// MAME software list XML: `<softwarelist name=".." description=".."><software name=".."
+// cloneof=".."><description>..</description><year>..</year><publisher>..</publisher><info
+// name="serial" value=".."/><part><dataarea><rom name=".." size=".." crc=".." sha1=".."/>
+// </dataarea></part></software></softwarelist>` (several of them under `<softwarelists>` alike).
+ParsedList parse_mame_software_list(const QByteArray& utf8);
 // A CRC-only list: one "XXXXXXXX<blank>name" a line, '#' starts a comment line.
-ParsedList parse_crc_list(const QByteArray& text);
+ParsedList parse_crc_list(const QByteArray& utf8);
 
 } // namespace zorvi

@@ -1,31 +1,28 @@
-#include <QXmlStreamReader>
-
 #include "catalog/dat_formats.h"
 
 namespace zorvi {
 
-namespace {
-
-std::string attribute(const QXmlStreamReader& xml, const char* name)
-{
-    return xml.attributes().value(QLatin1String(name)).toString().toStdString();
-}
-
-} // namespace
-
-ParsedList parse_logiqx(const QByteArray& text)
+ParsedList parse_logiqx(const QByteArray& utf8)
 {
     ParsedList parsed;
-    QXmlStreamReader xml(text);
+    parsed.list.format = ListFormat::logiqx;
+    QXmlStreamReader xml;
+    xml.setNamespaceProcessing(false);
+    XmlFeed feed(&xml, utf8);
     std::string game_name;
     bool in_header = false;
-    bool saw_datafile = false;
-    std::vector<GameEntry> entries;
-    std::vector<std::string> entry_problems;
+    std::string* text = nullptr; // the header field whose text is being read
 
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
+    for (QXmlStreamReader::TokenType token = feed.next();
+         token != QXmlStreamReader::EndDocument && token != QXmlStreamReader::Invalid && !parsed.full;
+         token = feed.next()) {
+        if (token == QXmlStreamReader::Characters) {
+            if (text != nullptr)
+                *text += xml.text().toUtf8().toStdString();
+            continue;
+        }
         if (token == QXmlStreamReader::EndElement) {
+            text = nullptr;
             if (xml.name() == QLatin1String("header"))
                 in_header = false;
             else if (xml.name() == QLatin1String("game") || xml.name() == QLatin1String("machine"))
@@ -34,47 +31,39 @@ ParsedList parse_logiqx(const QByteArray& text)
         }
         if (token != QXmlStreamReader::StartElement)
             continue;
+        text = nullptr;
         const QStringView element = xml.name();
-        if (element == QLatin1String("datafile")) {
-            saw_datafile = true;
-        } else if (element == QLatin1String("header")) {
+        if (element == QLatin1String("header")) {
             in_header = true;
-        } else if (in_header && (element == QLatin1String("name") || element == QLatin1String("version"))) {
-            const bool is_name = element == QLatin1String("name");
-            const std::string value = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed().toStdString();
-            (is_name ? parsed.list.name : parsed.list.version) = value;
+        } else if (in_header && element == QLatin1String("name")) {
+            text = &parsed.list.name;
+        } else if (in_header && element == QLatin1String("version")) {
+            text = &parsed.list.version;
         } else if (element == QLatin1String("game") || element == QLatin1String("machine")) {
-            game_name = attribute(xml, "name");
+            game_name = attribute_value(xml.attributes(), "name");
         } else if (element == QLatin1String("rom")) {
+            const QXmlStreamAttributes attributes = xml.attributes();
             RomFields fields;
             fields.game_name = game_name;
-            fields.rom_name = attribute(xml, "name");
-            fields.size = attribute(xml, "size");
-            fields.crc = attribute(xml, "crc");
-            fields.md5 = attribute(xml, "md5");
-            fields.sha1 = attribute(xml, "sha1");
-            fields.sha256 = attribute(xml, "sha256");
-            fields.status = attribute(xml, "status");
+            fields.rom_name = attribute_value(attributes, "name");
+            fields.size = attribute_value(attributes, "size");
+            fields.crc = attribute_value(attributes, "crc");
+            fields.md5 = attribute_value(attributes, "md5");
+            fields.sha1 = attribute_value(attributes, "sha1");
+            fields.sha256 = attribute_value(attributes, "sha256");
+            fields.status = attribute_value(attributes, "status");
             fields.line = xml.lineNumber();
             GameEntry entry;
-            if (make_entry(fields, &entry, &entry_problems))
-                entries.push_back(std::move(entry));
+            if (make_entry(fields, &entry, &parsed.problems))
+                parsed.keep(std::move(entry), fields.line);
         }
     }
-    if (xml.hasError()) {
-        // A broken file is not trusted in part: its structure is what ties a checksum to a name.
-        parsed.problems.push_back(std::to_string(xml.lineNumber()) + ": not well-formed XML ("
-            + xml.errorString().toStdString() + "); the file was not loaded");
-        parsed.rejected = true;
-        return parsed;
-    }
-    if (!saw_datafile) {
-        parsed.problems.push_back("1: no <datafile> element: not a Logiqx game list; the file was not loaded");
-        parsed.rejected = true;
-        return parsed;
-    }
-    parsed.entries = std::move(entries);
-    parsed.problems = std::move(entry_problems);
+    // A broken file is not trusted in part: its structure is what ties a checksum to a name.
+    if (xml.hasError())
+        parsed.reject(xml.lineNumber(), "not well-formed XML (" + xml.errorString().toStdString() + ")");
+    // Blanks around the header's words are the layout's, not the list's.
+    for (std::string* field : {&parsed.list.name, &parsed.list.version})
+        *field = QString::fromStdString(*field).trimmed().toStdString();
     return parsed;
 }
 

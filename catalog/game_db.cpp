@@ -1,13 +1,17 @@
 #include "catalog/game_db.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include "catalog/dat_formats.h"
+#include "catalog/list_cache.h"
 
 namespace zorvi {
 
@@ -29,43 +33,95 @@ bool ends_with_ignoring_case(const std::string& text, const std::string& end)
     });
 }
 
-bool looks_like_xml(const QByteArray& bytes)
+bool contains_ignoring_case(const std::string& text, const std::string& part)
 {
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (i < 3 && (c == 0xEF || c == 0xBB || c == 0xBF)) // UTF-8 byte order mark
-            continue;
-        if (!std::isspace(c))
-            return c == '<';
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    }) != text.end();
+}
+
+// Tells the format from the content, whatever the file is called.
+ParsedList parse_list(const QByteArray& utf8, bool crc_list)
+{
+    if (crc_list)
+        return parse_crc_list(utf8);
+    if (!looks_like_xml(utf8))
+        return parse_clrmamepro(utf8);
+    ParsedList parsed;
+    if (utf8.size() > largest_xml_list) {
+        parsed.problems.add(" " + std::to_string(utf8.size()) + " bytes of XML, more than any game list holds ("
+            + std::to_string(largest_xml_list / (1024 * 1024)) + " MB at most); the file was not loaded");
+        parsed.rejected = true;
+        return parsed;
     }
-    return false;
+    const XmlOutline outline = outline_xml(utf8);
+    if (!outline.problem.empty()) {
+        parsed.problems.add(outline.problem + "; the file was not loaded");
+        parsed.rejected = true;
+    } else if (outline.root == "datafile") {
+        parsed = parse_logiqx(utf8);
+    } else if (outline.root == "softwarelist" || outline.root == "softwarelists") {
+        parsed = parse_mame_software_list(utf8);
+    } else {
+        parsed.reject(outline.root_line,
+            "the root element is <" + outline.root
+                + ">, neither a Logiqx <datafile> nor a MAME <softwarelist>: not a game list");
+    }
+    return parsed;
 }
 
 // How well an entry fits; higher is better.
-enum class Fit { none, differs, crc_only, verified };
+enum class Fit { none, crc_only, differs, verified };
 
-Fit fit_of(const GameEntry& entry, std::uint64_t size, const ImageHashes& hashes, std::string* mismatch)
+// An image's digests as bytes, to compare with the records'.
+struct Digests {
+    std::uint8_t md5[16] = {}, sha1[20] = {}, sha256[32] = {};
+    bool md5_ok = false, sha1_ok = false, sha256_ok = false;
+    explicit Digests(const ImageHashes& hashes)
+        : md5_ok(hex_to_bytes(hashes.md5, md5, sizeof md5))
+        , sha1_ok(hex_to_bytes(hashes.sha1, sha1, sizeof sha1))
+        , sha256_ok(hex_to_bytes(hashes.sha256, sha256, sizeof sha256))
+    {
+    }
+};
+
+Fit fit_of(const EntryRecord& entry, std::uint64_t size, const Digests& image, const char** mismatch)
 {
-    if (entry.crc32 != hashes.crc32)
-        return Fit::none;
-    if (!entry.size_known)
+    if (!(entry.flags & EntryRecord::size_known))
         return Fit::crc_only;
     if (entry.size != size)
         return Fit::none;
     // Every digest the entry gives must agree; SHA-1 is the one the lists always carry.
     const struct {
-        const std::string& listed;
-        const std::string& taken;
+        bool listed;
+        const std::uint8_t* entry;
+        bool taken;
+        const std::uint8_t* image;
+        std::size_t bytes;
         const char* name;
     } digests[] = {
-        {entry.sha1, hashes.sha1, "SHA-1"}, {entry.md5, hashes.md5, "MD5"}, {entry.sha256, hashes.sha256, "SHA-256"}};
+        {(entry.flags & EntryRecord::has_sha1) != 0, entry.sha1, image.sha1_ok, image.sha1, 20, "SHA-1"},
+        {(entry.flags & EntryRecord::has_md5) != 0, entry.md5, image.md5_ok, image.md5, 16, "MD5"},
+        {(entry.flags & EntryRecord::has_sha256) != 0, entry.sha256, image.sha256_ok, image.sha256, 32, "SHA-256"},
+    };
     for (const auto& digest : digests) {
-        if (!digest.listed.empty() && digest.listed != digest.taken) {
+        if (digest.listed && (!digest.taken || std::memcmp(digest.entry, digest.image, digest.bytes) != 0)) {
             *mismatch = digest.name;
             return Fit::differs;
         }
     }
     return Fit::verified;
+}
+
+// Every regular file in the folder, by name, with what tells whether it changed.
+std::vector<FolderFile> folder_files(const QDir& dir)
+{
+    std::vector<FolderFile> files;
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name)) {
+        files.push_back(FolderFile{info.fileName(), info.size(),
+            info.lastModified().toMSecsSinceEpoch()});
+    }
+    return files;
 }
 
 } // namespace
@@ -84,7 +140,7 @@ GameDatabase GameDatabase::load_all(const std::vector<QString>& extra_files)
 {
     GameDatabase db;
     db.load_shipped();
-    db.load_folder(user_dat_folder());
+    db.load_folder(user_dat_folder(), folder_cache_path());
     for (const QString& file : extra_files)
         db.load_file(file);
     return db;
@@ -99,9 +155,15 @@ QString GameDatabase::user_dat_folder()
 
 void GameDatabase::load_shipped()
 {
-    const QDir folder(QString::fromLatin1(shipped_folder));
-    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
-        QFile file(folder.filePath(name));
+    // The lists keep the folders they come in (the MAME lists carry their release in its name).
+    const QString root = QString::fromLatin1(shipped_folder);
+    QStringList names;
+    QDirIterator walk(root, QDir::Files, QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        names.push_back(walk.next().mid(root.size() + 1));
+    names.sort();
+    for (const QString& name : names) {
+        QFile file(root + QLatin1Char('/') + name);
         if (!file.open(QIODevice::ReadOnly)) {
             messages_.push_back("built-in list " + name.toStdString() + ": cannot be read");
             continue;
@@ -110,13 +172,39 @@ void GameDatabase::load_shipped()
     }
 }
 
-void GameDatabase::load_folder(const QString& folder)
+void GameDatabase::load_folder(const QString& folder, const QString& cache_file)
 {
     const QDir dir(folder);
     if (!dir.exists())
         return;
-    for (const QString& name : dir.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name))
-        load_file(dir.filePath(name));
+    const std::vector<FolderFile> files = folder_files(dir);
+    if (files.empty())
+        return;
+    if (!cache_file.isEmpty()) {
+        if (std::optional<FolderLists> cached = read_folder_cache(cache_file, dir.absolutePath(), files)) {
+            messages_.insert(messages_.end(), cached->messages.begin(), cached->messages.end());
+            add_table(std::move(cached->table), std::move(cached->lists));
+            return;
+        }
+    }
+    // Read as a database of its own, then kept as one table: the cache holds that table.
+    GameDatabase read;
+    for (const FolderFile& file : files)
+        read.load_file(dir.filePath(file.name));
+    FolderLists lists;
+    lists.lists = read.lists_;
+    lists.messages = read.messages_;
+    EntryTable::Builder builder;
+    for (const EntryTable& table : read.tables_) {
+        for (const EntryRecord& record : table)
+            builder.add(table.entry(record), static_cast<std::uint32_t>(table.list_base + record.list));
+    }
+    lists.table = builder.finish();
+    lists.table.list_count = lists.lists.size();
+    if (!cache_file.isEmpty())
+        write_folder_cache(cache_file, dir.absolutePath(), files, lists);
+    messages_.insert(messages_.end(), lists.messages.begin(), lists.messages.end());
+    add_table(std::move(lists.table), std::move(lists.lists));
 }
 
 bool GameDatabase::load_file(const QString& path)
@@ -152,16 +240,13 @@ bool GameDatabase::load_file(const QString& path)
 bool GameDatabase::load_bytes(const QByteArray& bytes, const QString& source, bool shipped)
 {
     const std::string where = (shipped ? std::string("built-in list ") : std::string()) + source.toStdString();
-    ParsedList parsed;
-    if (shipped && source.endsWith(QLatin1String(".txt")))
-        parsed = parse_crc_list(bytes);
-    else if (looks_like_xml(bytes))
-        parsed = parse_logiqx(bytes);
-    else
-        parsed = parse_clrmamepro(bytes);
+    ParsedList parsed
+        = parse_list(decode_list_text(bytes).utf8, shipped && source.endsWith(QLatin1String(".txt")));
 
-    for (const std::string& problem : parsed.problems)
+    for (const std::string& problem : parsed.problems.first())
         messages_.push_back(where + ":" + problem);
+    if (parsed.problems.more() > 0)
+        messages_.push_back("... and " + std::to_string(parsed.problems.more()) + " more problems in " + where);
     if (parsed.rejected)
         return false;
     if (parsed.entries.empty()) {
@@ -173,78 +258,125 @@ bool GameDatabase::load_bytes(const QByteArray& bytes, const QString& source, bo
     if (list.name.empty())
         list.name = QFileInfo(source).fileName().toStdString();
     list.source = shipped ? shipped_source : source.toStdString();
-    lists_.push_back(std::move(list));
-    for (GameEntry& entry : parsed.entries) {
-        entry.list = lists_.size() - 1;
-        add_entry(std::move(entry));
-    }
+    EntryTable::Builder builder;
+    for (const GameEntry& entry : parsed.entries)
+        builder.add(entry, 0);
+    add_table(builder.finish(), {std::move(list)});
     return true;
 }
 
-void GameDatabase::add_entry(GameEntry entry)
+void GameDatabase::add_table(EntryTable table, std::vector<GameList> lists)
 {
-    by_crc_.emplace(entry.crc32, entries_.size());
-    entries_.push_back(std::move(entry));
+    table.list_base = lists_.size();
+    table.list_count = lists.size();
+    lists_.insert(lists_.end(), std::make_move_iterator(lists.begin()), std::make_move_iterator(lists.end()));
+    tables_.push_back(std::move(table));
+}
+
+std::size_t GameDatabase::entry_count() const
+{
+    std::size_t count = 0;
+    for (const EntryTable& table : tables_)
+        count += table.size();
+    return count;
+}
+
+std::vector<GameEntry> GameDatabase::entries() const
+{
+    std::vector<GameEntry> all;
+    for (const EntryTable& table : tables_) {
+        for (const EntryRecord& record : table) {
+            all.push_back(table.entry(record));
+            all.back().list = table.list_base + record.list;
+        }
+    }
+    return all;
 }
 
 Verdict GameDatabase::judge(std::uint64_t size, const ImageHashes& hashes) const
 {
-    const GameEntry* best = nullptr;
-    std::size_t best_index = 0;
-    Fit best_fit = Fit::none;
-    std::string best_mismatch;
-    const auto [first, last] = by_crc_.equal_range(hashes.crc32);
-    for (auto it = first; it != last; ++it) {
-        const GameEntry& entry = entries_[it->second];
-        std::string mismatch;
-        const Fit fit = fit_of(entry, size, hashes, &mismatch);
-        if (fit == Fit::none)
-            continue;
-        // Ties go to the list loaded last, then to the first entry in that list, whatever order
-        // the index hands them out in.
-        const bool better = fit > best_fit
-            || (fit == best_fit && (entry.list > best->list || (entry.list == best->list && it->second < best_index)));
-        if (better) {
-            best = &entry;
-            best_index = it->second;
-            best_fit = fit;
-            best_mismatch = mismatch;
+    // A candidate: its table, its record, how it fits.
+    struct Match {
+        const EntryTable* table = nullptr;
+        const EntryRecord* record = nullptr;
+        Fit fit = Fit::none;
+        const char* mismatch = "";
+        std::size_t list = 0;
+    };
+    const Digests image(hashes);
+    Match best;
+    Match details; // the MAME software list entry that fits as well as the best, for its facts
+    const auto names_files = [&](const Match& match) {
+        return lists_[match.list].format != ListFormat::mame_software_list;
+    };
+    for (const EntryTable& table : tables_) {
+        const auto [first, last] = table.with_crc(hashes.crc32);
+        for (const EntryRecord* record = first; record != last; ++record) {
+            if (record->list >= table.list_count)
+                continue;
+            Match match{&table, record, Fit::none, "", table.list_base + record->list};
+            match.fit = fit_of(*record, size, image, &match.mismatch);
+            if (match.fit == Fit::none)
+                continue;
+            if (!names_files(match) && (match.fit > details.fit || (match.fit == details.fit && match.list >= details.list)))
+                details = match;
+            // Ties go to a list whose names are file names, then to the list loaded last, then to
+            // the first entry in that list.
+            bool better = match.fit > best.fit;
+            if (!better && match.fit == best.fit) {
+                if (names_files(match) != names_files(best))
+                    better = names_files(match);
+                else
+                    better = match.list > best.list || (match.list == best.list && record->order < best.record->order);
+            }
+            if (better)
+                best = match;
         }
     }
 
     Verdict verdict;
-    if (best == nullptr)
+    if (best.record == nullptr)
         return verdict;
-    verdict.kind = best_fit == Fit::differs ? Verdict::Kind::differs : Verdict::Kind::verified;
-    verdict.crc_only = best_fit == Fit::crc_only;
-    verdict.mismatch = best_mismatch;
-    verdict.game_name = best->game_name;
-    verdict.rom_name = best->rom_name;
-    verdict.size = best->size_known ? best->size : 0;
-    const GameList& list = lists_[best->list];
+    const GameEntry entry = best.table->entry(*best.record);
+    verdict.kind = best.fit == Fit::differs ? Verdict::Kind::differs : Verdict::Kind::verified;
+    verdict.crc_only = best.fit == Fit::crc_only;
+    verdict.mismatch = best.fit == Fit::differs ? best.mismatch : "";
+    verdict.game_name = entry.game_name;
+    verdict.rom_name = entry.rom_name;
+    verdict.size = entry.size_known ? entry.size : 0;
+    const GameList& list = lists_[best.list];
     verdict.list_name = list.name;
     verdict.list_version = list.version;
     verdict.supergrafx
-        = ends_with_ignoring_case(best->rom_name, ".sgx") || list.name.find("SuperGrafx") != std::string::npos;
+        = ends_with_ignoring_case(entry.rom_name, ".sgx") || contains_ignoring_case(list.name, "SuperGrafx");
+    if (details.record != nullptr && details.fit == best.fit) {
+        const GameEntry facts = details.table->entry(*details.record);
+        verdict.title = facts.title;
+        verdict.year = facts.year;
+        verdict.publisher = facts.publisher;
+        verdict.serial = facts.serial;
+        verdict.software = facts.software;
+    }
     return verdict;
 }
 
 bool GameDatabase::has_entry(std::uint64_t size, std::uint32_t crc32) const
 {
-    const auto [first, last] = by_crc_.equal_range(crc32);
-    return std::any_of(first, last, [&](const auto& item) {
-        const GameEntry& entry = entries_[item.second];
-        return entry.size_known && entry.size == size;
-    });
+    for (const EntryTable& table : tables_) {
+        const auto [first, last] = table.with_crc(crc32);
+        for (const EntryRecord* record = first; record != last; ++record) {
+            if ((record->flags & EntryRecord::size_known) && record->size == size)
+                return true;
+        }
+    }
+    return false;
 }
 
 std::vector<std::uint64_t> GameDatabase::entry_sizes() const
 {
     std::vector<std::uint64_t> sizes;
-    for (const GameEntry& entry : entries_) {
-        if (entry.size_known && entry.size > 0)
-            sizes.push_back(entry.size);
-    }
+    for (const EntryTable& table : tables_)
+        sizes.insert(sizes.end(), table.sizes.begin(), table.sizes.end());
     std::sort(sizes.begin(), sizes.end());
     sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
     return sizes;

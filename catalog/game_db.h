@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <QByteArray>
 #include <QString>
 
+#include "catalog/entry_table.h"
 #include "catalog/image_hashes.h"
 
 namespace zorvi {
@@ -29,10 +29,21 @@ struct Verdict {
     bool supergrafx = false; // the entry is a SuperGrafx game (its file is named ".sgx")
     std::uint64_t size = 0; // the entry's size (0 for a CRC-only entry)
     std::string mismatch; // differs: the digest that disagrees ("SHA-1", "MD5", "SHA-256")
+    // What a MAME software list says of the image, when one lists it alike (same size, CRC-32 and
+    // verdict): the entry's description, and the year, publisher and serial where it gives them.
+    // `software` names the entry there ("pce: bikkuri1"). All empty when no such list holds it.
+    std::string title, year, publisher, serial, software;
 };
 
 // "verified", "differs" or "unknown", as the JSON output and the dump report spell it.
 const char* verdict_kind_name(Verdict::Kind kind);
+
+enum class ListFormat {
+    clrmamepro, // clrmamepro text (the No-Intro lists)
+    logiqx, // Logiqx XML
+    mame_software_list, // MAME software list XML
+    crc_list, // CRC-32 and name a line (the system cards)
+};
 
 // One game list as loaded: its own name and version (from the list's header; the file name when
 // it has none), and where it came from.
@@ -40,6 +51,7 @@ struct GameList {
     std::string name;
     std::string version;
     std::string source; // the file's path, or "built-in" for the lists shipped with the program
+    ListFormat format = ListFormat::clrmamepro;
 };
 
 struct GameEntry {
@@ -49,11 +61,15 @@ struct GameEntry {
     bool size_known = true; // false for the CRC-only system card list
     std::uint32_t crc32 = 0;
     std::string md5, sha1, sha256; // lowercase hex; empty when the list gives none
+    // A MAME software list's facts: the description, year, publisher, serial, and the entry's name
+    // there ("pce: bikkuri1"); empty in the other formats.
+    std::string title, year, publisher, serial, software;
     std::size_t list = 0; // index into lists()
 };
 
-// The game lists a dump is judged against: the lists shipped with the program, every *.dat in the
-// user's DAT folder and any file the user names. clrmamepro text and Logiqx XML are both read.
+// The game lists a dump is judged against: the lists shipped with the program, every file in the
+// user's DAT folder and any file the user names. clrmamepro text, Logiqx XML and MAME software
+// lists are read, told apart by their content.
 // A file that can't be read or parsed is described in messages() (file and line) and the others
 // still load; nothing is printed here.
 class GameDatabase {
@@ -65,15 +81,20 @@ public:
     static QString user_dat_folder();
 
     void load_shipped();
-    // Every *.dat in `folder`, by name; a missing folder is no problem.
-    void load_folder(const QString& folder);
+    // Every file in `folder`, by name; a missing folder is no problem. With a `cache_file`, the
+    // lists are taken from it when no file of the folder changed in size or time since it was
+    // written, and it is written again when one did.
+    void load_folder(const QString& folder, const QString& cache_file = {});
     // One list file; false (and a message) when nothing of it could be loaded.
     bool load_file(const QString& path);
     // A list held in memory; `source` names it in messages. The format is told from the content.
     bool load_bytes(const QByteArray& bytes, const QString& source, bool shipped = false);
 
-    // The best entry for an image: verified over a CRC-only match over differs; among equals, the
-    // list loaded last (a DAT the user chose is newer than the shipped one, or meant to win).
+    // The best entry for an image: verified over differs over a CRC-only match (an entry that gives
+    // the size and SHA-1 knows more than one that gives a CRC-32 alone); among equals, a list whose
+    // names are file names (not a MAME software list), then the list loaded last (a DAT the user
+    // chose is newer than the shipped one, or meant to win). A MAME software list that holds the
+    // image alike adds its description, year, publisher and serial.
     Verdict judge(std::uint64_t size, const ImageHashes& hashes) const;
     // Whether an entry of exactly this size has this CRC-32 (a cheap first test before hashing).
     bool has_entry(std::uint64_t size, std::uint32_t crc32) const;
@@ -81,15 +102,17 @@ public:
     std::vector<std::uint64_t> entry_sizes() const;
 
     const std::vector<GameList>& lists() const { return lists_; }
-    const std::vector<GameEntry>& entries() const { return entries_; }
+    std::size_t entry_count() const;
+    // Every entry in full, list by list (made on each call: for looking, not for judging).
+    std::vector<GameEntry> entries() const;
     const std::vector<std::string>& messages() const { return messages_; }
 
 private:
-    void add_entry(GameEntry entry);
+    // Adds lists and their entries (whose list numbers count from the first of `lists`).
+    void add_table(EntryTable table, std::vector<GameList> lists);
 
     std::vector<GameList> lists_;
-    std::vector<GameEntry> entries_;
-    std::unordered_multimap<std::uint32_t, std::size_t> by_crc_;
+    std::vector<EntryTable> tables_;
     std::vector<std::string> messages_;
 };
 

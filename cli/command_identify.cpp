@@ -35,6 +35,13 @@ std::string title_words(const FileIdentity& id)
     return "the listed title it starts with is " + std::to_string(id.title_size) + " bytes";
 }
 
+// The line a MAME software list adds under a verdict, when it adds one.
+void print_details(std::ostream& out, const Verdict& verdict, const char* indent)
+{
+    if (const QString details = verdict_details_line(verdict); !details.isEmpty())
+        out << indent << details.toStdString() << '\n';
+}
+
 void print_identity(std::ostream& out, const std::string& file, const FileIdentity& id)
 {
     out << file << ": " << id.image.size << " bytes, CRC-32 " << crc32_hex(id.image.hashes.crc32) << '\n';
@@ -44,6 +51,7 @@ void print_identity(std::ostream& out, const std::string& file, const FileIdenti
     print_checksums(out, id.image.hashes, "");
     // With a second look at the bits reversed, this first verdict is about the bytes as stored.
     out << (id.reversed ? "As stored: " : "") << verdict_line(id.image.verdict).toStdString() << '\n';
+    print_details(out, id.image.verdict, "");
 
     if (id.bit_order == BitOrder::us) {
         out << "Bit order: US. Byte 0x1FFF (the reset vector's high byte) is " << hex_byte(id.reset_vector_high)
@@ -56,6 +64,7 @@ void print_identity(std::ostream& out, const std::string& file, const FileIdenti
         out << "In normal order (each byte's bits reversed): CRC-32 " << crc32_hex(id.reversed->hashes.crc32) << '\n';
         print_checksums(out, id.reversed->hashes, "  ");
         out << "  " << verdict_line(id.reversed->verdict).toStdString() << '\n';
+        print_details(out, id.reversed->verdict, "  ");
     }
 
     if (id.size_check == SizeCheck::incomplete) {
@@ -66,6 +75,7 @@ void print_identity(std::ostream& out, const std::string& file, const FileIdenti
             out << "Its first " << id.prefix->size << " bytes" << (id.prefix->bits_reversed ? ", bits reversed" : "")
                 << ": CRC-32 " << crc32_hex(id.prefix->hashes.crc32) << ", SHA-1 " << id.prefix->hashes.sha1 << '\n'
                 << "  " << verdict_line(id.prefix->verdict).toStdString() << '\n';
+            print_details(out, id.prefix->verdict, "  ");
         }
     }
 

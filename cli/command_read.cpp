@@ -76,8 +76,10 @@ void print_summary(std::ostream& text, const DumpOutcome& o)
     char crc[16];
     std::snprintf(crc, sizeof crc, "%08X", o.hashes.crc32);
     text << o.file << ": " << o.size << " bytes, CRC-32 " << crc << '\n'
-         << verdict_line(o.verdict).toStdString() << '\n'
-         << "SHA-1: " << o.hashes.sha1 << '\n';
+         << verdict_line(o.verdict).toStdString() << '\n';
+    if (const QString details = verdict_details_line(o.verdict); !details.isEmpty())
+        text << details.toStdString() << '\n';
+    text << "SHA-1: " << o.hashes.sha1 << '\n';
     switch (o.verification) {
     case DumpOutcome::Verification::not_needed: text << "Second reading: not needed (verified)\n"; break;
     case DumpOutcome::Verification::skipped: text << "Second reading: skipped (--no-verify)\n"; break;

@@ -43,6 +43,16 @@ void add_verdict(QJsonObject* object, const Verdict& verdict)
     object->insert(QStringLiteral("supergrafx"), verdict.supergrafx);
     if (verdict.kind == Verdict::Kind::differs)
         object->insert(QStringLiteral("mismatch"), text(verdict.mismatch));
+    // What a MAME software list adds, each where it gives one.
+    const struct {
+        const char* key;
+        const std::string& value;
+    } details[] = {{"mame_software", verdict.software}, {"title", verdict.title}, {"year", verdict.year},
+        {"publisher", verdict.publisher}, {"serial", verdict.serial}};
+    for (const auto& detail : details) {
+        if (!detail.value.empty())
+            object->insert(QLatin1String(detail.key), text(detail.value));
+    }
 }
 
 QJsonObject judgement_json(const ImageJudgement& judged)

@@ -81,6 +81,14 @@ std::string format_dump_report(const DumpOutcome& outcome, const DumpRequest& re
         r << '\n';
         if (outcome.verdict.kind == Verdict::Kind::differs)
             r << "Differs in:     " << outcome.verdict.mismatch << '\n';
+        // What a MAME software list adds, each where it gives one.
+        const std::pair<const char*, const std::string&> details[] = {{"MAME entry:     ", outcome.verdict.software},
+            {"Title:          ", outcome.verdict.title}, {"Year:           ", outcome.verdict.year},
+            {"Publisher:      ", outcome.verdict.publisher}, {"Serial:         ", outcome.verdict.serial}};
+        for (const auto& [label, value] : details) {
+            if (!value.empty())
+                r << label << value << '\n';
+        }
     }
     for (const std::string& warning : outcome.warnings)
         r << "Warning:        " << warning << '\n';

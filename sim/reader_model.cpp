@@ -185,6 +185,11 @@ void ReaderModel::read_slot_locked(std::uint32_t address, std::uint8_t* out, std
     const ReaderFaults& faults = config_.faults;
     if (config_.slot != SlotState::card && config_.slot != SlotState::loose)
         return;
+    for (const ReaderConfig::Changing& region : config_.changing)
+        for (std::size_t i = 0; i < count; ++i)
+            if (const std::uint32_t a = static_cast<std::uint32_t>((address + i) % HuCard::address_space);
+                a >= region.start && a - region.start < region.size)
+                out[i] = static_cast<std::uint8_t>(noise_locked() >> 24);
     if (faults.dead_bank) {
         constexpr std::uint32_t bank_size = 0x2000;
         for (std::size_t i = 0; i < count; ++i)

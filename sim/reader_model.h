@@ -57,6 +57,13 @@ struct ReaderConfig {
     bool reversed_writes = false;
     SlotState slot = SlotState::card;
     ReaderFaults faults;
+    // Card addresses [start, start + size) whose bytes change from one read to the next, as
+    // registers that count or an undriven bus do, in place of the ROM.
+    struct Changing {
+        std::uint32_t start = 0;
+        std::uint32_t size = 0;
+    };
+    std::vector<Changing> changing;
 };
 
 // What the model received, one entry per valid frame, for tests.

@@ -37,6 +37,7 @@ const std::string usage_text =
     "  --us                  a US TurboGrafx-16 card: the chip holds the image bit-reversed\n"
     "  --ram ADDR:SIZE       RAM in place of the ROM at ADDR (hex) for SIZE, e.g. 80000:32K\n"
     "  --registers ADDR:SIZE registers in place of the ROM there\n"
+    "  --changing ADDR:SIZE  bytes there change on every read (counting registers, open bus)\n"
     "  --slot STATE          empty (no card, reads 0xFF), floating (random bytes on every\n"
     "                        read) or loose (a badly seated card: bits drop out now and then)\n"
     "  --firmware 0123       firmware version digits (four hex digits)\n"

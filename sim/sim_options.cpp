@@ -99,7 +99,7 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
                 key == "short-block" || key == "stall-after" || key == "unplug-after" || key == "extra-byte" ||
                 key == "double-answer" || key == "flip" || key == "slot" || key == "ram" || key == "registers" ||
                 key == "flip-read" || key == "drop" || key == "stuck-bit" || key == "dead-bank" ||
-                key == "unformatted")
+                key == "changing" || key == "unformatted")
                    ? needs_value()
                    : fail(error, "unknown sim option '" + name + "'");
 
@@ -139,7 +139,7 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
             config.slot = SlotState::loose;
         else
             return bad_value("card, empty, floating or loose");
-    } else if (key == "ram" || key == "registers") {
+    } else if (key == "ram" || key == "registers" || key == "changing") {
         // ADDR:SIZE, the address in hex (0x optional), the size as a size is written ("32K").
         const std::size_t colon = v.find(':');
         std::string_view digits = v.substr(0, colon);
@@ -151,7 +151,11 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
             size = parse_rom_size(v.substr(colon + 1));
         if (!start || !size || *size <= 0 || *start >= 0x100000 || *start + static_cast<unsigned long>(*size) > 0x100000)
             return bad_value("ADDR:SIZE inside the 1 MB card space, like 80000:32K");
-        options.regions.push_back({static_cast<std::uint32_t>(*start), static_cast<std::uint32_t>(*size), key == "ram"});
+        if (key == "changing")
+            config.changing.push_back({static_cast<std::uint32_t>(*start), static_cast<std::uint32_t>(*size)});
+        else
+            options.regions.push_back(
+                {static_cast<std::uint32_t>(*start), static_cast<std::uint32_t>(*size), key == "ram"});
     } else if (key == "unformatted") {
         const auto bank = parse_count(v);
         if (!bank || *bank < 1 || *bank > 4)

@@ -31,6 +31,7 @@ class Clock;
 //   us                   a US TurboGrafx-16 card: its chip holds the image bit-reversed
 //   ram=ADDR:SIZE        RAM answers at ADDR (hex) for SIZE (e.g. 80000:32K) in place of the ROM
 //   registers=ADDR:SIZE  registers answer there in place of the ROM
+//   changing=ADDR:SIZE   bytes there change on every read (counting registers, an undriven bus)
 //   slot=empty           no card (reads 0xFF); slot=floating: random bytes on every read;
 //   slot=loose           a badly seated card: now and then a bit drops out of a read
 //   firmware=0123        the four firmware digits (hex), sent in reply bytes 3 and 4

@@ -426,6 +426,14 @@ Do you want to replace it?</source>
         <translation>%1 — %2 と不一致: サイズと CRC-32 は同じですが、%3 が異なります</translation>
     </message>
     <message>
+        <source>Listed by MAME (%1): %2</source>
+        <translation>MAME の登録内容 (%1): %2</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>型番 %1</translation>
+    </message>
+    <message>
         <source>Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, a prototype, an unlisted revision, or a bad dump)</source>
         <translation>不明: このサイズと CRC-32 の項目はゲームリストにありません (自作ソフト、試作品、未登録の版、または不完全なダンプ)</translation>
     </message>

@@ -426,6 +426,14 @@ Do you want to replace it?</source>
         <translation>与 %1 — %2 不符：大小和 CRC-32 相同，但 %3 不同</translation>
     </message>
     <message>
+        <source>Listed by MAME (%1): %2</source>
+        <translation>MAME 列表条目 (%1)：%2</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>型号 %1</translation>
+    </message>
+    <message>
         <source>Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, a prototype, an unlisted revision, or a bad dump)</source>
         <translation>未知：游戏列表中没有此大小和 CRC-32 的条目（自制游戏、原型、未收录的版本，或损坏的转储）</translation>
     </message>

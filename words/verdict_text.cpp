@@ -33,4 +33,20 @@ QString verdict_line(const Verdict& verdict, const TranslateText& translate)
         "a prototype, an unlisted revision, or a bad dump)"));
 }
 
+QString verdict_details_line(const Verdict& verdict, const TranslateText& translate)
+{
+    if (verdict.software.empty())
+        return {};
+    const auto text = [&](const char* source) { return translate ? translate(source) : QString::fromUtf8(source); };
+    QStringList facts;
+    for (const std::string* fact : {&verdict.title, &verdict.year, &verdict.publisher}) {
+        if (!fact->empty())
+            facts << QString::fromStdString(*fact);
+    }
+    if (!verdict.serial.empty())
+        facts << text(QT_TRANSLATE_NOOP("Gui", "serial %1")).arg(QString::fromStdString(verdict.serial));
+    return text(QT_TRANSLATE_NOOP("Gui", "Listed by MAME (%1): %2"))
+        .arg(QString::fromStdString(verdict.software), facts.join(QStringLiteral(", ")));
+}
+
 } // namespace zorvi

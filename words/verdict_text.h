@@ -22,4 +22,8 @@ QString list_label(const Verdict& verdict);
 //   "Unknown: no entry of this size and CRC-32 in the game lists (...)"
 QString verdict_line(const Verdict& verdict, const TranslateText& translate = {});
 
+// What a MAME software list adds about the image, in one line; empty when no such list holds it:
+//   "Listed by MAME (pce: 1943kai): 1943 Kai, 1991, Naxat, serial NX91002"
+QString verdict_details_line(const Verdict& verdict, const TranslateText& translate = {});
+
 } // namespace zorvi

@@ -94,6 +94,14 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
     using S = CardSystem;
     const auto card = [](HuCard c) { return [c]() { return new test::SimReader(c); }; };
     const auto slot = [](SlotState s) { return [s]() { return new test::SimReader(synthetic(256 * kib), s); }; };
+    // Bytes that change on every read (counting registers, an undriven bus) at `start`.
+    const auto changing = [](HuCard c, std::uint32_t start) {
+        return [c, start]() {
+            ReaderConfig config;
+            config.changing.push_back({start, 0x8000});
+            return new test::SimReader(c, config);
+        };
+    };
     const Case cases[] = {
         {"16 KB", card(synthetic(16 * kib)), {.size = 16 * kib}},
         {"32 KB", card(synthetic(32 * kib)), {.size = 32 * kib}},
@@ -139,6 +147,12 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
          {.size = 256 * kib, .system = S::tg16}},
         {"ambiguous reset vector, no region check", card(ambiguous_vector_card(false)),
          {.size = 256 * kib, .system_certain = false, .notes = 1}},
+        // Where some cards have registers, bytes that never read the same twice are no mirror
+        // and no fault; below 0x80000 every card has ROM, so there they make the card unstable.
+        {"system card 3.0 with counting registers", changing(make_system_card_3(false), 0x80000),
+         {.size = 256 * kib, .notes = 1}},
+        {"counting registers above 256 KB, unknown title", changing(synthetic(256 * kib), 0x80000), {.size = 0}},
+        {"changing bytes at 0x40000", changing(synthetic(256 * kib), 0x40000), {.stable = false}},
         {"empty slot", slot(SlotState::empty), {.present = false}},
         {"floating bus", slot(SlotState::floating), {.present = false, .stable = false}},
         {"badly seated card", slot(SlotState::loose), {.stable = false}},
@@ -158,8 +172,12 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
         const LinkCost cost = link_cost(*reader);
         EXPECT_LE(cost.longest_read, 1024u);
         if (!e.present || !e.stable) {
-            EXPECT_LE(cost.bytes, DetectionReads::most_readings * (72 + 1024))
-                << "a failed card is given up once its first kilobyte never read the same twice";
+            // A slot whose first kilobyte never reads the same twice is given up right there.
+            if (c.name.find("slot") != std::string::npos || c.name.find("seated") != std::string::npos ||
+                c.name.find("floating") != std::string::npos) {
+                EXPECT_LE(cost.bytes, DetectionReads::most_readings * (72 + 1024));
+            }
+            EXPECT_LT(cost.bytes, 10000);
             continue;
         }
         EXPECT_EQ(d.size, e.size);

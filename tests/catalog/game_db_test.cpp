@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -49,18 +51,23 @@ TEST(GameDatabase, ShippedListsLoadWithTheirNamesAndVersions)
     GameDatabase db;
     db.load_shipped();
     EXPECT_TRUE(db.messages().empty()) << all_messages(db);
-    ASSERT_EQ(db.lists().size(), 3u);
-    EXPECT_EQ(db.entries().size(), 495u + 5u + 8u);
+    // Two No-Intro lists, the system cards, and MAME's pce, sgx and tg16 software lists.
+    ASSERT_EQ(db.lists().size(), 6u);
+    EXPECT_EQ(db.entry_count(), 495u + 5u + 8u + 324u + 5u + 98u);
     bool pce = false;
+    bool mame = false;
     for (const GameList& list : db.lists()) {
         EXPECT_EQ(list.source, "built-in");
         if (list.name == "NEC - PC Engine - TurboGrafx 16") {
             pce = true;
             EXPECT_EQ(list.version, "2026.08.01");
         }
+        mame = mame || (list.name == "NEC PC-Engine cartridges" && list.format == ListFormat::mame_software_list);
     }
     EXPECT_TRUE(pce);
+    EXPECT_TRUE(mame);
 
+    // Both No-Intro and MAME list 1943 Kai: No-Intro's name names it, MAME adds its facts.
     const Verdict kai = db.judge(524288, listed(0xFDE08D6D, kai_md5, kai_sha1));
     EXPECT_EQ(kai.kind, Verdict::Kind::verified);
     EXPECT_EQ(kai.game_name, "1943 Kai (Japan)");
@@ -69,19 +76,88 @@ TEST(GameDatabase, ShippedListsLoadWithTheirNamesAndVersions)
     EXPECT_FALSE(kai.crc_only);
     EXPECT_EQ(
         verdict_line(kai).toStdString(), "Verified: 1943 Kai (Japan) — NEC - PC Engine - TurboGrafx 16 (2026.08.01)");
+    EXPECT_EQ(kai.title, "1943 Kai");
+    EXPECT_EQ(kai.year, "1991");
+    EXPECT_EQ(kai.publisher, "Naxat");
+    EXPECT_EQ(kai.serial, "NX91002");
+    EXPECT_EQ(kai.software, "pce: 1943kai");
 
     const Verdict sgx = db.judge(
         1048576, listed(0x8C4588E2, "30686dba4795521174658de2492e0046", "66873b0e0cc699aa75daf06a3f74c0508037e605"));
     EXPECT_EQ(sgx.kind, Verdict::Kind::verified);
     EXPECT_EQ(sgx.list_name, "NEC - PC Engine SuperGrafx");
     EXPECT_TRUE(sgx.supergrafx);
+    EXPECT_EQ(sgx.software, "sgx: 1941");
 
-    // The system cards carry a CRC-32 only: any size matches, and the verdict says how it matched.
-    const Verdict card = db.judge(262144, listed(0x3F9F95A4, "", "0000000000000000000000000000000000000000"));
-    EXPECT_EQ(card.kind, Verdict::Kind::verified);
-    EXPECT_TRUE(card.crc_only);
-    EXPECT_EQ(card.game_name, "CD-ROM System (Japan) (v1.0)");
-    EXPECT_NE(verdict_line(card).indexOf(QStringLiteral("CRC-32 alone")), -1);
+    // A card only the CRC-32 list knows still matches on its CRC-32 alone, and says so.
+    const Verdict green = db.judge(32768, listed(0x20E0A364, "", "0000000000000000000000000000000000000000"));
+    EXPECT_EQ(green.kind, Verdict::Kind::verified);
+    EXPECT_TRUE(green.crc_only);
+    EXPECT_EQ(green.game_name, "Games Express CD Card (Japan) (Green Version)");
+    EXPECT_NE(verdict_line(green).indexOf(QStringLiteral("CRC-32 alone")), -1);
+}
+
+// The system cards MAME lists with their size and SHA-1 are judged by them, no longer by the
+// CRC-32 alone; the checksums are the shipped MAME lists' own.
+TEST(GameDatabase, SystemCardsMameListsAreVerifiedBySizeAndSha1)
+{
+    GameDatabase db;
+    db.load_shipped();
+    struct Card {
+        std::uint64_t size;
+        std::uint32_t crc;
+        const char* sha1;
+        const char* title;
+    };
+    const Card cards[] = {
+        {262144, 0x3F9F95A4, "a39a66da7de6ba94ab84d04eef7afeec7d4ee66a", "CD-ROM System Card (v1.0)"},
+        {262144, 0x52520BC6, "f92ea593c8a935f58f8e1c3b2fc730951ec4fa71", "CD-ROM System Card (v2.0)"},
+        {262144, 0x283B74E0, "88da02e2503f7c32810f5d93a34849d470742b6d", "CD-ROM System Card (v2.1)"},
+        {32768, 0x51A12D90, "014881a959e045e00f4db8f52955200865d40280", "Games Express CD Card"},
+        {262144, 0x6D9A73EF, "79f5ff55dd10187c7fd7b8daab0b3ffbd1f56a2c", "CD-ROM² Super System Card (v3.0)"},
+        {262144, 0x2B5B75FE, "d02611d99921986147c753df14c7349b31d71950", "Turbografx CD Super System Card (v3.0)"},
+        {262144, 0xFF2A5EC3, "2bea3dac98f84b2f2f469fa77ea720b8770d598d", "Turbografx CD System Card (v2.0)"},
+    };
+    for (const Card& card : cards) {
+        SCOPED_TRACE(card.title);
+        const Verdict right = db.judge(card.size, listed(card.crc, "", card.sha1));
+        EXPECT_EQ(right.kind, Verdict::Kind::verified);
+        EXPECT_FALSE(right.crc_only);
+        EXPECT_EQ(right.game_name, card.title);
+        EXPECT_EQ(right.title, card.title);
+
+        // The same CRC-32 with another SHA-1 is not the card, whatever the CRC-only list says.
+        std::string other = card.sha1;
+        other[0] = other[0] == '0' ? '1' : '0';
+        const Verdict wrong = db.judge(card.size, listed(card.crc, "", other.c_str()));
+        EXPECT_EQ(wrong.kind, Verdict::Kind::differs);
+        EXPECT_EQ(wrong.game_name, card.title);
+        EXPECT_EQ(wrong.mismatch, "SHA-1");
+    }
+}
+
+// An alternate dump only MAME lists ("[a]" names) is matched, and named after its MAME entry.
+TEST(GameDatabase, MameOnlyAlternateIsVerifiedOrDiffersByItsSha1)
+{
+    GameDatabase db;
+    db.load_shipped();
+    const char* const alt_sha1 = "b063dc0057ab7cd00a6a46f080ea5af776948043";
+    const Verdict alt = db.judge(262144, listed(0x34893891, "", alt_sha1));
+    EXPECT_EQ(alt.kind, Verdict::Kind::verified);
+    EXPECT_EQ(alt.game_name, "Bikkuriman World (alt)");
+    EXPECT_EQ(alt.rom_name, "bikkuriman world (japan) [a].pce");
+    EXPECT_EQ(alt.list_name, "NEC PC-Engine cartridges");
+    EXPECT_EQ(alt.software, "pce: bikkuri1");
+    EXPECT_EQ(alt.year, "1987");
+    EXPECT_EQ(alt.publisher, "Hudson");
+    EXPECT_EQ(alt.serial, "HC62002");
+
+    const Verdict other = db.judge(262144, listed(0x34893891, "", "b063dc0057ab7cd00a6a46f080ea5af776948044"));
+    EXPECT_EQ(other.kind, Verdict::Kind::differs);
+    EXPECT_EQ(other.game_name, "Bikkuriman World (alt)");
+    EXPECT_EQ(other.software, "pce: bikkuri1");
+    EXPECT_EQ(verdict_line(other).toStdString(),
+        "Differs from Bikkuriman World (alt) — NEC PC-Engine cartridges: same size and CRC-32, other SHA-1");
 }
 
 TEST(GameDatabase, SameCrcButAnotherSha1OrSizeIsNeverVerified)
@@ -127,12 +203,14 @@ protected:
     QTemporaryDir folder_;
 };
 
-TEST_F(UserLists, BothFormatsFromTheDatFolderAndExtraFilesAreVerifiedByName)
+TEST_F(UserLists, EveryFormatFromTheDatFolderAndExtraFilesIsVerifiedByName)
 {
     const auto one = image(32768, 1);
     const auto two = image(16384, 2);
+    const auto three = image(8192, 4);
     const ImageHashes h1 = hash_image(one.data(), one.size());
     const ImageHashes h2 = hash_image(two.data(), two.size());
+    const ImageHashes h3 = hash_image(three.data(), three.size());
 
     QDir(folder_.path()).mkpath(QStringLiteral("zorvi-dumper/dat"));
     write(QStringLiteral("zorvi-dumper/dat/fixture.dat"),
@@ -141,7 +219,14 @@ TEST_F(UserLists, BothFormatsFromTheDatFolderAndExtraFilesAreVerifiedByName)
         "\trom ( name \"Test Card One (Fixture).pce\" size 32768 crc "
             + hex_crc(h1) + " md5 " + QByteArray::fromStdString(h1.md5) + " sha1 "
             + QByteArray::fromStdString(h1.sha1).toUpper() + " )\n)\n");
-    write(QStringLiteral("zorvi-dumper/dat/ignored.txt"), "not a list, and not loaded: only *.dat are");
+    // Told by its content, not its name.
+    write(QStringLiteral("zorvi-dumper/dat/fixture-software"),
+        "<?xml version=\"1.0\"?>\n<softwarelist name=\"fix\" description=\"Fixture Software\">\n"
+        "<software name=\"three\"><description>Test Card Three</description><year>1990</year>"
+        "<publisher>Fixture Soft</publisher><part name=\"cart\"><dataarea name=\"rom\" size=\"8192\">"
+        "<rom name=\"test card three.pce\" size=\"8192\" crc=\""
+            + hex_crc(h3).toLower() + "\" sha1=\"" + QByteArray::fromStdString(h3.sha1)
+            + "\"/></dataarea></part></software>\n</softwarelist>\n");
     const QString xml = write(QStringLiteral("fixture.xml"),
         "<?xml version=\"1.0\"?>\n<!DOCTYPE datafile PUBLIC \"-//Logiqx//DTD ROM Management Datafile//EN\" "
         "\"http://www.logiqx.com/Dats/datafile.dtd\">\n<datafile>\n<header>\n<name>Fixture XML</name>\n"
@@ -150,16 +235,23 @@ TEST_F(UserLists, BothFormatsFromTheDatFolderAndExtraFilesAreVerifiedByName)
             + hex_crc(h2).toLower() + "\" sha1=\"" + QByteArray::fromStdString(h2.sha1)
             + "\"/>\n</game>\n</datafile>\n");
 
-    const QByteArray saved = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", folder_.path().toUtf8());
+    // The folder and its cache are the test's own.
+    const char* const variables[] = {"XDG_DATA_HOME", "XDG_CACHE_HOME"};
+    QByteArray saved[2];
+    for (int i = 0; i < 2; ++i) {
+        saved[i] = qgetenv(variables[i]);
+        qputenv(variables[i], (i == 0 ? folder_.path() : folder_.filePath(QStringLiteral("cache"))).toUtf8());
+    }
     const GameDatabase db = GameDatabase::load_all({xml});
-    if (saved.isNull())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", saved);
+    for (int i = 0; i < 2; ++i) {
+        if (saved[i].isNull())
+            qunsetenv(variables[i]);
+        else
+            qputenv(variables[i], saved[i]);
+    }
 
     EXPECT_TRUE(db.messages().empty()) << all_messages(db);
-    ASSERT_EQ(db.lists().size(), 5u);
+    ASSERT_EQ(db.lists().size(), 9u);
     const Verdict v1 = db.judge(one.size(), h1);
     EXPECT_EQ(v1.kind, Verdict::Kind::verified);
     EXPECT_EQ(v1.game_name, "Test Card One (Fixture)");
@@ -170,13 +262,160 @@ TEST_F(UserLists, BothFormatsFromTheDatFolderAndExtraFilesAreVerifiedByName)
     EXPECT_EQ(v2.game_name, "Test Card Two (Fixture)");
     EXPECT_EQ(v2.list_name, "Fixture XML");
     EXPECT_TRUE(v2.supergrafx);
+    const Verdict v3 = db.judge(three.size(), h3);
+    EXPECT_EQ(v3.kind, Verdict::Kind::verified);
+    EXPECT_EQ(v3.game_name, "Test Card Three");
+    EXPECT_EQ(v3.list_name, "Fixture Software");
+    EXPECT_EQ(v3.software, "fix: three");
+    EXPECT_EQ(v3.publisher, "Fixture Soft");
+    EXPECT_EQ(v3.serial, "") << "the list gives none";
 
     // The MD5 is checked too where the list gives one: a forged SHA-1 match is still caught.
     ImageHashes forged = h1;
     forged.md5[0] = forged.md5[0] == '0' ? '1' : '0';
-    const Verdict v3 = db.judge(one.size(), forged);
-    EXPECT_EQ(v3.kind, Verdict::Kind::differs);
-    EXPECT_EQ(v3.mismatch, "MD5");
+    const Verdict v4 = db.judge(one.size(), forged);
+    EXPECT_EQ(v4.kind, Verdict::Kind::differs);
+    EXPECT_EQ(v4.mismatch, "MD5");
+}
+
+// Lists written with a byte order mark, or in UTF-16, are read like any other.
+TEST_F(UserLists, ByteOrderMarksAndUtf16AreRead)
+{
+    const auto bytes = image(8192, 5);
+    const ImageHashes h = hash_image(bytes.data(), bytes.size());
+    const QString logiqx = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<datafile><game name=\"Test "
+                                          "Wide (Fixture)\"><rom name=\"w.pce\" size=\"8192\" crc=\"%1\" sha1=\"%2\"/>"
+                                          "</game></datafile>\n")
+                               .arg(QString::fromLatin1(hex_crc(h)), QString::fromStdString(h.sha1));
+    const QString clrmamepro = QStringLiteral("game ( name \"Test Wide (Fixture)\" rom ( name w.pce size 8192 crc "
+                                              "%1 sha1 %2 ) )\n")
+                                   .arg(QString::fromLatin1(hex_crc(h)), QString::fromStdString(h.sha1));
+    const auto utf16 = [](const QString& text, bool little, bool mark) {
+        QByteArray out = mark ? QByteArray(little ? "\xFF\xFE" : "\xFE\xFF") : QByteArray();
+        for (const QChar c : text) {
+            const char low = static_cast<char>(c.unicode() & 0xFF);
+            const char high = static_cast<char>(c.unicode() >> 8);
+            out.append(little ? low : high).append(little ? high : low);
+        }
+        return out;
+    };
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"utf8-bom.xml", "\xEF\xBB\xBF" + QString(logiqx).replace(QLatin1String("UTF-16"), QLatin1String("UTF-8")).toUtf8()},
+        {"utf8-bom.dat", "\xEF\xBB\xBF" + clrmamepro.toUtf8()},
+        {"utf16le.xml", utf16(logiqx, true, true)},
+        {"utf16be.xml", utf16(logiqx, false, true)},
+        {"utf16le.dat", utf16(clrmamepro, true, true)},
+        {"utf16le-no-mark.xml", utf16(logiqx, true, false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameDatabase db;
+        EXPECT_TRUE(db.load_file(write(QString::fromLatin1(c.name), c.content))) << all_messages(db);
+        EXPECT_TRUE(db.messages().empty()) << all_messages(db);
+        const Verdict verdict = db.judge(bytes.size(), h);
+        EXPECT_EQ(verdict.kind, Verdict::Kind::verified);
+        EXPECT_EQ(verdict.game_name, "Test Wide (Fixture)");
+    }
+}
+
+// A file of countless bad entries gives a few messages and a count, not a line for each.
+TEST_F(UserLists, ProblemsPerFileAreCappedAndEntriesPerListToo)
+{
+    QByteArray bad;
+    for (int i = 0; i < 50; ++i)
+        bad += "game ( name \"Bad\" rom ( name \"Bad.pce\" size 8192 crc XYZ ) )\n";
+    GameDatabase db;
+    const QString path = write(QStringLiteral("bad.dat"), bad);
+    EXPECT_FALSE(db.load_file(path));
+    EXPECT_EQ(db.messages().size(), 20u + 1u + 1u) << all_messages(db); // 20 problems, the count, no entries
+    EXPECT_TRUE(has_message(db, "... and 30 more problems in " + path.toStdString())) << all_messages(db);
+
+    // One entry past the most a list may hold: the list keeps the most and says where it stopped.
+    QByteArray many;
+    const int most = 100000;
+    many.reserve((most + 1) * 48);
+    for (int i = 0; i <= most; ++i)
+        many += "game ( name g rom ( name r size 1 crc " + QByteArray::number(i, 16) + " ) )\n";
+    GameDatabase big;
+    const QString many_path = write(QStringLiteral("many.dat"), many);
+    EXPECT_TRUE(big.load_file(many_path));
+    EXPECT_EQ(big.entry_count(), static_cast<std::size_t>(most));
+    EXPECT_TRUE(has_message(big, many_path.toStdString() + ":100001: more than 100000 ROM entries"))
+        << all_messages(big);
+}
+
+// The DAT folder is read once and kept: unchanged files (same size and time) come from the cache,
+// a changed one is read again, and a broken cache is as good as none.
+TEST_F(UserLists, TheDatFolderIsCachedBySizeAndTimeAndABrokenCacheIsHarmless)
+{
+    const auto first = image(8192, 6);
+    const auto second = image(8192, 7);
+    const ImageHashes h1 = hash_image(first.data(), first.size());
+    const ImageHashes h2 = hash_image(second.data(), second.size());
+    const auto list = [&](const ImageHashes& h, const char* game) {
+        return "game ( name \"" + QByteArray(game) + "\" rom ( name x.pce size 8192 crc " + hex_crc(h) + " sha1 "
+            + QByteArray::fromStdString(h.sha1) + " ) )\n";
+    };
+    QDir(folder_.path()).mkpath(QStringLiteral("dat"));
+    const QString folder = folder_.filePath(QStringLiteral("dat"));
+    const QString cache = folder_.filePath(QStringLiteral("cache/dat-folder.cache"));
+    const QString list_file = write(QStringLiteral("dat/a.dat"), list(h1, "Test First (Fixture)"));
+    write(QStringLiteral("dat/b.dat"), "game ( name \"Broken\"\n");
+    const QDateTime when = QFileInfo(list_file).lastModified();
+
+    const auto load = [&] {
+        GameDatabase db;
+        db.load_folder(folder, cache);
+        return db;
+    };
+    const GameDatabase fresh = load();
+    ASSERT_TRUE(QFileInfo::exists(cache));
+    const GameDatabase cached = load();
+    EXPECT_EQ(cached.messages(), fresh.messages()) << "a broken list is reported on every run";
+    ASSERT_EQ(cached.lists().size(), 1u);
+    EXPECT_EQ(cached.lists()[0].source, list_file.toStdString());
+    EXPECT_EQ(cached.judge(8192, h1).game_name, "Test First (Fixture)");
+
+    // Same size and time, other content: the cache answers (which is how it is told apart from a
+    // fresh read); another time: the file is read again.
+    const QByteArray other = list(h2, "Test Other (Fixture)");
+    ASSERT_EQ(other.size(), list(h1, "Test First (Fixture)").size());
+    write(QStringLiteral("dat/a.dat"), other);
+    {
+        QFile touch(list_file);
+        ASSERT_TRUE(touch.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touch.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(load().judge(8192, h1).kind, Verdict::Kind::verified);
+    {
+        QFile touch(list_file);
+        ASSERT_TRUE(touch.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touch.setFileTime(when.addSecs(5), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(load().judge(8192, h2).game_name, "Test Other (Fixture)");
+    EXPECT_EQ(load().judge(8192, h1).kind, Verdict::Kind::unknown);
+
+    // A cache cut short, or overwritten with other bytes, is read past: the folder is read again.
+    QByteArray whole;
+    {
+        QFile file(cache);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+    for (const QByteArray& broken : {whole.left(whole.size() / 2), QByteArray(whole.size(), 'x'), QByteArray()}) {
+        {
+            // Each run writes the cache anew (a new file in its place), so it is opened each time.
+            QFile file(cache);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(broken), broken.size());
+        }
+        const GameDatabase again = load();
+        EXPECT_EQ(again.judge(8192, h2).game_name, "Test Other (Fixture)");
+        EXPECT_EQ(again.messages(), fresh.messages());
+    }
 }
 
 TEST_F(UserLists, TheListLoadedLastWinsAmongEqualMatches)
@@ -217,22 +456,31 @@ TEST_F(UserLists, ABadFileIsReportedWithItsLineAndTheOthersStillLoad)
         {"broken.xml",
             "<datafile>\n<game name=\"A\">\n<rom name=\"a\" size=\"1\" crc=\"00000001\">\n</game>\n</datafile>\n",
             "4: not well-formed XML", 0},
-        {"other.xml", "<?xml version=\"1.0\"?>\n<html></html>\n", "1: no <datafile> element", 0},
+        {"other.xml",
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE gamelist>\n<!--\nlicense:CC0-1.0\n-->\n<gamelist name=\"x\">\n"
+            "</gamelist>\n",
+            "6: the root element is <gamelist>, neither a Logiqx <datafile> nor a MAME <softwarelist>", 0},
+        {"attributes.xml", "<datafile>\n<game" + QByteArray(" a=\"1\"").repeated(65) + "/></datafile>",
+            "2: the element <game> has more than 64 attributes", 0},
+        {"huge.xml", "<datafile>" + QByteArray(16 * 1024 * 1024, ' ') + "</datafile>",
+            " " + std::to_string(16 * 1024 * 1024 + 21) + " bytes of XML, more than any game list holds (16 MB at most)", 0},
+        {"broken-mame.xml", "<softwarelist>\n<software name=\"a\">\n</softwarelist>\n",
+            "3: not a well-formed MAME software list", 0},
         {"empty.dat", "", " holds no ROM entries", 0},
     };
     GameDatabase db;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::size_t before = db.entries().size();
+        const std::size_t before = db.entry_count();
         const QString path = write(QString::fromLatin1(c.file), c.content);
         db.load_file(path);
         EXPECT_TRUE(has_message(db, path.toStdString() + ":" + c.expected)) << all_messages(db);
-        EXPECT_EQ(db.entries().size() - before, c.entries);
+        EXPECT_EQ(db.entry_count() - before, c.entries);
     }
     db.load_file(folder_.filePath(QStringLiteral("missing.dat")));
     EXPECT_TRUE(has_message(db, "missing.dat: no such file")) << all_messages(db);
     db.load_shipped();
-    EXPECT_EQ(db.entries().size(), 1u + 508u) << "the shipped lists load after the bad files";
+    EXPECT_EQ(db.entry_count(), 1u + 935u) << "the shipped lists load after the bad files";
 }
 
 } // namespace

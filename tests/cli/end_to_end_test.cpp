@@ -79,14 +79,15 @@ protected:
         return "tty:" + pty;
     }
 
-    // The user's own DAT folder stays out of the tests: the programs look in the test's folder.
+    // The user's own DAT folder and cache stay out of the tests: the programs use the test's folder.
     std::string dat_folder() const { return (folder_ / "xdg" / "zorvi-dumper" / "dat").string(); }
 
     ProgramResult dump(const std::vector<std::string>& args)
     {
         std::vector<std::string> argv = {build_program("zorvi-dump")};
         argv.insert(argv.end(), args.begin(), args.end());
-        return run_program(argv, {"XDG_DATA_HOME=" + (folder_ / "xdg").string()});
+        return run_program(argv, {"XDG_DATA_HOME=" + (folder_ / "xdg").string(),
+                                  "XDG_CACHE_HOME=" + (folder_ / "xdg-cache").string()});
     }
 
     fs::path folder_;
@@ -258,8 +259,15 @@ TEST_F(EndToEnd, AUserListNamesTheCardVerifiedAndAnUnlistedCardIsReadTwice)
                                 "</version></header><game name=\"Fixture XML Game (Test)\"><rom name=\"Fixture XML Game "
                                 "(Test).pce\" size=\"262144\" crc=\"" + crc + "\" md5=\"" + h.md5 + "\" sha1=\"" + h.sha1 +
                                 "\"/></game></datafile>\n";
+    const std::string mame_list = "<?xml version=\"1.0\"?>\n<softwarelist name=\"fix\" description=\"Fixture "
+                                  "software\"><software name=\"fixgame\"><description>Fixture MAME Game (Test)"
+                                  "</description><year>1989</year><publisher>Fixture Soft</publisher><info "
+                                  "name=\"serial\" value=\"FX-001\"/><part name=\"cart\"><dataarea name=\"rom\" "
+                                  "size=\"262144\"><rom name=\"Fixture MAME Game (Test).pce\" size=\"262144\" crc=\"" +
+                                  crc + "\" sha1=\"" + h.sha1 + "\"/></dataarea></part></software></softwarelist>\n";
     write_file(path("text.dat"), {text_dat.begin(), text_dat.end()});
     write_file(path("xml.dat"), {xml_dat.begin(), xml_dat.end()});
+    write_file(path("software-list"), {mame_list.begin(), mame_list.end()});
     const std::string folder = path("dumps");
     fs::create_directories(folder);
 
@@ -268,7 +276,7 @@ TEST_F(EndToEnd, AUserListNamesTheCardVerifiedAndAnUnlistedCardIsReadTwice)
         const char* name;
     };
     for (const Case& c : {Case{"text.dat", "Fixture Text Game (Test)"}, Case{"xml.dat", "Fixture XML Game (Test)"},
-                          Case{nullptr, nullptr}}) {
+                          Case{"software-list", "Fixture MAME Game (Test)"}, Case{nullptr, nullptr}}) {
         SCOPED_TRACE(c.dat ? c.dat : "no list");
         const std::string device = start_reader({path("card.bin")});
         std::vector<std::string> args = {"--device", device, "read", "--json", "--into", folder};
@@ -299,6 +307,16 @@ TEST_F(EndToEnd, AUserListNamesTheCardVerifiedAndAnUnlistedCardIsReadTwice)
             EXPECT_EQ(json["name"].toString().toStdString(), c.name);
             EXPECT_EQ(json["second_reading"].toString(), "not-needed") << "a verified card is read once";
             EXPECT_EQ(fs::path(file).filename().string(), std::string(c.name) + ".pce");
+            // A MAME software list adds its facts to the JSON and the report.
+            const bool mame = std::string(c.dat) == "software-list";
+            EXPECT_EQ(json["publisher"].toString().toStdString(), mame ? "Fixture Soft" : "");
+            EXPECT_EQ(json["serial"].toString().toStdString(), mame ? "FX-001" : "");
+            EXPECT_EQ(json["year"].toString().toStdString(), mame ? "1989" : "");
+            EXPECT_EQ(json["mame_software"].toString().toStdString(), mame ? "fix: fixgame" : "");
+            const std::vector<unsigned char> report = read_file(json["report"].toString().toStdString());
+            const std::string report_text(report.begin(), report.end());
+            EXPECT_EQ(report_text.find("Publisher:      Fixture Soft\n") != std::string::npos, mame) << report_text;
+            EXPECT_EQ(report_text.find("Serial:         FX-001\n") != std::string::npos, mame) << report_text;
         } else {
             EXPECT_EQ(json["verdict"].toString(), "unknown");
             EXPECT_EQ(json["second_reading"].toString(), "done") << "an unknown card is read twice";
@@ -466,6 +484,20 @@ TEST_F(EndToEnd, IdentifyJudgesByUserDatsAndPrintsJsonLines)
     EXPECT_EQ(field(lines[1], "name"), "Test Card Two (Fixture)");
     EXPECT_EQ(field(lines[2], "result"), "failed");
     EXPECT_EQ(field(lines[2], "error"), "no such file");
+
+    // A MAME software list, named by --dat whatever its file is called: its facts under the verdict.
+    write_file(path("software.list"),
+               bytes_of("<softwarelist name=\"fix\" description=\"Fixture software\"><software name=\"one\">"
+                        "<description>Test Card One</description><year>1988</year><publisher>Fixture Soft"
+                        "</publisher><part name=\"cart\"><dataarea name=\"rom\" size=\"32768\"><rom name=\"one.pce\" "
+                        "size=\"32768\" crc=\"" + field(h1, "crc32") + "\" sha1=\"" + field(h1, "sha1")
+                        + "\"/></dataarea></part></software></softwarelist>\n"));
+    const ProgramResult text = dump({"identify", "--dat", path("software.list"), path("one.pce")});
+    EXPECT_EQ(text.exit_code, 0) << text.err;
+    EXPECT_NE(text.out.find("\nVerified: Test Card One — Fixture software\n"
+                            "Listed by MAME (fix: one): Test Card One, 1988, Fixture Soft\n"),
+              std::string::npos)
+        << text.out;
 }
 
 TEST_F(EndToEnd, CtrlCOrKillStopsTheDumpAfterTheCurrentBlock)

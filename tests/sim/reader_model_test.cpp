@@ -42,6 +42,57 @@ TEST_F(ReaderModelTest, InfoQueryGetsReplyFrameWithFirmwareInfoBytesAndCrc)
     EXPECT_EQ(reply[71], crc & 0xFF);
 }
 
+TEST_F(ReaderModelTest, FaultsThatReadTheSameEveryTimeAndOnesThatHitOneRead)
+{
+    const auto read = [](ReaderModel& model, std::uint32_t address, std::uint32_t length) {
+        EXPECT_TRUE(send(model, block_read(address, length)));
+        auto data = take_all(model);
+        reverse_bits(data.data(), static_cast<int>(data.size())); // back to the card's own bytes
+        return data;
+    };
+    const HuCard card = *make_synthetic_card(128 * 1024);
+    const std::vector<std::uint8_t> rom(card.rom().begin(), card.rom().begin() + 0x400);
+
+    ReaderConfig stuck;
+    stuck.faults.stuck_bit = 2;
+    auto model = make(stuck, card);
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto data = read(*model, 0, 0x400);
+        ASSERT_EQ(data.size(), rom.size());
+        for (std::size_t i = 0; i < data.size(); ++i)
+            ASSERT_EQ(data[i], rom[i] & ~0x04) << i;
+    }
+
+    ReaderConfig dead;
+    dead.faults.dead_bank = 1; // card addresses 0x2000-0x3FFF; the same bytes at 0x22000 still answer
+    model = make(dead, card);
+    const auto around = read(*model, 0x1F00, 0x200);
+    EXPECT_TRUE(std::equal(around.begin(), around.begin() + 0x100, card.rom().begin() + 0x1F00));
+    EXPECT_TRUE(std::all_of(around.begin() + 0x100, around.end(), [](std::uint8_t b) { return b == 0xFF; }));
+    const auto mirrored = read(*model, 0x22000, 0x10);
+    EXPECT_TRUE(std::equal(mirrored.begin(), mirrored.end(), card.rom().begin() + 0x2000));
+
+    ReaderConfig once;
+    once.faults.flip_block = 1;
+    once.faults.drop_block = 2;
+    model = make(once, card);
+    EXPECT_EQ(read(*model, 0, 0x400), rom);
+    const auto flipped = read(*model, 0, 0x400);
+    ASSERT_EQ(flipped.size(), rom.size());
+    int bits = 0;
+    for (std::size_t i = 0; i < rom.size(); ++i)
+        bits += __builtin_popcount(static_cast<unsigned>(flipped[i] ^ rom[i]));
+    EXPECT_EQ(bits, 1);
+    EXPECT_EQ(read(*model, 0, 0x400).size(), rom.size() - 1) << "one byte lost";
+    EXPECT_EQ(read(*model, 0, 0x400), rom);
+
+    ReaderConfig counting;
+    counting.changing.push_back({0x80000, 0x100});
+    model = make(counting, card);
+    EXPECT_NE(read(*model, 0x80000, 0x40), read(*model, 0x80000, 0x40));
+    EXPECT_EQ(read(*model, 0x80100, 0x40), read(*model, 0x80100, 0x40));
+}
+
 TEST_F(ReaderModelTest, BlockReadSendsBitReversedCardBytesThroughTheCardsDecoding)
 {
     // 384 KB: a read from 0x9FF00 runs off the end of the 128 KB chip at 0xA0000 into its mirror.

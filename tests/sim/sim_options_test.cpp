@@ -27,7 +27,8 @@ TEST(SimOptions, EveryOptionSetsItsField)
     std::string error;
     const auto o = parse_sim_options(
         "card=384K, firmware=120A,info=0102030405060708,timing,status=0x0f,short-block=3:100,stall-after=7,"
-        "unplug-after=9,extra-byte=4,double-answer=2,flip=50:7",
+        "unplug-after=9,extra-byte=4,double-answer=2,flip=50:7,flip-read=5,drop=6,stuck-bit=3:1,dead-bank=127,"
+        "changing=80000:32K",
         &error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->source, SimOptions::CardSource::synthetic);
@@ -44,6 +45,14 @@ TEST(SimOptions, EveryOptionSetsItsField)
     EXPECT_EQ(o->config.faults.double_write_answer, 2);
     EXPECT_EQ(o->config.faults.flip_one_in, 50);
     EXPECT_EQ(o->config.faults.flip_seed, 7u);
+    EXPECT_EQ(o->config.faults.flip_block, 5);
+    EXPECT_EQ(o->config.faults.drop_block, 6);
+    EXPECT_EQ(o->config.faults.stuck_bit, 3);
+    EXPECT_TRUE(o->config.faults.stuck_bit_value);
+    EXPECT_EQ(o->config.faults.dead_bank, 127u);
+    ASSERT_EQ(o->config.changing.size(), 1u);
+    EXPECT_EQ(o->config.changing[0].start, 0x80000u);
+    EXPECT_EQ(o->config.changing[0].size, 0x8000u);
 
     const auto silent = parse_sim_options("silent,short-block=0");
     ASSERT_TRUE(silent);
@@ -118,7 +127,10 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReasonNamingThem)
                          Case{"card=demo,card=bank", "twice"}, Case{"rom.pce,card=demo", "twice"},
                          Case{"timing,,silent", "empty"}, Case{"us=1", "us"}, Case{"slot=gone", "slot"},
                          Case{"timing,slot", "slot"}, Case{"ram=80000", "ram"}, Case{"ram=F8000:64K", "ram"},
-                         Case{"registers=zz:32K", "registers"}}) {
+                         Case{"registers=zz:32K", "registers"}, Case{"stuck-bit=8:0", "stuck-bit"},
+                         Case{"stuck-bit=3:2", "stuck-bit"}, Case{"stuck-bit=3", "stuck-bit"},
+                         Case{"dead-bank=128", "dead-bank"}, Case{"drop=x", "drop"}, Case{"flip-read=", "flip-read"},
+                         Case{"changing=80000", "changing"}}) {
         std::string error;
         EXPECT_FALSE(parse_sim_options(c.text, &error)) << c.text;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.text << " -> " << error;

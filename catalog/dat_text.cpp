@@ -1,0 +1,201 @@
+// The text of a list file before any format reads it: its encoding, and for XML its outline.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include <QStringDecoder>
+
+#include "catalog/dat_formats.h"
+
+namespace zorvi {
+
+namespace {
+
+QByteArray utf16_to_utf8(const QByteArray& bytes, qsizetype skip, QStringDecoder::Encoding encoding)
+{
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(QByteArrayView(bytes).sliced(skip));
+    return text.toUtf8();
+}
+
+bool starts_with(const QByteArray& text, qsizetype at, const char* prefix)
+{
+    return QByteArrayView(text).sliced(at).startsWith(prefix);
+}
+
+// The position just past `end` from `at`, counting the lines passed; the text's size when `end`
+// never comes (the XML reader then says what is wrong).
+qsizetype skip_past(const QByteArray& text, qsizetype at, const char* end, long long* line)
+{
+    const qsizetype found = text.indexOf(end, at);
+    const qsizetype stop = found < 0 ? text.size() : found + static_cast<qsizetype>(std::strlen(end));
+    *line += std::count(text.begin() + at, text.begin() + stop, '\n');
+    return stop;
+}
+
+bool ends_name(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) || c == '/' || c == '>';
+}
+
+} // namespace
+
+ListText decode_list_text(const QByteArray& bytes)
+{
+    ListText text;
+    const auto byte = [&](qsizetype i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100u; };
+    if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+        text.utf8 = bytes.mid(3);
+        return text;
+    }
+    qsizetype skip = 0;
+    if (byte(0) == 0xFF && byte(1) == 0xFE) {
+        text.encoding = "UTF-16LE";
+        skip = 2;
+    } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+        text.encoding = "UTF-16BE";
+        skip = 2;
+    } else if (byte(0) == '<' && byte(1) == 0) {
+        text.encoding = "UTF-16LE"; // no byte order mark, but "<" as two bytes says how it was written
+    } else if (byte(0) == 0 && byte(1) == '<') {
+        text.encoding = "UTF-16BE";
+    } else {
+        text.utf8 = bytes;
+        return text;
+    }
+    text.utf8 = utf16_to_utf8(
+        bytes, skip, text.encoding == "UTF-16LE" ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    // The declaration names the encoding the file had; the text is UTF-8 now.
+    if (text.utf8.startsWith("<?xml")) {
+        const qsizetype end = text.utf8.indexOf("?>");
+        if (end > 0)
+            std::fill(text.utf8.begin(), text.utf8.begin() + end + 2, ' ');
+    }
+    return text;
+}
+
+bool looks_like_xml(const QByteArray& utf8)
+{
+    const auto first = std::find_if(
+        utf8.begin(), utf8.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+    return first != utf8.end() && *first == '<';
+}
+
+XmlOutline outline_xml(const QByteArray& utf8)
+{
+    XmlOutline outline;
+    long long line = 1;
+    qsizetype i = 0;
+    const qsizetype size = utf8.size();
+    while (i < size) {
+        const char c = utf8[i];
+        if (c != '<') {
+            if (c == '\n')
+                ++line;
+            ++i;
+            continue;
+        }
+        if (starts_with(utf8, i, "<!--")) {
+            i = skip_past(utf8, i, "-->", &line);
+        } else if (starts_with(utf8, i, "<![CDATA[")) {
+            i = skip_past(utf8, i, "]]>", &line);
+        } else if (starts_with(utf8, i, "<?")) {
+            i = skip_past(utf8, i, "?>", &line);
+        } else if (starts_with(utf8, i, "<!") || starts_with(utf8, i, "</")) {
+            // A document type (its internal part in brackets may hold ">") or an end tag.
+            int brackets = 0;
+            char quote = 0;
+            for (++i; i < size; ++i) {
+                const char d = utf8[i];
+                if (d == '\n')
+                    ++line;
+                if (quote != 0) {
+                    quote = d == quote ? 0 : quote;
+                } else if (d == '"' || d == '\'') {
+                    quote = d;
+                } else if (d == '[') {
+                    ++brackets;
+                } else if (d == ']') {
+                    --brackets;
+                } else if (d == '>' && brackets <= 0) {
+                    ++i;
+                    break;
+                }
+            }
+        } else {
+            // A start tag: its name, then its attributes counted by their "=" outside quotes.
+            const long long tag_line = line;
+            qsizetype name_end = i + 1;
+            while (name_end < size && !ends_name(utf8[name_end]))
+                ++name_end;
+            const std::string name = utf8.mid(i + 1, std::min<qsizetype>(name_end - i - 1, 100)).toStdString();
+            if (outline.root.empty()) {
+                outline.root = name;
+                outline.root_line = tag_line;
+            }
+            int attributes = 0;
+            char quote = 0;
+            for (i = name_end; i < size; ++i) {
+                const char d = utf8[i];
+                if (d == '\n')
+                    ++line;
+                if (quote != 0) {
+                    quote = d == quote ? 0 : quote;
+                } else if (d == '"' || d == '\'') {
+                    quote = d;
+                } else if (d == '=') {
+                    if (++attributes > max_attributes_per_element) {
+                        outline.problem = std::to_string(tag_line) + ": the element <" + name + "> has more than "
+                            + std::to_string(max_attributes_per_element)
+                            + " attributes, more than any game list's element";
+                        return outline;
+                    }
+                } else if (d == '>') {
+                    ++i;
+                    break;
+                }
+            }
+        }
+    }
+    if (outline.root.empty())
+        outline.problem = std::to_string(line) + ": no XML element in the file";
+    return outline;
+}
+
+namespace {
+
+// A piece of the text; large enough that the pieces cost nothing, small enough to bound memory.
+constexpr qsizetype xml_piece = 1 << 20;
+
+} // namespace
+
+XmlFeed::XmlFeed(QXmlStreamReader* xml, const QByteArray& utf8)
+    : xml_(xml)
+    , text_(utf8)
+{
+}
+
+QXmlStreamReader::TokenType XmlFeed::next()
+{
+    for (;;) {
+        const QXmlStreamReader::TokenType token = xml_->readNext();
+        const bool wants_more = token == QXmlStreamReader::Invalid
+            && xml_->error() == QXmlStreamReader::PrematureEndOfDocumentError && given_ < text_.size();
+        if (!wants_more)
+            return token;
+        const qsizetype piece = std::min(xml_piece, text_.size() - given_);
+        xml_->addData(text_.mid(given_, piece));
+        given_ += piece;
+    }
+}
+
+std::string attribute_value(const QXmlStreamAttributes& attributes, const char* name)
+{
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        if (attribute.name() == QLatin1String(name))
+            return attribute.value().toUtf8().toStdString();
+    }
+    return {};
+}
+
+} // namespace zorvi
