@@ -116,7 +116,7 @@ enum class Hostile {
     bad_entries_60mb, // 60 MB of clrmamepro entries with a bad CRC-32
     good_entries_60mb, // 60 MB of tiny whole entries (past the most a list may hold)
     xml_bad_entries_60mb, // 60 MB of Logiqx entries with a bad CRC-32
-    xml_bad_entries_16mb, // the same, as large as an XML list may be
+    xml_bad_entries_8mb, // the same, as large as an XML list may be
 };
 
 QByteArray hostile_list(Hostile kind)
@@ -149,8 +149,8 @@ QByteArray hostile_list(Hostile kind)
         return entry.repeated((60 << 20) / entry.size());
     }
     case Hostile::xml_bad_entries_60mb:
-    case Hostile::xml_bad_entries_16mb: {
-        const int megabytes = kind == Hostile::xml_bad_entries_60mb ? 60 : 16;
+    case Hostile::xml_bad_entries_8mb: {
+        const int megabytes = kind == Hostile::xml_bad_entries_60mb ? 60 : 8;
         const QByteArray entry = "<game name=\"x\"><rom name=\"x.pce\" size=\"8192\" crc=\"XYZ\"/></game>\n";
         const QByteArray head = "<?xml version=\"1.0\"?>\n<datafile>\n";
         const QByteArray tail = "</datafile>\n";

@@ -6,6 +6,8 @@ namespace zorvi {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 // Nothing in a game list nests deeper than a rom inside a game; a deeper file is not one, and the
 // limit keeps a hostile file from exhausting the stack.
 constexpr int max_depth = 8;
@@ -101,11 +103,11 @@ private:
 
     static Role role_inside(Role outer, std::string_view key)
     {
-        if (outer == Role::top && key == "clrmamepro")
+        if (outer == Role::top && key == "clrmamepro"sv)
             return Role::header;
-        if (outer == Role::top && (key == "game" || key == "machine"))
+        if (outer == Role::top && (key == "game"sv || key == "machine"sv))
             return Role::game;
-        if (outer == Role::game && key == "rom")
+        if (outer == Role::game && key == "rom"sv)
             return Role::rom;
         return Role::skipped;
     }
@@ -119,20 +121,20 @@ private:
         };
         switch (scope->role) {
         case Role::header:
-            if (key == "name")
+            if (key == "name"sv)
                 first(&scope->name);
-            else if (key == "version")
+            else if (key == "version"sv)
                 first(&scope->version);
             break;
         case Role::game:
-            if (key == "name")
+            if (key == "name"sv)
                 first(&scope->name);
             break;
         case Role::rom: {
             RomFields& rom = scope->rom;
             std::string* const fields[] = {&rom.rom_name, &rom.size, &rom.crc, &rom.md5, &rom.sha1, &rom.sha256,
                 &rom.status};
-            const char* const keys[] = {"name", "size", "crc", "md5", "sha1", "sha256", "status"};
+            constexpr std::string_view keys[] = {"name"sv, "size"sv, "crc"sv, "md5"sv, "sha1"sv, "sha256"sv, "status"sv};
             for (std::size_t i = 0; i < std::size(keys); ++i) {
                 if (key == keys[i])
                     first(fields[i]);

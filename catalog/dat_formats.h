@@ -39,9 +39,9 @@ private:
 // No list of one console has more than a few thousand ROMs; a file with far more is not a game
 // list and would only fill memory.
 inline constexpr std::size_t max_entries_per_list = 100000;
-// The XML reader takes about a second for 16 MB: an XML list beyond that would stall every run, and
+// The XML reader takes about half a second for 8 MB: an XML list beyond that would stall every run, and
 // no console's list comes near it (MAME's PC Engine list is 170 KB).
-inline constexpr qsizetype largest_xml_list = 16 * 1024 * 1024;
+inline constexpr qsizetype largest_xml_list = 8 * 1024 * 1024;
 // A ROM element has a handful of attributes; an element with hundreds is no game list's.
 inline constexpr int max_attributes_per_element = 64;
 

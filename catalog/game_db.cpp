@@ -187,57 +187,75 @@ void GameDatabase::load_folder(const QString& folder, const QString& cache_file)
             return;
         }
     }
-    // Read as a database of its own, then kept as one table: the cache holds that table.
-    GameDatabase read;
-    for (const FolderFile& file : files)
-        read.load_file(dir.filePath(file.name));
+    // Read into one table, file by file (only one file's text and entries are held at a time): the
+    // cache holds that table.
+    const std::size_t first_message = messages_.size();
     FolderLists lists;
-    lists.lists = read.lists_;
-    lists.messages = read.messages_;
     EntryTable::Builder builder;
-    for (const EntryTable& table : read.tables_) {
-        for (const EntryRecord& record : table)
-            builder.add(table.entry(record), static_cast<std::uint32_t>(table.list_base + record.list));
+    for (const FolderFile& file : files) {
+        const QString path = dir.filePath(file.name);
+        if (const std::optional<QByteArray> bytes = read_file(path)) {
+            if (std::optional<GameList> list
+                = read_list(*bytes, path, false, &builder, static_cast<std::uint32_t>(lists.lists.size())))
+                lists.lists.push_back(std::move(*list));
+        }
     }
+    lists.messages.assign(messages_.begin() + static_cast<std::ptrdiff_t>(first_message), messages_.end());
     lists.table = builder.finish();
     lists.table.list_count = lists.lists.size();
     if (!cache_file.isEmpty())
         write_folder_cache(cache_file, dir.absolutePath(), files, lists);
-    messages_.insert(messages_.end(), lists.messages.begin(), lists.messages.end());
     add_table(std::move(lists.table), std::move(lists.lists));
 }
 
 bool GameDatabase::load_file(const QString& path)
 {
+    const std::optional<QByteArray> bytes = read_file(path);
+    return bytes && load_bytes(*bytes, path);
+}
+
+std::optional<QByteArray> GameDatabase::read_file(const QString& path)
+{
     const std::string where = path.toStdString();
     const QFileInfo info(path);
     if (!info.exists()) {
         messages_.push_back(where + ": no such file");
-        return false;
+        return std::nullopt;
     }
     if (!info.isFile()) {
         messages_.push_back(where + ": not a file");
-        return false;
+        return std::nullopt;
     }
     if (info.size() > largest_list_file) {
         messages_.push_back(
             where + ": " + std::to_string(info.size()) + " bytes, too large for a game list; not loaded");
-        return false;
+        return std::nullopt;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         messages_.push_back(where + ": cannot be read (" + file.errorString().toStdString() + ")");
-        return false;
+        return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         messages_.push_back(where + ": cannot be read (" + file.errorString().toStdString() + ")");
-        return false;
+        return std::nullopt;
     }
-    return load_bytes(bytes, path);
+    return bytes;
 }
 
 bool GameDatabase::load_bytes(const QByteArray& bytes, const QString& source, bool shipped)
+{
+    EntryTable::Builder builder;
+    std::optional<GameList> list = read_list(bytes, source, shipped, &builder, 0);
+    if (!list)
+        return false;
+    add_table(builder.finish(), {std::move(*list)});
+    return true;
+}
+
+std::optional<GameList> GameDatabase::read_list(
+    const QByteArray& bytes, const QString& source, bool shipped, EntryTable::Builder* builder, std::uint32_t number)
 {
     const std::string where = (shipped ? std::string("built-in list ") : std::string()) + source.toStdString();
     ParsedList parsed
@@ -248,21 +266,19 @@ bool GameDatabase::load_bytes(const QByteArray& bytes, const QString& source, bo
     if (parsed.problems.more() > 0)
         messages_.push_back("... and " + std::to_string(parsed.problems.more()) + " more problems in " + where);
     if (parsed.rejected)
-        return false;
+        return std::nullopt;
     if (parsed.entries.empty()) {
         messages_.push_back(where + ": holds no ROM entries");
-        return false;
+        return std::nullopt;
     }
 
     GameList list = std::move(parsed.list);
     if (list.name.empty())
         list.name = QFileInfo(source).fileName().toStdString();
     list.source = shipped ? shipped_source : source.toStdString();
-    EntryTable::Builder builder;
     for (const GameEntry& entry : parsed.entries)
-        builder.add(entry, 0);
-    add_table(builder.finish(), {std::move(list)});
-    return true;
+        builder->add(entry, number);
+    return list;
 }
 
 void GameDatabase::add_table(EntryTable table, std::vector<GameList> lists)

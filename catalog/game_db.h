@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,12 @@ public:
     const std::vector<std::string>& messages() const { return messages_; }
 
 private:
+    // A list file's bytes; nothing (and a message) when it can't be read or is too large.
+    std::optional<QByteArray> read_file(const QString& path);
+    // Reads one list into `builder` as list `number` of the table it builds; its header, or
+    // nothing when no entry of it could be used (the messages say why).
+    std::optional<GameList> read_list(const QByteArray& bytes, const QString& source, bool shipped,
+        EntryTable::Builder* builder, std::uint32_t number);
     // Adds lists and their entries (whose list numbers count from the first of `lists`).
     void add_table(EntryTable table, std::vector<GameList> lists);
 
