@@ -5,6 +5,7 @@
 #include <QtCore/qcoreapplication.h>
 
 #include "card/cart_db.h"
+#include "card/device_query.h"
 #include "device/result_codes.h"
 #include "card/rom_size_table.h"
 #include "device/abstract_port.h"
@@ -44,7 +45,11 @@ CartInfoReport run_cart_info(AbstractPort* port)
     CartInfoReport report;
 
     DeviceInfo device;
-    const int query = query_device_info(port, &device);
+    int query = result_device_open_error;
+    if (port->open_port()) {
+        query = query_device_confirmed(port, &device);
+        port->close_port();
+    }
     if (query != result_success) {
         report.result = query;
         if (query == result_failure)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "card/cart_db.h"
+#include "card/device_query.h"
 #include "dump/dump_report.h"
 #include "dump/image_checks.h"
 #include "dump/image_pass.h"
@@ -83,7 +84,15 @@ private:
         out_.reason = std::move(reason);
         return result;
     }
-    int link_failure(int result) { return fail(result, link_.why()); }
+    // A time-out says what did not answer, where, and what to do; other link failures say why.
+    int link_failure(int result, const char* reading, std::int32_t at)
+    {
+        if (result != result_timeout)
+            return fail(result, link_.why());
+        return fail(result, std::string("the reader stopped answering during the ") + reading + " of the card, at " +
+                                hex_offset(at) + " of " + hex_offset(plan_.size) +
+                                ": check its cable, unplug it and plug it in again, then dump the card again");
+    }
 
     int steps()
     {
@@ -104,7 +113,7 @@ private:
         }
 
         // The firmware goes into the report; a reader that does not answer this is no reader.
-        const int info = read_device_info(port_, &out_.device);
+        const int info = query_device_confirmed(port_, &out_.device);
         if (info != result_success)
             return fail(info == 0 ? result_failure : info,
                         info == 0 ? "the reader did not answer its device query: check that it is plugged in and "
@@ -234,7 +243,8 @@ private:
         if (pass.result == result_file_write_error || write_failed)
             return fail(result_file_write_error, part_.io_error());
         if (pass.result != result_success)
-            return pass.result == result_canceled ? result_canceled : link_failure(pass.result);
+            return pass.result == result_canceled ? result_canceled
+                                                  : link_failure(pass.result, "first reading", pass.delivered);
         out_.hashes = hasher.finish();
         return result_success;
     }
@@ -265,7 +275,7 @@ private:
             while (!agreed && static_cast<int>(readings.size()) < most_readings_of_a_block) {
                 const int result = fetch_image_block(link_, plan_, offset, another.data(), static_cast<int>(length));
                 if (result != result_success) {
-                    stop = link_failure(result);
+                    stop = link_failure(result, "second reading", offset);
                     return false;
                 }
                 for (std::size_t i = 0; i < readings.size() && !agreed; ++i)
@@ -291,7 +301,8 @@ private:
         if (stop != result_success)
             return stop;
         if (pass.result != result_success)
-            return pass.result == result_canceled ? result_canceled : link_failure(pass.result);
+            return pass.result == result_canceled ? result_canceled
+                                                  : link_failure(pass.result, "second reading", pass.delivered);
         out_.hashes = hasher.finish();
         return result_success;
     }

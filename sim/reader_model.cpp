@@ -111,6 +111,9 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
         reply[reply_version_offset + 1] = config_.firmware[1];
         std::copy(config_.info_bytes.begin(), config_.info_bytes.end(), reply.begin() + reply_info_offset);
         seal_frame(reply.data()); // marker and CRC-16, as on the host's frames
+        if (faults.flip_reply && *faults.flip_reply == replies_sent_)
+            reply[reply_version_offset] ^= 0x80; // on the wire, after the CRC was made
+        ++replies_sent_;
         send_locked(std::move(reply), received_at);
         return;
     }

@@ -32,6 +32,7 @@ struct ReaderFaults {
     std::uint32_t flip_from = 0; // only block reads at or above this card address are flipped
     std::optional<long> flip_block;  // this block read has one bit flipped
     std::optional<long> drop_block;  // this block read loses one byte from the middle of its answer
+    std::optional<long> flip_reply;  // this device-info reply (from 0) has a bit of its firmware byte flipped
     // Faults that read the same every time, so no second reading shows them: a data line stuck
     // at 0 or 1 (D0-D7 as the card puts them on the bus), and an 8 KB bank of the card space
     // (0x00-0x7F) that answers nothing, so the pull-ups read 0xFF there.
@@ -153,6 +154,7 @@ private:
     std::vector<ReceivedCommand> received_;
     long blocks_answered_ = 0;
     long writes_answered_ = 0;
+    long replies_sent_ = 0;
     std::uint64_t flip_state_ = 0;
     bool unplugged_ = false;
     std::uint64_t noise_state_ = 0x9E3779B97F4A7C15ull; // the floating bus and the loose contact

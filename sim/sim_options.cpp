@@ -99,7 +99,7 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
                 key == "short-block" || key == "stall-after" || key == "unplug-after" || key == "extra-byte" ||
                 key == "double-answer" || key == "flip" || key == "slot" || key == "ram" || key == "registers" ||
                 key == "flip-read" || key == "drop" || key == "stuck-bit" || key == "dead-bank" ||
-                key == "changing" || key == "unformatted")
+                key == "changing" || key == "flip-reply" || key == "unformatted")
                    ? needs_value()
                    : fail(error, "unknown sim option '" + name + "'");
 
@@ -184,15 +184,18 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
         faults.short_block = *block;
         faults.short_block_bytes = static_cast<int>(*bytes);
     } else if (key == "stall-after" || key == "unplug-after" || key == "extra-byte" || key == "double-answer" ||
-               key == "flip-read" || key == "drop") {
+               key == "flip-read" || key == "drop" || key == "flip-reply") {
         const auto count = parse_count(v);
         if (!count)
-            return bad_value(key == "double-answer" ? "a byte-write number" : "a block-read number");
+            return bad_value(key == "double-answer" ? "a byte-write number"
+                             : key == "flip-reply"  ? "a device-reply number"
+                                                    : "a block-read number");
         (key == "stall-after"    ? faults.stall_after_blocks
          : key == "unplug-after" ? faults.unplug_after_blocks
          : key == "extra-byte"   ? faults.extra_byte_after_block
          : key == "flip-read"    ? faults.flip_block
          : key == "drop"         ? faults.drop_block
+         : key == "flip-reply"   ? faults.flip_reply
                                  : faults.double_write_answer) = *count;
     } else if (key == "stuck-bit") {
         // BIT:VALUE, a data line 0-7 stuck at 0 or 1

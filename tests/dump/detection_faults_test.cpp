@@ -128,6 +128,31 @@ TEST(DetectionFaults, CartInfoStatesTheTrueFactsOrFails)
     }
 }
 
+TEST(DetectionFaults, AFirmwareVersionIsStatedOnlyOnceTwoAnswersAgree)
+{
+    // A bit flipped in the first, second or third reply: the version still comes out right,
+    // in Cart Info and in a dump's outcome alike.
+    for (const long reply : {0L, 1L, 2L}) {
+        SCOPED_TRACE("flipped reply " + std::to_string(reply));
+        ReaderFaults f;
+        f.flip_reply = reply;
+        test::SimReader reader(test::card_of_size(128 * 1024), f);
+        const CartInfoReport report = run_cart_info(&reader.port);
+        ASSERT_EQ(report.result, result_success);
+        EXPECT_EQ(firmware_version_text(*report.device), " 01.23");
+
+        QTemporaryDir dir;
+        test::SimReader dumped(test::card_of_size(128 * 1024), f);
+        ASSERT_TRUE(dumped.port.open_port());
+        DumpRequest request;
+        request.file = dir.filePath("card.pce").toStdString();
+        std::atomic_bool cancel{false};
+        const DumpOutcome outcome = run_dump_session(&dumped.port, request, GameDatabase(), {}, cancel);
+        ASSERT_TRUE(outcome.complete()) << outcome.reason;
+        EXPECT_EQ(firmware_version_text(outcome.device), " 01.23");
+    }
+}
+
 TEST(DetectionFaults, ADumpOnAutomaticSizeIsTheExactImageOrAFailure)
 {
     QTemporaryDir dir;

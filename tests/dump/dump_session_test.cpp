@@ -240,15 +240,17 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         std::optional<int> cancel_after;
         int result;
         bool part_left;
+        const char* reason; // how the reason begins: what did not answer, or nothing for a cancel
     };
     ReaderFaults silent;
     silent.silent = true;
     ReaderFaults stalls;
     stalls.stall_after_blocks = 40;
     const Case cases[] = {
-        {"silent reader", silent, {}, result_failure, false},
-        {"reader stalls", stalls, {}, result_timeout, true},
-        {"cancelled", {}, 0x9000, result_canceled, true},
+        {"silent reader", silent, {}, result_failure, false, "the reader did not answer its device query"},
+        {"reader stalls", stalls, {}, result_timeout, true,
+         "the reader stopped answering during the first reading of the card, at 0x"},
+        {"cancelled", {}, 0x9000, result_canceled, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,6 +259,8 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         request.replace_existing = true;
         const DumpOutcome outcome = dump(reader, request, c.cancel_after);
         EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.reason.rfind(c.reason, 0), 0u) << outcome.reason;
+        EXPECT_EQ(outcome.reason.empty(), std::string(c.reason).empty());
         EXPECT_EQ(read_text(path("old.pce")), "old");
         EXPECT_EQ(fs::exists(path("old.pce.part")), c.part_left);
         EXPECT_EQ(outcome.part_file, c.part_left ? path("old.pce.part") : std::string());
