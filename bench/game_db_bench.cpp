@@ -1,6 +1,6 @@
 // The game lists and the checksums a verdict needs:
-//   LoadShippedLists:   parsing the lists built into the program (every command that judges does
-//                       it once at start-up);
+//   LoadShippedLists:   parsing the lists built into the program (the first run of a build);
+//   LoadShippedListsCached: the same lists as every later run takes them, from the cache;
 //   DatFolder100MB:     a DAT folder of 40 lists, 100 MB in all: read and parsed once (fresh), then
 //                       as every later run finds it (cached, unchanged);
 //   HostileList:        lists made to stall a parser, each loaded once in a child process of its
@@ -46,6 +46,23 @@ void LoadShippedLists(benchmark::State& state)
     state.counters["entries"] = static_cast<double>(entries);
 }
 BENCHMARK(LoadShippedLists)->Unit(benchmark::kMillisecond);
+
+// As every run after the first finds them: from the cache.
+void LoadShippedListsCached(benchmark::State& state)
+{
+    QTemporaryDir root;
+    const QString cache = QDir(root.path()).filePath(QStringLiteral("built-in.cache"));
+    GameDatabase().load_shipped(cache);
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        GameDatabase db;
+        db.load_shipped(cache);
+        entries = db.entry_count();
+        benchmark::DoNotOptimize(entries);
+    }
+    state.counters["entries"] = static_cast<double>(entries);
+}
+BENCHMARK(LoadShippedListsCached)->Unit(benchmark::kMillisecond);
 
 bool write_file(const QString& path, const QByteArray& bytes)
 {

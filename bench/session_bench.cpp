@@ -67,6 +67,7 @@ void VerifiedDumpWithLinkTiming(benchmark::State& state)
     double wall = 0;
     double before_reading = 0; // firmware query and detection, until the part file exists
     double after_reading = 0;  // from the last block to the report on disk
+    int block_size = AbstractPort::max_long_read;
     for (auto _ : state) {
         ReaderConfig config;
         config.link_timing = true;
@@ -88,6 +89,7 @@ void VerifiedDumpWithLinkTiming(benchmark::State& state)
                 last_block = std::chrono::steady_clock::now();
         };
         port.open_port();
+        block_size = port.long_read_size();
         outcome = run_dump_session(&port, request, database, callbacks, cancel);
         const auto end = std::chrono::steady_clock::now();
         wall = std::chrono::duration<double>(end - start).count();
@@ -99,8 +101,10 @@ void VerifiedDumpWithLinkTiming(benchmark::State& state)
         state.SkipWithError("the dump was not complete and verified");
         return;
     }
-    const double blocks = static_cast<double>(card_size) / image_block_size;
-    const double block_link_seconds = blocks * (72 + image_block_size) * 10e-6;
+    const DumpPlan plan{static_cast<std::int32_t>(card_size), CardLayout::linear, CardSystem::pce};
+    const double blocks = static_cast<double>(image_blocks(plan, block_size).size());
+    const double block_link_seconds = (blocks * 72 + static_cast<double>(card_size)) * 10e-6;
+    state.counters["block_bytes"] = block_size;
     state.counters["blocks_link_s"] = block_link_seconds;
     state.counters["wall_s"] = wall;
     state.counters["time_ratio"] = wall / block_link_seconds;
@@ -122,10 +126,10 @@ void ReadingPerBlock(benchmark::State& state)
         InStepLink link(&port);
         ImageHasher hasher;
         std::atomic_bool cancel{false};
-        const BlockSink sink = [&](std::int32_t, const unsigned char* data) {
+        const BlockSink sink = [&](std::int32_t, const unsigned char* data, int length) {
             if (hashing)
-                hasher.add(data, image_block_size);
-            return std::fwrite(data, 1, image_block_size, sink_file) == image_block_size;
+                hasher.add(data, static_cast<std::size_t>(length));
+            return std::fwrite(data, 1, static_cast<std::size_t>(length), sink_file) == static_cast<std::size_t>(length);
         };
         const PassResult pass = read_image_pass(link, plan, sink, 0, {}, cancel);
         if (pass.result != 1)
@@ -135,7 +139,7 @@ void ReadingPerBlock(benchmark::State& state)
     }
     std::fclose(sink_file);
     state.counters["time_per_block"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * (card_size / image_block_size),
+        benchmark::Counter(static_cast<double>(state.iterations()) * (card_size / AbstractPort::max_long_read),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ReadingPerBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -163,15 +163,19 @@ RegionCheck search_region_check(DetectionReads& reader, const CardDetection& d)
     std::vector<unsigned char> area(d.first_block_as_read.begin(), d.first_block_as_read.end());
     std::uint32_t area_start = 0;
     RegionFinding found = find_region_check(area.data(), area.size());
-    for (std::uint32_t address = detection_block_size; found.kind == RegionCheck::none && address < region_check_area;
-         address += detection_block_size) {
-        std::vector<unsigned char> next(carry + detection_block_size);
+    // Long reads of the link's size (whole packets of the bridge), each searched together with
+    // the last bytes of the one before.
+    for (std::uint32_t address = detection_block_size; found.kind == RegionCheck::none && address < region_check_area;) {
+        const auto length = std::min<std::uint32_t>(static_cast<std::uint32_t>(reader.long_read_size()),
+                                                    region_check_area - address);
+        std::vector<unsigned char> next(carry + length);
         std::copy(area.end() - carry, area.end(), next.begin());
-        if (!reader.read_once(address, next.data() + carry, detection_block_size))
+        if (!reader.read_once(address, next.data() + carry, static_cast<int>(length)))
             return RegionCheck::none;
         area = std::move(next);
         area_start = address - carry;
         found = find_region_check(area.data(), area.size());
+        address += length;
     }
     if (found.kind == RegionCheck::none || area_start == 0)
         return found.kind; // nothing, or in the first kilobyte, which was confirmed already

@@ -74,4 +74,9 @@ bool DetectionReads::read_aligned(std::uint32_t address, unsigned char* out, int
     return true;
 }
 
+int DetectionReads::long_read_size() const
+{
+    return link_.block_size();
+}
+
 } // namespace zorvi

@@ -40,6 +40,9 @@ public:
     // is only known to serve the aligned blocks a dump asks for, so short reads keep to that form.
     bool read_aligned(std::uint32_t address, unsigned char* out, int length);
 
+    // The length of a long read: whole packets of the bridge (see AbstractPort::long_read_size).
+    int long_read_size() const;
+
     // 1 while the link works; result_timeout or result_failure once it failed.
     int result() const { return result_; }
     // Why the link failed, in the user's words; empty while it works.

@@ -72,8 +72,8 @@ struct RomFields {
 bool make_entry(const RomFields& fields, GameEntry* entry, ProblemLog* problems);
 
 // The bytes of a list as UTF-8, whatever the file was written in: a UTF-8 byte order mark is
-// dropped, UTF-16 (with a byte order mark, or plain text that starts with "<" or a letter and a zero
-// byte) is converted. A converted XML file's declaration is blanked out, since it names the old
+// dropped, UTF-16 (with a byte order mark, or a file that starts with "<" written in two bytes) is
+// converted. A converted XML file's declaration is blanked out, since it names the old
 // encoding. `encoding` says what the file was, for messages ("UTF-8", "UTF-16LE", "UTF-16BE").
 struct ListText {
     QByteArray utf8;

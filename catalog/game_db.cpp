@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <zlib.h>
+
 #include "catalog/dat_formats.h"
 #include "catalog/list_cache.h"
 
@@ -118,8 +120,7 @@ std::vector<FolderFile> folder_files(const QDir& dir)
 {
     std::vector<FolderFile> files;
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name)) {
-        files.push_back(FolderFile{info.fileName(), info.size(),
-            info.lastModified().toMSecsSinceEpoch()});
+        files.push_back(FolderFile{info.fileName(), info.size(), info.lastModified().toMSecsSinceEpoch()});
     }
     return files;
 }
@@ -139,7 +140,7 @@ const char* verdict_kind_name(Verdict::Kind kind)
 GameDatabase GameDatabase::load_all(const std::vector<QString>& extra_files)
 {
     GameDatabase db;
-    db.load_shipped();
+    db.load_shipped(built_in_cache_path());
     db.load_folder(user_dat_folder(), folder_cache_path());
     for (const QString& file : extra_files)
         db.load_file(file);
@@ -153,7 +154,7 @@ QString GameDatabase::user_dat_folder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/zorvi-dumper/dat");
 }
 
-void GameDatabase::load_shipped()
+void GameDatabase::load_shipped(const QString& cache_file)
 {
     // The lists keep the folders they come in (the MAME lists carry their release in its name).
     const QString root = QString::fromLatin1(shipped_folder);
@@ -162,14 +163,22 @@ void GameDatabase::load_shipped()
     while (walk.hasNext())
         names.push_back(walk.next().mid(root.size() + 1));
     names.sort();
+    // Their bytes first: their CRC-32s tell a cache of these very lists from one of another build.
+    std::vector<FolderFile> files;
+    std::vector<QByteArray> contents;
     for (const QString& name : names) {
         QFile file(root + QLatin1Char('/') + name);
         if (!file.open(QIODevice::ReadOnly)) {
             messages_.push_back("built-in list " + name.toStdString() + ": cannot be read");
             continue;
         }
-        load_bytes(file.readAll(), name, true);
+        contents.push_back(file.readAll());
+        const QByteArray& bytes = contents.back();
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
+            static_cast<uInt>(bytes.size()));
+        files.push_back(FolderFile{name, bytes.size(), static_cast<qint64>(crc)});
     }
+    load_set(root, files, cache_file, true, [&](std::size_t i) { return std::optional<QByteArray>(contents[i]); });
 }
 
 void GameDatabase::load_folder(const QString& folder, const QString& cache_file)
@@ -180,8 +189,15 @@ void GameDatabase::load_folder(const QString& folder, const QString& cache_file)
     const std::vector<FolderFile> files = folder_files(dir);
     if (files.empty())
         return;
+    load_set(dir.absolutePath(), files, cache_file, false,
+        [&](std::size_t i) { return read_file(dir.filePath(files[i].name)); });
+}
+
+void GameDatabase::load_set(const QString& set, const std::vector<FolderFile>& files, const QString& cache_file,
+    bool shipped, const std::function<std::optional<QByteArray>(std::size_t)>& read)
+{
     if (!cache_file.isEmpty()) {
-        if (std::optional<FolderLists> cached = read_folder_cache(cache_file, dir.absolutePath(), files)) {
+        if (std::optional<FolderLists> cached = read_folder_cache(cache_file, set, files)) {
             messages_.insert(messages_.end(), cached->messages.begin(), cached->messages.end());
             add_table(std::move(cached->table), std::move(cached->lists));
             return;
@@ -192,11 +208,11 @@ void GameDatabase::load_folder(const QString& folder, const QString& cache_file)
     const std::size_t first_message = messages_.size();
     FolderLists lists;
     EntryTable::Builder builder;
-    for (const FolderFile& file : files) {
-        const QString path = dir.filePath(file.name);
-        if (const std::optional<QByteArray> bytes = read_file(path)) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const QString source = shipped ? files[i].name : QDir(set).filePath(files[i].name);
+        if (const std::optional<QByteArray> bytes = read(i)) {
             if (std::optional<GameList> list
-                = read_list(*bytes, path, false, &builder, static_cast<std::uint32_t>(lists.lists.size())))
+                = read_list(*bytes, source, shipped, &builder, static_cast<std::uint32_t>(lists.lists.size())))
                 lists.lists.push_back(std::move(*list));
         }
     }
@@ -204,7 +220,7 @@ void GameDatabase::load_folder(const QString& folder, const QString& cache_file)
     lists.table = builder.finish();
     lists.table.list_count = lists.lists.size();
     if (!cache_file.isEmpty())
-        write_folder_cache(cache_file, dir.absolutePath(), files, lists);
+        write_folder_cache(cache_file, set, files, lists);
     add_table(std::move(lists.table), std::move(lists.lists));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,8 @@ struct GameEntry {
     std::size_t list = 0; // index into lists()
 };
 
+struct FolderFile;
+
 // The game lists a dump is judged against: the lists shipped with the program, every file in the
 // user's DAT folder and any file the user names. clrmamepro text, Logiqx XML and MAME software
 // lists are read, told apart by their content.
@@ -81,7 +84,9 @@ public:
     // $XDG_DATA_HOME/zorvi-dumper/dat (~/.local/share/zorvi-dumper/dat when the variable is unset).
     static QString user_dat_folder();
 
-    void load_shipped();
+    // The lists built into the program. With a `cache_file`, taken from it when it holds these very
+    // lists (by their CRC-32s), and written to it when not.
+    void load_shipped(const QString& cache_file = {});
     // Every file in `folder`, by name; a missing folder is no problem. With a `cache_file`, the
     // lists are taken from it when no file of the folder changed in size or time since it was
     // written, and it is written again when one did.
@@ -115,6 +120,10 @@ private:
     // nothing when no entry of it could be used (the messages say why).
     std::optional<GameList> read_list(const QByteArray& bytes, const QString& source, bool shipped,
         EntryTable::Builder* builder, std::uint32_t number);
+    // Reads a set of list files into one table, or takes it from `cache_file` when that holds
+    // exactly these files of `set`; `read` gives the bytes of the i-th file.
+    void load_set(const QString& set, const std::vector<FolderFile>& files, const QString& cache_file,
+        bool shipped, const std::function<std::optional<QByteArray>(std::size_t)>& read);
     // Adds lists and their entries (whose list numbers count from the first of `lists`).
     void add_table(EntryTable table, std::vector<GameList> lists);
 

@@ -33,7 +33,7 @@ QByteArray describe(const QString& folder, const std::vector<FolderFile>& files,
     out.setVersion(QDataStream::Qt_6_4);
     out << byte_order_mark << quint32(sizeof(EntryRecord)) << folder << quint32(files.size());
     for (const FolderFile& file : files)
-        out << file.name << file.size << file.modified_ms;
+        out << file.name << file.size << file.stamp;
     out << quint32(lists.lists.size());
     for (const GameList& list : lists.lists) {
         out << QByteArray::fromStdString(list.name) << QByteArray::fromStdString(list.version)
@@ -61,7 +61,7 @@ bool read_description(QDataStream& in, const QString& folder, const std::vector<
         return false;
     for (const FolderFile& file : files) {
         FolderFile cached;
-        in >> cached.name >> cached.size >> cached.modified_ms;
+        in >> cached.name >> cached.size >> cached.stamp;
         if (in.status() != QDataStream::Ok || !(cached == file))
             return false;
     }
@@ -113,6 +113,12 @@ QString folder_cache_path()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
         + QStringLiteral("/zorvi-dumper/dat-folder.cache");
+}
+
+QString built_in_cache_path()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/zorvi-dumper/built-in.cache");
 }
 
 std::optional<FolderLists> read_folder_cache(

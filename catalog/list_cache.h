@@ -11,12 +11,13 @@
 
 namespace zorvi {
 
-// One file of the DAT folder as the cache knows it: a list is read again when its size or its
-// time of change is not what it was.
+// One list file as the cache knows it: a list is read again when its size or its stamp is not what
+// it was. The stamp is the time of change of a file on disk, and the CRC-32 of a built-in list
+// (whose time is the build's).
 struct FolderFile {
     QString name;
     qint64 size = 0;
-    qint64 modified_ms = 0;
+    qint64 stamp = 0;
     bool operator==(const FolderFile&) const = default;
 };
 
@@ -30,6 +31,8 @@ struct FolderLists {
 
 // $XDG_CACHE_HOME/zorvi-dumper/dat-folder.cache (~/.cache/... when the variable is unset).
 QString folder_cache_path();
+// The built-in lists' table beside it: built-in.cache.
+QString built_in_cache_path();
 
 // The cached lists when `cache` holds exactly these files of `folder`; nothing when it holds
 // others, or is missing, unreadable or broken in any way (the folder is then read again).

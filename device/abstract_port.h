@@ -42,6 +42,16 @@ public:
     // Why the last open_port() failed, for a user to act on; empty when it did not fail.
     virtual QString open_error() const { return {}; }
 
+    // The reader left the bus while the port was open: nothing more will come until it is
+    // plugged in and the port opened again.
+    virtual bool reader_unplugged() const { return false; }
+
+    // The length of a long read (a block of the image, a long look at the card) that the link
+    // carries fastest: the largest whole number of the bridge's USB packets up to 1024 bytes, so
+    // that the end of an answer never waits for the bridge's latency timer.
+    virtual int long_read_size() const { return max_long_read; }
+    static constexpr int max_long_read = 1024;
+
 signals:
     void error(int err);
 };

@@ -63,7 +63,7 @@ FtStatus BufferedSerialDevice::get_status(std::uint32_t* rx_queue, std::uint32_t
     const bool ok = gather();
     if (rx_queue)
         *rx_queue = static_cast<std::uint32_t>(buffered_.size());
-    const FtStatus status = ok ? ft_status::ok : ft_status::io_error;
+    const FtStatus status = ok ? ft_status::ok : failure();
     if (tx_queue)
         *tx_queue = 0; // the chip library sends synchronously: nothing waits to go out
     if (events)
@@ -73,17 +73,16 @@ FtStatus BufferedSerialDevice::get_status(std::uint32_t* rx_queue, std::uint32_t
 
 FtStatus BufferedSerialDevice::get_queue_status(std::uint32_t* rx_queue)
 {
-    // libftdi's read itself waits for the chip's latency timer when nothing came; a chip library
-    // that answers at once gets the pause here instead.
     const Clock::TimePoint start = clock_.now();
     bool ok = gather();
+    // A chip read that itself took that long (one that waits for the chip) gets no pause on top.
     if (ok && buffered_.empty() && clock_.now() < start + poll_pause) {
-        clock_.pause_until(start + poll_pause);
+        raw_->wait_readable(clock_, start + poll_pause);
         ok = gather();
     }
     if (rx_queue)
         *rx_queue = static_cast<std::uint32_t>(buffered_.size());
-    return ok ? ft_status::ok : ft_status::io_error;
+    return ok ? ft_status::ok : failure();
 }
 
 FtStatus BufferedSerialDevice::purge(std::uint32_t mask)
@@ -94,12 +93,12 @@ FtStatus BufferedSerialDevice::purge(std::uint32_t mask)
         buffered_.clear();
     if (!receive && !transmit)
         return ft_status::ok;
-    return raw_->flush(receive, transmit) == 0 ? ft_status::ok : ft_status::io_error;
+    return raw_->flush(receive, transmit) == 0 ? ft_status::ok : failure();
 }
 
 FtStatus BufferedSerialDevice::read(void* buffer, std::uint32_t count, std::uint32_t* received)
 {
-    return read_until_deadline(
+    const FtStatus status = read_until_deadline(
         clock_, read_timeout_, static_cast<std::uint8_t*>(buffer), count, received,
         [this](std::uint8_t* out, std::uint32_t wanted) {
             ReadStep step;
@@ -111,9 +110,10 @@ FtStatus BufferedSerialDevice::read(void* buffer, std::uint32_t count, std::uint
             return step;
         },
         [this](Clock::TimePoint deadline, std::uint32_t) {
-            clock_.pause_until(std::min(clock_.now() + poll_pause, deadline));
-            return true;
+            raw_->wait_readable(clock_, deadline);
+            return !raw_->gone();
         });
+    return status == ft_status::ok ? status : failure();
 }
 
 FtStatus BufferedSerialDevice::write(const void* buffer, std::uint32_t count, std::uint32_t* written)
@@ -121,7 +121,7 @@ FtStatus BufferedSerialDevice::write(const void* buffer, std::uint32_t count, st
     const int sent = count == 0 ? 0 : raw_->write_some(static_cast<const std::uint8_t*>(buffer), static_cast<int>(count));
     if (written)
         *written = sent > 0 ? static_cast<std::uint32_t>(sent) : 0;
-    return sent < 0 ? ft_status::io_error : ft_status::ok;
+    return sent < 0 ? failure() : ft_status::ok;
 }
 
 FtStatus BufferedSerialDevice::close()
@@ -132,6 +132,16 @@ FtStatus BufferedSerialDevice::close()
         raw_->close();
     }
     return ft_status::ok;
+}
+
+std::uint32_t BufferedSerialDevice::packet_payload() const
+{
+    return static_cast<std::uint32_t>(raw_->packet_payload());
+}
+
+FtStatus BufferedSerialDevice::failure()
+{
+    return !closed_ && raw_->gone() ? ft_status::device_not_found : ft_status::io_error;
 }
 
 bool BufferedSerialDevice::gather()

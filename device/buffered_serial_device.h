@@ -12,12 +12,12 @@ namespace zorvi {
 class Clock;
 
 // FtDevice on top of a chip library that only offers "give me what you have": a read waits for its
-// whole count up to the read time-out by polling to a deadline, and the queue count is what a
-// non-blocking read has gathered into our own buffer.
+// whole count up to the read time-out (the chip library's own wait between looks), and the queue
+// count is what a non-blocking read has gathered into our own buffer.
 class BufferedSerialDevice final : public FtDevice {
 public:
-    // Pause between two empty polls of a waiting read or queue count, so a wait does not keep a
-    // core busy.
+    // The longest a queue count waits for a first byte, so that a caller polling it does not keep
+    // a core busy.
     static constexpr std::chrono::milliseconds poll_pause{1};
 
     BufferedSerialDevice(std::unique_ptr<RawUsbSerial> raw, Clock& clock);
@@ -34,11 +34,14 @@ public:
     FtStatus read(void* buffer, std::uint32_t count, std::uint32_t* received) override;
     FtStatus write(const void* buffer, std::uint32_t count, std::uint32_t* written) override;
     FtStatus close() override;
+    std::uint32_t packet_payload() const override;
 
 private:
     // Moves what the chip has into buffered_; false when the chip reported an error.
     bool gather();
     std::uint32_t take(std::uint8_t* out, std::uint32_t max);
+    // The status of a failed chip call: the device left the bus, or another failure.
+    FtStatus failure();
 
     std::unique_ptr<RawUsbSerial> raw_;
     Clock& clock_;

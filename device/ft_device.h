@@ -38,6 +38,7 @@ inline constexpr std::uint32_t ft_purge_tx = 2;
 //    whether anything more came after an answer, once per exchange;
 //  - purge() drops what the bridge and the backend hold in the chosen directions;
 //  - close() releases the device; the object is destroyed afterwards.
+// A device that has left the bus makes every call fail with device_not_found.
 // Counts passed by pointer are written on every call that reports them.
 class FtDevice {
 public:
@@ -55,6 +56,12 @@ public:
     virtual FtStatus read(void* buffer, std::uint32_t count, std::uint32_t* received) = 0;
     virtual FtStatus write(const void* buffer, std::uint32_t count, std::uint32_t* written) = 0;
     virtual FtStatus close() = 0;
+
+    // Data bytes in one USB packet from the bridge to the host: 62 on full-speed FTDI chips, 510
+    // on high-speed ones. An answer of a whole number of packets never waits for the chip's
+    // latency timer; where nothing tells the chip, full-speed. 0: no packets (a model without
+    // link timing), every length is as quick.
+    virtual std::uint32_t packet_payload() const { return 62; }
 };
 
 struct FtOpenResult {

@@ -4,26 +4,60 @@
 #include <ftdi.h>
 #include <libusb.h>
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
 #include "device/buffered_serial_device.h"
+#include "device/usb_bulk_receiver.h"
 
 namespace zorvi {
 
 namespace {
 
+// The chip through libftdi: line settings, writes and purges go through libftdi's calls; what the
+// chip sends is gathered by bulk IN transfers kept in flight on libftdi's device handle, so a read
+// or a queue count looks at our own queue and costs no USB round trip.
 class LibftdiSerial final : public RawUsbSerial {
 public:
-    explicit LibftdiSerial(ftdi_context* context) : context_(context) {}
+    explicit LibftdiSerial(ftdi_context* context)
+        : context_(context),
+          // libftdi names the endpoints from the chip's side: out_ep is the one the chip sends on.
+          receiver_(context->usb_ctx, context->usb_dev, static_cast<unsigned char>(context->out_ep),
+                    static_cast<int>(context->max_packet_size))
+    {
+    }
     ~LibftdiSerial() override { close(); }
+
+    bool start(int* error) { return receiver_.start(error); }
 
     int read_some(std::uint8_t* buffer, int capacity) override
     {
-        // Returns what the chip has sent; the chip sends at least every latency period, so this
-        // comes back within a few milliseconds even when nothing arrived.
-        return ftdi_read_data(context_, buffer, capacity);
+        const std::size_t taken = receiver_.take(buffer, static_cast<std::size_t>(std::max(capacity, 0)));
+        if (taken == 0 && (receiver_.gone() || receiver_.failed()))
+            return LIBUSB_ERROR_IO;
+        return static_cast<int>(taken);
     }
+
+    void wait_readable(Clock& clock, Clock::TimePoint until) override
+    {
+        const Clock::Duration left = until - clock.now();
+        if (left > Clock::Duration::zero())
+            receiver_.wait_for_data(left);
+    }
+
+    bool gone() override
+    {
+        if (gone_)
+            return true;
+        // A write or a control request can fail before the receiving transfers have come back
+        // with the news: the handle itself tells whether the device is still on the bus.
+        gone_ = context_ && (receiver_.gone() ||
+                             libusb_kernel_driver_active(context_->usb_dev, 0) == LIBUSB_ERROR_NO_DEVICE);
+        return gone_;
+    }
+
+    int packet_payload() const override { return static_cast<int>(context_->max_packet_size) - 2; }
 
     int write_some(const std::uint8_t* data, int count) override
     {
@@ -32,13 +66,16 @@ public:
 
     int flush(bool receive, bool transmit) override
     {
+        int result = 0;
         if (receive && transmit)
-            return ftdi_tcioflush(context_);
+            result = ftdi_tcioflush(context_);
+        else if (receive)
+            result = ftdi_tciflush(context_);
+        else if (transmit)
+            result = ftdi_tcoflush(context_);
         if (receive)
-            return ftdi_tciflush(context_);
-        if (transmit)
-            return ftdi_tcoflush(context_);
-        return 0;
+            receiver_.clear();
+        return result;
     }
 
     int set_baud_rate(int baud) override { return ftdi_set_baudrate(context_, baud); }
@@ -58,6 +95,7 @@ public:
     {
         if (!context_)
             return;
+        receiver_.stop(); // every transfer back before the handle goes
         ftdi_usb_close(context_); // gives the device back to ftdi_sio
         ftdi_free(context_);
         context_ = nullptr;
@@ -65,6 +103,8 @@ public:
 
 private:
     ftdi_context* context_;
+    UsbBulkReceiver receiver_;
+    bool gone_ = false;
 };
 
 // Why libusb cannot open the device: libftdi's -4 ("libusb_open() failed") covers a missing
@@ -106,7 +146,8 @@ std::string open_failure_reason(int code, ftdi_context* context, libusb_device* 
 std::optional<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest, std::string* error)
 {
     FtdiSelector which;
-    if (!rest)
+    // "ftdi:" is the first device, as "sim:" is the default model.
+    if (!rest || rest->empty())
         return which;
     constexpr std::string_view serial_key = "serial=";
     if (rest->starts_with(serial_key)) {
@@ -121,7 +162,7 @@ std::optional<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> r
     }
     int index = -1;
     const auto [end, ec] = std::from_chars(rest->data(), rest->data() + rest->size(), index);
-    if (rest->empty() || ec != std::errc{} || end != rest->data() + rest->size() || index < 0) {
+    if (ec != std::errc{} || end != rest->data() + rest->size() || index < 0) {
         if (error)
             *error = "Bad FTDI device number in \"ftdi:" + std::string(*rest) +
                      "\": write ftdi:0 for the first device, ftdi:1 for the second, or ftdi:serial=XXXX.";
@@ -235,7 +276,17 @@ FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock)
         return failed;
     }
 
-    return open_success(std::make_unique<BufferedSerialDevice>(std::make_unique<LibftdiSerial>(context), clock));
+    auto serial = std::make_unique<LibftdiSerial>(context);
+    int error = 0;
+    if (!serial->start(&error)) {
+        const bool went = error == LIBUSB_ERROR_NO_DEVICE;
+        serial.reset(); // closes the device
+        return open_failure(went ? ft_status::device_not_found : ft_status::device_not_opened,
+                            went ? "The FTDI device went away: is the reader plugged in?"
+                                 : std::string("Could not start reading from the FTDI device (libusb: ") +
+                                       libusb_strerror(error) + ")");
+    }
+    return open_success(std::make_unique<BufferedSerialDevice>(std::move(serial), clock));
 }
 
 FtdiBridgeList list_ftdi_bridges()

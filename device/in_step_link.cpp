@@ -1,5 +1,7 @@
 #include "device/in_step_link.h"
 
+#include <algorithm>
+
 #include "device/result_codes.h"
 #include "device/abstract_port.h"
 #include "device/commands.h"
@@ -9,6 +11,8 @@ namespace zorvi {
 namespace {
 
 constexpr const char* slipping = "the reader's data kept slipping out of step; check the cable and the reader";
+constexpr const char* unplugged =
+    "the reader was unplugged: plug it in again and start the dump again";
 
 } // namespace
 
@@ -27,6 +31,11 @@ bool InStepLink::exchange(const BlockSource& source, unsigned char* buffer, int 
     }
     *received = read_cart_block(port_, source.address, buffer, length);
     return *received == length && port_->waiting_bytes() == 0;
+}
+
+int InStepLink::block_size() const
+{
+    return std::clamp(port_->long_read_size(), 1, AbstractPort::max_long_read);
 }
 
 bool InStepLink::count_retry()
@@ -48,6 +57,11 @@ int InStepLink::fetch(const BlockSource& source, unsigned char* buffer, int leng
         int received = 0;
         if (exchange(source, buffer, length, &received))
             return result_success;
+        // Gone from the bus: no retry can help, and the user needs to know why.
+        if (port_->reader_unplugged()) {
+            why_ = unplugged;
+            return result_failure;
+        }
         // Nothing at all, twice running: the reader has stopped answering.
         silent_answers = received == 0 ? silent_answers + 1 : 0;
         if (silent_answers >= 2) {
@@ -71,7 +85,7 @@ InStepLink::Checkpoint InStepLink::checkpoint()
     if (dropped == 0)
         return Checkpoint::quiet;
     if (dropped < 0) {
-        why_ = "the reader would not fall quiet";
+        why_ = port_->reader_unplugged() ? unplugged : "the reader would not fall quiet";
         return Checkpoint::failed;
     }
     if (!count_retry()) {

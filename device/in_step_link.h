@@ -52,6 +52,9 @@ public:
     // For a caller whose retries ran out: result_failure, with why() saying the stream slipped.
     int give_up();
 
+    // The length of the blocks to read: the port's long read size (whole packets of the bridge).
+    int block_size() const;
+
     int retries() const { return retries_; }
     const char* why() const { return why_; }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+
+#include "device/clock.h"
 
 namespace zorvi {
 
@@ -23,6 +27,21 @@ public:
     virtual int set_baud_rate(int baud) = 0;
     virtual int set_latency_timer(std::uint8_t milliseconds) = 0;
     virtual int set_line_property(int word_length, int stop_bits, int parity) = 0;
+
+    // Waits until read_some would bring something, the chip has failed, or `until` (on `clock`)
+    // has come; returns at once when something is waiting. This default is for a chip library
+    // whose reads only return what there is: a short pause on the clock, so that a caller that
+    // waits for an answer does not keep a core busy.
+    virtual void wait_readable(Clock& clock, Clock::TimePoint until)
+    {
+        const Clock::TimePoint now = clock.now();
+        if (now < until)
+            clock.pause_until(std::min(now + std::chrono::milliseconds(1), until));
+    }
+    // The device has left the bus: nothing more will come and every call fails.
+    virtual bool gone() { return false; }
+    // Data bytes in one USB packet from the chip: 62 on full-speed FTDI chips, 510 on high-speed.
+    virtual int packet_payload() const { return 62; }
 
     // Releases the chip; called once.
     virtual void close() = 0;

@@ -54,6 +54,17 @@ void describe_from_sysfs(SerialPortInfo* port, const std::string& name, const fs
     const fs::path driver = fs::read_symlink(tty_device / "driver", error);
     if (!error)
         port->driver = driver.filename().string();
+    // The USB interface holds the endpoints: the IN one's packet size tells a full-speed chip
+    // (64) from a high-speed one (512).
+    for (const auto& entry : fs::directory_iterator(tty_device.parent_path(), error)) {
+        const std::string endpoint = entry.path().filename().string();
+        if (endpoint.rfind("ep_8", 0) != 0)
+            continue;
+        if (const auto size = read_hex_id(entry.path() / "wMaxPacketSize"); size && *size > 0) {
+            port->bulk_in_packet = *size;
+            break;
+        }
+    }
     for (fs::path dir = tty_device.parent_path(); dir.has_relative_path() && dir != sys_dir;
          dir = dir.parent_path()) {
         const auto vendor = read_hex_id(dir / "idVendor");
@@ -95,6 +106,24 @@ std::vector<SerialPortInfo> list_serial_ports(const std::string& dev_dir, const 
     }
     std::sort(ports.begin(), ports.end(), by_number);
     return ports;
+}
+
+SerialPortInfo describe_serial_port(const std::string& path, const std::string& sys_dir)
+{
+    SerialPortInfo port;
+    port.path = path;
+    // Follows links (udev's /dev/serial/by-id/..., say) as far as the tty's own name.
+    fs::path device = path;
+    std::error_code error;
+    for (int hops = 0; hops < 8 && device.filename().string().rfind("tty", 0) != 0 && fs::is_symlink(device, error);
+         ++hops) {
+        const fs::path target = fs::read_symlink(device, error);
+        if (error)
+            break;
+        device = target.is_absolute() ? target : device.parent_path() / target;
+    }
+    describe_from_sysfs(&port, device.filename().string(), sys_dir);
+    return port;
 }
 
 } // namespace zorvi

@@ -17,6 +17,7 @@ struct SerialPortInfo {
     std::string description;
     std::string serial;
     std::string driver;         // e.g. ftdi_sio
+    int bulk_in_packet = 0;     // wMaxPacketSize of the USB interface's IN endpoint; 0 unknown
     bool may_open = false;      // we have read and write rights on it
     std::string problem;        // why we may not open it, in words a user can act on
 };
@@ -26,5 +27,9 @@ struct SerialPortInfo {
 // serial port that sysfs does not know (a link to a pseudo-terminal, say) is listed without USB
 // ids. The folders are parameters so that a test can lay out its own.
 std::vector<SerialPortInfo> list_serial_ports(const std::string& dev_dir = "/dev", const std::string& sys_dir = "/sys");
+
+// What sysfs says about the serial port at `path` (a /dev/ttyUSBn or a link to one); nothing
+// known (no USB ids, packet size 0) for a port sysfs does not know.
+SerialPortInfo describe_serial_port(const std::string& path, const std::string& sys_dir = "/sys");
 
 } // namespace zorvi

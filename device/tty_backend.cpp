@@ -1,5 +1,7 @@
 #include "device/tty_backend.h"
 
+#include "device/serial_port_listing.h"
+
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
@@ -58,6 +60,13 @@ public:
     {
     }
     ~TtyDevice() override { close(); }
+
+    void set_usb_packet(int size) { usb_packet_ = size; }
+    // Full-speed where sysfs tells nothing (a pseudo-terminal, another driver).
+    std::uint32_t packet_payload() const override
+    {
+        return usb_packet_ > 2 ? static_cast<std::uint32_t>(usb_packet_ - 2) : FtDevice::packet_payload();
+    }
 
     FtStatus set_baud_rate(std::uint32_t baud) override
     {
@@ -230,6 +239,7 @@ public:
     }
 
 private:
+    int usb_packet_ = 0;
     bool change_termios(const std::function<void(termios&)>& change)
     {
         termios t{};
@@ -319,6 +329,8 @@ FtOpenResult open_tty_device(const std::string& path, Clock& clock)
     // out. Such a port is kept to itself by the lock alone.
     const bool set_exclusive_flag = !is_pseudo_terminal(fd) && ioctl(fd, TIOCEXCL) == 0;
     auto device = std::make_unique<TtyDevice>(fd, set_exclusive_flag, clock); // closes fd on every path
+    // The chip behind a kernel FTDI port, as sysfs tells it: its packets size the long reads.
+    device->set_usb_packet(describe_serial_port(path).bulk_in_packet);
     if (!configure_line(fd))
         return open_failure(ft_status::device_not_opened,
                        "Could not set " + path + " to 1,000,000 baud 8N1: " + std::strerror(errno));

@@ -66,6 +66,7 @@ USBPortWin::~USBPortWin()
 bool USBPortWin::open_port()
 {
     close_port();
+    unplugged_ = false;
 
     FtOpenResult opened = opener_ ? opener_() : FtOpenResult{};
     if (!opened.device || opened.status != ft_status::ok) {
@@ -111,6 +112,21 @@ bool USBPortWin::close_port()
 
 QString USBPortWin::open_error() const { return open_error_; }
 
+FtStatus USBPortWin::seen(FtStatus status)
+{
+    if (status == ft_status::device_not_found)
+        unplugged_ = true;
+    return status;
+}
+
+int USBPortWin::long_read_size() const
+{
+    const std::uint32_t payload = handle ? handle->packet_payload() : 0;
+    if (payload == 0 || payload >= static_cast<std::uint32_t>(max_long_read))
+        return max_long_read;
+    return static_cast<int>(max_long_read / payload * payload);
+}
+
 bool USBPortWin::timed_out(std::int64_t start) const
 {
     // A clock set back gives a negative difference, which counts as still waiting.
@@ -126,16 +142,16 @@ int USBPortWin::read_status()
     std::uint32_t waiting = 0;
     std::uint32_t received = 0;
     unsigned char byte = 0;
-    handle->get_queue_status(&waiting);
+    seen(handle->get_queue_status(&waiting));
     for (;;) {
         if (waiting > 0) {
             received = 0;
-            handle->read(&byte, 1, &received);
+            seen(handle->read(&byte, 1, &received));
         }
         if (received > 0)
             break;
         waiting = 0;
-        handle->get_queue_status(&waiting);
+        seen(handle->get_queue_status(&waiting));
         if (timed_out(start))
             return wait_timed_out;
     }
@@ -147,7 +163,7 @@ bool USBPortWin::write_byte(unsigned char value)
     if (!handle)
         return false;
     std::uint32_t written = 0;
-    handle->write(&value, 1, &written);
+    seen(handle->write(&value, 1, &written));
     return written != 0;
 }
 
@@ -160,14 +176,14 @@ int USBPortWin::read_reply(unsigned char* buffer)
     std::int64_t start = clock_->wall_seconds();
     std::uint32_t waiting = 0;
     std::uint32_t received = 0;
-    handle->get_queue_status(&waiting);
+    seen(handle->get_queue_status(&waiting));
     for (;;) {
         if (waiting > 0) {
             received = 0;
-            handle->read(buffer, 1, &received);
+            seen(handle->read(buffer, 1, &received));
         }
         waiting = 0;
-        handle->get_queue_status(&waiting);
+        seen(handle->get_queue_status(&waiting));
         if (timed_out(start)) {
             if (received == 0)
                 return wait_timed_out;
@@ -184,17 +200,17 @@ int USBPortWin::read_reply(unsigned char* buffer)
     start = clock_->wall_seconds();
     std::uint32_t remaining = frame_size - 1;
     waiting = 0;
-    handle->get_queue_status(&waiting);
+    seen(handle->get_queue_status(&waiting));
     for (;;) {
         if (waiting > 0) {
             const std::uint32_t wanted = std::min(waiting, remaining);
             received = 0;
-            handle->read(buffer + (frame_size - remaining), wanted, &received);
+            seen(handle->read(buffer + (frame_size - remaining), wanted, &received));
             remaining -= std::min(received, wanted);
             start = clock_->wall_seconds();
         }
         waiting = 0;
-        handle->get_queue_status(&waiting);
+        seen(handle->get_queue_status(&waiting));
         if (timed_out(start) || remaining == 0)
             break;
     }
@@ -206,7 +222,7 @@ int USBPortWin::read_data(unsigned char* buffer, int count)
     if (!handle || count <= 0)
         return 0;
     std::uint32_t received = 0;
-    handle->read(buffer, static_cast<std::uint32_t>(count), &received);
+    seen(handle->read(buffer, static_cast<std::uint32_t>(count), &received));
     return static_cast<int>(std::min<std::uint32_t>(received, static_cast<std::uint32_t>(count)));
 }
 
@@ -219,7 +235,7 @@ int USBPortWin::waiting_bytes()
     std::uint32_t rx_queue = 0;
     std::uint32_t tx_queue = 0;
     std::uint32_t events = 0;
-    if (handle->get_status(&rx_queue, &tx_queue, &events) != ft_status::ok)
+    if (seen(handle->get_status(&rx_queue, &tx_queue, &events)) != ft_status::ok)
         return -1;
     return static_cast<int>(rx_queue);
 }
@@ -232,7 +248,7 @@ int USBPortWin::resync(std::chrono::milliseconds quiet)
     int dropped = 0;
     for (;;) {
         const int waiting = waiting_bytes();
-        if (waiting < 0 || (waiting > 0 && handle->purge(ft_purge_rx | ft_purge_tx) != ft_status::ok))
+        if (waiting < 0 || (waiting > 0 && seen(handle->purge(ft_purge_rx | ft_purge_tx)) != ft_status::ok))
             return -1;
         dropped += waiting;
         // A byte may still be on its way: the line counts as quiet only after a pause that
@@ -252,7 +268,7 @@ int USBPortWin::send_frame(unsigned char* frame)
     if (!handle)
         return 0;
     std::uint32_t written = 0;
-    handle->write(frame, frame_size, &written);
+    seen(handle->write(frame, frame_size, &written));
     return static_cast<int>(std::min<std::uint32_t>(written, frame_size));
 }
 

@@ -36,6 +36,8 @@ public:
     int waiting_bytes() override;
     int resync(std::chrono::milliseconds quiet) override;
     QString open_error() const override;
+    bool reader_unplugged() const override { return unplugged_; }
+    int long_read_size() const override;
 
     bool is_open() const { return handle != nullptr; }
 
@@ -44,10 +46,13 @@ signals:
 
 private:
     bool timed_out(std::int64_t start) const;
+    // Notes a device that left the bus; returns `status`.
+    FtStatus seen(FtStatus status);
 
     Opener opener_;
     Clock* clock_;
     QString open_error_;
+    bool unplugged_ = false;
     std::unique_ptr<FtDevice> handle; // null while closed
 };
 

@@ -229,8 +229,8 @@ private:
     {
         ImageHasher hasher;
         bool write_failed = false;
-        const BlockSink keep = [&](std::int32_t offset, const unsigned char* data) {
-            const std::size_t length = block_length(offset);
+        const BlockSink keep = [&](std::int32_t offset, const unsigned char* data, int block_length) {
+            const auto length = static_cast<std::size_t>(block_length);
             if (!part_.write_at(offset, data, length)) {
                 write_failed = true;
                 return false;
@@ -257,9 +257,9 @@ private:
         ImageHasher hasher;
         int stop = result_success;
         std::vector<std::vector<unsigned char>> readings;
-        unsigned char first[image_block_size];
-        const BlockSink compare = [&](std::int32_t offset, const unsigned char* data) {
-            const std::size_t length = block_length(offset);
+        unsigned char first[AbstractPort::max_long_read];
+        const BlockSink compare = [&](std::int32_t offset, const unsigned char* data, int block_length) {
+            const auto length = static_cast<std::size_t>(block_length);
             if (!part_.read_at(offset, first, length)) {
                 stop = fail(result_file_read_error, "cannot read back " + part_.path() + ": " + part_.io_error());
                 return false;
@@ -376,11 +376,6 @@ private:
             return;
         }
         out_.report_file = path;
-    }
-
-    std::size_t block_length(std::int32_t offset) const
-    {
-        return static_cast<std::size_t>(std::min<std::int32_t>(image_block_size, plan_.size - offset));
     }
 
     PassProgress phase_progress(DumpPhase phase)

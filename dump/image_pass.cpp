@@ -67,26 +67,60 @@ int fetch_image_block(InStepLink& link, const DumpPlan& plan, std::int32_t offse
     return result;
 }
 
+namespace {
+
+// Where the stretch of the layout that holds `offset` ends: the addresses within it follow on
+// from each other.
+std::int32_t stretch_end(const DumpPlan& plan, std::int32_t offset)
+{
+    switch (plan.layout) {
+    case CardLayout::split_384k:
+        return offset < split_point_384k ? std::min(plan.size, split_point_384k) : plan.size;
+    case CardLayout::bank_switched:
+        return std::min(plan.size, (offset / bank_size + 1) * bank_size);
+    default:
+        return plan.size;
+    }
+}
+
+} // namespace
+
+std::vector<ImageBlock> image_blocks(const DumpPlan& plan, int block_size)
+{
+    std::vector<ImageBlock> blocks;
+    block_size = std::max(block_size, 1);
+    for (std::int32_t offset = 0; offset < plan.size;) {
+        const std::int32_t end = stretch_end(plan, offset);
+        for (; offset < end; offset += block_size)
+            blocks.push_back({offset, static_cast<int>(std::min<std::int32_t>(block_size, end - offset))});
+        offset = end;
+    }
+    return blocks;
+}
+
 PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSink& sink, int sink_failure,
                            const PassProgress& progress, const std::atomic_bool& cancel)
 {
-    constexpr std::int32_t run_bytes = blocks_per_checkpoint * image_block_size;
-    std::vector<unsigned char> run(run_bytes);
+    const std::vector<ImageBlock> blocks = image_blocks(plan, link.block_size());
+    std::vector<unsigned char> run(static_cast<std::size_t>(blocks_per_checkpoint) *
+                                   static_cast<std::size_t>(link.block_size()));
     PassResult pass;
     std::int32_t reported = 0;
 
-    for (std::int32_t run_start = 0; run_start < plan.size; run_start += run_bytes) {
-        const std::int32_t run_end = std::min(plan.size, run_start + run_bytes);
+    for (std::size_t run_first = 0; run_first < blocks.size(); run_first += blocks_per_checkpoint) {
+        const std::size_t run_last = std::min(blocks.size(), run_first + blocks_per_checkpoint);
+        const std::int32_t run_start = blocks[run_first].offset;
         for (int attempt = 1;; ++attempt) {
             const int retries_before = link.retries();
-            for (std::int32_t offset = run_start; offset < run_end; offset += image_block_size) {
-                const int length = std::min(image_block_size, run_end - offset);
-                const int result = link.fetch(block_source(plan, offset), &run[offset - run_start], length);
+            for (std::size_t i = run_first; i < run_last; ++i) {
+                const auto [offset, length] = blocks[i];
+                unsigned char* buffer = &run[static_cast<std::size_t>(offset - run_start)];
+                const int result = link.fetch(block_source(plan, offset), buffer, length);
                 if (result != result_success) {
                     pass.result = result;
                     return pass;
                 }
-                to_normal_order(plan, &run[offset - run_start], length);
+                to_normal_order(plan, buffer, length);
                 if (progress && offset + length > reported)
                     progress(reported = offset + length, plan.size);
                 if (cancel.load()) {
@@ -108,12 +142,13 @@ PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSi
                 return pass;
             }
         }
-        for (std::int32_t offset = run_start; offset < run_end; offset += image_block_size) {
-            if (!sink(offset, &run[offset - run_start])) {
+        for (std::size_t i = run_first; i < run_last; ++i) {
+            const auto [offset, length] = blocks[i];
+            if (!sink(offset, &run[static_cast<std::size_t>(offset - run_start)], length)) {
                 pass.result = sink_failure;
                 return pass;
             }
-            pass.delivered = std::min(run_end, offset + image_block_size);
+            pass.delivered = offset + length;
         }
     }
     pass.result = result_success;

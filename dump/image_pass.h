@@ -3,13 +3,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "card/card_detect.h"
 #include "device/in_step_link.h"
 
 namespace zorvi {
-
-inline constexpr int image_block_size = 1024;
 
 // Where the block at `offset` of the image is read from.
 BlockSource block_source(const DumpPlan& plan, std::int32_t offset);
@@ -18,8 +17,17 @@ BlockSource block_source(const DumpPlan& plan, std::int32_t offset);
 int fetch_image_block(InStepLink& link, const DumpPlan& plan, std::int32_t offset, unsigned char* buffer,
                       int length);
 
+// The blocks a pass reads, in image order: `block_size` bytes each, except where a block would
+// cross into the next stretch of the card's layout (the 384 KB card's second chip, a bank of the
+// bank-switched card), which starts a block of its own.
+struct ImageBlock {
+    std::int32_t offset = 0;
+    int length = 0;
+};
+std::vector<ImageBlock> image_blocks(const DumpPlan& plan, int block_size);
+
 // Receives each block once it is known to have been read in step: false stops the pass.
-using BlockSink = std::function<bool(std::int32_t offset, const unsigned char* block)>;
+using BlockSink = std::function<bool(std::int32_t offset, const unsigned char* block, int length)>;
 using PassProgress = std::function<void(std::int32_t done, std::int32_t total)>;
 
 struct PassResult {
@@ -30,7 +38,8 @@ struct PassResult {
 // Blocks read between two checkpoints of the link: the most that a late slip makes us read again.
 inline constexpr int blocks_per_checkpoint = 64;
 
-// Reads the whole image block by block through `link`, in runs of blocks_per_checkpoint blocks.
+// Reads the whole image block by block through `link` (blocks of the link's block size, as
+// image_blocks cuts them), in runs of blocks_per_checkpoint blocks.
 // A run is handed on only once a checkpoint has found the line quiet after it and no block of it
 // needed a retry; otherwise the whole run is read again, since a late stray byte shifts every
 // block read after it. `sink_failure` is the result when the sink stops the pass; `cancel` is

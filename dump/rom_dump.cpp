@@ -33,8 +33,8 @@ int dump_rom(AbstractPort* port, std::FILE* out_file, const DumpPlan& plan, cons
         return finish(port, out_file, result_failure);
 
     InStepLink link(port);
-    const BlockSink write_block = [out_file](std::int32_t, const unsigned char* data) {
-        return std::fwrite(data, 1, dump_block_size, out_file) == static_cast<std::size_t>(dump_block_size);
+    const BlockSink write_block = [out_file](std::int32_t, const unsigned char* data, int length) {
+        return std::fwrite(data, 1, static_cast<std::size_t>(length), out_file) == static_cast<std::size_t>(length);
     };
     const PassResult pass = read_image_pass(link, plan, write_block, result_file_write_error, progress, cancel);
     if (pass.result == result_success && progress)

@@ -8,6 +8,7 @@
 
 #include "device/clock.h"
 #include "device/read_until_deadline.h"
+#include "sim/bridge_packets.h"
 #include "sim/sim_options.h"
 
 namespace zorvi {
@@ -19,7 +20,14 @@ constexpr std::chrono::milliseconds empty_queue_wait{1};
 
 class SimFtDevice final : public FtDevice {
 public:
-    explicit SimFtDevice(std::shared_ptr<ReaderModel> model) : model_(std::move(model)) {}
+    explicit SimFtDevice(std::shared_ptr<ReaderModel> model) : model_(std::move(model)), packets_(*model_) {}
+
+    // With link timing the model stands for a full-speed bridge; without, bytes are there at once
+    // and no length of read is quicker than another.
+    std::uint32_t packet_payload() const override
+    {
+        return model_->config().link_timing ? static_cast<std::uint32_t>(packets_.payload()) : 0;
+    }
 
     FtStatus set_baud_rate(std::uint32_t baud) override
     {
@@ -28,7 +36,13 @@ public:
         return baud == link_baud_rate ? ft_status::ok : ft_status::invalid_baud_rate;
     }
 
-    FtStatus set_latency_timer(std::uint8_t) override { return usable(); }
+    FtStatus set_latency_timer(std::uint8_t milliseconds) override
+    {
+        if (const FtStatus s = usable(); s != ft_status::ok)
+            return s;
+        packets_.set_latency(std::chrono::milliseconds(milliseconds));
+        return ft_status::ok;
+    }
 
     FtStatus set_data_characteristics(std::uint8_t word_length, std::uint8_t stop_bits, std::uint8_t parity) override
     {
@@ -58,7 +72,7 @@ public:
         if (const FtStatus s = usable(); s != ft_status::ok)
             return s;
         if (rx_queue)
-            *rx_queue = static_cast<std::uint32_t>(model_->host_available());
+            *rx_queue = static_cast<std::uint32_t>(packets_.available());
         return ft_status::ok;
     }
 
@@ -68,18 +82,18 @@ public:
             *rx_queue = 0;
         if (const FtStatus s = usable(); s != ft_status::ok)
             return s;
-        std::size_t available = model_->host_available();
+        std::size_t available = packets_.available();
         if (available == 0) {
-            // As a bridge does: an empty queue waits up to 1 ms for its first byte. A byte on its
+            // As a bridge does: an empty queue waits up to 1 ms for its first byte. A packet on its
             // way is waited for exactly; a reader that stays silent, without spending time.
             Clock& clock = model_->clock();
             const Clock::TimePoint give_up = clock.now() + empty_queue_wait;
-            const auto next = model_->next_arrival();
+            const auto next = packets_.next_packet();
             if (next && *next < give_up)
                 clock.sleep_until(*next);
             else
                 clock.pause_until(give_up);
-            available = model_->host_available();
+            available = packets_.available();
         }
         if (rx_queue)
             *rx_queue = static_cast<std::uint32_t>(available);
@@ -90,7 +104,7 @@ public:
     {
         if (const FtStatus s = usable(); s != ft_status::ok)
             return s;
-        model_->purge();
+        packets_.purge();
         return ft_status::ok;
     }
 
@@ -101,24 +115,26 @@ public:
         if (const FtStatus s = usable(); s != ft_status::ok)
             return s;
         Clock& clock = model_->clock();
-        return read_until_deadline(
+        const FtStatus status = read_until_deadline(
             clock, std::chrono::milliseconds(read_timeout_ms_), static_cast<std::uint8_t*>(buffer), count, received,
             [this](std::uint8_t* out, std::uint32_t wanted) {
                 ReadStep step;
-                step.taken = static_cast<std::uint32_t>(model_->host_read(out, wanted));
+                step.taken = static_cast<std::uint32_t>(packets_.read(out, wanted));
                 step.failed = step.taken < wanted && model_->unplugged();
                 return step;
             },
             [this, &clock](Clock::TimePoint deadline, std::uint32_t wanted) {
-                // Sleep once until the last byte wanted lands, or to the time-out when it never will.
-                const auto last_arrival = model_->arrival_of(wanted);
-                const Clock::TimePoint wake = last_arrival ? std::min(*last_arrival, deadline) : deadline;
-                if (last_arrival)
+                // Sleep until the next packet lands (without link timing: the last byte wanted),
+                // or to the time-out when nothing is on its way.
+                const auto next = model_->config().link_timing ? packets_.next_packet() : model_->arrival_of(wanted);
+                const Clock::TimePoint wake = next ? std::min(*next, deadline) : deadline;
+                if (next)
                     clock.sleep_until(wake);
                 else
                     clock.pause_until(wake);
                 return true;
             });
+        return status != ft_status::ok && model_->unplugged() ? ft_status::device_not_found : status;
     }
 
     FtStatus write(const void* buffer, std::uint32_t count, std::uint32_t* written) override
@@ -128,7 +144,7 @@ public:
         if (const FtStatus s = usable(); s != ft_status::ok)
             return s;
         if (!model_->host_write(static_cast<const std::uint8_t*>(buffer), count))
-            return ft_status::io_error;
+            return ft_status::device_not_found; // the reader was unplugged
         if (written)
             *written = count;
         return ft_status::ok;
@@ -148,11 +164,12 @@ private:
         if (closed_)
             return ft_status::invalid_handle;
         if (model_->unplugged())
-            return ft_status::io_error;
+            return ft_status::device_not_found;
         return ft_status::ok;
     }
 
     std::shared_ptr<ReaderModel> model_;
+    BridgePackets packets_;
     std::uint32_t read_timeout_ms_ = default_read_timeout_ms;
     bool closed_ = false;
 };

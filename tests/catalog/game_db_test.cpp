@@ -97,6 +97,42 @@ TEST(GameDatabase, ShippedListsLoadWithTheirNamesAndVersions)
     EXPECT_NE(verdict_line(green).indexOf(QStringLiteral("CRC-32 alone")), -1);
 }
 
+// The built-in lists come from a cache after the first run, and the same: a cache of other lists
+// (here the DAT folder's) is not taken for them.
+TEST(GameDatabase, TheBuiltInListsFromTheCacheAreTheSame)
+{
+    QTemporaryDir folder;
+    const QString cache = QDir(folder.path()).filePath(QStringLiteral("built-in.cache"));
+    GameDatabase parsed;
+    parsed.load_shipped();
+    const QString dat = QDir(folder.path()).filePath(QStringLiteral("dat"));
+    QDir().mkpath(dat);
+    {
+        QFile list(QDir(dat).filePath(QStringLiteral("a.dat")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("game ( name \"Test (Fixture)\" rom ( name t.pce size 8192 crc 01234567 ) )\n");
+    }
+    GameDatabase other;
+    other.load_folder(dat, cache); // the cache now holds another set of lists
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        GameDatabase db;
+        db.load_shipped(cache);
+        EXPECT_TRUE(db.messages().empty()) << all_messages(db);
+        EXPECT_EQ(db.entry_count(), parsed.entry_count());
+        ASSERT_EQ(db.lists().size(), parsed.lists().size());
+        for (std::size_t i = 0; i < db.lists().size(); ++i) {
+            EXPECT_EQ(db.lists()[i].name, parsed.lists()[i].name);
+            EXPECT_EQ(db.lists()[i].version, parsed.lists()[i].version);
+            EXPECT_EQ(db.lists()[i].format, parsed.lists()[i].format);
+        }
+        const Verdict kai = db.judge(524288, listed(0xFDE08D6D, kai_md5, kai_sha1));
+        EXPECT_EQ(kai.game_name, "1943 Kai (Japan)");
+        EXPECT_EQ(kai.serial, "NX91002");
+        EXPECT_EQ(db.judge(8192, listed(0x01234567, "", "")).kind, Verdict::Kind::unknown);
+    }
+}
+
 // The system cards MAME lists with their size and SHA-1 are judged by them, no longer by the
 // CRC-32 alone; the checksums are the shipped MAME lists' own.
 TEST(GameDatabase, SystemCardsMameListsAreVerifiedBySizeAndSha1)

@@ -22,7 +22,7 @@ TEST(DeviceAddress, EveryFormFindsItsBackend)
 {
     ManualClock clock;
     const DeviceBackendTable table = every_backend();
-    for (const char* text : {"ftdi", "ftdi:0", "ftdi:3", "ftdi:serial=A50285BI", "tty:/dev/ttyUSB0", "tty:/tmp/odd:name", "sim:", "sim",
+    for (const char* text : {"ftdi", "ftdi:", "ftdi:0", "ftdi:3", "ftdi:serial=A50285BI", "tty:/dev/ttyUSB0", "tty:/tmp/odd:name", "sim:", "sim",
                              "sim:card=demo,silent"}) {
         std::string error;
         EXPECT_TRUE(parse_device_address(text, clock, &error, table)) << text << ": " << error;
@@ -32,7 +32,7 @@ TEST(DeviceAddress, EveryFormFindsItsBackend)
 TEST(DeviceAddress, EachBackendReadsTheRestOfItsAddress)
 {
     const struct { std::optional<std::string_view> rest; int index; const char* serial; } ftdi_cases[] = {
-        {std::nullopt, 0, ""}, {"0", 0, ""}, {"3", 3, ""}, {"serial=A50285BI", 0, "A50285BI"},
+        {std::nullopt, 0, ""}, {"", 0, ""}, {"0", 0, ""}, {"3", 3, ""}, {"serial=A50285BI", 0, "A50285BI"},
         {"serial=with:colon", 0, "with:colon"}};
     for (const auto& c : ftdi_cases) {
         const auto selector = parse_ftdi_address(c.rest);
@@ -66,7 +66,6 @@ TEST(DeviceAddress, RejectsBadAddressesWithAReason)
         {"", "No device address"},
         {"usb", "Unknown device address \"usb\""},
         {"FTDI", "Unknown device address"},
-        {"ftdi:", "Bad FTDI device number"},
         {"ftdi:-1", "Bad FTDI device number"},
         {"ftdi:1x", "Bad FTDI device number"},
         {"ftdi:99999999999999", "Bad FTDI device number"},

@@ -47,6 +47,8 @@ protected:
         write(device / "manufacturer", "FTDI");
         write(device / "product", "FT232R USB UART");
         write(device / "serial", serial);
+        write(device / (usb_device + ":1.0") / "ep_02" / "wMaxPacketSize", product == "6014" ? "0200" : "0040");
+        write(device / (usb_device + ":1.0") / "ep_81" / "wMaxPacketSize", product == "6014" ? "0200" : "0040");
         fs::create_directories(sys() / "class" / "tty" / name);
         fs::create_directory_symlink(port, sys() / "class" / "tty" / name / "device");
         fs::create_symlink("/dev/null", dev() / name); // a character device stands in for the port
@@ -73,6 +75,17 @@ TEST_F(SerialPortListing, FindsUsbSerialPortsWithTheirUsbIdsInNumberOrder)
     EXPECT_EQ(ports[0].driver, "ftdi_sio");
     EXPECT_TRUE(ports[0].may_open) << "/dev/null is open to everyone";
     EXPECT_EQ(ports[1].product_id, 0x6015);
+    EXPECT_EQ(ports[0].bulk_in_packet, 64);
+}
+
+TEST_F(SerialPortListing, APortTellsTheChipsPacketSizeThroughItsDeviceLink)
+{
+    add_usb_port("ttyUSB0", "1-3", "0403", "6001", "A");
+    add_usb_port("ttyUSB1", "1-4", "0403", "6014", "H");
+    fs::create_symlink(dev() / "ttyUSB1", root_ / "reader"); // a udev link, say
+    EXPECT_EQ(describe_serial_port((dev() / "ttyUSB0").string(), sys().string()).bulk_in_packet, 64);
+    EXPECT_EQ(describe_serial_port((root_ / "reader").string(), sys().string()).bulk_in_packet, 512);
+    EXPECT_EQ(describe_serial_port((root_ / "nothing").string(), sys().string()).bulk_in_packet, 0);
 }
 
 TEST_F(SerialPortListing, ListsOnlyCharacterDevicesAndThoseUnknownToSysfsWithoutIds)

@@ -172,6 +172,49 @@ TEST_F(RomDumpTest, BankCardGivesItsWholeRom)
     EXPECT_EQ(reads.back(), std::make_pair(0xFFC00u, 0x1FF3L));
 }
 
+// Over a full-speed bridge (the model with link timing) a block is 16 whole packets, 992 bytes,
+// and none runs from one chip or bank into the next: the last block before each boundary is cut
+// short there. The file is the same.
+TEST_F(RomDumpTest, BlocksOfWholePacketsStopAtEveryChipAndBankBoundary)
+{
+    struct Case {
+        const char* name;
+        HuCard card;
+        DumpPlan plan;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> windows; // card addresses a read stays in
+    };
+    const Case cases[] = {
+        {"32 KB", card_of_size(0x8000), plan(0x8000), {{0, 0x8000}}},
+        {"384 KB", card_of_size(0x60000), plan(0x60000, CardLayout::split_384k), {{0, 0x40000}, {0x80000, 0xA0000}}},
+        {"bank-switched, first three 512 KB", make_bank_switched_card(), plan(0x180000, CardLayout::bank_switched),
+         {{0, 0x80000}, {0x80000, 0x100000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SimReader reader(c.card, ReaderFaults{}, true);
+        const DumpRun run = dump(reader, c.plan);
+        EXPECT_EQ(run.result, 1);
+        EXPECT_TRUE(run.file == head(reader.rom(), static_cast<std::size_t>(c.plan.size)));
+        long total = 0;
+        for (const ReceivedCommand& read : reader.commands()) {
+            if (read.command != command_read_block)
+                continue;
+            total += read.length;
+            const std::uint32_t end = read.address + read.length;
+            bool inside = false;
+            bool at_boundary = false;
+            for (const auto& [from, to] : c.windows) {
+                inside = inside || (read.address >= from && end <= to);
+                at_boundary = at_boundary || end == to;
+            }
+            EXPECT_TRUE(inside) << std::hex << read.address << " + " << std::dec << read.length;
+            EXPECT_TRUE(read.length == 992 || at_boundary) << std::hex << read.address << " + " << std::dec
+                                                            << read.length;
+        }
+        EXPECT_EQ(total, c.plan.size);
+    }
+}
+
 TEST_F(RomDumpTest, FirstHalfMegabyteOfTheBankCardSelectsBankZeroEveryBlock)
 {
     test::SimReader reader(make_bank_switched_card());

@@ -39,26 +39,63 @@ TEST_F(SimDeviceTest, ReadWaitsOnTheClockUntilTheWholeBlockHasArrived)
     ReaderConfig config;
     config.link_timing = true;
     auto device = device_over(config);
+    ASSERT_EQ(device->set_latency_timer(2), ft_status::ok);
     std::uint32_t written = 0;
     ASSERT_EQ(write_all(*device, block_read(0, 1024), &written), ft_status::ok);
     EXPECT_EQ(written, 72u);
     EXPECT_EQ(model->host_available(), 0u) << "nothing has crossed the wire yet";
-    // An empty queue waits for its first byte, which lands within the millisecond it may wait.
+    // An empty queue waits its millisecond: the first byte lands within it, but the bridge hands
+    // it over only in the first packet, once 62 bytes have come (at 1.34 ms).
     const auto first_byte = model->next_arrival();
     ASSERT_TRUE(first_byte);
     ASSERT_LT(*first_byte - clock.now(), milliseconds(1));
     std::uint32_t waiting = 99;
     ASSERT_EQ(device->get_queue_status(&waiting), ft_status::ok);
-    EXPECT_EQ(waiting, 1u);
-    EXPECT_EQ(clock.now(), *first_byte);
+    EXPECT_EQ(waiting, 0u);
+    EXPECT_EQ(clock.elapsed(), milliseconds(1));
+    ASSERT_EQ(device->get_queue_status(&waiting), ft_status::ok);
+    EXPECT_EQ(waiting, 62u);
+    EXPECT_EQ(clock.elapsed(), microseconds(720 + 620));
 
     std::vector<std::uint8_t> data(1024);
     std::uint32_t received = 0;
     ASSERT_EQ(device->read(data.data(), 1024, &received), ft_status::ok);
     EXPECT_EQ(received, 1024u);
-    EXPECT_EQ(clock.elapsed(), microseconds(720 + 10240));
+    // Sixteen packets of 62 bytes as each fills (the last at 720 + 992 * 10 us), then the 32-byte
+    // tail when the 2 ms latency timer runs out.
+    EXPECT_EQ(clock.elapsed(), microseconds(720 + 9920 + 2000));
     reverse_bits(data.data(), 1024);
     EXPECT_TRUE(std::equal(data.begin(), data.end(), model->card().rom().begin()));
+
+    // Whole packets only: the read ends with the last byte's arrival.
+    ASSERT_EQ(write_all(*device, block_read(0, 992), &written), ft_status::ok);
+    const auto start = clock.elapsed();
+    ASSERT_EQ(device->read(data.data(), 992, &received), ft_status::ok);
+    EXPECT_EQ(received, 992u);
+    EXPECT_EQ(clock.elapsed() - start, microseconds(720 + 9920));
+}
+
+TEST_F(SimDeviceTest, AShortAnswerWaitsForTheLatencyTimerAndOnlyATimedModelHasPackets)
+{
+    ReaderConfig config;
+    config.link_timing = true;
+    auto device = device_over(config);
+    ASSERT_EQ(device->set_latency_timer(1), ft_status::ok);
+    EXPECT_EQ(device->packet_payload(), 62u);
+    // The timer runs from the chip's last packet (status only while idle): 1 ms ticks from the open.
+    clock.advance(microseconds(300));
+    std::uint32_t written = 0;
+    ASSERT_EQ(write_all(*device, info_query(), &written), ft_status::ok);
+    std::vector<std::uint8_t> reply(72);
+    std::uint32_t received = 0;
+    ASSERT_EQ(device->read(reply.data(), 72, &received), ft_status::ok);
+    EXPECT_EQ(received, 72u);
+    // The frame is out at 1.02 ms, the reply's 62nd byte back at 1.64 ms: a full packet (the
+    // status-only one at 1 ms changes nothing); its last 10 bytes wait for the timer, 1 ms later.
+    EXPECT_EQ(clock.elapsed(), microseconds(2640));
+
+    model = std::make_shared<ReaderModel>(make_demo_card(), ReaderConfig{}, clock);
+    EXPECT_EQ(make_sim_ft_device(model)->packet_payload(), 0u);
 }
 
 TEST_F(SimDeviceTest, AnEmptyQueueOfASilentReaderWaitsAMillisecond)
@@ -114,20 +151,20 @@ TEST_F(SimDeviceTest, ReadGivesUpAtTheReadTimeoutWithWhatArrived)
     }
 }
 
-TEST_F(SimDeviceTest, UnpluggedReaderFailsEveryCall)
+TEST_F(SimDeviceTest, UnpluggedReaderFailsEveryCallAsGoneFromTheBus)
 {
     ReaderConfig config;
     config.faults.unplug_after_blocks = 0;
     auto device = device_over(config);
     std::uint32_t count = 99;
-    EXPECT_EQ(write_all(*device, info_query(), &count), ft_status::io_error);
+    EXPECT_EQ(write_all(*device, info_query(), &count), ft_status::device_not_found);
     EXPECT_EQ(count, 0u);
     count = 99;
     std::uint8_t byte;
-    EXPECT_EQ(device->read(&byte, 1, &count), ft_status::io_error);
+    EXPECT_EQ(device->read(&byte, 1, &count), ft_status::device_not_found);
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(device->get_queue_status(&count), ft_status::io_error);
-    EXPECT_EQ(device->set_baud_rate(1000000), ft_status::io_error);
+    EXPECT_EQ(device->get_queue_status(&count), ft_status::device_not_found);
+    EXPECT_EQ(device->set_baud_rate(1000000), ft_status::device_not_found);
     EXPECT_EQ(device->close(), ft_status::ok);
 }
 
@@ -179,7 +216,7 @@ TEST_F(SimDeviceTest, OpeningAnUnpluggedOrMisconfiguredSimFails)
     auto opened = shelf.open("unplug-after=0", clock);
     ASSERT_TRUE(opened.device);
     std::uint32_t written = 0;
-    EXPECT_EQ(write_all(*opened.device, info_query(), &written), ft_status::io_error);
+    EXPECT_EQ(write_all(*opened.device, info_query(), &written), ft_status::device_not_found);
     opened.device->close();
 
     auto again = shelf.open("unplug-after=0", clock);

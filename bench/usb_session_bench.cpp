@@ -1,0 +1,223 @@
+// The whole dump session through the real libftdi1 and the emulated FTDI bridge (the stand-in for
+// libusb this program is linked against): reader query, detection, a verified 256 KB dump, the
+// report. Against the link time of every byte the session moved on the serial wire (the bridge
+// counts them; ten bit times a byte at 1,000,000 baud), with the processor time it took and the
+// bytes the chip lost to its full receive buffer.
+//
+// Arguments: chip (0 FT232R, 1 FT232H), latency timer in ms, and how the port reads:
+//   1  the libftdi backend as it is: bulk IN transfers always in flight, long reads of whole packets
+//   0  for comparison, as the backend read before: libftdi's ftdi_read_data (4096 bytes) only when
+//      the port asks, a 1 ms pause after an empty read, 1024-byte blocks
+#include <benchmark/benchmark.h>
+
+#include <ftdi.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include <QByteArray>
+
+#include "catalog/image_hashes.h"
+#include "device/buffered_serial_device.h"
+#include "device/clock.h"
+#include "device/ftdi_backend.h"
+#include "device/usb_port_win.h"
+#include "dump/dump_session.h"
+#include "emulated_bridge/bridge_control.h"
+#include "sim/demo_cards.h"
+
+namespace {
+
+using namespace zorvi;
+
+constexpr std::size_t card_size = 0x40000;
+constexpr const char* serial = "BENCH01";
+
+GameDatabase fixture_database()
+{
+    const HuCard card = *make_synthetic_card(card_size);
+    const ImageHashes h = hash_image(card.rom().data(), card.rom().size());
+    const std::string dat = "clrmamepro (\n\tname \"Benchmark fixture list\"\n\tversion \"1\"\n)\n\ngame (\n\tname "
+                            "\"Benchmark Fixture Card\"\n\trom ( name \"Benchmark Fixture Card.pce\" size " +
+                            std::to_string(card_size) + " crc " + crc32_hex(h.crc32) + " md5 " + h.md5 + " sha1 " +
+                            h.sha1 + " )\n)\n";
+    GameDatabase database;
+    database.load_bytes(QByteArray::fromStdString(dat), QStringLiteral("benchmark-fixture.dat"));
+    return database;
+}
+
+// Sets the chosen latency timer whatever the port asks for; forwards everything else.
+class LatencyOverride final : public FtDevice {
+public:
+    LatencyOverride(std::unique_ptr<FtDevice> inner, std::uint8_t latency) : inner_(std::move(inner)), latency_(latency) {}
+    FtStatus set_baud_rate(std::uint32_t baud) override { return inner_->set_baud_rate(baud); }
+    FtStatus set_latency_timer(std::uint8_t) override { return inner_->set_latency_timer(latency_); }
+    FtStatus set_data_characteristics(std::uint8_t w, std::uint8_t s, std::uint8_t p) override
+    {
+        return inner_->set_data_characteristics(w, s, p);
+    }
+    FtStatus set_timeouts(std::uint32_t r, std::uint32_t w) override { return inner_->set_timeouts(r, w); }
+    FtStatus get_status(std::uint32_t* rx, std::uint32_t* tx, std::uint32_t* events) override
+    {
+        return inner_->get_status(rx, tx, events);
+    }
+    FtStatus get_queue_status(std::uint32_t* rx) override { return inner_->get_queue_status(rx); }
+    FtStatus purge(std::uint32_t mask) override { return inner_->purge(mask); }
+    FtStatus read(void* b, std::uint32_t n, std::uint32_t* got) override { return inner_->read(b, n, got); }
+    FtStatus write(const void* b, std::uint32_t n, std::uint32_t* put) override { return inner_->write(b, n, put); }
+    FtStatus close() override { return inner_->close(); }
+    std::uint32_t packet_payload() const override { return payload_; }
+    void set_payload(std::uint32_t payload) { payload_ = payload; }
+
+private:
+    std::unique_ptr<FtDevice> inner_;
+    std::uint8_t latency_;
+    std::uint32_t payload_ = 0;
+};
+
+// The chip through libftdi's own synchronous read, called only when the port asks.
+class ReadWhenAsked final : public RawUsbSerial {
+public:
+    explicit ReadWhenAsked(ftdi_context* context) : context_(context) {}
+    ~ReadWhenAsked() override { close(); }
+    int read_some(std::uint8_t* buffer, int capacity) override { return ftdi_read_data(context_, buffer, capacity); }
+    int write_some(const std::uint8_t* data, int count) override { return ftdi_write_data(context_, data, count); }
+    int flush(bool, bool) override { return ftdi_tcioflush(context_); }
+    int set_baud_rate(int baud) override { return ftdi_set_baudrate(context_, baud); }
+    int set_latency_timer(std::uint8_t ms) override { return ftdi_set_latency_timer(context_, ms); }
+    int set_line_property(int, int, int) override { return ftdi_set_line_property(context_, BITS_8, STOP_BIT_1, NONE); }
+    void close() override
+    {
+        if (context_) {
+            ftdi_usb_close(context_);
+            ftdi_free(context_);
+            context_ = nullptr;
+        }
+    }
+
+private:
+    ftdi_context* context_;
+};
+
+FtOpener opener(bool pending_reads, std::uint8_t latency)
+{
+    return [pending_reads, latency]() -> FtOpenResult {
+        if (pending_reads) {
+            FtOpenResult opened = open_ftdi_device(FtdiSelector{0, serial}, system_clock());
+            if (!opened.device)
+                return opened;
+            const std::uint32_t payload = opened.device->packet_payload();
+            auto device = std::make_unique<LatencyOverride>(std::move(opened.device), latency);
+            device->set_payload(payload);
+            return open_success(std::move(device));
+        }
+        ftdi_context* context = ftdi_new();
+        if (ftdi_usb_open_desc(context, 0x0403, 0x6001, nullptr, serial) != 0) {
+            // The FT232H has its own product id.
+            if (ftdi_usb_open_desc(context, 0x0403, 0x6014, nullptr, serial) != 0) {
+                ftdi_free(context);
+                return open_failure(ft_status::device_not_found, "no emulated bridge");
+            }
+        }
+        auto raw = std::make_unique<ReadWhenAsked>(context);
+        auto device = std::make_unique<LatencyOverride>(
+            std::make_unique<BufferedSerialDevice>(std::move(raw), system_clock()), latency);
+        device->set_payload(0); // 1024-byte blocks, as before
+        return open_success(std::move(device));
+    };
+}
+
+double process_cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void SessionThroughLibftdi(benchmark::State& state)
+{
+    const bool high_speed = state.range(0) != 0;
+    const auto latency = static_cast<std::uint8_t>(state.range(1));
+    const bool pending_reads = state.range(2) != 0;
+    const GameDatabase database = fixture_database();
+    const auto folder = std::filesystem::temp_directory_path() / ("zorvi-usb-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+
+    double wall = 0, link = 0, cpu = 0, chip_cpu = 0;
+    long overruns = 0, status_only = 0, in_packets = 0;
+    int block_bytes = 0;
+    bool verified = true;
+    for (auto _ : state) {
+        const std::string devices = std::string("chip=") + (high_speed ? "ft232h" : "ft232r") + " serial=" + serial +
+                                    " sim=card=256K";
+        if (zorvi_bridge_configure(devices.c_str()) != 0) {
+            state.SkipWithError("the emulated bridge refused its devices");
+            return;
+        }
+        ZorviBridgeCounters before{};
+        zorvi_bridge_counters(serial, &before);
+        USBPortWin port(opener(pending_reads, latency), &system_clock());
+        DumpRequest request;
+        request.file = (folder / "verified.pce").string();
+        request.replace_existing = true;
+        request.reader_address = "ftdi:serial=BENCH01";
+        request.program = "zorvi benchmark";
+        std::atomic_bool cancel{false};
+        const double cpu_start = process_cpu_seconds();
+        const auto start = std::chrono::steady_clock::now();
+        if (!port.open_port()) {
+            state.SkipWithError(port.open_error().toStdString().c_str());
+            return;
+        }
+        block_bytes = port.long_read_size();
+        const DumpOutcome outcome = run_dump_session(&port, request, database, {}, cancel);
+        port.close_port();
+        const auto end = std::chrono::steady_clock::now();
+        const double cpu_end = process_cpu_seconds();
+        ZorviBridgeCounters after{};
+        zorvi_bridge_counters(serial, &after);
+        verified = verified && outcome.complete() && outcome.verdict.kind == Verdict::Kind::verified;
+        wall += std::chrono::duration<double>(end - start).count();
+        cpu += cpu_end - cpu_start;
+        chip_cpu += after.chip_cpu_seconds - before.chip_cpu_seconds;
+        link += static_cast<double>(after.data_bytes_in + after.data_bytes_out) * 10e-6;
+        overruns += after.overruns;
+        status_only += after.status_only;
+        in_packets += after.in_transfers;
+    }
+    std::filesystem::remove_all(folder);
+    if (!verified) {
+        state.SkipWithError("the dump was not complete and verified");
+        return;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["block_bytes"] = block_bytes;
+    state.counters["link_s"] = link / n;
+    state.counters["wall_s"] = wall / n;
+    state.counters["time_ratio"] = wall / link;
+    state.counters["cpu_pct"] = 100.0 * cpu / wall;
+    state.counters["cpu_pct_wo_chip"] = 100.0 * (cpu - chip_cpu) / wall;
+    state.counters["overruns"] = static_cast<double>(overruns);
+    state.counters["status_only_pkts"] = static_cast<double>(status_only) / n;
+    state.counters["in_pkts"] = static_cast<double>(in_packets) / n;
+}
+BENCHMARK(SessionThroughLibftdi)
+    ->ArgNames({"ft232h", "latency_ms", "pending"})
+    ->Args({0, 2, 1})
+    ->Args({0, 1, 1})
+    ->Args({0, 2, 0})
+    ->Args({1, 2, 1})
+    ->Args({1, 1, 1})
+    ->Args({1, 2, 0})
+    ->Iterations(2)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

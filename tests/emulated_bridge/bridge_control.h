@@ -1,0 +1,36 @@
+#pragma once
+
+// What a test or benchmark that links the emulated bridge (in place of libusb-1.0) can ask of it
+// beyond libusb's own functions.
+//
+// The devices come from the environment variable ZORVI_EMULATED_USB, read when libusb is first
+// used, or from zorvi_bridge_configure(): devices separated by ';', each a list of KEY=VALUE
+// fields separated by spaces:
+//   chip=ft232r|ft232h   the chip (FT232R: 64-byte packets; FT232H: 512-byte packets)
+//   serial=TEXT          the USB serial number
+//   description=TEXT     the product string (default: the chip's own)
+//   sim=OPTIONS          the reader model behind the chip, as after "sim:" (link timing is always on)
+//   fault=access|busy    libusb_open is refused (no permission) / the interface is claimed elsewhere
+//   bus=N port=N         where it sits on the USB
+// Example: "chip=ft232r serial=ZR01 sim=card=256K; chip=ft232h serial=ZR02 sim=card=384K".
+
+#include <cstdint>
+
+#define ZORVI_BRIDGE_API extern "C" __attribute__((visibility("default")))
+
+// Replaces the devices (none may be open). 0 on success, -1 on a bad text (the reason on stderr).
+ZORVI_BRIDGE_API int zorvi_bridge_configure(const char* text);
+// Unplugs the device with this serial number: everything fails with LIBUSB_ERROR_NO_DEVICE from
+// then on. 0 on success, -1 when there is no such device.
+ZORVI_BRIDGE_API int zorvi_bridge_unplug(const char* serial);
+
+struct ZorviBridgeCounters {
+    long in_transfers;  // bulk IN packets sent to the host
+    long status_only;   // ... that carried only the two status bytes
+    long data_bytes_in;
+    long data_bytes_out;
+    long overruns;      // bytes lost to a full receive buffer
+    double chip_cpu_seconds; // processor time of the emulation's own thread
+};
+// The counts of the device with this serial number; -1 when there is none.
+ZORVI_BRIDGE_API int zorvi_bridge_counters(const char* serial, ZorviBridgeCounters* out);

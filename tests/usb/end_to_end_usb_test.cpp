@@ -1,0 +1,178 @@
+// zorvi-dump end to end through the real libftdi1 and the emulated FTDI bridge: the program runs
+// as a child with the stand-in for libusb first in LD_LIBRARY_PATH, and the devices described in
+// ZORVI_EMULATED_USB on its bus. The bridge runs on the machine's clock at the reader's speed
+// (about 11 ms per KB), so the cards are small.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "support/child_process.h"
+
+namespace fs = std::filesystem;
+using zorvi::testing::build_program;
+using zorvi::testing::ProgramResult;
+using zorvi::testing::run_program;
+
+namespace {
+
+class UsbEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() /
+                  ("zorvi-usb-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+    // zorvi-dump with these devices on its USB bus.
+    ProgramResult dump(const std::string& devices, const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv = {build_program("zorvi-dump")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run_program(argv, {"LD_LIBRARY_PATH=" ZORVI_EMULATED_USB_DIR, "ZORVI_EMULATED_USB=" + devices,
+                                  "XDG_DATA_HOME=" + (folder_ / "xdg").string()});
+    }
+
+    // Random bytes with a PC Engine reset vector (high byte 0xE0-0xFF, none of the four values
+    // that read the same in both bit orders).
+    static std::vector<unsigned char> random_rom(std::size_t size, unsigned seed)
+    {
+        std::mt19937 generator(seed);
+        std::vector<unsigned char> rom(size);
+        for (auto& byte : rom)
+            byte = static_cast<unsigned char>(generator());
+        rom[0x1FFF] = static_cast<unsigned char>(0xE0 | (rom[0x1FFF] & 0x1E));
+        return rom;
+    }
+
+    static void write_file(const std::string& file, const std::vector<unsigned char>& bytes)
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    static std::vector<unsigned char> read_file(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    static QJsonObject json_of(const ProgramResult& r)
+    {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+    }
+
+    fs::path folder_;
+};
+
+constexpr const char* two_readers =
+    "chip=ft232r serial=ZR0001 sim=card=32K,firmware=0102; chip=ft232h serial=ZR0002 sim=card=128K,firmware=0304";
+
+TEST_F(UsbEndToEnd, ListShowsBothReadersAndTheirSerialsAndAnAddressPicksOne)
+{
+    const ProgramResult list = dump(two_readers, {"list"});
+    EXPECT_EQ(list.exit_code, 0) << list.err;
+    for (const char* text : {"ftdi:0", "ftdi:1", "ftdi:serial=ZR0001", "ftdi:serial=ZR0002", "FT232R USB UART",
+                             "Single RS232-HS"})
+        EXPECT_NE(list.out.find(text), std::string::npos) << text << "\n" << list.out;
+
+    struct Case {
+        const char* address;
+        const char* firmware;
+        int size;
+    };
+    for (const Case& c : {Case{"ftdi:serial=ZR0002", "03.04", 131072}, Case{"ftdi:", "01.02", 32768},
+                          Case{"ftdi:1", "03.04", 131072}, Case{"ftdi:serial=ZR0001", "01.02", 32768}}) {
+        const ProgramResult info = dump(two_readers, {"--device", c.address, "info", "--json"});
+        EXPECT_EQ(info.exit_code, 0) << c.address << ": " << info.err;
+        const QJsonObject object = json_of(info);
+        EXPECT_EQ(object.value("firmware").toString().toStdString(), c.firmware) << c.address;
+        EXPECT_EQ(object.value("detected").toObject().value("size").toInt(), c.size) << c.address << "\n" << info.out;
+    }
+}
+
+TEST_F(UsbEndToEnd, AutoSizeReadsEachCardAsItsImageOnBothChips)
+{
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> rom;
+        const char* chip;
+        const char* extra; // sim options after the image
+    };
+    const Case cases[] = {
+        {"16 KB", random_rom(0x4000, 16), "ft232r", ""},
+        {"US 32 KB", random_rom(0x8000, 32), "ft232h", ",us"},
+        {"128 KB", random_rom(0x20000, 128), "ft232h", ""},
+        {"384 KB (two chips)", random_rom(0x60000, 384), "ft232r", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string image = path("card.bin");
+        write_file(image, c.rom);
+        const std::string devices = std::string("chip=") + c.chip + " serial=ZR0001 sim=" + image + c.extra;
+        const std::string out_file = path("dump.pce");
+        const ProgramResult r = dump(devices, {"read", "--no-verify", "--no-report", "--json", out_file});
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_EQ(json_of(r).value("result").toString(), "success") << r.out;
+        EXPECT_TRUE(read_file(out_file) == c.rom) << "the dump differs from the card's image";
+        fs::remove(out_file);
+    }
+}
+
+TEST_F(UsbEndToEnd, AStrayByteIsPurgedAndTheBlockReadAgain)
+{
+    const std::vector<unsigned char> rom = random_rom(0x8000, 7);
+    const std::string image = path("card.bin");
+    write_file(image, rom);
+    const std::string out_file = path("slip.pce");
+    const ProgramResult r = dump("chip=ft232r serial=ZR0001 sim=" + image + ",extra-byte=12",
+                                 {"read", "--size", "32K", "--no-verify", "--no-report", "--json", out_file});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_GE(json_of(r).value("retries").toInt(), 1) << r.out;
+    EXPECT_TRUE(read_file(out_file) == rom) << "the dump differs from the card's image";
+}
+
+TEST_F(UsbEndToEnd, AnUnplugMidDumpFailsInPlainWordsAndKeepsThePart)
+{
+    const std::string out_file = path("gone.pce");
+    const ProgramResult r = dump("chip=ft232r serial=ZR0001 sim=card=128K,unplug-after=40",
+                                 {"read", "--no-report", out_file});
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    const std::string said = r.out + r.err;
+    EXPECT_NE(said.find("unplugged"), std::string::npos) << said;
+    EXPECT_NE(said.find("plug it in again"), std::string::npos) << said;
+    EXPECT_EQ(said.find("in step"), std::string::npos) << said;
+    EXPECT_EQ(said.find(">Success!"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(out_file));
+    EXPECT_TRUE(fs::exists(out_file + ".part")) << said;
+}
+
+TEST_F(UsbEndToEnd, NoPermissionOrABusyReaderSaysWhatToDo)
+{
+    struct Case {
+        const char* fault;
+        std::vector<const char*> words;
+    };
+    for (const Case& c : {Case{"access", {"permission", "udev rule", "plugdev"}}, Case{"busy", {"busy", "another program"}}}) {
+        const std::string devices = std::string("chip=ft232r serial=ZR0001 fault=") + c.fault + " sim=card=32K";
+        const ProgramResult info = dump(devices, {"--device", "ftdi:serial=ZR0001", "info"});
+        EXPECT_EQ(info.exit_code, 1) << c.fault << ": " << info.out << info.err;
+        for (const char* word : c.words)
+            EXPECT_NE((info.out + info.err).find(word), std::string::npos) << c.fault << ": " << word << "\n"
+                                                                           << info.out << info.err;
+    }
+    const ProgramResult list = dump("chip=ft232r serial=ZR0001 fault=access", {"list"});
+    EXPECT_NE(list.out.find("no permission"), std::string::npos) << list.out;
+}
+
+} // namespace

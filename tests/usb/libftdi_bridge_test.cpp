@@ -1,0 +1,136 @@
+// The libftdi backend with the real libftdi1 over the emulated FTDI bridge (this test program is
+// linked against the stand-in for libusb).
+#include <gtest/gtest.h>
+
+#include <ftdi.h>
+
+#include <chrono>
+#include <thread>
+
+#include "device/clock.h"
+#include "device/commands.h"
+#include "device/ftdi_backend.h"
+#include "device/usb_port_win.h"
+#include "emulated_bridge/bridge_control.h"
+
+namespace zorvi {
+namespace {
+
+class BridgeTest : public ::testing::Test {
+protected:
+    void configure(const char* devices) { ASSERT_EQ(zorvi_bridge_configure(devices), 0); }
+    void TearDown() override { zorvi_bridge_configure(""); }
+};
+
+TEST_F(BridgeTest, ListsEveryBridgeWithItsStringsAndPlace)
+{
+    configure("chip=ft232r serial=ZR000001 sim=card=256K; chip=ft232h serial=ZR000002 bus=3 port=4");
+    const FtdiBridgeList listing = list_ftdi_bridges();
+    ASSERT_TRUE(listing.error.empty()) << listing.error;
+    ASSERT_EQ(listing.bridges.size(), 2u);
+    EXPECT_EQ(listing.bridges[0].serial, "ZR000001");
+    EXPECT_EQ(listing.bridges[0].description, "FT232R USB UART");
+    EXPECT_EQ(listing.bridges[0].manufacturer, "FTDI");
+    EXPECT_EQ(listing.bridges[0].product_id, 0x6001);
+    EXPECT_TRUE(listing.bridges[0].may_open);
+    EXPECT_EQ(listing.bridges[1].serial, "ZR000002");
+    EXPECT_EQ(listing.bridges[1].product_id, 0x6014);
+    EXPECT_EQ(listing.bridges[1].port_path, "3-4");
+}
+
+TEST_F(BridgeTest, TheDeviceQueryCrossesLibftdiByIndexAndBySerial)
+{
+    configure("chip=ft232r serial=ZR000001 sim=firmware=0102; chip=ft232h serial=ZR000002 sim=firmware=0304");
+    for (const auto& [address, digits] : std::vector<std::pair<std::string, std::array<unsigned char, 4>>>{
+             {"ftdi", {0, 1, 0, 2}},
+             {"ftdi:1", {0, 3, 0, 4}},
+             {"ftdi:serial=ZR000002", {0, 3, 0, 4}},
+             {"ftdi:serial=ZR000001", {0, 1, 0, 2}}}) {
+        USBPortWin port(address);
+        DeviceInfo info;
+        ASSERT_EQ(query_device_info(&port, &info), 1) << address << ": " << port.open_error().toStdString();
+        EXPECT_EQ(std::vector<unsigned char>(info.version, info.version + 4),
+                  std::vector<unsigned char>(digits.begin(), digits.end()))
+            << address;
+    }
+}
+
+// The chip holds 256 bytes; a 1024-byte answer takes 10.24 ms on the wire. A program that reads
+// only when it gets round to it loses what does not fit; the port keeps reads pending at all times.
+TEST_F(BridgeTest, ReadsStayPendingSoTheChipLosesNothingWhileTheProgramIsElsewhere)
+{
+    configure("chip=ft232r serial=A sim=card=32K");
+    const auto busy_elsewhere = std::chrono::milliseconds(40);
+    CommandFrame frame = make_read_block_frame(0, 1024);
+    {
+        USBPortWin port("ftdi:serial=A");
+        ASSERT_TRUE(port.open_port()) << port.open_error().toStdString();
+        ASSERT_EQ(port.send_frame(frame.data()), frame_size);
+        std::this_thread::sleep_for(busy_elsewhere);
+        std::vector<unsigned char> block(1024);
+        EXPECT_EQ(port.read_data(block.data(), 1024), 1024);
+        EXPECT_EQ(port.waiting_bytes(), 0);
+    }
+    ZorviBridgeCounters counts{};
+    ASSERT_EQ(zorvi_bridge_counters("A", &counts), 0);
+    EXPECT_EQ(counts.overruns, 0);
+
+    // The same through libftdi's own read, called only after the pause.
+    ftdi_context* context = ftdi_new();
+    ASSERT_EQ(ftdi_usb_open_desc(context, 0x0403, 0x6001, nullptr, "A"), 0) << ftdi_get_error_string(context);
+    ASSERT_EQ(ftdi_set_baudrate(context, 1000000), 0);
+    ASSERT_EQ(ftdi_set_line_property(context, BITS_8, STOP_BIT_1, NONE), 0);
+    seal_frame(frame.data());
+    ASSERT_EQ(ftdi_write_data(context, frame.data(), frame_size), frame_size);
+    std::this_thread::sleep_for(busy_elsewhere);
+    std::vector<unsigned char> block(4096);
+    int received = 0;
+    for (int n = 1, tries = 0; (n > 0 || received == 0) && tries < 1000; ++tries) {
+        n = ftdi_read_data(context, block.data() + received, 4096 - received);
+        ASSERT_GE(n, 0);
+        received += n;
+    }
+    ftdi_usb_close(context);
+    ftdi_free(context);
+    ASSERT_EQ(zorvi_bridge_counters("A", &counts), 0);
+    EXPECT_EQ(received, 256);
+    EXPECT_EQ(counts.overruns, 1024 - 256);
+}
+
+TEST_F(BridgeTest, AnUnplugEndsAWaitingReadAtOnceAndThePortSaysSo)
+{
+    configure("chip=ft232r serial=A sim=silent");
+    USBPortWin port("ftdi:serial=A");
+    ASSERT_TRUE(port.open_port()) << port.open_error().toStdString();
+    CommandFrame frame = make_read_block_frame(0, 1024);
+    ASSERT_EQ(port.send_frame(frame.data()), frame_size);
+    std::thread unplug([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        zorvi_bridge_unplug("A");
+    });
+    std::vector<unsigned char> block(1024);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.read_data(block.data(), 1024), 0);
+    // Well before the read's two-second time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    unplug.join();
+    EXPECT_TRUE(port.reader_unplugged());
+    EXPECT_EQ(port.waiting_bytes(), -1);
+    // Gone from the bus: the next open says so.
+    EXPECT_FALSE(port.open_port());
+    EXPECT_NE(port.open_error().toStdString().find("No FTDI device found"), std::string::npos)
+        << port.open_error().toStdString();
+}
+
+TEST_F(BridgeTest, LongReadsAreWholePacketsOfTheChip)
+{
+    configure("chip=ft232r serial=R; chip=ft232h serial=H");
+    for (const auto& [address, size] : {std::pair{"ftdi:serial=R", 992}, std::pair{"ftdi:serial=H", 1020}}) {
+        USBPortWin port(address);
+        ASSERT_TRUE(port.open_port()) << port.open_error().toStdString();
+        EXPECT_EQ(port.long_read_size(), size) << address;
+    }
+}
+
+} // namespace
+} // namespace zorvi
