@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "app/about.h"
+#include "app/bram_dialog.h"
 #include "app/console.h"
 #include "app/result_panel.h"
 #include "app/file_naming.h"
@@ -117,11 +118,13 @@ Gui::Gui(QWidget* parent)
     // Alt and the underlined letter, as everywhere; the translations pick their own letters.
     info_button = new QPushButton(tr("&Cart Info"), this);
     read_button = new QPushButton(tr("&Read ROM"), this);
+    backup_ram_button = new QPushButton(tr("Backup RAM…"), this);
     about_button = new QPushButton(tr("&About"), this);
 
     button_column->addSpacing(10);
     button_column->addWidget(info_button, 32);
     button_column->addWidget(read_button);
+    button_column->addWidget(backup_ram_button);
     button_column->addSpacing(20);
     button_column->addWidget(about_button);
     button_column->addStretch(1);
@@ -134,6 +137,7 @@ Gui::Gui(QWidget* parent)
     connect(read_button, &QPushButton::clicked, this, &Gui::read_flash);
     connect(info_button, &QPushButton::clicked, this, &Gui::show_info);
     connect(about_button, &QPushButton::clicked, this, &Gui::about);
+    connect(backup_ram_button, &QPushButton::clicked, this, &Gui::backup_ram);
     // The worker's signals are emitted on its own thread and arrive here queued, in order.
     connect(worker, &zorvi::ReadFlashThread::set_progress, this, &Gui::setProgress);
     connect(worker, &zorvi::ReadFlashThread::error, this, &Gui::dump_finished);
@@ -187,6 +191,7 @@ void Gui::startup_info()
     // The port belongs to the check until it ends: the commands that use it wait.
     info_button->setEnabled(false);
     read_button->setEnabled(false);
+    backup_ram_button->setEnabled(false);
     progress->setRange(0, 0); // a moving bar while the reader is asked
 
     auto result = std::make_shared<int>(0);
@@ -211,6 +216,7 @@ void Gui::finish_startup_check(int result, const zorvi::DeviceInfo& info, const 
     if (!worker->isRunning()) {
         info_button->setEnabled(true);
         read_button->setEnabled(true);
+        backup_ram_button->setEnabled(true);
     }
     if (result == zorvi::result_success) {
         console->print(tr("Device connected"));
@@ -245,6 +251,7 @@ void Gui::setEnabledButtons(bool stan)
     settings_box->setEnabled(stan);
     info_button->setEnabled(stan);
     read_button->setEnabled(stan);
+    backup_ram_button->setEnabled(stan);
     cancel_button->setEnabled(!stan);
 }
 
@@ -537,6 +544,16 @@ void Gui::about()
     delete dialog;
 }
 
+void Gui::backup_ram()
+{
+    if (worker->isRunning() || startup_thread || cart_info_thread)
+        return;
+    auto* dialog = new BramDialog(create_port(), this);
+    dialog->refresh();
+    run_backup_ram_dialog(dialog);
+    delete dialog;
+}
+
 void Gui::setProgress(int ile, int max)
 {
     // One bar for the whole job: with a second reading planned, the first reading fills its
@@ -645,6 +662,11 @@ zorvi::ConflictAnswer Gui::ask_about_conflict(const zorvi::ChoiceConflict& c)
 void Gui::remember_last_dir()
 {
     QSettings().setValue(QStringLiteral("read_rom/last_folder"), last_dir);
+}
+
+void Gui::run_backup_ram_dialog(BramDialog* dialog)
+{
+    dialog->exec();
 }
 
 void Gui::run_about_dialog(About* dialog)

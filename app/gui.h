@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class About;
+class BramDialog;
 class Console;
 class QCloseEvent;
 class QGridLayout;
@@ -71,6 +72,8 @@ public slots:
     // with the reader runs on a thread of its own, as the dump does; the window stays live.
     void show_info();
     void about();
+    // Backup RAM: the dialog for a Tennokoe Bank card's saves, on the window's port.
+    void backup_ram();
     void setProgress(int ile, int max);
     // The dump worker's reports: the card is known and reading begins; the second reading
     // begins; the end, with the verdict and what is left on disk.
@@ -95,6 +98,8 @@ protected:
     virtual bool confirm_overwrite(const QString& path);
     // Runs the About dialog modally.
     virtual void run_about_dialog(About* dialog);
+    // Runs the Backup RAM dialog modally (it has started reading the card).
+    virtual void run_backup_ram_dialog(BramDialog* dialog);
     // Asked when the window is closed while a dump runs: true stops the dump and closes. The
     // question goes away by itself (false) when the dump ends meanwhile.
     virtual bool confirm_close_during_dump();
@@ -117,6 +122,7 @@ protected:
     QPushButton* cancel_button;
     QPushButton* info_button;
     QPushButton* read_button;
+    QPushButton* backup_ram_button;
     QPushButton* about_button;
     ResultPanel* result_panel;
     QString file_name;

@@ -1,6 +1,7 @@
 #include "cli/cli_arguments.h"
 
 #include "card/rom_size_table.h"
+#include "cli/bram_arguments.h"
 
 namespace zorvi::cli {
 
@@ -21,6 +22,9 @@ const std::string usage_text =
     "                                 the verdict of the game lists, the header title, a copier\n"
     "                                 header, US bit order, and whether the size is the title's\n"
     "  list [--json]                  list the connected readers and their addresses\n"
+    "  bram list|read|write [--bank N] [--force] [--json] [FILE]\n"
+    "                                 the backup RAM of a Tennokoe Bank card: list its saves,\n"
+    "                                 copy it into FILE, or write FILE back into it\n"
     "  help [COMMAND]                 show the help of one command\n"
     "\n"
     "Options:\n"
@@ -55,7 +59,7 @@ namespace {
 
 bool is_command_name(const std::string& word)
 {
-    for (const char* name : {"info", "read", "identify", "list", "help"})
+    for (const char* name : {"info", "read", "identify", "list", "bram", "help"})
         if (word == name)
             return true;
     return false;
@@ -74,6 +78,9 @@ bool split_inline_value(const std::string& arg, const std::string& name, std::st
 
 ParseResult parse_arguments(const std::vector<std::string>& args)
 {
+    // The backup-RAM command has options of its own.
+    if (auto bram = parse_bram_arguments(args))
+        return *bram;
     Arguments parsed;
     std::vector<std::string> positional;
     std::optional<std::string> size_text;

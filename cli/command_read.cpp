@@ -23,6 +23,7 @@
 #include "words/verdict_text.h"
 #include "cli/commands.h"
 #include "cli/device_port.h"
+#include "cli/interrupt_guard.h"
 #include "cli/json_output.h"
 #include "cli/progress_meter.h"
 #include "cli/report_printer.h"
@@ -35,40 +36,6 @@
 namespace zorvi::cli {
 
 namespace {
-
-std::atomic_bool interrupt_requested{false};
-static_assert(std::atomic_bool::is_always_lock_free, "the Ctrl-C handler sets this flag");
-
-extern "C" void on_interrupt(int)
-{
-    interrupt_requested.store(true);
-}
-
-// Ctrl-C (and a polite kill: SIGTERM, or a closed terminal: SIGHUP) asks the dump to stop after
-// the current block, so the port and the file are closed as on every other ending; a second
-// signal ends the program at once.
-class InterruptGuard {
-public:
-    InterruptGuard()
-    {
-        interrupt_requested.store(false);
-        struct sigaction action {};
-        action.sa_handler = on_interrupt;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(signals_); ++i)
-            sigaction(signals_[i], &action, &previous_[i]);
-    }
-    ~InterruptGuard()
-    {
-        for (std::size_t i = 0; i < std::size(signals_); ++i)
-            sigaction(signals_[i], &previous_[i], nullptr);
-    }
-
-private:
-    static constexpr int signals_[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction previous_[std::size(signals_)] {};
-};
 
 bool path_exists(const std::string& path)
 {

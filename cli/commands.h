@@ -17,5 +17,6 @@ int run_info(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_read(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err);
 int run_identify(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_list(const Arguments& args, std::ostream& out, std::ostream& err);
+int run_bram(const Arguments& args, std::ostream& out, std::ostream& err);
 
 } // namespace zorvi::cli

@@ -84,10 +84,37 @@ constexpr const char* list_help =
     "\n"
     "  --json             print the list as JSON\n";
 
+const std::string bram_help = with_device_option(
+    "Usage: zorvi-dump [--device ADDRESS] bram list [--json]\n"
+    "       zorvi-dump [--device ADDRESS] bram read [--bank N] [--force] [--json] FILE\n"
+    "       zorvi-dump [--device ADDRESS] bram write [--bank N] [--force] [--json] FILE\n"
+    "\n"
+    "The battery-backed RAM of a Tennokoe Bank card: 8 KB in four banks of 2 KB, each bank a\n"
+    "backup-RAM image of its own (the 2 KB save file emulators and flash carts use). The card\n"
+    "keeps the RAM locked; each action unlocks it, and locks it again on every way out.\n"
+    "Any other card is reported as not a Tennokoe Bank and gets no write there.\n"
+    "\n"
+    "  list               each bank: formatted or not, its saves (name, id, size, whether the\n"
+    "                     checksum holds), bytes used and free; a damaged bank is reported\n"
+    "  read FILE          copy all 8 KB into FILE, or with --bank N only bank N's 2 KB\n"
+    "                     (written as FILE.part, renamed onto FILE when complete)\n"
+    "  write FILE         write an 8 KB image into all four banks, or with --bank N a 2 KB\n"
+    "                     image into bank N. First the whole RAM is copied into a backup,\n"
+    "                     $XDG_DATA_HOME/zorvi-dumper/backups/tennokoe-bank-DATE-TIME.bram\n"
+    "                     (~/.local/share/... when XDG_DATA_HOME is unset), named in the\n"
+    "                     output; then only the bytes that differ are written, each read back\n"
+    "                     and written up to three times more when it did not take; a write\n"
+    "                     that fails names the backup, to put back with bram write\n"
+    "\n"
+    "  --bank N           one bank, 1 to 4\n"
+    "  --force            read: overwrite FILE if it exists; write: also an image without the\n"
+    "                     \"HUBM\" header, or whose saves' checksums fail (refused without it)\n"
+    "  --json             one JSON object on stdout (messages go to stderr)\n");
+
 constexpr const char* help_help =
     "Usage: zorvi-dump help [COMMAND]\n"
     "\n"
-    "Shows the help of COMMAND (info, read, identify, list), or of the whole program.\n";
+    "Shows the help of COMMAND (info, read, identify, list, bram), or of the whole program.\n";
 
 } // namespace
 
@@ -101,6 +128,8 @@ const char* command_help(const std::string& command)
         return identify_help;
     if (command == "list")
         return list_help;
+    if (command == "bram")
+        return bram_help.c_str();
     if (command == "help")
         return help_help;
     return nullptr;

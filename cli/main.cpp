@@ -47,6 +47,8 @@ int main(int argc, char** argv)
         return run_identify(arguments, std::cout, std::cerr);
     case Command::list:
         return run_list(arguments, std::cout, std::cerr);
+    case Command::bram:
+        return run_bram(arguments, std::cout, std::cerr);
     case Command::none:
         break;
     }

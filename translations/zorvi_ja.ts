@@ -33,6 +33,167 @@
     </message>
 </context>
 <context>
+    <name>BramDialog</name>
+    <message>
+        <source>Backup RAM</source>
+        <translation>バックアップRAM</translation>
+    </message>
+    <message>
+        <source>The battery-backed RAM of a Tennokoe Bank card: four banks of 2 KB, each holding saves.</source>
+        <translation>天の声バンクのカードの電池で保たれるRAM：2 KBのバンクが4つあり、それぞれにセーブが入ります。</translation>
+    </message>
+    <message>
+        <source>Bank / save</source>
+        <translation>バンク / セーブ</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Checksum</source>
+        <translation>チェックサム</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Read again</source>
+        <translation>再読み込み</translation>
+    </message>
+    <message>
+        <source>Save bank…</source>
+        <translation>バンクを保存…</translation>
+    </message>
+    <message>
+        <source>Save all…</source>
+        <translation>すべて保存…</translation>
+    </message>
+    <message>
+        <source>Restore bank…</source>
+        <translation>バンクを復元…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Writing and reading back…</source>
+        <translation>書き込みと読み戻しの確認中…</translation>
+    </message>
+    <message>
+        <source>Reading the backup RAM…</source>
+        <translation>バックアップRAMを読み込み中…</translation>
+    </message>
+    <message>
+        <source>Bank %1: not formatted</source>
+        <translation>バンク %1：未フォーマット</translation>
+    </message>
+    <message>
+        <source>Bank %1: %2 saves, %3 bytes used, %4 bytes free</source>
+        <translation>バンク %1：セーブ %2 件、使用 %3 バイト、空き %4 バイト</translation>
+    </message>
+    <message>
+        <source>(damaged: %1)</source>
+        <translation>（破損：%1）</translation>
+    </message>
+    <message>
+        <source>good</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>fails</source>
+        <translation>不一致</translation>
+    </message>
+    <message>
+        <source>Save bank %1</source>
+        <translation>バンク %1 を保存</translation>
+    </message>
+    <message>
+        <source>Save all four banks</source>
+        <translation>4つのバンクをすべて保存</translation>
+    </message>
+    <message>
+        <source>Restore bank %1 from</source>
+        <translation>バンク %1 の復元に使うファイル</translation>
+    </message>
+    <message>
+        <source>%1 is no bank image: it has %2 bytes, a bank has 2048. Nothing was written.</source>
+        <translation>%1 はバンクのイメージではありません：%2 バイトですが、バンクは 2048 バイトです。何も書き込んでいません。</translation>
+    </message>
+    <message>
+        <source>Not a sound backup-RAM image</source>
+        <translation>正常なバックアップRAMイメージではありません</translation>
+    </message>
+    <message>
+        <source>%1 is not a sound backup-RAM image:
+%2
+
+Write it into bank %3 anyway?</source>
+        <translation>%1 は正常なバックアップRAMイメージではありません：
+%2
+
+それでもバンク %3 に書き込みますか？</translation>
+    </message>
+    <message>
+        <source>no backup-RAM image (not formatted)</source>
+        <translation>バックアップRAMイメージなし（未フォーマット）</translation>
+    </message>
+    <message>
+        <source>no saves</source>
+        <translation>セーブなし</translation>
+    </message>
+    <message>
+        <source>Restore bank %1</source>
+        <translation>バンク %1 を復元</translation>
+    </message>
+    <message>
+        <source>Bank %1 will be overwritten with %2.
+
+What bank %1 holds now will be lost from the card: %3.
+
+The whole backup RAM is first copied into a backup file.</source>
+        <translation>バンク %1 を %2 で上書きします。
+
+バンク %1 に今ある次の内容はカードから消えます：%3。
+
+書き込みの前に、バックアップRAM全体をバックアップファイルにコピーします。</translation>
+    </message>
+    <message>
+        <source>Backing up the backup RAM, then writing bank %1…</source>
+        <translation>バックアップRAMをバックアップしてから、バンク %1 に書き込み中…</translation>
+    </message>
+    <message>
+        <source>Bank %1 saved to %2</source>
+        <translation>バンク %1 を %2 に保存しました</translation>
+    </message>
+    <message>
+        <source>All four banks saved to %1</source>
+        <translation>4つのバンクすべてを %1 に保存しました</translation>
+    </message>
+    <message>
+        <source>Bank %1 restored: %2 bytes differed, written and read back.</source>
+        <translation>バンク %1 を復元しました：異なっていた %2 バイトを書き込み、読み戻して確認しました。</translation>
+    </message>
+    <message>
+        <source>The card&apos;s backup RAM is locked again.</source>
+        <translation>カードのバックアップRAMは再びロックされました。</translation>
+    </message>
+    <message>
+        <source>Backup of the backup RAM as it was: %1</source>
+        <translation>書き込み前のバックアップRAMのバックアップ：%1</translation>
+    </message>
+    <message>
+        <source>Backup RAM images (*.bram *.sav);;All files (*)</source>
+        <translation>バックアップRAMイメージ (*.bram *.sav);;すべてのファイル (*)</translation>
+    </message>
+</context>
+<context>
     <name>Gui</name>
     <message>
         <source>Zorvi PC Engine Cartridge Dumper </source>
@@ -307,48 +468,8 @@ What was read so far is kept in a .part file.</source>
 それまでに読み出した分は .part ファイルに残ります。</translation>
     </message>
     <message>
-        <source>The reader stopped answering, or was unplugged.</source>
-        <translation>リーダーが応答しなくなったか、取り外されました。</translation>
-    </message>
-    <message>
-        <source>The command could not be sent: the reader was unplugged, or its cable is loose.</source>
-        <translation>コマンドを送れませんでした。リーダーが取り外されたか、ケーブルが緩んでいます。</translation>
-    </message>
-    <message>
-        <source>The reader could not be opened.</source>
-        <translation>リーダーを開けませんでした。</translation>
-    </message>
-    <message>
-        <source>Plug the reader in (and check that you may use it: the udev rule or the dialout group), then try again.</source>
-        <translation>リーダーを接続し（使用権限も確認してください：udev ルールまたは dialout グループ）、もう一度お試しください。</translation>
-    </message>
-    <message>
-        <source>Check the reader&apos;s cable, unplug the reader and plug it in again, then try again.</source>
-        <translation>リーダーのケーブルを確認し、リーダーを抜き差ししてから、もう一度お試しください。</translation>
-    </message>
-    <message>
-        <source>Insert a card, pushed fully into the slot, and try again.</source>
-        <translation>カードをスロットの奥までしっかり差し込み、もう一度お試しください。</translation>
-    </message>
-    <message>
-        <source>Clean the card&apos;s contacts and read again.</source>
-        <translation>カードの端子を清掃して、もう一度読み込んでください。</translation>
-    </message>
-    <message>
-        <source>Free some space on the disk or choose another folder, then read again.</source>
-        <translation>ディスクの空き容量を増やすか別のフォルダを選んでから、もう一度読み込んでください。</translation>
-    </message>
-    <message>
-        <source>Set ROM SIZE and SYS TYPE back to automatic, or confirm the choice, and read again.</source>
-        <translation>ROM SIZE と SYS TYPE を自動に戻すか、選択を確認してから、もう一度読み込んでください。</translation>
-    </message>
-    <message>
-        <source>Nothing was finished; read again when you are ready.</source>
-        <translation>何も完了していません。準備ができたらもう一度読み込んでください。</translation>
-    </message>
-    <message>
-        <source>Read again; if it fails the same way, unplug the reader and plug it in again.</source>
-        <translation>もう一度読み込んでください。同じように失敗する場合は、リーダーを抜き差ししてください。</translation>
+        <source>Backup RAM…</source>
+        <translation>バックアップRAM…</translation>
     </message>
     <message>
         <source>TurboGrafx-16 (US)</source>
@@ -525,6 +646,50 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Dump as Chosen</source>
         <translation>選択どおりに吸い出す</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering, or was unplugged.</source>
+        <translation>リーダーが応答しなくなったか、取り外されました。</translation>
+    </message>
+    <message>
+        <source>The command could not be sent: the reader was unplugged, or its cable is loose.</source>
+        <translation>コマンドを送れませんでした。リーダーが取り外されたか、ケーブルが緩んでいます。</translation>
+    </message>
+    <message>
+        <source>The reader could not be opened.</source>
+        <translation>リーダーを開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Plug the reader in (and check that you may use it: the udev rule or the dialout group), then try again.</source>
+        <translation>リーダーを接続し（使用権限も確認してください：udev ルールまたは dialout グループ）、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Check the reader&apos;s cable, unplug the reader and plug it in again, then try again.</source>
+        <translation>リーダーのケーブルを確認し、リーダーを抜き差ししてから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Insert a card, pushed fully into the slot, and try again.</source>
+        <translation>カードをスロットの奥までしっかり差し込み、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Clean the card&apos;s contacts and read again.</source>
+        <translation>カードの端子を清掃して、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Free some space on the disk or choose another folder, then read again.</source>
+        <translation>ディスクの空き容量を増やすか別のフォルダを選んでから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Set ROM SIZE and SYS TYPE back to automatic, or confirm the choice, and read again.</source>
+        <translation>ROM SIZE と SYS TYPE を自動に戻すか、選択を確認してから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Nothing was finished; read again when you are ready.</source>
+        <translation>何も完了していません。準備ができたらもう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Read again; if it fails the same way, unplug the reader and plug it in again.</source>
+        <translation>もう一度読み込んでください。同じように失敗する場合は、リーダーを抜き差ししてください。</translation>
     </message>
 </context>
 <context>

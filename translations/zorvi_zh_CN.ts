@@ -33,6 +33,167 @@
     </message>
 </context>
 <context>
+    <name>BramDialog</name>
+    <message>
+        <source>Backup RAM</source>
+        <translation>备份 RAM</translation>
+    </message>
+    <message>
+        <source>The battery-backed RAM of a Tennokoe Bank card: four banks of 2 KB, each holding saves.</source>
+        <translation>Tennokoe Bank（天之声）卡带中由电池保持的 RAM：4 个 2 KB 的存储区，每个存储区保存存档。</translation>
+    </message>
+    <message>
+        <source>Bank / save</source>
+        <translation>存储区 / 存档</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Checksum</source>
+        <translation>校验和</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Read again</source>
+        <translation>重新读取</translation>
+    </message>
+    <message>
+        <source>Save bank…</source>
+        <translation>保存存储区…</translation>
+    </message>
+    <message>
+        <source>Save all…</source>
+        <translation>全部保存…</translation>
+    </message>
+    <message>
+        <source>Restore bank…</source>
+        <translation>恢复存储区…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Writing and reading back…</source>
+        <translation>正在写入并回读…</translation>
+    </message>
+    <message>
+        <source>Reading the backup RAM…</source>
+        <translation>正在读取备份 RAM…</translation>
+    </message>
+    <message>
+        <source>Bank %1: not formatted</source>
+        <translation>存储区 %1：未格式化</translation>
+    </message>
+    <message>
+        <source>Bank %1: %2 saves, %3 bytes used, %4 bytes free</source>
+        <translation>存储区 %1：%2 个存档，已用 %3 字节，可用 %4 字节</translation>
+    </message>
+    <message>
+        <source>(damaged: %1)</source>
+        <translation>（已损坏：%1）</translation>
+    </message>
+    <message>
+        <source>good</source>
+        <translation>正确</translation>
+    </message>
+    <message>
+        <source>fails</source>
+        <translation>不符</translation>
+    </message>
+    <message>
+        <source>Save bank %1</source>
+        <translation>保存存储区 %1</translation>
+    </message>
+    <message>
+        <source>Save all four banks</source>
+        <translation>保存全部 4 个存储区</translation>
+    </message>
+    <message>
+        <source>Restore bank %1 from</source>
+        <translation>用于恢复存储区 %1 的文件</translation>
+    </message>
+    <message>
+        <source>%1 is no bank image: it has %2 bytes, a bank has 2048. Nothing was written.</source>
+        <translation>%1 不是存储区镜像：它有 %2 字节，而一个存储区为 2048 字节。未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>Not a sound backup-RAM image</source>
+        <translation>不是完好的备份 RAM 镜像</translation>
+    </message>
+    <message>
+        <source>%1 is not a sound backup-RAM image:
+%2
+
+Write it into bank %3 anyway?</source>
+        <translation>%1 不是完好的备份 RAM 镜像：
+%2
+
+仍要写入存储区 %3 吗？</translation>
+    </message>
+    <message>
+        <source>no backup-RAM image (not formatted)</source>
+        <translation>没有备份 RAM 镜像（未格式化）</translation>
+    </message>
+    <message>
+        <source>no saves</source>
+        <translation>没有存档</translation>
+    </message>
+    <message>
+        <source>Restore bank %1</source>
+        <translation>恢复存储区 %1</translation>
+    </message>
+    <message>
+        <source>Bank %1 will be overwritten with %2.
+
+What bank %1 holds now will be lost from the card: %3.
+
+The whole backup RAM is first copied into a backup file.</source>
+        <translation>存储区 %1 将被 %2 覆盖。
+
+存储区 %1 现有的以下内容将从卡带中丢失：%3。
+
+写入前会先把整个备份 RAM 复制到一个备份文件中。</translation>
+    </message>
+    <message>
+        <source>Backing up the backup RAM, then writing bank %1…</source>
+        <translation>正在备份整个备份 RAM，然后写入存储区 %1…</translation>
+    </message>
+    <message>
+        <source>Bank %1 saved to %2</source>
+        <translation>存储区 %1 已保存到 %2</translation>
+    </message>
+    <message>
+        <source>All four banks saved to %1</source>
+        <translation>全部 4 个存储区已保存到 %1</translation>
+    </message>
+    <message>
+        <source>Bank %1 restored: %2 bytes differed, written and read back.</source>
+        <translation>存储区 %1 已恢复：%2 个不同的字节已写入并回读确认。</translation>
+    </message>
+    <message>
+        <source>The card&apos;s backup RAM is locked again.</source>
+        <translation>卡带的备份 RAM 已重新锁定。</translation>
+    </message>
+    <message>
+        <source>Backup of the backup RAM as it was: %1</source>
+        <translation>写入前备份 RAM 的备份：%1</translation>
+    </message>
+    <message>
+        <source>Backup RAM images (*.bram *.sav);;All files (*)</source>
+        <translation>备份 RAM 镜像 (*.bram *.sav);;所有文件 (*)</translation>
+    </message>
+</context>
+<context>
     <name>Gui</name>
     <message>
         <source>Zorvi PC Engine Cartridge Dumper </source>
@@ -307,48 +468,8 @@ What was read so far is kept in a .part file.</source>
 已读取的部分会保留在 .part 文件中。</translation>
     </message>
     <message>
-        <source>The reader stopped answering, or was unplugged.</source>
-        <translation>读卡器停止响应，或已被拔出。</translation>
-    </message>
-    <message>
-        <source>The command could not be sent: the reader was unplugged, or its cable is loose.</source>
-        <translation>无法发送命令：读卡器已被拔出，或数据线松动。</translation>
-    </message>
-    <message>
-        <source>The reader could not be opened.</source>
-        <translation>无法打开读卡器。</translation>
-    </message>
-    <message>
-        <source>Plug the reader in (and check that you may use it: the udev rule or the dialout group), then try again.</source>
-        <translation>请连接读卡器（并确认您有使用权限：udev 规则或 dialout 组），然后重试。</translation>
-    </message>
-    <message>
-        <source>Check the reader&apos;s cable, unplug the reader and plug it in again, then try again.</source>
-        <translation>请检查读卡器的数据线，拔下读卡器后重新插上，然后重试。</translation>
-    </message>
-    <message>
-        <source>Insert a card, pushed fully into the slot, and try again.</source>
-        <translation>请将卡带完全插入卡槽，然后重试。</translation>
-    </message>
-    <message>
-        <source>Clean the card&apos;s contacts and read again.</source>
-        <translation>请清洁卡带的触点，然后重新读取。</translation>
-    </message>
-    <message>
-        <source>Free some space on the disk or choose another folder, then read again.</source>
-        <translation>请释放磁盘空间或选择其他文件夹，然后重新读取。</translation>
-    </message>
-    <message>
-        <source>Set ROM SIZE and SYS TYPE back to automatic, or confirm the choice, and read again.</source>
-        <translation>请将 ROM SIZE 和 SYS TYPE 改回自动，或确认所选项，然后重新读取。</translation>
-    </message>
-    <message>
-        <source>Nothing was finished; read again when you are ready.</source>
-        <translation>没有完成任何操作；准备好后请重新读取。</translation>
-    </message>
-    <message>
-        <source>Read again; if it fails the same way, unplug the reader and plug it in again.</source>
-        <translation>请重新读取；如果仍以同样方式失败，请拔下读卡器后重新插上。</translation>
+        <source>Backup RAM…</source>
+        <translation>备份 RAM…</translation>
     </message>
     <message>
         <source>TurboGrafx-16 (US)</source>
@@ -525,6 +646,50 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Dump as Chosen</source>
         <translation>按所选转储</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering, or was unplugged.</source>
+        <translation>读卡器停止响应，或已被拔出。</translation>
+    </message>
+    <message>
+        <source>The command could not be sent: the reader was unplugged, or its cable is loose.</source>
+        <translation>无法发送命令：读卡器已被拔出，或数据线松动。</translation>
+    </message>
+    <message>
+        <source>The reader could not be opened.</source>
+        <translation>无法打开读卡器。</translation>
+    </message>
+    <message>
+        <source>Plug the reader in (and check that you may use it: the udev rule or the dialout group), then try again.</source>
+        <translation>请连接读卡器（并确认您有使用权限：udev 规则或 dialout 组），然后重试。</translation>
+    </message>
+    <message>
+        <source>Check the reader&apos;s cable, unplug the reader and plug it in again, then try again.</source>
+        <translation>请检查读卡器的数据线，拔下读卡器后重新插上，然后重试。</translation>
+    </message>
+    <message>
+        <source>Insert a card, pushed fully into the slot, and try again.</source>
+        <translation>请将卡带完全插入卡槽，然后重试。</translation>
+    </message>
+    <message>
+        <source>Clean the card&apos;s contacts and read again.</source>
+        <translation>请清洁卡带的触点，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>Free some space on the disk or choose another folder, then read again.</source>
+        <translation>请释放磁盘空间或选择其他文件夹，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>Set ROM SIZE and SYS TYPE back to automatic, or confirm the choice, and read again.</source>
+        <translation>请将 ROM SIZE 和 SYS TYPE 改回自动，或确认所选项，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>Nothing was finished; read again when you are ready.</source>
+        <translation>没有完成任何操作；准备好后请重新读取。</translation>
+    </message>
+    <message>
+        <source>Read again; if it fails the same way, unplug the reader and plug it in again.</source>
+        <translation>请重新读取；如果仍以同样方式失败，请拔下读卡器后重新插上。</translation>
     </message>
 </context>
 <context>
