@@ -77,7 +77,7 @@ std::string help_of(const std::string& program)
 TEST(ManPages, NameEveryOptionTheProgramKnowsAndNoOther)
 {
     std::string dump_help = usage_text;
-    for (const char* command : {"info", "read", "identify", "list", "help"})
+    for (const char* command : {"info", "read", "identify", "list", "bram", "help"})
         dump_help += command_help(command);
     const struct {
         const char* page;
