@@ -4,6 +4,9 @@
 #include <memory>
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFontMetrics>
+#include <QMetaObject>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -20,13 +23,18 @@
 #include <QVBoxLayout>
 
 #include "app/about.h"
+#include "app/bram_dialog.h"
 #include "app/console.h"
+#include "app/result_panel.h"
 #include "app/file_naming.h"
 #include "app/settings.h"
 #include "card/cart_info_command.h"
 #include "dump/dump_plan.h"
 #include "app/read_flash_thread.h"
 #include "words/verdict_text.h"
+#include "words/failure_words.h"
+#include "card/card_detect.h"
+#include "dump/existing_target.h"
 #include "device/device_address.h"
 #include "device/commands.h"
 #include "device/usb_port_win.h"
@@ -45,6 +53,14 @@ QString separator()
 {
     return QString::fromLatin1(zorvi::console_separator);
 }
+
+QString system_words(zorvi::CardSystem system)
+{
+    return system == zorvi::CardSystem::tg16 ? Gui::tr("TurboGrafx-16 (US)") : Gui::tr("PC Engine");
+}
+
+// Console lines the window should show at the least.
+constexpr int console_lines_shown = 20;
 
 } // namespace
 
@@ -76,6 +92,12 @@ Gui::Gui(QWidget* parent)
     logo->setPixmap(QPixmap(logo_xpm));
 
     log_column->addWidget(console);
+    // At least twenty lines of the console, whatever the font.
+    console->setMinimumHeight(console->fontMetrics().lineSpacing() * console_lines_shown +
+                              2 * console->frameWidth() + 8);
+
+    result_panel = new ResultPanel(this);
+    log_column->addWidget(result_panel);
 
     progress = new QProgressBar(this);
     progress_row->addWidget(progress);
@@ -87,13 +109,16 @@ Gui::Gui(QWidget* parent)
     log_column->addLayout(progress_row);
     grid->addLayout(log_column, 0, 2);
 
-    info_button = new QPushButton(tr("Cart Info"), this);
-    read_button = new QPushButton(tr("Read ROM"), this);
-    about_button = new QPushButton(tr("About"), this);
+    // Alt and the underlined letter, as everywhere; the translations pick their own letters.
+    info_button = new QPushButton(tr("&Cart Info"), this);
+    read_button = new QPushButton(tr("&Read ROM"), this);
+    backup_ram_button = new QPushButton(tr("Backup RAM…"), this);
+    about_button = new QPushButton(tr("&About"), this);
 
     button_column->addSpacing(10);
     button_column->addWidget(info_button, 32);
     button_column->addWidget(read_button);
+    button_column->addWidget(backup_ram_button);
     button_column->addSpacing(20);
     button_column->addWidget(about_button);
     button_column->addStretch(1);
@@ -106,13 +131,33 @@ Gui::Gui(QWidget* parent)
     connect(read_button, &QPushButton::clicked, this, &Gui::read_flash);
     connect(info_button, &QPushButton::clicked, this, &Gui::show_info);
     connect(about_button, &QPushButton::clicked, this, &Gui::about);
+    connect(backup_ram_button, &QPushButton::clicked, this, &Gui::backup_ram);
     // The worker's signals are emitted on its own thread and arrive here queued, in order.
     connect(worker, &zorvi::ReadFlashThread::set_progress, this, &Gui::setProgress);
     connect(worker, &zorvi::ReadFlashThread::ended, this, &Gui::dump_finished);
     connect(worker, &zorvi::ReadFlashThread::dump_started, this, &Gui::dump_started);
     connect(worker, &zorvi::ReadFlashThread::verifying, this, &Gui::verifying_started);
 
+    // The worker asks its questions through the window's thread and waits for the answer.
+    worker->resolve_conflict = [this](const zorvi::ChoiceConflict& conflict) {
+        zorvi::ConflictAnswer answer = zorvi::ConflictAnswer::cancel;
+        QMetaObject::invokeMethod(
+            this,
+            [this, &conflict, &answer] {
+                question_open = true;
+                answer = ask_about_conflict(conflict);
+                question_open = false;
+            },
+            Qt::BlockingQueuedConnection);
+        return answer;
+    };
+
     reset_progress();
+
+    resize(980, 0); // the height the console's twenty lines ask for
+    const QByteArray geometry = QSettings().value(QStringLiteral("window/geometry")).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
 
     console->print(tr("Zorvi PC Engine Cartridge Dumper version ") + version_text() + tr(" started."));
 }
@@ -120,6 +165,10 @@ Gui::Gui(QWidget* parent)
 Gui::~Gui()
 {
     stop_running_dump();
+    if (cart_info_thread) {
+        cart_info_thread->wait();
+        delete cart_info_thread;
+    }
     // A start-up check still waiting for a silent reader ends at its time-out; the port must
     // not be left in use by a thread that outlives the window.
     if (startup_thread) {
@@ -136,6 +185,7 @@ void Gui::startup_info()
     // The port belongs to the check until it ends: the commands that use it wait.
     info_button->setEnabled(false);
     read_button->setEnabled(false);
+    backup_ram_button->setEnabled(false);
     progress->setRange(0, 0); // a moving bar while the reader is asked
 
     auto result = std::make_shared<zorvi::Result>();
@@ -160,6 +210,7 @@ void Gui::finish_startup_check(const zorvi::Result& result, const zorvi::DeviceI
     if (!worker->isRunning()) {
         info_button->setEnabled(true);
         read_button->setEnabled(true);
+        backup_ram_button->setEnabled(true);
     }
     if (result.ok()) {
         console->print(tr("Device connected"));
@@ -174,12 +225,21 @@ void Gui::finish_startup_check(const zorvi::Result& result, const zorvi::DeviceI
     emit startup_check_finished();
 }
 
+void Gui::set_busy(bool busy)
+{
+    settings_box->setEnabled(!busy);
+    info_button->setEnabled(!busy);
+    read_button->setEnabled(!busy);
+    cancel_button->setEnabled(busy && worker->isRunning());
+}
+
 void Gui::setEnabledButtons(bool stan)
 {
     // The size and system of a running dump are fixed: its choices can't change under it.
     settings_box->setEnabled(stan);
     info_button->setEnabled(stan);
     read_button->setEnabled(stan);
+    backup_ram_button->setEnabled(stan);
     cancel_button->setEnabled(!stan);
 }
 
@@ -193,10 +253,24 @@ void Gui::print_result(const zorvi::Result& result)
     setEnabledButtons(true);
 }
 
+QString Gui::proposed_file_name() const
+{
+    const QDir folder(last_dir);
+    if (!proposed_title.isEmpty())
+        return folder.filePath(proposed_title + QStringLiteral(".pce"));
+    for (int n = 1;; ++n) {
+        const QString name = folder.filePath(tr("dump %1.pce").arg(n));
+        if (!QFile::exists(name))
+            return name;
+    }
+}
+
 void Gui::read_flash()
 {
-    // The title Cart Info found, in the folder used last.
-    const QString proposed = proposed_title.isEmpty() ? last_dir : last_dir + QLatin1Char('/') + proposed_title + QStringLiteral(".pce");
+    if (worker->isRunning() || cart_info_thread || startup_thread)
+        return;
+    // The title Cart Info found for this card, or a free name, in the folder used last.
+    const QString proposed = proposed_file_name();
     file_name = ask_save_file_name(tr("Read ROM to..."), proposed, tr("PCE Rom Dumps (*.pce)"));
     // Also after a cancelled dialog, which sends the next one back to ".".
     last_dir = zorvi::directory_of(file_name);
@@ -204,19 +278,25 @@ void Gui::read_flash()
         return;
     remember_last_dir();
     const QString confirmed_name = file_name;
+    // The proposal taken as it stands: a file already there under that name is never replaced;
+    // the dump is kept beside it, as `zorvi-dump read --into` does.
+    const bool took_proposal = file_name == proposed;
 
     // The device first: when it is missing, no file is created or emptied.
     // The window opens the port for the dump and closes it once the dump has ended.
     worker->port = create_port();
-    if (const zorvi::Result opened = worker->port->open_port(); !opened.ok()) {
+    if (zorvi::Result opened = worker->port->open_port(); !opened.ok()) {
         worker->port->close_port();
-        print_result(opened);
+        zorvi::DumpOutcome none;
+        none.result = std::move(opened);
+        print_result(none.result);
+        show_dump_result(none);
         return;
     }
 
     file_name = zorvi::apply_dump_suffix(file_name);
     // The dialog asked about replacing the name the user typed, not the one with the suffix.
-    if (file_name != confirmed_name && QFile::exists(file_name) && !confirm_overwrite(file_name)) {
+    if (!took_proposal && file_name != confirmed_name && QFile::exists(file_name) && !confirm_overwrite(file_name)) {
         worker->port->close_port();
         setEnabledButtons(true);
         return;
@@ -226,16 +306,23 @@ void Gui::read_flash()
     // existing NAME (which the user has agreed to) only once the dump is complete.
     zorvi::DumpRequest request;
     request.file = QFile::encodeName(file_name).toStdString();
-    request.replace_existing = QFile::exists(file_name);
-    request.rom_size = settings_box->rom_size;
+    request.replace_existing = !took_proposal && QFile::exists(file_name);
+    request.keep_both_when_taken = took_proposal;
+    request.rom_size = settings_box->size_choice();
     request.system = settings_box->system_choice();
+    request.on_conflict = zorvi::ConflictPolicy::ask;
     request.reader_address = zorvi::choose_device_address(device_address);
     request.program = "zorvi-dumper " + std::string(zorvi::program_version);
     worker->request = request;
 
+    readings_planned = request.verify ? 2 : 1;
+    reading_now = 1;
+    dump_clock.invalidate();
+    result_panel->clear();
+    progress->setRange(0, 0); // moving while the card is looked at
+    progress->setFormat(tr("Looking at the card..."));
     setEnabledButtons(false);
-    dump_clock.start();
-    worker->start();
+    worker->start(QThread::NormalPriority);
 }
 
 void Gui::dump_started(int size, const QStringList& notes, bool us_card)
@@ -246,23 +333,32 @@ void Gui::dump_started(int size, const QStringList& notes, bool us_card)
         settings_box->setSystem(us_card ? zorvi::CardSystem::tg16 : zorvi::CardSystem::pce);
     console->print(tr("Reading data from Cartridge to file:") + QStringLiteral("\n") + file_name + QStringLiteral("(") +
                    QString::number(size) + QStringLiteral(")"));
+    progress->setRange(0, 1);
+    progress->setValue(0);
     dump_clock.start();
 }
 
 void Gui::verifying_started()
 {
     console->print(tr("Not a verified image: reading the card a second time to compare."));
-    dump_clock.start();
+    reading_now = 2;
 }
 
 void Gui::dump_finished()
 {
     worker->port->close_port();
     const zorvi::DumpOutcome& outcome = worker->outcome;
-    if (!outcome.result.reason.empty())
-        console->print(zorvi::message_text(outcome.result.reason));
+    const QString reason = zorvi::message_text(zorvi::failure_reason(outcome));
+    if (!reason.isEmpty())
+        console->print(reason);
     console->print(zorvi::result_line_text(outcome.result.outcome));
     if (outcome.complete()) {
+        if (outcome.already_there)
+            console->print(tr("Already there, identical: %1").arg(QFile::decodeName(outcome.file.c_str())));
+        else if (!outcome.taken_name.empty())
+            console->print(tr("%1 holds another file; it was left as it is, and the new dump is %2")
+                               .arg(QFile::decodeName(outcome.taken_name.c_str()),
+                                    QFile::decodeName(outcome.file.c_str())));
         console->print(zorvi::verdict_line(outcome.verdict));
         if (const QString details = zorvi::verdict_details_line(outcome.verdict); !details.isEmpty())
             console->print(details);
@@ -290,32 +386,139 @@ void Gui::dump_finished()
     for (std::size_t i = outcome.notes_at_start; i < outcome.notes.size(); ++i)
         console->print(zorvi::message_text(outcome.notes[i]));
     console->print(separator());
-    reset_progress();
+
+    // The bar stays where the dump ended: full for a complete dump, where it stopped otherwise.
+    if (outcome.complete()) {
+        progress->setRange(0, 1);
+        progress->setValue(1);
+        progress->setFormat(tr("Done: %p%"));
+    } else {
+        if (progress->maximum() == 0)
+            progress->setRange(0, 1);
+        progress->setFormat(tr("Stopped at %p%"));
+    }
+    show_dump_result(outcome);
+    // What was chosen or found belonged to this card: the next one is looked at anew.
+    settings_box->resetToAutomatic();
+    proposed_title.clear();
     setEnabledButtons(true);
+}
+
+void Gui::show_dump_result(const zorvi::DumpOutcome& o)
+{
+    const QString file = QFile::decodeName(o.file.c_str());
+    if (o.complete()) {
+        QString name = QString::fromStdString(o.verdict.game_name);
+        if (name.isEmpty())
+            name = QString::fromStdString(o.header_title);
+        name = name.isEmpty() ? file : tr("%1 — %2").arg(name, file);
+        if (o.already_there)
+            name += QLatin1Char('\n') + tr("Already there, identical: nothing new was written.");
+        else if (!o.taken_name.empty())
+            name += QLatin1Char('\n') + tr("%1 holds another file and was left as it is.")
+                                            .arg(QFile::decodeName(o.taken_name.c_str()));
+        switch (o.verdict.kind) {
+        case zorvi::Verdict::Kind::verified:
+            result_panel->show_result(ResultPanel::Kind::verified, tr("Verified"), name,
+                                      tr("The dump is the game's known image, byte for byte."));
+            return;
+        case zorvi::Verdict::Kind::differs:
+            result_panel->show_result(ResultPanel::Kind::differs, tr("Differs from the game list"), name,
+                                      tr("Same size and CRC-32 as the listed image, but another %1. Clean the card's "
+                                         "contacts and read again; if it stays, this may be a revision the lists "
+                                         "don't hold.")
+                                          .arg(QString::fromStdString(o.verdict.mismatch)));
+            return;
+        case zorvi::Verdict::Kind::unknown:
+            result_panel->show_result(ResultPanel::Kind::unknown, tr("Unknown"), name,
+                                      o.verification == zorvi::DumpOutcome::Verification::passed
+                                          ? tr("Not in the game lists; both readings agreed; the report has the "
+                                               "checksums.")
+                                          : tr("Not in the game lists; the report has the checksums."));
+            return;
+        }
+    }
+    const zorvi::FailureKind kind = zorvi::failure_kind(o);
+    const QString step = zorvi::next_step(kind);
+    if (o.result == zorvi::Outcome::canceled) {
+        result_panel->show_result(ResultPanel::Kind::canceled, tr("Canceled"),
+                                  o.part_file.empty() ? QString()
+                                                      : tr("What was read is in %1")
+                                                            .arg(QFile::decodeName(o.part_file.c_str())),
+                                  step);
+        return;
+    }
+    QString reason = zorvi::message_text(zorvi::failure_reason(o));
+    if (reason.isEmpty())
+        reason = zorvi::result_line_text(o.result.outcome);
+    result_panel->show_result(ResultPanel::Kind::failed, tr("Failed"), reason, step);
 }
 
 void Gui::show_info()
 {
-    // The window opens the port for Cart Info and closes it when the report is in.
-    zorvi::AbstractPort* reader = create_port();
-    if (const zorvi::Result opened = reader->open_port(); !opened.ok()) {
-        reader->close_port();
-        print_result(opened);
+    if (worker->isRunning() || cart_info_thread || startup_thread)
         return;
-    }
-    const zorvi::CartInfoReport report = zorvi::run_cart_info(reader);
-    reader->close_port();
+    zorvi::AbstractPort* reader = create_port();
+    set_busy(true);
+    result_panel->clear();
+    progress->setRange(0, 0); // moving while the reader is asked
+    progress->setFormat(tr("Looking at the card..."));
+    auto report = std::make_shared<zorvi::CartInfoReport>();
+    // The thread opens the port for Cart Info and closes it when the report is in (abstract_port.h).
+    cart_info_thread = QThread::create([reader, report] {
+        report->result = reader->open_port();
+        if (report->result.ok())
+            *report = zorvi::run_cart_info(reader);
+        reader->close_port();
+    });
+    connect(cart_info_thread, &QThread::finished, this, [this, report] {
+        cart_info_thread->deleteLater();
+        cart_info_thread = nullptr;
+        finish_cart_info(*report);
+    });
+    cart_info_thread->start();
+}
+
+void Gui::finish_cart_info(const zorvi::CartInfoReport& report)
+{
+    reset_progress();
+    set_busy(false);
     for (const zorvi::ReportLine& line : report.lines)
         console->print(zorvi::line_text(line));
+    const zorvi::InfoTrouble trouble = zorvi::cart_info_trouble(report);
+    const QString reason = zorvi::message_text(trouble.reason);
     if (!report.result.ok()) {
-        print_result(report.result);
+        if (!reason.isEmpty())
+            console->print(reason);
+        console->print(zorvi::result_line_text(report.result.outcome));
+        console->print(separator());
+        result_panel->show_result(ResultPanel::Kind::failed, tr("Failed"), reason, zorvi::next_step(trouble.kind));
+        emit cart_info_finished();
+        return;
+    }
+    console->print(separator());
+    if (trouble.kind != zorvi::FailureKind::none) {
+        result_panel->show_result(ResultPanel::Kind::failed,
+                                  trouble.kind == zorvi::FailureKind::loose_card ? tr("Card unstable") : tr("No card"),
+                                  reason, zorvi::next_step(trouble.kind));
+        emit cart_info_finished();
         return;
     }
     if (report.found_size)
-        settings_box->setRomSizeBytes(*report.found_size);
+        settings_box->showDetectedSize(*report.found_size);
     if (report.found_system)
         settings_box->setSystem(*report.found_system);
     proposed_title = QString::fromStdString(zorvi::safe_file_name(report.found_title.toStdString()));
+    QString facts;
+    if (report.detection) {
+        const QString size = report.detection->size ? zorvi::size_in_kb(report.detection->size) : tr("size not told");
+        facts = tr("%1, %2 card").arg(size, system_words(report.detection->system));
+    }
+    result_panel->show_result(ResultPanel::Kind::card,
+                              report.found_title.isEmpty() ? tr("A card the title table does not know")
+                                                           : report.found_title,
+                              facts, tr("Read ROM dumps this card."));
+    emit cart_info_finished();
 }
 
 void Gui::about()
@@ -325,21 +528,38 @@ void Gui::about()
     delete dialog;
 }
 
+void Gui::backup_ram()
+{
+    if (worker->isRunning() || startup_thread || cart_info_thread)
+        return;
+    auto* dialog = new BramDialog(create_port(), this);
+    dialog->refresh();
+    run_backup_ram_dialog(dialog);
+    delete dialog;
+}
+
 void Gui::setProgress(int ile, int max)
 {
-    progress->setMinimum(0);
-    progress->setMaximum(max);
-    progress->setValue(ile);
-    // Speed and time left of the reading under way.
-    const double seconds = static_cast<double>(dump_clock.isValid() ? dump_clock.elapsed() : 0) / 1000.0;
-    if (seconds > 0 && ile > 0 && max > 1) {
-        const double kib_per_second = ile / 1024.0 / seconds;
-        const int left = static_cast<int>((max - ile) / 1024.0 / kib_per_second + 0.5);
-        progress->setFormat(tr("%p%  %1 KiB/s  %2:%3 left")
-                                .arg(kib_per_second, 0, 'f', 1)
-                                .arg(left / 60)
-                                .arg(left % 60, 2, 10, QLatin1Char('0')));
+    // One bar for the whole job: with a second reading planned, the first reading fills its
+    // first half (a verified image needs no second one, and the bar then jumps to the end).
+    const qint64 total = static_cast<qint64>(max) * readings_planned;
+    const qint64 done = static_cast<qint64>(max) * (reading_now - 1) + ile;
+    // The bar counts kilobytes, so that two readings of the largest card fit in an int.
+    progress->setRange(0, static_cast<int>(total / 1024 + 1));
+    progress->setValue(static_cast<int>(done / 1024 + (done >= total ? 1 : 0)));
+    QString format = readings_planned > 1 ? tr("Reading %1 of %2: %p%").arg(reading_now).arg(readings_planned)
+                                          : tr("Reading: %p%");
+    // Speed and time left over the whole job, once there is a second of data to go by.
+    const double seconds = dump_clock.isValid() ? static_cast<double>(dump_clock.elapsed()) / 1000.0 : 0.0;
+    if (seconds >= 1.0 && done > 0 && total > done) {
+        const double kib_per_second = static_cast<double>(done) / 1024.0 / seconds;
+        const int left = static_cast<int>(static_cast<double>(total - done) / 1024.0 / kib_per_second + 0.5);
+        format += tr("  %1 KiB/s  %2:%3 left")
+                      .arg(kib_per_second, 0, 'f', 1)
+                      .arg(left / 60)
+                      .arg(left % 60, 2, 10, QLatin1Char('0'));
     }
+    progress->setFormat(format);
 }
 
 zorvi::AbstractPort* Gui::create_port()
@@ -358,27 +578,79 @@ zorvi::AbstractPort* Gui::make_port()
 
 QString Gui::ask_save_file_name(const QString& caption, const QString& dir, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(this, caption, dir, filter);
+    // The proposal, when it is taken, never replaces a file (the dump is kept beside it), so
+    // the dialog asks about replacing only a name the user picked.
+    const bool proposal_taken_is_safe = QFile::exists(dir);
+    QString chosen = QFileDialog::getSaveFileName(this, caption, dir, filter, nullptr,
+                                                  proposal_taken_is_safe ? QFileDialog::DontConfirmOverwrite
+                                                                         : QFileDialog::Options());
+    if (proposal_taken_is_safe && chosen != dir && QFile::exists(chosen) && !confirm_overwrite(chosen))
+        return {};
+    return chosen;
 }
 
 bool Gui::confirm_overwrite(const QString& path)
 {
-    return QMessageBox::question(this, tr("Read ROM to..."),
-                                 tr("%1 already exists.\nDo you want to replace it?").arg(path),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, tr("Read ROM to..."),
+                    tr("%1 already exists.\nDo you want to replace it?").arg(path), QMessageBox::NoButton, this);
+    QPushButton* replace = box.addButton(tr("Replace"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(tr("Keep the File"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.exec();
+    return box.clickedButton() == replace;
 }
 
 bool Gui::confirm_close_during_dump()
 {
-    return QMessageBox::question(this, windowTitle(),
-                                 tr("A dump is running. Stop it and close the window?\nWhat was read so far is "
-                                    "kept in a .part file."),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, tr("Dump Running"),
+                    tr("A dump is running. Stop it and close the window?\nWhat was read so far is kept in a .part "
+                       "file."),
+                    QMessageBox::NoButton, this);
+    QPushButton* stop = box.addButton(tr("Stop and Close"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(tr("Keep Dumping"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    // Nothing to stop any more: the question goes, and the window stays with the result.
+    connect(worker, &QThread::finished, &box, [keep] { keep->click(); });
+    if (!worker->isRunning())
+        return false;
+    box.exec();
+    return box.clickedButton() == stop && worker->isRunning();
+}
+
+zorvi::ConflictAnswer Gui::ask_about_conflict(const zorvi::ChoiceConflict& c)
+{
+    const QString card_size = c.detected_size ? zorvi::size_in_kb(c.detected_size) + QLatin1Char(' ') : QString();
+    const QString card = tr("%1%2 card").arg(card_size, system_words(c.detected_system));
+    QStringList chosen;
+    if (c.size_differs)
+        chosen << zorvi::size_in_kb(c.chosen_size);
+    if (c.system_differs)
+        chosen << tr("as a %1 card").arg(system_words(c.chosen_system));
+    QMessageBox box(QMessageBox::Question, tr("Read ROM"),
+                    tr("The card reads as a %1. Dump %2 as chosen?").arg(card, chosen.join(QLatin1Char(' '))),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(tr("Nothing has been read yet."));
+    QPushButton* as_card = box.addButton(tr("Dump as the Card Reads"), QMessageBox::AcceptRole);
+    QPushButton* as_chosen = box.addButton(tr("Dump as Chosen"), QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(as_card);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == as_card)
+        return zorvi::ConflictAnswer::as_detected;
+    if (box.clickedButton() == as_chosen)
+        return zorvi::ConflictAnswer::as_chosen;
+    return zorvi::ConflictAnswer::cancel;
 }
 
 void Gui::remember_last_dir()
 {
     QSettings().setValue(QStringLiteral("read_rom/last_folder"), last_dir);
+}
+
+void Gui::run_backup_ram_dialog(BramDialog* dialog)
+{
+    dialog->exec();
 }
 
 void Gui::run_about_dialog(About* dialog)
@@ -388,10 +660,12 @@ void Gui::run_about_dialog(About* dialog)
 
 void Gui::closeEvent(QCloseEvent* event)
 {
-    if (worker->isRunning() && !confirm_close_during_dump()) {
+    // A question of the dump waits for its answer first: the dump cannot stop before it.
+    if (question_open || (worker->isRunning() && !confirm_close_during_dump())) {
         event->ignore();
         return;
     }
+    QSettings().setValue(QStringLiteral("window/geometry"), saveGeometry());
     stop_running_dump();
     QWidget::closeEvent(event);
 }

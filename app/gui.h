@@ -11,6 +11,7 @@
 #include "device/result.h"
 
 class About;
+class BramDialog;
 class Console;
 class QCloseEvent;
 class QGridLayout;
@@ -20,10 +21,14 @@ class QProgressBar;
 class QThread;
 class QPushButton;
 class QVBoxLayout;
+class ResultPanel;
 class Settings;
+
+#include "dump/dump_session.h"
 
 namespace zorvi {
 class AbstractPort;
+struct CartInfoReport;
 struct DeviceInfo;
 class ReadFlashThread;
 } // namespace zorvi
@@ -44,10 +49,14 @@ public:
     void set_device_address(const std::string& address) { device_address = address; }
     // True while the start-up check is talking to the reader.
     bool startup_check_running() const { return startup_thread != nullptr; }
+    // True while Cart Info is talking to the reader.
+    bool cart_info_running() const { return cart_info_thread != nullptr; }
 
 signals:
     // The start-up check has printed its result.
     void startup_check_finished();
+    // Cart Info has printed its result.
+    void cart_info_finished();
 
 public slots:
     // Looks for the reader once, at start-up, and reports its firmware version, or why it was
@@ -61,9 +70,12 @@ public slots:
     void print_result(const zorvi::Result& result);
     // Read ROM: asks for a file and starts the dump worker on it.
     void read_flash();
-    // Cart Info: the reader's firmware version and the inserted card's title and size.
+    // Cart Info: the reader's firmware version and the inserted card's title and size. The talk
+    // with the reader runs on a thread of its own, as the dump does; the window stays live.
     void show_info();
     void about();
+    // Backup RAM: the dialog for a Tennokoe Bank card's saves, on the window's port.
+    void backup_ram();
     void setProgress(int ile, int max);
     // The dump worker's reports: the card is known and reading begins; the second reading
     // begins; the end, with the verdict and what is left on disk.
@@ -88,8 +100,13 @@ protected:
     virtual bool confirm_overwrite(const QString& path);
     // Runs the About dialog modally.
     virtual void run_about_dialog(About* dialog);
-    // Asked when the window is closed while a dump runs: true stops the dump and closes.
+    // Runs the Backup RAM dialog modally (it has started reading the card).
+    virtual void run_backup_ram_dialog(BramDialog* dialog);
+    // Asked when the window is closed while a dump runs: true stops the dump and closes. The
+    // question goes away by itself (false) when the dump ends meanwhile.
     virtual bool confirm_close_during_dump();
+    // Asked before any block is read when the card contradicts the size or system chosen by hand.
+    virtual zorvi::ConflictAnswer ask_about_conflict(const zorvi::ChoiceConflict& conflict);
 
     // A dump still running when the window closes is cancelled and waited for, so that the port
     // is closed and the part already read is in the file before the program ends.
@@ -107,19 +124,32 @@ protected:
     QPushButton* cancel_button;
     QPushButton* info_button;
     QPushButton* read_button;
+    QPushButton* backup_ram_button;
     QPushButton* about_button;
+    ResultPanel* result_panel;
     QString file_name;
     QString last_dir;
     zorvi::ReadFlashThread* worker;
     zorvi::AbstractPort* port;
     std::optional<std::string> device_address;
     QThread* startup_thread = nullptr;
+    QThread* cart_info_thread = nullptr;
 
-    QString proposed_title;   // the title Cart Info found last, proposed as the file name
-    QElapsedTimer dump_clock; // since the current reading began, for speed and time left
+    QString proposed_title;   // the title Cart Info found for the card in the slot ("" after a result)
+    QElapsedTimer dump_clock; // since the first block of the dump, for speed and time left
+    int readings_planned = 1; // 2 when a second reading may follow the first
+    int reading_now = 1;
+    bool question_open = false; // a question of the running dump waits for the user
 
 private:
     void finish_startup_check(const zorvi::Result& result, const zorvi::DeviceInfo& info);
+    void finish_cart_info(const zorvi::CartInfoReport& report);
+    void show_dump_result(const zorvi::DumpOutcome& outcome);
+    // Read ROM's proposal in the folder used last: the title Cart Info found for this card, else
+    // the first free "dump N.pce".
+    QString proposed_file_name() const;
+    // Buttons and settings as the state is: idle, or busy with the reader (dump or Cart Info).
+    void set_busy(bool busy);
     void stop_running_dump();
     void remember_last_dir();
     void reset_progress();

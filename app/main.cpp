@@ -43,16 +43,55 @@ Options add_options(QCommandLineParser& parser)
     return {device, help, version};
 }
 
-// Answers --help and --version before the window system starts, so that they work without a
-// display too. Everything else waits for parse_command_line, once Qt has taken its own options
-// (-platform, -style ...) off the command line.
-bool answered_help_or_version(int argc, char* argv[], int* exit_code)
+// The options QGuiApplication and QApplication take themselves, and whether each takes a value:
+// the window system removes them from the command line when it starts.
+struct QtOption {
+    const char* name;
+    bool value;
+};
+constexpr QtOption qt_options[] = {
+    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"reverse", false},
+    {"session", true}, {"style", true}, {"stylesheet", true}, {"widgetcount", false}, {"display", true},
+    {"geometry", true}, {"title", true}, {"name", true}, {"visual", true}, {"ncols", true}, {"cmap", false},
+    {"nograb", false}, {"dograb", false}, {"sync", false}, {"fn", true}, {"font", true}, {"bg", true},
+    {"background", true}, {"fg", true}, {"foreground", true}, {"btn", true}, {"button", true},
+};
+
+// The command line without Qt's own options, as the window system will leave it.
+QStringList without_qt_options(const QStringList& arguments)
+{
+    QStringList kept;
+    for (int i = 0; i < arguments.size(); ++i) {
+        QString word = arguments[i];
+        bool taken = false;
+        if (i > 0 && word.startsWith(QLatin1Char('-')) && !word.startsWith(QStringLiteral("--"))) {
+            const QString bare = word.mid(1).section(QLatin1Char('='), 0, 0);
+            for (const QtOption& option : qt_options) {
+                if (bare == QLatin1String(option.name)) {
+                    taken = true;
+                    if (option.value && !word.contains(QLatin1Char('=')))
+                        ++i;
+                    break;
+                }
+            }
+        }
+        if (!taken)
+            kept << word;
+    }
+    return kept;
+}
+
+// Answers --help and --version, and refuses a bad command line, before the window system
+// starts, so that they work without a display too. Qt's own options (-platform, -style ...) are
+// left for the window system.
+bool answered_before_window(int argc, char* argv[], int* exit_code)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(zorvi::program_version));
     QCommandLineParser parser;
     const Options options = add_options(parser);
-    (void)parser.parse(app.arguments()); // its errors are reported by the full reading
+    const bool parsed = parser.parse(without_qt_options(app.arguments()));
     *exit_code = 0;
     if (parser.isSet(options.help)) {
         std::fputs(qPrintable(parser.helpText()), stdout);
@@ -62,7 +101,21 @@ bool answered_help_or_version(int argc, char* argv[], int* exit_code)
         std::printf("zorvi-dumper %s\n", zorvi::program_version);
         return true;
     }
-    return false;
+    QString wrong;
+    if (!parsed) {
+        wrong = parser.errorText();
+    } else if (!parser.positionalArguments().isEmpty()) {
+        wrong = QStringLiteral("unexpected argument ") + parser.positionalArguments().constFirst();
+    } else if (parser.isSet(options.device)) {
+        std::string why;
+        if (!zorvi::parse_device_address(parser.value(options.device).toStdString(), zorvi::system_clock(), &why))
+            wrong = QString::fromStdString(why);
+    }
+    if (wrong.isEmpty())
+        return false;
+    std::fprintf(stderr, "zorvi-dumper: %s\nTry 'zorvi-dumper --help'.\n", qPrintable(wrong));
+    *exit_code = exit_usage;
+    return true;
 }
 
 // Reads the command line (--device). Returns false when the program should end now, with
@@ -86,8 +139,7 @@ bool parse_command_line(const QApplication& app, std::optional<std::string>* dev
         const std::string address = parser.value(options.device).toStdString();
         std::string why;
         if (!zorvi::parse_device_address(address, zorvi::system_clock(), &why)) {
-            std::fprintf(stderr, "zorvi-dumper: bad device address \"%s\": %s\nTry 'zorvi-dumper --help'.\n",
-                         address.c_str(), why.c_str());
+            std::fprintf(stderr, "zorvi-dumper: %s\nTry 'zorvi-dumper --help'.\n", why.c_str());
             *exit_code = exit_usage;
             return false;
         }
@@ -105,7 +157,7 @@ int main(int argc, char* argv[])
     zorvi::SimModelShelf sim_models; // lives as long as the program
     zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend(sim_models)};
     int exit_code = 0;
-    if (answered_help_or_version(argc, argv, &exit_code))
+    if (answered_before_window(argc, argv, &exit_code))
         return exit_code;
 
     QApplication app(argc, argv);
@@ -125,8 +177,13 @@ int main(int argc, char* argv[])
 
     QTranslator translator;
     const QString program_dir = QCoreApplication::applicationDirPath();
-    if (install_translation(app, translator, program_dir).isEmpty())
-        install_translation_for_locale(app, translator, QLocale::system(), installed_translation_folders(program_dir));
+    QString translation = install_translation(app, translator, program_dir);
+    if (translation.isEmpty())
+        translation = install_translation_for_locale(app, translator, QLocale::system(),
+                                                     installed_translation_folders(program_dir));
+    // Qt's own words (the file dialog, the question boxes' buttons) in the same language.
+    QTranslator qt_translator;
+    install_qt_translation(app, qt_translator, translation);
 
     Gui window;
     if (device)

@@ -33,6 +33,7 @@ void ReadFlashThread::run()
         }
         emit set_progress(done, total);
     };
+    callbacks.resolve_conflict = resolve_conflict;
     outcome = run_dump_session(port, request, *database, callbacks, cancel_requested);
     emit ended();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -28,6 +29,9 @@ public:
     DumpOutcome outcome;               // the last run's, complete once ended() is emitted
     // The game lists the dumps are judged by; loaded by the first run when nobody set them.
     std::shared_ptr<const GameDatabase> database;
+    // Asked on this thread when the card contradicts a size or system chosen by hand (with
+    // ConflictPolicy::ask); it must get the answer from the window's thread itself.
+    std::function<ConflictAnswer(const ChoiceConflict& conflict)> resolve_conflict;
 
 signals:
     // The card is known and the part file exists: the size, detection's warnings, the system.

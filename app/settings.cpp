@@ -13,7 +13,7 @@ Settings::Settings(QWidget* parent) : QGroupBox(tr("Settings"), parent)
     rom_size_combo = new QComboBox(this);
     // The row labels are sizes, shown as they stand.
     for (const zorvi::RomSizeEntry& row : zorvi::rom_size_table)
-        rom_size_combo->addItem(QString::fromLatin1(row.label));
+        rom_size_combo->addItem(row.size == 0 ? tr("AUTO DETECT") : QString::fromLatin1(row.label));
     rom_size_combo->setCurrentIndex(0);
 
     // PC Engine order, or a US TurboGrafx-16 card (bytes stored bit-reversed). Detection shows
@@ -38,7 +38,10 @@ Settings::Settings(QWidget* parent) : QGroupBox(tr("Settings"), parent)
 
     rom_size = 0;
 
-    connect(rom_size_combo, &QComboBox::activated, this, &Settings::setRomSize);
+    connect(rom_size_combo, &QComboBox::activated, this, [this](int rom_nr) {
+        size_by_hand = rom_nr != 0;
+        setRomSize(rom_nr);
+    });
     connect(sys_type_combo, &QComboBox::activated, this, [this] { system_by_hand = true; });
 }
 
@@ -64,10 +67,24 @@ void Settings::setRomSize(int rom_nr)
         rom_size = zorvi::rom_size_table[static_cast<unsigned>(rom_nr)].size;
 }
 
+void Settings::showDetectedSize(int bytes)
+{
+    setRomSizeBytes(bytes);
+    size_by_hand = false;
+}
+
+void Settings::resetToAutomatic()
+{
+    showDetectedSize(0);
+    sys_type_combo->setCurrentIndex(0);
+    system_by_hand = false;
+}
+
 void Settings::setRomSizeBytes(int bytes)
 {
     for (const zorvi::RomSizeEntry& row : zorvi::rom_size_table) {
         if (row.size == bytes) {
+            size_by_hand = bytes != 0;
             setRomSize(row.index);
             // Set from code, so activated() is not emitted and setRomSize does not run twice.
             rom_size_combo->setCurrentIndex(row.index);

@@ -17,9 +17,18 @@ class Settings : public QGroupBox {
 public:
     explicit Settings(QWidget* parent = nullptr);
 
-    // Preselects the row whose size is `bytes`, both as `rom_size` and as the shown item.
-    // A size that no row has changes nothing.
+    // Chooses the row whose size is `bytes`, as the user does by hand: both as `rom_size` and
+    // as the shown item. A size that no row has changes nothing.
     void setRomSizeBytes(int bytes);
+    // Shows the size detection found for the card in the slot. It is that card's only: a dump
+    // takes it as automatic, so the next card is measured anew.
+    void showDetectedSize(int bytes);
+    // Both choices back to automatic (AUTO DETECT, and the system as detected): after a result,
+    // so the next card is read as it is.
+    void resetToAutomatic();
+    // The size a dump is asked for: the one chosen by hand, or 0 (automatic) when the shown item
+    // was last set by detection.
+    std::int32_t size_choice() const { return size_by_hand ? rom_size : 0; }
 
     // Shows `system` as detected (not as a choice of the user's).
     void setSystem(zorvi::CardSystem system);
@@ -40,6 +49,7 @@ public slots:
 
 private:
     bool system_by_hand = false;
+    bool size_by_hand = false;
     QLabel* rom_size_label;
     QComboBox* rom_size_combo;
     QLabel* sys_type_label;

@@ -1,5 +1,8 @@
 #include "app/translation_loader.h"
 
+#include <QFileInfo>
+#include <QLibraryInfo>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
@@ -43,4 +46,22 @@ QString install_translation_for_locale(QCoreApplication& app, QTranslator& trans
         }
     }
     return {};
+}
+
+QString install_qt_translation(QCoreApplication& app, QTranslator& translator, const QString& program_translation)
+{
+    const QString name = QFileInfo(program_translation).completeBaseName();
+    QString language;
+    if (name.endsWith(QStringLiteral("_ja")) || name.endsWith(QStringLiteral("_jpn")))
+        language = QStringLiteral("ja");
+    else if (name.endsWith(QStringLiteral("_zh_CN")) || name.endsWith(QStringLiteral("_chs")))
+        language = QStringLiteral("zh_CN");
+    if (language.isEmpty())
+        return {};
+    const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") + language +
+                         QStringLiteral(".qm");
+    if (!translator.load(file))
+        return {};
+    app.installTranslator(&translator);
+    return file;
 }

@@ -30,3 +30,9 @@ QStringList installed_translation_folders(const QString& program_dir);
 // the language has none (the program then shows its source texts).
 QString install_translation_for_locale(QCoreApplication& app, QTranslator& translator, const QLocale& locale,
                                        const QStringList& folders);
+
+// Qt's own translation (its dialogs' buttons, the file dialog) for the language of the program's
+// translation file `program_translation` (zorvi_ja.qm, zorvi_jpn.qm, zorvi_zh_CN.qm, zorvi_chs.qm),
+// from Qt's translations folder (Debian: qt6-translations-l10n). Returns the file it installed,
+// or an empty string.
+QString install_qt_translation(QCoreApplication& app, QTranslator& translator, const QString& program_translation);

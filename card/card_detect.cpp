@@ -283,6 +283,18 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
             return;
         mirror[i] = at[i] == base;
     }
+    // Battery RAM that reads 0xFF while locked (the Tennokoe Bank's, at 0x80000-0x81FFF) hides
+    // the mirror at 0x80000. A card that shows its first bytes again at 0xC0000 is of 256 KB or
+    // less and so mirrors at 0x80000 too: there, a window of one constant byte beside windows
+    // that mirror is taken for such RAM, not for other ROM.
+    const auto mirrors_or_constant = [](const std::array<unsigned char, window_size>& window,
+                                        const std::array<unsigned char, window_size>& expected) {
+        return window == expected || distinct_values(window.data(), window_size) == 1;
+    };
+    if (mirror[6] && !mirror[5] && mirrors_or_constant(at[5].first, base.first) &&
+        mirrors_or_constant(at[5].second, base.second))
+        mirror[5] = true;
+
     const WindowPair& upper = at[5];     // 0x80000
     const WindowPair& top = at[6];       // 0xC0000
     const bool upper_mirrored_at_top = upper == top && upper.is_evidence();

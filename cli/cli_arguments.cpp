@@ -1,6 +1,7 @@
 #include "cli/cli_arguments.h"
 
 #include "card/rom_size_table.h"
+#include "cli/bram_arguments.h"
 
 namespace zorvi::cli {
 
@@ -11,8 +12,8 @@ const std::string usage_text =
     "\n"
     "Commands:\n"
     "  info [--json]                  show the reader's firmware and identify the inserted card\n"
-    "  read [--size SIZE] [--system SYSTEM] [--force] [--no-verify] [--no-report] [--dat FILE]\n"
-    "       [--json] FILE | --into DIR\n"
+    "  read [--size SIZE] [--system SYSTEM] [--ignore-detection] [--force] [--no-verify]\n"
+    "       [--no-report] [--dat FILE] [--json] FILE | --into DIR [--each]\n"
     "                                 dump the card into FILE (the name is used as given; written\n"
     "                                 as FILE.part until complete), or into DIR named as the game\n"
     "                                 list names it; a report goes beside it as FILE.txt\n"
@@ -21,6 +22,9 @@ const std::string usage_text =
     "                                 the verdict of the game lists, the header title, a copier\n"
     "                                 header, US bit order, and whether the size is the title's\n"
     "  list [--json]                  list the connected readers and their addresses\n"
+    "  bram list|read|write [--bank N] [--force] [--json] [FILE]\n"
+    "                                 the backup RAM of a Tennokoe Bank card: list its saves,\n"
+    "                                 copy it into FILE, or write FILE back into it\n"
     "  help [COMMAND]                 show the help of one command\n"
     "\n"
     "Options:\n"
@@ -32,10 +36,13 @@ const std::string usage_text =
     "                     " + rom_size_words() + "\n"
     "  --system SYSTEM    auto (default: as the card shows), pce (PC Engine) or tg16 (a US\n"
     "                     TurboGrafx-16 card, whose bytes are stored bit-reversed)\n"
+    "  --ignore-detection read: dump the size and system given even where the card reads\n"
+    "                     otherwise (without it, such a read fails before any block is read)\n"
     "  --force            overwrite FILE if it exists (never done without it)\n"
     "  --no-verify        read: no second reading when the dump is not a verified image\n"
     "  --no-report        read: no report file beside the dump\n"
     "  --into DIR         read: into DIR, named as the game list names the card\n"
+    "  --each             read --into DIR: card after card, until you answer q\n"
     "  --dat FILE         judge by this game list too (clrmamepro or Logiqx XML); repeatable.\n"
     "                     Every *.dat in $XDG_DATA_HOME/zorvi-dumper/dat is always read\n"
     "                     (~/.local/share/zorvi-dumper/dat when XDG_DATA_HOME is unset)\n"
@@ -52,7 +59,7 @@ namespace {
 
 bool is_command_name(const std::string& word)
 {
-    for (const char* name : {"info", "read", "identify", "list", "help"})
+    for (const char* name : {"info", "read", "identify", "list", "bram", "help"})
         if (word == name)
             return true;
     return false;
@@ -71,6 +78,9 @@ bool split_inline_value(const std::string& arg, const std::string& name, std::st
 
 ParseResult parse_arguments(const std::vector<std::string>& args)
 {
+    // The backup-RAM command has options of its own.
+    if (auto bram = parse_bram_arguments(args))
+        return *bram;
     Arguments parsed;
     std::vector<std::string> positional;
     std::optional<std::string> size_text;
@@ -99,6 +109,9 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
             parsed.force = true;
         } else if (arg == "--json") {
             parsed.json = true;
+        } else if (arg == "--each" || arg == "--ignore-detection") {
+            (arg == "--each" ? parsed.each : parsed.ignore_detection) = true;
+            read_only = true;
         } else if (arg == "--no-verify" || arg == "--no-report") {
             (arg == "--no-verify" ? parsed.verify : parsed.report) = false;
             read_only = true;
@@ -168,6 +181,8 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
             return fail("read takes either FILE or --into DIR, not both");
     } else if (command == "read") {
         parsed.command = Command::read;
+        if (parsed.each)
+            return fail("--each reads card after card into a folder: use it with --into DIR");
         if (operands != 1)
             return fail(command + " needs exactly one FILE");
         parsed.file = positional[1];
@@ -188,7 +203,8 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
     }
 
     if ((size_text || system_text || parsed.force || read_only) && parsed.command != Command::read)
-        return fail("--size, --system, --force, --into, --no-verify and --no-report belong to the read command");
+        return fail("--size, --system, --force, --into, --each, --ignore-detection, --no-verify and --no-report belong to the "
+                    "read command");
     if (!parsed.dat_files.empty() && parsed.command != Command::read && parsed.command != Command::identify)
         return fail("--dat belongs to the read and identify commands");
     for (const std::string& dat : parsed.dat_files) {

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "dump/bram_session.h"
 #include "dump/dump_plan.h"
 
 namespace zorvi::cli {
 
-enum class Command { none, help, version, info, read, identify, list };
+enum class Command { none, help, version, info, read, identify, list, bram };
 
 struct Arguments {
     Command command = Command::none;
@@ -22,9 +23,13 @@ struct Arguments {
     std::vector<std::string> dat_files; // --dat FILE (repeatable): more game lists to judge by
     bool json = false;                  // --json: one JSON object on stdout (identify: one a file)
     std::string into;                   // read --into DIR: named after the verdict
+    bool each = false;                  // read --into DIR --each: card after card
+    bool ignore_detection = false;      // read: dump a size or system the card contradicts
     bool verify = true;                 // read: a second reading when the dump is not verified
     bool report = true;                 // read: the report beside the dump
     std::string help_topic;             // help: the command whose help to show; empty = all
+    BramAction bram_action = BramAction::list; // bram: list, read or write
+    int bram_bank = 0;                  // bram: --bank N (1-4); 0: all four banks
 };
 
 struct ParseResult {

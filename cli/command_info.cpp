@@ -6,6 +6,7 @@
 #include "cli/json_output.h"
 #include "dump/dump_session.h"
 #include "cli/report_printer.h"
+#include "words/failure_words.h"
 
 namespace zorvi::cli {
 
@@ -24,11 +25,24 @@ int run_info(const Arguments& args, std::ostream& out, std::ostream& err)
     // With --json, stdout carries the one object and the report goes to stderr.
     std::ostream& text = args.json ? err : out;
     print_lines(text, report.lines);
-    if (!report.result.ok())
-        print_result(text, report.result);
+    const InfoTrouble trouble = cart_info_trouble(report);
+    const std::string reason = message_text(trouble.reason).toStdString();
+    if (!report.result.ok()) {
+        err << reason << '\n';
+        print_result_line(err, report.result.outcome);
+    } else if (trouble.kind != FailureKind::none) {
+        err << "zorvi-dump: " << reason << '\n'; // the report said it too; the failure is on stderr
+    }
+    const std::string step = next_step(trouble.kind).toStdString();
+    if (!step.empty())
+        err << step << '\n';
     if (args.json) {
         QJsonObject json;
-        add_result(&json, report.result);
+        json["result"] = trouble.result;
+        if (!reason.empty())
+            json["reason"] = QString::fromStdString(reason);
+        if (!step.empty())
+            json["next_step"] = QString::fromStdString(step);
         if (report.device)
             json["firmware"] = QString::fromStdString(firmware_version_text(*report.device));
         if (report.detection)
@@ -37,7 +51,7 @@ int run_info(const Arguments& args, std::ostream& out, std::ostream& err)
             json["title"] = report.found_title;
         out << json_line(json);
     }
-    return report.result.ok() ? exit_success : exit_failure;
+    return trouble.kind == FailureKind::none ? exit_success : exit_failure;
 }
 
 } // namespace zorvi::cli

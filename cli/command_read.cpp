@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <algorithm>
+#include <istream>
 #include <iterator>
 #include <ostream>
 #include <unistd.h>
@@ -20,49 +22,19 @@
 #include "words/verdict_text.h"
 #include "cli/commands.h"
 #include "cli/device_port.h"
+#include "cli/interrupt_guard.h"
 #include "cli/json_output.h"
 #include "cli/progress_meter.h"
 #include "cli/report_printer.h"
 #include "device/device_address.h"
+#include "card/card_detect.h"
+#include "card/text_words.h"
+#include "catalog/image_hashes.h"
 #include "program_version.h"
 
 namespace zorvi::cli {
 
 namespace {
-
-std::atomic_bool interrupt_requested{false};
-static_assert(std::atomic_bool::is_always_lock_free, "the Ctrl-C handler sets this flag");
-
-extern "C" void on_interrupt(int)
-{
-    interrupt_requested.store(true);
-}
-
-// Ctrl-C (and a polite kill: SIGTERM, or a closed terminal: SIGHUP) asks the dump to stop after
-// the current block, so the port and the file are closed as on every other ending; a second
-// signal ends the program at once.
-class InterruptGuard {
-public:
-    InterruptGuard()
-    {
-        interrupt_requested.store(false);
-        struct sigaction action {};
-        action.sa_handler = on_interrupt;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(signals_); ++i)
-            sigaction(signals_[i], &action, &previous_[i]);
-    }
-    ~InterruptGuard()
-    {
-        for (std::size_t i = 0; i < std::size(signals_); ++i)
-            sigaction(signals_[i], &previous_[i], nullptr);
-    }
-
-private:
-    static constexpr int signals_[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction previous_[std::size(signals_)] {};
-};
 
 bool path_exists(const std::string& path)
 {
@@ -70,13 +42,22 @@ bool path_exists(const std::string& path)
     return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
+QJsonValue text_or_null(const std::string& text)
+{
+    return text.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(text));
+}
+
 QJsonObject outcome_json(const DumpOutcome& o)
 {
     QJsonObject json;
     add_result(&json, o.result);
-    json["file"] = o.complete() ? QJsonValue(QString::fromStdString(o.file)) : QJsonValue();
-    json["part_file"] = o.part_file.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(o.part_file));
-    json["report"] = o.report_file.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(o.report_file));
+    json["file"] = o.complete() ? text_or_null(o.file) : QJsonValue();
+    json["part_file"] = text_or_null(o.part_file);
+    json["report"] = text_or_null(o.report_file);
+    if (o.complete()) {
+        json["already_there"] = o.already_there;
+        json["taken_name"] = text_or_null(o.taken_name);
+    }
     json["size"] = o.size;
     if (o.firmware_known)
         json["firmware"] = QString::fromStdString(firmware_version_text(o.device));
@@ -98,12 +79,37 @@ QJsonObject outcome_json(const DumpOutcome& o)
     return json;
 }
 
-// The end of a complete dump in words: the verdict and what it rests on.
+std::string system_words(CardSystem system)
+{
+    return system == CardSystem::tg16 ? "TurboGrafx-16 (US)" : "PC Engine";
+}
+
+// Why a hand choice was refused, with both sides and the two ways on.
+std::string conflict_reason(const ChoiceConflict& c)
+{
+    std::string card = "the card reads as ";
+    std::string asked;
+    if (c.size_differs) {
+        card += size_in_kb(c.detected_size).toStdString() + " ";
+        asked = size_in_kb(c.chosen_size).toStdString();
+    }
+    card += system_words(c.detected_system) + " card";
+    if (c.system_differs)
+        asked += (asked.empty() ? "a " : " ") + system_words(c.chosen_system) + " card";
+    return card + ", but " + asked + " was asked for; nothing was read. Leave out --size and --system to dump "
+           "the card as it reads, or add --ignore-detection to dump it as asked.";
+}
+
+// The end of a complete dump in words: the file, the verdict and what it rests on.
 void print_summary(std::ostream& text, const DumpOutcome& o)
 {
-    char crc[16];
-    std::snprintf(crc, sizeof crc, "%08X", o.hashes.crc32);
-    text << o.file << ": " << o.size << " bytes, CRC-32 " << crc << '\n'
+    if (o.already_there) {
+        text << "already there, identical: " << o.file << '\n';
+    } else if (!o.taken_name.empty()) {
+        text << o.taken_name << " holds another file; it was left as it is, and the new dump is " << o.file
+             << '\n';
+    }
+    text << o.file << ": " << o.size << " bytes, CRC-32 " << crc32_hex(o.hashes.crc32) << '\n'
          << verdict_line(o.verdict).toStdString() << '\n';
     if (const QString details = verdict_details_line(o.verdict); !details.isEmpty())
         text << details.toStdString() << '\n';
@@ -119,31 +125,234 @@ void print_summary(std::ostream& text, const DumpOutcome& o)
         text << "Report: " << o.report_file << '\n';
 }
 
-} // namespace
-
-int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
+// A name for the card in the closing list: the game list's, else the header's.
+std::string card_name(const DumpOutcome& o)
 {
-    // With --json, stdout carries the one object and every message goes to stderr.
-    std::ostream& text = args.json ? err : out;
+    if (o.hashed && !o.verdict.game_name.empty())
+        return o.verdict.game_name;
+    if (!o.header_title.empty())
+        return o.header_title;
+    return "a card the title table does not know";
+}
+
+std::string verdict_word(const DumpOutcome& o)
+{
+    if (!o.complete())
+        return o.result == Outcome::canceled ? "canceled" : "failed";
+    switch (o.verdict.kind) {
+    case Verdict::Kind::verified: return "verified";
+    case Verdict::Kind::differs: return "differs";
+    default: return "unknown";
+    }
+}
+
+// The checks made before the reader is touched: where the dump goes, and that nothing there is
+// overwritten unasked.
+bool target_is_usable(const Arguments& args, std::ostream& err)
+{
     std::error_code ignored;
     const bool into = !args.into.empty();
     if (into && !std::filesystem::is_directory(args.into, ignored)) {
         err << "zorvi-dump: " << args.into << " is not a folder\n";
-        return exit_failure;
+        return false;
     }
     if (!into && std::filesystem::is_directory(args.file, ignored)) {
         err << "zorvi-dump: " << args.file << " is a folder; name the file to write the dump to, or use --into\n";
-        return exit_failure;
+        return false;
     }
     if (!into && !args.force) {
         for (const std::string& path : {args.file, args.report ? report_path_for(args.file) : std::string()}) {
             if (!path.empty() && path_exists(path)) {
                 err << "zorvi-dump: " << path << " already exists; it was left as it is (use --force to overwrite it"
                     << (path == args.file ? "" : ", or --no-report") << ")\n";
-                return exit_failure;
+                return false;
             }
         }
     }
+    return true;
+}
+
+// One card read into the file or folder the arguments name, with everything said about it.
+class CardReading {
+public:
+    CardReading(const Arguments& args, const GameDatabase& database, std::ostream& out, std::ostream& err)
+        : args_(args), database_(database), out_(out), err_(err), text_(args.json ? err : out)
+    {
+    }
+
+    // `last_card`: the fingerprint of the card read before (0: none), to say when it is back.
+    DumpOutcome read(std::uint32_t last_card)
+    {
+        auto port = make_port(args_.device, err_);
+        if (!port) {
+            DumpOutcome bad;
+            bad.result = failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "bad device address"), {}});
+            usage_error_ = true;
+            return bad;
+        }
+        // The port is opened before any file, so a missing reader creates or empties nothing.
+        // The port is ours: opened here, closed here on every path (abstract_port.h).
+        if (Result opened = port->open_port(); !opened.ok()) {
+            port->close_port();
+            DumpOutcome none;
+            none.result = std::move(opened);
+            report(none);
+            return none;
+        }
+        DumpSessionCallbacks callbacks;
+        callbacks.started = [&](const DumpOutcome& so_far) {
+            if (last_card != 0 && so_far.card_fingerprint == last_card)
+                text_ << "This is the same card as the last one." << '\n';
+            for (const Message& note : so_far.notes)
+                text_ << message_text(note).toStdString() << '\n';
+            text_ << "Reading data from Cartridge to file:\n"
+                  << (args_.into.empty() ? args_.file : so_far.part_file) << '(' << so_far.size << ')'
+                  << std::endl;
+        };
+        callbacks.progress = [&](DumpPhase phase, std::int32_t done, std::int32_t total) {
+            show_progress(phase, done, total);
+        };
+        const DumpOutcome outcome =
+            run_dump_session(port.get(), request(), database_, callbacks, interrupt_requested);
+        port->close_port();
+        if (meter_)
+            meter_->finish();
+        meter_.reset();
+        report(outcome);
+        return outcome;
+    }
+
+    bool usage_error() const { return usage_error_; }
+
+private:
+    DumpRequest request() const
+    {
+        DumpRequest request;
+        request.file = args_.into.empty() ? args_.file : std::string();
+        request.into_folder = args_.into;
+        request.replace_existing = args_.force;
+        request.rom_size = args_.rom_size;
+        request.system = args_.system;
+        request.on_conflict = args_.ignore_detection ? ConflictPolicy::dump_as_chosen : ConflictPolicy::refuse;
+        request.verify = args_.verify;
+        request.write_report = args_.report;
+        request.reader_address = choose_device_address(args_.device);
+        request.program = std::string("zorvi-dump ") + program_version;
+        return request;
+    }
+
+    void show_progress(DumpPhase phase, std::int32_t done, std::int32_t total)
+    {
+        if (phase != meter_phase_ || !meter_) {
+            if (meter_)
+                meter_->finish();
+            if (phase == DumpPhase::verifying)
+                text_ << "Not a verified image: reading the card a second time to compare" << std::endl;
+            meter_.emplace(err_);
+            meter_phase_ = phase;
+        }
+        if (::isatty(STDERR_FILENO) == 1)
+            meter_->update(done, total);
+    }
+
+    // Results to stdout (or, with --json, the object there and the words to stderr); a failure,
+    // its reason and what is left on disk to stderr.
+    void report(const DumpOutcome& outcome)
+    {
+        // A cancel is what the user asked for: it is said where results go.
+        std::ostream& words = outcome.complete() || outcome.result == Outcome::canceled ? text_ : err_;
+        std::string reason = message_text(failure_reason(outcome)).toStdString();
+        if (outcome.conflict && !outcome.complete())
+            reason = conflict_reason(*outcome.conflict);
+        if (!reason.empty())
+            words << reason << '\n';
+        const FailureKind kind = failure_kind(outcome);
+        const std::string step = kind == FailureKind::choice ? std::string() : next_step(kind).toStdString();
+        print_result_line(words, outcome.result.outcome);
+        if (!step.empty())
+            err_ << step << '\n';
+        for (std::size_t i = outcome.notes_at_start; i < outcome.notes.size(); ++i)
+            err_ << "zorvi-dump: " << message_text(outcome.notes[i]).toStdString() << '\n';
+        if (outcome.complete()) {
+            print_summary(text_, outcome);
+        } else if (!outcome.part_file.empty()) {
+            words << "The dump is incomplete; what was read is in " << outcome.part_file;
+            if (args_.into.empty() && path_exists(args_.file))
+                words << " (" << args_.file << " was left as it was)";
+            words << '\n';
+        }
+        if (args_.json) {
+            QJsonObject json = outcome_json(outcome);
+            if (!reason.empty())
+                json["reason"] = QString::fromStdString(reason);
+            if (!step.empty())
+                json["next_step"] = QString::fromStdString(step);
+            out_ << json_line(json);
+        }
+    }
+
+    const Arguments& args_;
+    const GameDatabase& database_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::ostream& text_;
+    std::optional<ProgressMeter> meter_;
+    DumpPhase meter_phase_ = DumpPhase::reading;
+    bool usage_error_ = false;
+};
+
+int exit_code_for(const DumpOutcome& outcome)
+{
+    if (outcome.complete())
+        return exit_success;
+    return outcome.result == Outcome::canceled ? exit_canceled : exit_failure;
+}
+
+// --each: card after card until the user says q (or the input ends), then one line per card.
+int read_each(CardReading& reading, bool json, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    std::vector<DumpOutcome> outcomes;
+    std::uint32_t last_card = 0;
+    for (;;) {
+        if (!outcomes.empty()) {
+            err << "Insert the next card and press Enter, or q to stop" << std::endl;
+            std::string answer;
+            if (!std::getline(in, answer) || lower(trim(answer)).rfind('q', 0) == 0)
+                break;
+        }
+        outcomes.push_back(reading.read(last_card));
+        if (reading.usage_error())
+            return exit_usage;
+        if (outcomes.back().card_fingerprint != 0)
+            last_card = outcomes.back().card_fingerprint;
+        if (interrupt_requested.load())
+            break;
+    }
+    int code = exit_success;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const DumpOutcome& o = outcomes[i];
+        // With --json, stdout carries the objects only: the closing lines go to stderr.
+        std::ostream& line = o.complete() && !json ? out : err;
+        line << "Card " << i + 1 << ": ";
+        if (o.complete())
+            line << card_name(o) << ": " << verdict_word(o) << (o.already_there ? " (already there)" : "") << ", "
+                 << o.file << '\n';
+        else
+            line << verdict_word(o)
+                 << (o.result.reason.empty() ? std::string() : ": " + message_text(o.result.reason).toStdString())
+                 << '\n';
+        if (code == exit_success || code == exit_failure)
+            code = std::max(code, exit_code_for(o));
+    }
+    return code;
+}
+
+} // namespace
+
+int run_read(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    if (!target_is_usable(args, err))
+        return exit_failure;
 
     std::vector<QString> dat_files;
     for (const std::string& dat : args.dat_files)
@@ -152,80 +361,15 @@ int run_read(const Arguments& args, std::ostream& out, std::ostream& err)
     for (const std::string& message : database.messages())
         err << "zorvi-dump: " << message << '\n';
 
-    auto port = make_port(args.device, err);
-    if (!port)
-        return exit_usage;
-    // The port is opened before any file, so a missing reader creates or empties nothing.
-    // The port is ours: opened here, closed here on every path (abstract_port.h).
-    if (Result opened = port->open_port(); !opened.ok()) {
-        port->close_port();
-        print_result(text, opened);
-        if (args.json) {
-            DumpOutcome none;
-            none.result = std::move(opened);
-            out << json_line(outcome_json(none));
-        }
-        return exit_failure;
-    }
-
-    DumpRequest request;
-    request.file = into ? std::string() : args.file;
-    request.into_folder = args.into;
-    request.replace_existing = args.force;
-    request.rom_size = args.rom_size;
-    request.system = args.system;
-    request.verify = args.verify;
-    request.write_report = args.report;
-    request.reader_address = choose_device_address(args.device);
-    request.program = std::string("zorvi-dump ") + program_version;
-
     // From here on Ctrl-C asks the dump to stop; it takes effect after the block being read.
     InterruptGuard guard;
-    const bool show_progress = ::isatty(STDERR_FILENO) == 1;
-    std::optional<ProgressMeter> meter;
-    DumpPhase meter_phase = DumpPhase::reading;
-    DumpSessionCallbacks callbacks;
-    callbacks.started = [&](const DumpOutcome& so_far) {
-        for (const Message& note : so_far.notes)
-            text << message_text(note).toStdString() << '\n';
-        text << "Reading data from Cartridge to file:\n"
-             << (into ? so_far.part_file : args.file) << '(' << so_far.size << ')' << std::endl;
-    };
-    callbacks.progress = [&](DumpPhase phase, std::int32_t done, std::int32_t total) {
-        if (phase != meter_phase || !meter) {
-            if (meter)
-                meter->finish();
-            if (phase == DumpPhase::verifying)
-                text << "Not a verified image: reading the card a second time to compare" << std::endl;
-            meter.emplace(err);
-            meter_phase = phase;
-        }
-        if (show_progress)
-            meter->update(done, total);
-    };
-
-    const DumpOutcome outcome = run_dump_session(port.get(), request, database, callbacks, interrupt_requested);
-    port->close_port();
-    if (meter)
-        meter->finish();
-    // Why it failed stands before the result line, as the window shows it.
-    print_result(text, outcome.result);
-    for (std::size_t i = outcome.notes_at_start; i < outcome.notes.size(); ++i)
-        err << "zorvi-dump: " << message_text(outcome.notes[i]).toStdString() << '\n';
-    if (outcome.complete()) {
-        print_summary(text, outcome);
-    } else if (!outcome.part_file.empty()) {
-        text << "The dump is incomplete; what was read is in " << outcome.part_file;
-        if (!into && path_exists(args.file))
-            text << " (" << args.file << " was left as it was)";
-        text << '\n';
-    }
-    if (args.json)
-        out << json_line(outcome_json(outcome));
-
-    if (outcome.complete())
-        return exit_success;
-    return outcome.result.outcome == Outcome::canceled ? exit_canceled : exit_failure;
+    CardReading reading(args, database, out, err);
+    if (args.each)
+        return read_each(reading, args.json, in, out, err);
+    const DumpOutcome outcome = reading.read(0);
+    if (reading.usage_error())
+        return exit_usage;
+    return exit_code_for(outcome);
 }
 
 } // namespace zorvi::cli

@@ -13,8 +13,10 @@ inline constexpr int exit_usage = 2;
 inline constexpr int exit_canceled = 130;
 
 int run_info(const Arguments& args, std::ostream& out, std::ostream& err);
-int run_read(const Arguments& args, std::ostream& out, std::ostream& err);
+// `in`: where --each reads the answer to "Insert the next card ..." from.
+int run_read(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err);
 int run_identify(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_list(const Arguments& args, std::ostream& out, std::ostream& err);
+int run_bram(const Arguments& args, std::ostream& out, std::ostream& err);
 
 } // namespace zorvi::cli

@@ -13,7 +13,8 @@ std::unique_ptr<USBPortWin> make_port(const std::optional<std::string>& device, 
     std::string why;
     auto opener = parse_device_address(address, system_clock(), &why);
     if (!opener) {
-        err << "zorvi-dump: bad device address \"" << address << "\": " << why << '\n';
+        // The reason names the address itself.
+        err << "zorvi-dump: " << (why.empty() ? "bad device address \"" + address + "\"" : why) << '\n';
         return nullptr;
     }
     return std::make_unique<USBPortWin>(std::move(*opener), &system_clock());

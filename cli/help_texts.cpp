@@ -28,24 +28,32 @@ const std::string info_help = with_device_option(
     "  --json             one JSON object on stdout (messages go to stderr)\n");
 
 const std::string read_help = with_device_option(
-    "Usage: zorvi-dump [--device ADDRESS] read [--size SIZE] [--system SYSTEM] [--force]\n"
-    "                  [--no-verify] [--no-report] [--dat FILE]... [--json] FILE | --into DIR\n"
+    "Usage: zorvi-dump [--device ADDRESS] read [--size SIZE] [--system SYSTEM] [--ignore-detection]\n"
+    "                  [--force] [--no-verify] [--no-report] [--dat FILE]... [--json]\n"
+    "                  FILE | --into DIR [--each]\n"
     "\n"
     "Looks at the inserted card, then dumps it into FILE, the name used as given, written as\n"
     "FILE.part until complete. No card, a badly seated card, or on auto a size the card doesn't\n"
-    "tell, fail before any file is created. A dump that is not a verified image of the game\n"
+    "tell, fail before any file is created; so does a --size or --system the card contradicts,\n"
+    "unless --ignore-detection is given. A dump that is not a verified image of the game\n"
     "lists is read a second time and compared. A report goes beside it (FILE with .txt).\n"
     "Progress goes to stderr when it is a terminal; Ctrl-C stops after the current block. At\n"
     "the end: the result, the file, its size, CRC-32 and SHA-1, the verdict and the report.\n"
     "\n"
-    "  --into DIR         dump into DIR, the file named as the game list names the card\n"
+    "  --into DIR         dump into DIR, the file named as the game list names the card; a\n"
+    "                     name already taken by the same bytes is \"already there\", by other\n"
+    "                     bytes it stays and the dump is kept as \"NAME (2).pce\"\n"
+    "  --each             with --into: card after card; after each it asks \"Insert the next\n"
+    "                     card and press Enter, or q to stop\" and ends with a line per card\n"
+    "  --ignore-detection dump the --size and --system given even where the card reads\n"
+    "                     otherwise (with a warning)\n"
     "  --no-verify        no second reading when the dump is not a verified image\n"
     "  --no-report        no report file beside the dump\n"
     "  --dat FILE         judge by this game list too (clrmamepro or Logiqx XML); repeatable\n"
     "  --json             one JSON object on stdout (messages go to stderr)\n"
     "  --size SIZE        auto (default: the size the card shows), 16K, 32K, 128K, 256K, 384K,\n"
-    "                     512K, 768K, 1024K or 2560K; a size the card disagrees with is used,\n"
-    "                     with a warning\n"
+    "                     512K, 768K, 1024K or 2560K; one the card contradicts fails unless\n"
+    "                     --ignore-detection is given\n"
     "  --system SYSTEM    auto (default: as the card shows), pce (PC Engine) or tg16 (a US\n"
     "                     TurboGrafx-16 card, whose bytes are stored bit-reversed; the file\n"
     "                     always holds the normal order)\n"
@@ -76,10 +84,37 @@ constexpr const char* list_help =
     "\n"
     "  --json             print the list as JSON\n";
 
+const std::string bram_help = with_device_option(
+    "Usage: zorvi-dump [--device ADDRESS] bram list [--json]\n"
+    "       zorvi-dump [--device ADDRESS] bram read [--bank N] [--force] [--json] FILE\n"
+    "       zorvi-dump [--device ADDRESS] bram write [--bank N] [--force] [--json] FILE\n"
+    "\n"
+    "The battery-backed RAM of a Tennokoe Bank card: 8 KB in four banks of 2 KB, each bank a\n"
+    "backup-RAM image of its own (the 2 KB save file emulators and flash carts use). The card\n"
+    "keeps the RAM locked; each action unlocks it, and locks it again on every way out.\n"
+    "Any other card is reported as not a Tennokoe Bank and gets no write there.\n"
+    "\n"
+    "  list               each bank: formatted or not, its saves (name, id, size, whether the\n"
+    "                     checksum holds), bytes used and free; a damaged bank is reported\n"
+    "  read FILE          copy all 8 KB into FILE, or with --bank N only bank N's 2 KB\n"
+    "                     (written as FILE.part, renamed onto FILE when complete)\n"
+    "  write FILE         write an 8 KB image into all four banks, or with --bank N a 2 KB\n"
+    "                     image into bank N. First the whole RAM is copied into a backup,\n"
+    "                     $XDG_DATA_HOME/zorvi-dumper/backups/tennokoe-bank-DATE-TIME.bram\n"
+    "                     (~/.local/share/... when XDG_DATA_HOME is unset), named in the\n"
+    "                     output; then only the bytes that differ are written, each read back\n"
+    "                     and written up to three times more when it did not take; a write\n"
+    "                     that fails names the backup, to put back with bram write\n"
+    "\n"
+    "  --bank N           one bank, 1 to 4\n"
+    "  --force            read: overwrite FILE if it exists; write: also an image without the\n"
+    "                     \"HUBM\" header, or whose saves' checksums fail (refused without it)\n"
+    "  --json             one JSON object on stdout (messages go to stderr)\n");
+
 constexpr const char* help_help =
     "Usage: zorvi-dump help [COMMAND]\n"
     "\n"
-    "Shows the help of COMMAND (info, read, identify, list), or of the whole program.\n";
+    "Shows the help of COMMAND (info, read, identify, list, bram), or of the whole program.\n";
 
 } // namespace
 
@@ -93,6 +128,8 @@ const char* command_help(const std::string& command)
         return identify_help;
     if (command == "list")
         return list_help;
+    if (command == "bram")
+        return bram_help.c_str();
     if (command == "help")
         return help_help;
     return nullptr;

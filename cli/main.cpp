@@ -42,11 +42,13 @@ int main(int argc, char** argv)
     case Command::info:
         return run_info(arguments, std::cout, std::cerr);
     case Command::read:
-        return run_read(arguments, std::cout, std::cerr);
+        return run_read(arguments, std::cin, std::cout, std::cerr);
     case Command::identify:
         return run_identify(arguments, std::cout, std::cerr);
     case Command::list:
         return run_list(arguments, std::cout, std::cerr);
+    case Command::bram:
+        return run_bram(arguments, std::cout, std::cerr);
     case Command::none:
         break;
     }

@@ -13,7 +13,12 @@ void print_result(std::ostream& out, const Result& result)
 {
     if (!result.reason.empty())
         out << message_text(result.reason).toStdString() << '\n';
-    out << result_line_text(result.outcome).toStdString() << '\n' << separator_line << '\n';
+    print_result_line(out, result.outcome);
+}
+
+void print_result_line(std::ostream& out, Outcome outcome)
+{
+    out << result_line_text(outcome).toStdString() << '\n' << separator_line << '\n';
 }
 
 } // namespace zorvi::cli

@@ -11,15 +11,15 @@ namespace {
 
 Result kept_slipping()
 {
-    return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader's data kept arriving out of order: check "
-                                                                "the cable and the reader, then try again."),
+    return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The data from the reader kept arriving garbled: check "
+                                                                "the cable (another USB port, no hub) and read again."),
                                      {}});
 }
 
 Result would_not_fall_quiet()
 {
-    return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader kept sending when it should have "
-                                                                "stopped: unplug it and plug it in again."),
+    return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader was unplugged or kept sending: check its "
+                                                                "cable, unplug it and plug it in again, then read again."),
                                      {}});
 }
 
@@ -79,7 +79,8 @@ Result InStepLink::fetch(const BlockSource& source, unsigned char* buffer, int l
         silent_answers = received == 0 ? silent_answers + 1 : 0;
         if (silent_answers >= 2)
             return failed(Outcome::timeout, {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering: check that "
-                                                                        "it is plugged in, then try again."),
+                                                                        "it is still plugged in, unplug it and plug "
+                                                                        "it in again, then read again."),
                                              {}});
         if (attempt >= attempts_per_block || !count_retry())
             return give_up();
@@ -96,7 +97,13 @@ InStepLink::Checkpoint InStepLink::checkpoint()
     if (dropped == 0)
         return Checkpoint::quiet;
     if (dropped < 0) {
-        checkpoint_failure_ = port_->reader_unplugged() ? reader_unplugged() : would_not_fall_quiet();
+        checkpoint_failure_ = port_->reader_unplugged()
+                                  ? reader_unplugged()
+                                  : failed(Outcome::failure,
+                                           {QT_TRANSLATE_NOOP("Zorvi", "The reader kept sending: check its cable, "
+                                                                       "unplug it and plug it in again, then read "
+                                                                       "again."),
+                                            {}});
         return Checkpoint::failed;
     }
     if (!count_retry()) {

@@ -33,6 +33,7 @@ constexpr ResultRow result_rows[] = {
     {Outcome::file_read_error, QT_TRANSLATE_NOOP("Zorvi", ">File read error."), "failed"},
     {Outcome::send_error, QT_TRANSLATE_NOOP("Zorvi", ">Error sending data to device."), "failed"},
     {Outcome::device_open_error, QT_TRANSLATE_NOOP("Zorvi", ">Error opening device."), "failed"},
+    {Outcome::bad_file_size, QT_TRANSLATE_NOOP("Zorvi", ">Bad file size."), "failed"},
 };
 
 const ResultRow& row_for(Outcome outcome)

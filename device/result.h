@@ -38,6 +38,7 @@ enum class Outcome {
     file_read_error,
     send_error,        // a command did not go out whole
     device_open_error, // the reader could not be opened; `reason` says why
+    bad_file_size,     // a file to send to the card has the wrong size
 };
 
 struct Result {

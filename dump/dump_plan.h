@@ -13,12 +13,24 @@ class AbstractPort;
 // The system a user asks for: the detected one, or one chosen by hand.
 enum class SystemChoice { automatic, pce, tg16 };
 
+// A size or system chosen by hand that the card itself contradicts. Only what detection is sure
+// of counts: a size it could not tell, or a system it only assumed, leaves the hand choice alone.
+struct ChoiceConflict {
+    std::int32_t detected_size = 0; // the size the card shows
+    std::int32_t chosen_size = 0;   // the size chosen (0: automatic)
+    CardSystem detected_system = CardSystem::pce;
+    CardSystem chosen_system = CardSystem::pce;
+    bool size_differs = false;
+    bool system_differs = false;
+};
+
 // What goes before a dump: the detection, and the plan made from it and the user's choices.
 struct DumpPreparation {
     Result result;                  // success: `plan` is ready to dump; otherwise why there is no dump
     CardDetection detection;
     DumpPlan plan;
     std::vector<Message> warnings;  // lines to show before the dump starts
+    std::optional<ChoiceConflict> conflict; // the hand choice the card contradicts, if any
 };
 
 // Decides the plan for a detection: `chosen_size` 0 (automatic) takes the detected size, any

@@ -12,6 +12,8 @@
 #include "card/cart_db.h"
 #include "card/device_query.h"
 #include "dump/dump_report.h"
+#include "dump/existing_target.h"
+#include "card/crc32.h"
 #include "dump/image_checks.h"
 #include "dump/image_pass.h"
 #include "device/in_step_link.h"
@@ -113,7 +115,8 @@ private:
 
     Result steps()
     {
-        if (!request_.file.empty() && !request_.replace_existing && exists(request_.file))
+        if (!request_.file.empty() && !request_.replace_existing && !request_.keep_both_when_taken &&
+            exists(request_.file))
             return failed(Outcome::file_open_error,
                           {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists; it was left as it is."), {text(request_.file)}});
 
@@ -222,9 +225,29 @@ private:
     // that detection's retries count with the dump's.
     Result detect()
     {
-        const DumpPreparation prep = plan_dump(detect_card(link_), request_.rom_size, request_.system);
+        DumpPreparation prep = plan_dump(detect_card(link_), request_.rom_size, request_.system);
+        if (prep.result.ok() && prep.conflict) {
+            out_.conflict = prep.conflict;
+            switch (conflict_answer(*prep.conflict)) {
+            case ConflictAnswer::as_chosen: break;
+            case ConflictAnswer::as_detected: {
+                const std::int32_t size = prep.conflict->size_differs ? 0 : request_.rom_size;
+                const SystemChoice system = prep.conflict->system_differs ? SystemChoice::automatic : request_.system;
+                prep = plan_dump(prep.detection, size, system);
+                out_.conflict.reset();
+                break;
+            }
+            case ConflictAnswer::cancel:
+                if (request_.on_conflict == ConflictPolicy::refuse)
+                    return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The card does not read as chosen; "
+                                                                                "nothing was read."),
+                                                     {}});
+                return failed(Outcome::canceled);
+            }
+        }
         const CardDetection& d = prep.detection;
         if (d.result.ok()) {
+            out_.card_fingerprint = crc32_buffer(static_cast<int>(d.first_block_as_read.size()), d.first_block_as_read.data());
             out_.detected = describe_detected(d);
             // The title table holds the header as the reader delivers it.
             CartInfo info;
@@ -239,6 +262,17 @@ private:
         size_from_mirrors_ = d.size_from_mirrors;
         out_.size = plan_.size;
         return success();
+    }
+
+    ConflictAnswer conflict_answer(const ChoiceConflict& conflict) const
+    {
+        switch (request_.on_conflict) {
+        case ConflictPolicy::dump_as_chosen: return ConflictAnswer::as_chosen;
+        case ConflictPolicy::refuse: return ConflictAnswer::cancel;
+        case ConflictPolicy::ask:
+            return callbacks_.resolve_conflict ? callbacks_.resolve_conflict(conflict) : ConflictAnswer::cancel;
+        }
+        return ConflictAnswer::cancel;
     }
 
     Result first_reading()
@@ -331,26 +365,39 @@ private:
                 ? request_.file
                 : (std::filesystem::path(request_.into_folder) / dump_file_name(out_)).string();
         std::string error;
+        std::string target = final_path;
         // NAME may be replaced only when the user allowed it and it was there at the start (then
         // only that very file); a file in the --into folder only when it is older than the dump.
         const bool replace = request_.replace_existing && (!request_.into_folder.empty() || replaceable_);
-        switch (part_.commit(final_path, replace, replaceable_, started_at_, &error)) {
-        case PartFile::Commit::done: break;
-        case PartFile::Commit::exists:
-            return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists; it was left as it is."), {text(final_path)}});
-        case PartFile::Commit::failed:
-            return failed(Outcome::file_write_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be put in place: %1"), {text(error)}});
+        // A complete dump is never thrown away: a name taken by the same bytes is the dump
+        // already there; one taken by other bytes stays, and the dump takes the next free name.
+        for (int number = 2;; ++number) {
+            const PartFile::Commit commit =
+                part_.commit(target, replace && target == final_path, replaceable_, started_at_, &error);
+            if (commit == PartFile::Commit::done)
+                break;
+            if (commit == PartFile::Commit::failed)
+                return failed(Outcome::file_write_error,
+                              {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be put in place: %1"), {text(error)}});
+            if (same_file_content(part_.path(), target)) {
+                part_.discard();
+                out_.already_there = true;
+                out_.file = target;
+                out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+                return success();
+            }
+            if (out_.taken_name.empty())
+                out_.taken_name = target;
+            target = numbered_name(final_path, number);
         }
         // What the dump reports is the file on disk.
-        const std::optional<ImageHashes> on_disk = hash_file(final_path);
+        const std::optional<ImageHashes> on_disk = hash_file(target);
         if (!on_disk || on_disk->sha256 != out_.hashes.sha256 || on_disk->crc32 != out_.hashes.crc32)
             return failed(Outcome::file_write_error,
                           {QT_TRANSLATE_NOOP("Zorvi", "%1 does not hold what was dumped: another program changed it "
                                                       "after it was written; dump the card again"),
-                           {text(final_path)}});
-        out_.file = final_path;
+                           {text(target)}});
+        out_.file = target;
         out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         if (request_.write_report)
             write_report();
@@ -449,7 +496,33 @@ DumpDetected describe_detected(const CardDetection& d)
     detected.layout = layout_name(d.layout);
     detected.system = d.system == CardSystem::tg16 ? "tg16" : "pce";
     detected.system_certain = d.system_certain;
+    detected.stable = d.stable;
+    detected.known = true;
     return detected;
+}
+
+FailureKind failure_kind(const DumpOutcome& o)
+{
+    if (o.complete())
+        return FailureKind::none;
+    if (o.result == Outcome::canceled)
+        return FailureKind::canceled;
+    if (o.conflict)
+        return FailureKind::choice;
+    if (o.result == Outcome::failure && o.detected.known && o.size == 0) {
+        if (!o.detected.present)
+            return FailureKind::no_card;
+        if (!o.detected.stable)
+            return FailureKind::loose_card;
+    }
+    if (o.result == Outcome::failure && o.reread_blocks > 0)
+        return FailureKind::loose_card; // blocks that never read the same twice
+    return failure_kind_of_result(o.result.outcome);
+}
+
+Message failure_reason(const DumpOutcome& o)
+{
+    return reason_or_fallback(o.result);
 }
 
 bool DumpOutcome::complete() const

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dump/dump_plan.h"
+#include "words/failure_words.h"
 #include "catalog/game_db.h"
 #include "catalog/image_hashes.h"
 #include "device/commands.h"
@@ -15,13 +17,24 @@ namespace zorvi {
 
 class AbstractPort;
 
+// What a dump does when a size or system chosen by hand disagrees with what the card shows.
+enum class ConflictPolicy {
+    dump_as_chosen, // dump as chosen, with a warning line
+    refuse,         // fail before the first block, saying both
+    ask,            // ask through DumpSessionCallbacks::resolve_conflict
+};
+enum class ConflictAnswer { as_chosen, as_detected, cancel };
+
 // What a dump is asked to do.
 struct DumpRequest {
     std::string file;             // NAME: written as NAME.part, renamed onto NAME when complete
     std::string into_folder;      // instead of `file`: named at the end, after the verdict
     bool replace_existing = false; // an existing NAME (and its report) may be replaced
+    bool keep_both_when_taken = false; // `file` was proposed by the program: when it is taken, the
+                                       // dump is kept beside it (as with `into_folder`), not refused
     std::int32_t rom_size = 0;    // bytes; 0: the size detection finds
     SystemChoice system = SystemChoice::automatic;
+    ConflictPolicy on_conflict = ConflictPolicy::dump_as_chosen;
     bool verify = true;           // read a second time when the verdict is not "verified"
     bool write_report = true;     // NAME.txt beside the dump
     std::string reader_address;   // for the report
@@ -35,6 +48,8 @@ struct DumpDetected {
     std::string layout;     // "linear", "split-384k", "split-768k", "bank-switched"
     std::string system;     // "pce", "tg16"
     bool system_certain = false;
+    bool stable = false;    // the first block read the same twice
+    bool known = false;     // detection looked at the card to the end (the rest means something)
 };
 
 // The detection in the words of the report and the JSON output.
@@ -50,6 +65,9 @@ struct DumpSessionCallbacks {
     std::function<void(const DumpOutcome& so_far)> started;
     // Bytes done of the phase's total.
     std::function<void(DumpPhase phase, std::int32_t done, std::int32_t total)> progress;
+    // With ConflictPolicy::ask: the card contradicts the hand choice; asked after detection,
+    // before any file exists. Missing, it counts as cancel.
+    std::function<ConflictAnswer(const ChoiceConflict& conflict)> resolve_conflict;
 };
 
 struct DumpOutcome {
@@ -66,6 +84,14 @@ struct DumpOutcome {
     std::string part_file;          // the part file: while running, and what a failed or cancelled
                                     // dump left behind ("" for none)
     std::string report_file;        // the report written beside the dump ("" for none)
+    // The name the dump was meant to have was taken by another file: with the same bytes the dump
+    // is `already_there` (`file` is that file, nothing new was written); with other bytes the old
+    // file stays and the new dump is `file`, the next free name ("NAME (2).pce").
+    bool already_there = false;
+    std::string taken_name;         // the name that was taken ("" when it was free)
+    std::optional<ChoiceConflict> conflict; // a hand choice the card contradicted
+    std::uint32_t card_fingerprint = 0; // CRC-32 of the card's first block as read: the same card
+                                        // again has the same one
 
     bool firmware_known = false;
     DeviceInfo device;
@@ -81,6 +107,11 @@ struct DumpOutcome {
     int retries = 0;                // exchanges done again to keep the stream in step
     double seconds = 0;             // from the start to the renamed file
 };
+
+// What kind of trouble ended the dump, for the next step the front ends suggest.
+FailureKind failure_kind(const DumpOutcome& outcome);
+// The outcome's reason, or the outcome's general one when the dump gave none.
+Message failure_reason(const DumpOutcome& outcome);
 
 // The name the list gives a verified image, else the header title, else unknown-CRC32.pce.
 std::string dump_file_name(const DumpOutcome& outcome);

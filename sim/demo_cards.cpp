@@ -1,5 +1,7 @@
 #include "sim/demo_cards.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -102,6 +104,90 @@ HuCard make_bank_switched_card()
     force_crc32(rom.data(), 512, 508, bank_card_header_crc32);
     force_crc32(rom.data(), 1024, 1020, bank_card_signature_crc32);
     return card_from(std::move(rom));
+}
+
+} // namespace zorvi
+
+namespace zorvi {
+
+namespace {
+
+constexpr std::uint64_t tennokoe_seed = 0x7E4404EBull;
+constexpr std::size_t tennokoe_rom_size = 128 * 1024;
+constexpr std::uint32_t tennokoe_ram_address = 0x80000;
+constexpr std::size_t tennokoe_bank_size = 0x800;
+
+void put_le16(std::vector<std::uint8_t>& bytes, std::size_t at, unsigned value)
+{
+    bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+// One bank image in the console's format, holding saves of the given data sizes. Written out
+// here byte by byte from the format's description, apart from the program's own parser, so the
+// two check each other.
+void format_bank(std::vector<std::uint8_t>& ram, std::size_t bank, const std::vector<std::size_t>& data_sizes,
+                 std::uint64_t& random)
+{
+    const std::size_t base = bank * tennokoe_bank_size;
+    std::fill_n(ram.begin() + static_cast<std::ptrdiff_t>(base), tennokoe_bank_size, std::uint8_t{0});
+    put_text(ram, base, "HUBM");
+    put_le16(ram, base + 4, 0x8000 + tennokoe_bank_size);
+    std::size_t at = base + 16;
+    int number = 0;
+    for (std::size_t data_size : data_sizes) {
+        const std::size_t size = 16 + data_size;
+        put_le16(ram, at, static_cast<unsigned>(size));
+        put_le16(ram, at + 4, static_cast<unsigned>(0x0100 * (bank + 1) + number)); // the save's id
+        // "MODEL A1  ": the bank's letter and the save's number, padded with spaces.
+        std::string name = std::string("MODEL ") + static_cast<char>('A' + bank) + std::to_string(++number);
+        name.resize(10, ' ');
+        put_text(ram, at + 6, name);
+        for (std::size_t i = 0; i < data_size; i += 8) {
+            const std::uint64_t r = next_random(random);
+            for (std::size_t k = 0; k < 8 && i + k < data_size; ++k)
+                ram[at + 16 + i + k] = static_cast<std::uint8_t>(r >> (8 * k));
+        }
+        unsigned sum = 0;
+        for (std::size_t i = 4; i < size; ++i)
+            sum += ram[at + i];
+        put_le16(ram, at + 2, (0x10000u - (sum & 0xFFFF)) & 0xFFFF);
+        at += size;
+    }
+    // Two zero bytes end the list (the bank was cleared); the header points at them.
+    put_le16(ram, base + 6, static_cast<unsigned>(0x8000 + (at - base)));
+}
+
+} // namespace
+
+std::vector<std::uint8_t> tennokoe_bank_ram(const TennokoeOptions& options)
+{
+    std::vector<std::uint8_t> ram(4 * tennokoe_bank_size);
+    std::uint64_t random = tennokoe_seed;
+    if (options.dead_battery) {
+        for (std::size_t i = 0; i < ram.size(); i += 8) {
+            const std::uint64_t r = next_random(random);
+            for (std::size_t k = 0; k < 8; ++k)
+                ram[i + k] = static_cast<std::uint8_t>(r >> (8 * k));
+        }
+        return ram;
+    }
+    const std::vector<std::size_t> saves[4] = {{100, 300, 48}, {1000}, {}, {200, 16}};
+    for (std::size_t bank = 0; bank < 4; ++bank)
+        format_bank(ram, bank, saves[bank], random);
+    if (options.unformatted_bank >= 1 && options.unformatted_bank <= 4)
+        std::fill_n(ram.begin() + static_cast<std::ptrdiff_t>((options.unformatted_bank - 1) * tennokoe_bank_size),
+                    tennokoe_bank_size, std::uint8_t{0});
+    return ram;
+}
+
+HuCard make_tennokoe_bank_card(const TennokoeOptions& options)
+{
+    auto rom = synthetic_image(tennokoe_rom_size, tennokoe_seed);
+    force_crc32(rom.data(), rom.size(), 0x10000, tennokoe_bank_crc32);
+    HuCard card = card_from(std::move(rom));
+    card.add_backup_ram(tennokoe_ram_address, tennokoe_bank_ram(options));
+    return card;
 }
 
 } // namespace zorvi

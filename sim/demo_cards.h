@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "sim/hucard.h"
 
@@ -34,5 +35,24 @@ HuCard make_populous_style_card();
 // 0x80000-0x87FFF and RAM at 0xD0000-0xFFFFF; "VER. 3.00" at 0x29D1, or for the US card (stored
 // bit-reversed) "VER. 3." at 0x29C4. Synthetic otherwise.
 HuCard make_system_card_3(bool us);
+
+// The No-Intro CRC-32 of "Ten no Koe Bank (Japan)", a 128 KB image; the model's card is forced
+// to it (the other checksums of the list's entry are not, so it never passes for the real image
+// on those).
+inline constexpr std::uint32_t tennokoe_bank_crc32 = 0x3B3808BD;
+
+// How the model's Tennokoe Bank keeps its battery RAM.
+struct TennokoeOptions {
+    int unformatted_bank = 0; // 1-4: that bank holds no backup-RAM image (zeros); 0: all formatted
+    bool dead_battery = false; // the RAM holds power-up noise, no image at all
+};
+
+// 128 KB of synthetic ROM (whole-image CRC-32 tennokoe_bank_crc32) with 8 KB of battery RAM at
+// 0x80000-0x81FFF, locked at power-up (see HuCard::add_backup_ram). Its four banks hold
+// backup-RAM images with synthetic saves (names "MODEL ...", made-up data, right checksums);
+// bank 3 is formatted and empty.
+HuCard make_tennokoe_bank_card(const TennokoeOptions& options = {});
+// The battery RAM such a card starts with.
+std::vector<std::uint8_t> tennokoe_bank_ram(const TennokoeOptions& options = {});
 
 } // namespace zorvi

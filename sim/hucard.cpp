@@ -110,6 +110,43 @@ void HuCard::add_ram(std::uint32_t start, std::uint32_t size)
     overlays_.push_back(std::move(overlay));
 }
 
+void HuCard::add_backup_ram(std::uint32_t start, std::vector<std::uint8_t> content)
+{
+    const auto size = static_cast<std::uint32_t>(content.size());
+    overlays_.push_back({start, size, std::move(content), true});
+    backup_ram_locked_ = true;
+}
+
+std::vector<std::uint8_t> HuCard::backup_ram() const
+{
+    for (const Overlay& overlay : overlays_)
+        if (overlay.lockable)
+            return overlay.ram;
+    return {};
+}
+
+void HuCard::track_lock_sequence(std::uint32_t address, std::uint8_t value)
+{
+    using Write = std::pair<std::uint32_t, std::uint8_t>;
+    static constexpr Write unlock[] = {{0xD0000, 0x68}, {0xF0000, 0x00}, {0xF0000, 0x73}, {0xF0000, 0x73},
+                                       {0xF0000, 0x73}};
+    static constexpr Write lock[] = {{0xD0000, 0x68}, {0xF0001, 0x00}, {0xC0001, 0x60}};
+    recent_writes_.emplace_back(address, value);
+    if (recent_writes_.size() > std::size(unlock))
+        recent_writes_.erase(recent_writes_.begin());
+    const auto ends_with = [&](const Write* sequence, std::size_t length) {
+        return recent_writes_.size() >= length &&
+               std::equal(sequence, sequence + length, recent_writes_.end() - static_cast<std::ptrdiff_t>(length));
+    };
+    if (ends_with(unlock, std::size(unlock))) {
+        backup_ram_locked_ = false;
+        recent_writes_.clear();
+    } else if (ends_with(lock, std::size(lock))) {
+        backup_ram_locked_ = true;
+        recent_writes_.clear();
+    }
+}
+
 void HuCard::add_registers(std::uint32_t start, std::uint32_t size)
 {
     overlays_.push_back({start, size, {}});
@@ -120,6 +157,8 @@ std::uint8_t HuCard::read(std::uint32_t address) const
     const std::uint32_t a = address % address_space;
     if (const Overlay* overlay = overlay_at(a)) {
         const std::uint32_t at = a - overlay->start;
+        if (overlay->lockable && backup_ram_locked_)
+            return 0xFF;
         if (!overlay->ram.empty())
             return overlay->ram[at];
         // A register file of 16 ports, repeated through its range.
@@ -154,8 +193,12 @@ void HuCard::read_block(std::uint32_t address, std::uint8_t* out, std::size_t co
 void HuCard::write(std::uint32_t address, std::uint8_t value)
 {
     const std::uint32_t a = address % address_space;
+    if (a >= 0xC0000)
+        track_lock_sequence(a, value);
     for (Overlay& overlay : overlays_) {
         if (a >= overlay.start && a - overlay.start < overlay.size) {
+            if (overlay.lockable && backup_ram_locked_)
+                return;
             if (!overlay.ram.empty())
                 overlay.ram[a - overlay.start] = value;
             return;
@@ -169,6 +212,8 @@ void HuCard::write(std::uint32_t address, std::uint8_t value)
 void HuCard::power_up()
 {
     bank_ = 0;
+    backup_ram_locked_ = true;
+    recent_writes_.clear();
 }
 
 } // namespace zorvi

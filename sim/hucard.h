@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zorvi {
@@ -49,6 +50,14 @@ public:
     // is no ROM) answering at card addresses [start, start + size) in place of the ROM.
     void add_ram(std::uint32_t start, std::uint32_t size);
     void add_registers(std::uint32_t start, std::uint32_t size);
+    // Battery RAM holding `content` at [start, start + content.size()), locked at power-up: locked
+    // it reads 0xFF and ignores writes. Byte writes of 0x68 to 0x0D0000, 0x00 to 0x0F0000 and
+    // 0x73 to 0x0F0000 three times unlock it; 0x68 to 0x0D0000, 0x00 to 0x0F0001 and 0x60 to
+    // 0x0C0001 lock it again. The values are those that reach the card.
+    void add_backup_ram(std::uint32_t start, std::vector<std::uint8_t> content);
+    bool backup_ram_locked() const { return backup_ram_locked_; }
+    // The battery RAM's bytes whatever the lock (empty when the card has none).
+    std::vector<std::uint8_t> backup_ram() const;
 
     const std::vector<std::uint8_t>& rom() const { return rom_; }
     std::size_t size() const { return rom_.size(); }
@@ -62,13 +71,18 @@ private:
         std::uint32_t start = 0;
         std::uint32_t size = 0;
         std::vector<std::uint8_t> ram; // empty for registers
+        bool lockable = false;         // battery RAM behind the unlock sequence
     };
     const Overlay* overlay_at(std::uint32_t address) const;
+    // Follows the unlock and lock sequences through the card's last writes.
+    void track_lock_sequence(std::uint32_t address, std::uint8_t value);
 
     std::vector<std::uint8_t> rom_;
     int bank_ = 0;
     bool bit_reversed_ = false;
     std::vector<Overlay> overlays_;
+    bool backup_ram_locked_ = true;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> recent_writes_; // writes at 0xC0000 and up
 };
 
 } // namespace zorvi

@@ -157,7 +157,10 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
         return;
     }
     case command_write_byte: {
-        card_.write(command.address, command.value);
+        std::uint8_t value = command.value;
+        if (config_.reversed_writes)
+            reverse_bits(&value, 1);
+        card_.write(command.address, value);
         const bool doubled = faults.double_write_answer && *faults.double_write_answer == writes_answered_;
         ++writes_answered_;
         auto answer = take_buffer_locked(doubled ? 2 : 1);
@@ -378,6 +381,14 @@ void ReaderModel::drop_outgoing_locked()
     for (Chunk& chunk : outgoing_)
         recycle_locked(std::move(chunk.bytes));
     outgoing_.clear();
+}
+
+void ReaderModel::change_card(HuCard card, SlotState slot)
+{
+    std::lock_guard lock(mutex_);
+    card_ = std::move(card);
+    card_.power_up();
+    config_.slot = slot;
 }
 
 bool ReaderModel::unplugged() const

@@ -53,6 +53,9 @@ struct ReaderConfig {
     std::array<std::uint8_t, 2> firmware = {0x01, 0x23};  // reply bytes 3 and 4: version 01.23
     std::array<std::uint8_t, 8> info_bytes = {};          // reply bytes 5 to 12
     bool link_timing = false;                             // every byte costs ten bit times at 1,000,000 baud
+    // The value of a byte write reaches the card with its bit order reversed, as a read byte
+    // reaches the host reversed.
+    bool reversed_writes = false;
     SlotState slot = SlotState::card;
     ReaderFaults faults;
     // Card addresses [start, start + size) whose bytes change from one read to the next, as
@@ -108,6 +111,10 @@ public:
     void purge();
 
     bool unplugged() const;
+    // A person takes the card out and puts another one in (or leaves the slot as `slot` says)
+    // while the reader stays plugged in. The new card starts from power-up, as an inserted one
+    // does. Call it between operations, as a person would: card() is not kept valid across it.
+    void change_card(HuCard card, SlotState slot = SlotState::card);
     std::vector<ReceivedCommand> received_commands() const;
     long blocks_answered() const;
     const HuCard& card() const { return card_; }

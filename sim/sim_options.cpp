@@ -58,7 +58,7 @@ bool fail(std::string* error, std::string message)
 
 bool is_sim_flag(std::string_view key)
 {
-    return key == "timing" || key == "silent" || key == "us";
+    return key == "timing" || key == "silent" || key == "us" || key == "reversed-writes" || key == "dead-battery";
 }
 
 std::optional<std::size_t> parse_card_size(std::string_view text)
@@ -87,7 +87,11 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
     if (is_sim_flag(key)) {
         if (value)
             return fail(error, "the sim option '" + name + "' takes no value");
-        (key == "timing" ? config.link_timing : key == "silent" ? faults.silent : options.us_card) = true;
+        (key == "timing"            ? config.link_timing
+         : key == "silent"          ? faults.silent
+         : key == "reversed-writes" ? config.reversed_writes
+         : key == "dead-battery"    ? options.tennokoe.dead_battery
+                                    : options.us_card) = true;
         return true;
     }
     if (!value)
@@ -95,7 +99,7 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
                 key == "short-block" || key == "stall-after" || key == "unplug-after" || key == "extra-byte" ||
                 key == "double-answer" || key == "flip" || key == "slot" || key == "ram" || key == "registers" ||
                 key == "flip-read" || key == "drop" || key == "stuck-bit" || key == "dead-bank" ||
-                key == "changing" || key == "flip-reply")
+                key == "changing" || key == "flip-reply" || key == "unformatted")
                    ? needs_value()
                    : fail(error, "unknown sim option '" + name + "'");
 
@@ -115,11 +119,13 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
             options.source = SimOptions::CardSource::populous;
         } else if (kind == "system3") {
             options.source = SimOptions::CardSource::system3;
+        } else if (kind == "tennokoe") {
+            options.source = SimOptions::CardSource::tennokoe;
         } else if (const auto size = parse_card_size(v)) {
             options.source = SimOptions::CardSource::synthetic;
             options.synthetic_size = *size;
         } else {
-            return bad_value("demo, bank, populous, system3 or a HuCard size (" + rom_size_words(", ") + ")");
+            return bad_value("demo, bank, populous, system3, tennokoe or a HuCard size (" + rom_size_words(", ") + ")");
         }
     } else if (key == "slot") {
         const std::string state = lower(v);
@@ -150,6 +156,11 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
         else
             options.regions.push_back(
                 {static_cast<std::uint32_t>(*start), static_cast<std::uint32_t>(*size), key == "ram"});
+    } else if (key == "unformatted") {
+        const auto bank = parse_count(v);
+        if (!bank || *bank < 1 || *bank > 4)
+            return bad_value("a bank number from 1 to 4");
+        options.tennokoe.unformatted_bank = static_cast<int>(*bank);
     } else if (key == "firmware") {
         if (!parse_hex_bytes(v, config.firmware.data(), config.firmware.size()))
             return bad_value("four hex digits, like 0123 for version 01.23");
@@ -306,6 +317,9 @@ std::optional<HuCard> load_sim_card(const SimOptions& options, std::string* erro
         break;
     case SimOptions::CardSource::system3:
         card = make_system_card_3(options.us_card);
+        break;
+    case SimOptions::CardSource::tennokoe:
+        card = make_tennokoe_bank_card(options.tennokoe);
         break;
     }
     if (!card)

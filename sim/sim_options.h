@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/demo_cards.h"
 #include "sim/hucard.h"
 #include "sim/reader_model.h"
 
@@ -22,6 +23,11 @@ class Clock;
 //   card=populous        a synthetic 512 KB card with Populous's RAM at 0x80000-0x87FFF
 //   card=system3         a synthetic 256 KB Super System Card 3.0 with registers at 0x80000 and RAM
 //                        at 0xD0000 (the US card's signature when "us" is given too)
+//   card=tennokoe        a synthetic Tennokoe Bank: 128 KB of ROM and 8 KB of locked battery RAM
+//                        at 0x80000 holding four banks of saves
+//   unformatted=N        the Tennokoe Bank's bank N (1-4) holds no backup-RAM image
+//   dead-battery         the Tennokoe Bank's RAM holds noise, no images
+//   reversed-writes      written values reach the card bit-reversed
 //   us                   a US TurboGrafx-16 card: its chip holds the image bit-reversed
 //   ram=ADDR:SIZE        RAM answers at ADDR (hex) for SIZE (e.g. 80000:32K) in place of the ROM
 //   registers=ADDR:SIZE  registers answer there in place of the ROM
@@ -47,7 +53,7 @@ class Clock;
 //   dead-bank=N          the 8 KB bank N (0-127) of the card space reads 0xFF, on every read
 // Example: "sim:card=384K,timing" or "sim:/tmp/game.pce,firmware=0200,short-block=3:100".
 struct SimOptions {
-    enum class CardSource { demo, bank, synthetic, image, populous, system3 };
+    enum class CardSource { demo, bank, synthetic, image, populous, system3, tennokoe };
     struct Region {
         std::uint32_t start = 0;
         std::uint32_t size = 0;
@@ -57,6 +63,7 @@ struct SimOptions {
     std::size_t synthetic_size = 0;
     std::string image_path;
     bool us_card = false;
+    TennokoeOptions tennokoe;
     std::vector<Region> regions;
     ReaderConfig config;
 };
@@ -66,7 +73,7 @@ bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<s
                       std::string* error);
 // The whole text after "sim:".
 std::optional<SimOptions> parse_sim_options(std::string_view text, std::string* error = nullptr);
-// Options that take no value: timing, silent, us.
+// Options that take no value: timing, silent, us, reversed-writes, dead-battery.
 bool is_sim_flag(std::string_view key);
 // "384K", "384 KB", "393216" ... ; nothing when it names no HuCard size.
 std::optional<std::size_t> parse_card_size(std::string_view text);

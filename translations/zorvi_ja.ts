@@ -33,6 +33,167 @@
     </message>
 </context>
 <context>
+    <name>BramDialog</name>
+    <message>
+        <source>Backup RAM</source>
+        <translation>バックアップRAM</translation>
+    </message>
+    <message>
+        <source>The battery-backed RAM of a Tennokoe Bank card: four banks of 2 KB, each holding saves.</source>
+        <translation>天の声バンクのカードの電池で保たれるRAM：2 KBのバンクが4つあり、それぞれにセーブが入ります。</translation>
+    </message>
+    <message>
+        <source>Bank / save</source>
+        <translation>バンク / セーブ</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Checksum</source>
+        <translation>チェックサム</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Read again</source>
+        <translation>再読み込み</translation>
+    </message>
+    <message>
+        <source>Save bank…</source>
+        <translation>バンクを保存…</translation>
+    </message>
+    <message>
+        <source>Save all…</source>
+        <translation>すべて保存…</translation>
+    </message>
+    <message>
+        <source>Restore bank…</source>
+        <translation>バンクを復元…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Writing and reading back…</source>
+        <translation>書き込みと読み戻しの確認中…</translation>
+    </message>
+    <message>
+        <source>Reading the backup RAM…</source>
+        <translation>バックアップRAMを読み込み中…</translation>
+    </message>
+    <message>
+        <source>Bank %1: not formatted</source>
+        <translation>バンク %1：未フォーマット</translation>
+    </message>
+    <message>
+        <source>Bank %1: %2 saves, %3 bytes used, %4 bytes free</source>
+        <translation>バンク %1：セーブ %2 件、使用 %3 バイト、空き %4 バイト</translation>
+    </message>
+    <message>
+        <source>(damaged: %1)</source>
+        <translation>（破損：%1）</translation>
+    </message>
+    <message>
+        <source>good</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>fails</source>
+        <translation>不一致</translation>
+    </message>
+    <message>
+        <source>Save bank %1</source>
+        <translation>バンク %1 を保存</translation>
+    </message>
+    <message>
+        <source>Save all four banks</source>
+        <translation>4つのバンクをすべて保存</translation>
+    </message>
+    <message>
+        <source>Restore bank %1 from</source>
+        <translation>バンク %1 の復元に使うファイル</translation>
+    </message>
+    <message>
+        <source>%1 is no bank image: it has %2 bytes, a bank has 2048. Nothing was written.</source>
+        <translation>%1 はバンクのイメージではありません：%2 バイトですが、バンクは 2048 バイトです。何も書き込んでいません。</translation>
+    </message>
+    <message>
+        <source>Not a sound backup-RAM image</source>
+        <translation>正常なバックアップRAMイメージではありません</translation>
+    </message>
+    <message>
+        <source>%1 is not a sound backup-RAM image:
+%2
+
+Write it into bank %3 anyway?</source>
+        <translation>%1 は正常なバックアップRAMイメージではありません：
+%2
+
+それでもバンク %3 に書き込みますか？</translation>
+    </message>
+    <message>
+        <source>no backup-RAM image (not formatted)</source>
+        <translation>バックアップRAMイメージなし（未フォーマット）</translation>
+    </message>
+    <message>
+        <source>no saves</source>
+        <translation>セーブなし</translation>
+    </message>
+    <message>
+        <source>Restore bank %1</source>
+        <translation>バンク %1 を復元</translation>
+    </message>
+    <message>
+        <source>Bank %1 will be overwritten with %2.
+
+What bank %1 holds now will be lost from the card: %3.
+
+The whole backup RAM is first copied into a backup file.</source>
+        <translation>バンク %1 を %2 で上書きします。
+
+バンク %1 に今ある次の内容はカードから消えます：%3。
+
+書き込みの前に、バックアップRAM全体をバックアップファイルにコピーします。</translation>
+    </message>
+    <message>
+        <source>Backing up the backup RAM, then writing bank %1…</source>
+        <translation>バックアップRAMをバックアップしてから、バンク %1 に書き込み中…</translation>
+    </message>
+    <message>
+        <source>Bank %1 saved to %2</source>
+        <translation>バンク %1 を %2 に保存しました</translation>
+    </message>
+    <message>
+        <source>All four banks saved to %1</source>
+        <translation>4つのバンクすべてを %1 に保存しました</translation>
+    </message>
+    <message>
+        <source>Bank %1 restored: %2 bytes differed, written and read back.</source>
+        <translation>バンク %1 を復元しました：異なっていた %2 バイトを書き込み、読み戻して確認しました。</translation>
+    </message>
+    <message>
+        <source>The card&apos;s backup RAM is locked again.</source>
+        <translation>カードのバックアップRAMは再びロックされました。</translation>
+    </message>
+    <message>
+        <source>Backup of the backup RAM as it was: %1</source>
+        <translation>書き込み前のバックアップRAMのバックアップ：%1</translation>
+    </message>
+    <message>
+        <source>Backup RAM images (*.bram *.sav);;All files (*)</source>
+        <translation>バックアップRAMイメージ (*.bram *.sav);;すべてのファイル (*)</translation>
+    </message>
+</context>
+<context>
     <name>Gui</name>
     <message>
         <source>Zorvi PC Engine Cartridge Dumper </source>
@@ -43,16 +204,8 @@
         <translation>キャンセル</translation>
     </message>
     <message>
-        <source>Cart Info</source>
-        <translation>カートリッジ情報</translation>
-    </message>
-    <message>
         <source>Read ROM</source>
         <translation>ROM 読み出し</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>バージョン情報</translation>
     </message>
     <message>
         <source>Zorvi PC Engine Cartridge Dumper version </source>
@@ -121,14 +274,190 @@ Do you want to replace it?</source>
         <translation>ダンプは不完全です。読み出せた分は %1 にあります</translation>
     </message>
     <message>
-        <source>%p%  %1 KiB/s  %2:%3 left</source>
-        <translation>%p%  %1 KiB/s  残り %2:%3</translation>
-    </message>
-    <message>
         <source>A dump is running. Stop it and close the window?
 What was read so far is kept in a .part file.</source>
         <translation>吸い出しの途中です。中止してウィンドウを閉じますか?
 それまでに読み出した分は .part ファイルに残ります。</translation>
+    </message>
+    <message>
+        <source>TurboGrafx-16 (US)</source>
+        <translation>TurboGrafx-16 (北米版)</translation>
+    </message>
+    <message>
+        <source>PC Engine</source>
+        <translation>PC エンジン</translation>
+    </message>
+    <message>
+        <source>&amp;Cart Info</source>
+        <translation>カートリッジ情報(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Read ROM</source>
+        <translation>ROM 読み出し(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Backup RAM…</source>
+        <translation>バックアップRAM…</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>バージョン情報(&amp;A)</translation>
+    </message>
+    <message>
+        <source>dump %1.pce</source>
+        <translation>ダンプ %1.pce</translation>
+    </message>
+    <message>
+        <source>Looking at the card...</source>
+        <translation>カードを調べています...</translation>
+    </message>
+    <message>
+        <source>Already there, identical: %1</source>
+        <translation>同じ内容のファイルが既にあります: %1</translation>
+    </message>
+    <message>
+        <source>%1 holds another file; it was left as it is, and the new dump is %2</source>
+        <translation>%1 には別のファイルがあるためそのまま残し、新しいダンプは %2 に保存しました</translation>
+    </message>
+    <message>
+        <source>Done: %p%</source>
+        <translation>完了: %p%</translation>
+    </message>
+    <message>
+        <source>Stopped at %p%</source>
+        <translation>%p% で停止</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>Already there, identical: nothing new was written.</source>
+        <translation>同じ内容のファイルが既にあります。新しくは何も書き込んでいません。</translation>
+    </message>
+    <message>
+        <source>%1 holds another file and was left as it is.</source>
+        <translation>%1 には別のファイルがあるため、そのまま残しました。</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>照合済み</translation>
+    </message>
+    <message>
+        <source>The dump is the game&apos;s known image, byte for byte.</source>
+        <translation>ダンプはこのゲームの既知のイメージと 1 バイトも違わず一致しています。</translation>
+    </message>
+    <message>
+        <source>Differs from the game list</source>
+        <translation>ゲームリストと不一致</translation>
+    </message>
+    <message>
+        <source>Same size and CRC-32 as the listed image, but another %1. Clean the card&apos;s contacts and read again; if it stays, this may be a revision the lists don&apos;t hold.</source>
+        <translation>リストのイメージとサイズも CRC-32 も同じですが、%1 が異なります。カードの端子を清掃してもう一度読み込んでください。それでも変わらなければ、リストにない版かもしれません。</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>不明</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; both readings agreed; the report has the checksums.</source>
+        <translation>ゲームリストにありません。2 回の読み出しは一致しました。チェックサムはレポートにあります。</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; the report has the checksums.</source>
+        <translation>ゲームリストにありません。チェックサムはレポートにあります。</translation>
+    </message>
+    <message>
+        <source>Canceled</source>
+        <translation>キャンセルしました</translation>
+    </message>
+    <message>
+        <source>What was read is in %1</source>
+        <translation>読み出せた分は %1 にあります</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失敗しました</translation>
+    </message>
+    <message>
+        <source>Card unstable</source>
+        <translation>カードが不安定です</translation>
+    </message>
+    <message>
+        <source>No card</source>
+        <translation>カードがありません</translation>
+    </message>
+    <message>
+        <source>size not told</source>
+        <translation>サイズ不明</translation>
+    </message>
+    <message>
+        <source>%1, %2 card</source>
+        <translation>%1、%2 のカード</translation>
+    </message>
+    <message>
+        <source>A card the title table does not know</source>
+        <translation>タイトル表にないカード</translation>
+    </message>
+    <message>
+        <source>Read ROM dumps this card.</source>
+        <translation>「ROM 読み出し」でこのカードを吸い出します。</translation>
+    </message>
+    <message>
+        <source>Reading %1 of %2: %p%</source>
+        <translation>読み出し %1/%2: %p%</translation>
+    </message>
+    <message>
+        <source>Reading: %p%</source>
+        <translation>読み出し中: %p%</translation>
+    </message>
+    <message>
+        <source>  %1 KiB/s  %2:%3 left</source>
+        <translation>  %1 KiB/s  残り %2:%3</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>置き換える</translation>
+    </message>
+    <message>
+        <source>Keep the File</source>
+        <translation>ファイルを残す</translation>
+    </message>
+    <message>
+        <source>Dump Running</source>
+        <translation>吸い出し中</translation>
+    </message>
+    <message>
+        <source>Stop and Close</source>
+        <translation>中止して閉じる</translation>
+    </message>
+    <message>
+        <source>Keep Dumping</source>
+        <translation>吸い出しを続ける</translation>
+    </message>
+    <message>
+        <source>%1%2 card</source>
+        <translation>%1%2 のカード</translation>
+    </message>
+    <message>
+        <source>as a %1 card</source>
+        <translation>%1 のカードとして</translation>
+    </message>
+    <message>
+        <source>The card reads as a %1. Dump %2 as chosen?</source>
+        <translation>カードは %1 と読めます。選択どおり %2 で吸い出しますか?</translation>
+    </message>
+    <message>
+        <source>Nothing has been read yet.</source>
+        <translation>まだ何も読み出していません。</translation>
+    </message>
+    <message>
+        <source>Dump as the Card Reads</source>
+        <translation>カードのとおりに吸い出す</translation>
+    </message>
+    <message>
+        <source>Dump as Chosen</source>
+        <translation>選択どおりに吸い出す</translation>
     </message>
 </context>
 <context>
@@ -152,6 +481,10 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>TG16</source>
         <translation>TG16</translation>
+    </message>
+    <message>
+        <source>AUTO DETECT</source>
+        <translation>自動判別</translation>
     </message>
 </context>
 <context>
@@ -381,18 +714,6 @@ What was read so far is kept in a .part file.</source>
         <translation>FTDI デバイスを検索できませんでした (libftdi: %1)</translation>
     </message>
     <message>
-        <source>The reader&apos;s data kept arriving out of order: check the cable and the reader, then try again.</source>
-        <translation>リーダーからのデータが何度も乱れて届きました。ケーブルとリーダーを確認してから、もう一度試してください。</translation>
-    </message>
-    <message>
-        <source>The reader kept sending when it should have stopped: unplug it and plug it in again.</source>
-        <translation>リーダーが止まるべきところで送信を続けました。いったん抜いて挿し直してください。</translation>
-    </message>
-    <message>
-        <source>The reader stopped answering: check that it is plugged in, then try again.</source>
-        <translation>リーダーが応答しなくなりました。接続を確認してから、もう一度試してください。</translation>
-    </message>
-    <message>
         <source>%1 is busy: another program has it open.</source>
         <translation>%1 は使用中です。別のプログラムが開いています。</translation>
     </message>
@@ -503,6 +824,206 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>The reader was unplugged: plug it in again and start the dump again.</source>
         <translation>リーダーが取り外されました。挿し直してから、もう一度吸い出しを始めてください。</translation>
+    </message>
+    <message>
+        <source>The data from the reader kept arriving garbled: check the cable (another USB port, no hub) and read again.</source>
+        <translation>リーダーからのデータが乱れたまま届き続けました。ケーブルを確認し (別の USB ポートに、ハブを介さずに)、もう一度読み出してください。</translation>
+    </message>
+    <message>
+        <source>The reader was unplugged or kept sending: check its cable, unplug it and plug it in again, then read again.</source>
+        <translation>リーダーが抜かれたか、送信をやめませんでした。ケーブルを確認し、リーダーを抜いて挿し直してから、もう一度読み出してください。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering: check that it is still plugged in, unplug it and plug it in again, then read again.</source>
+        <translation>リーダーが応答しなくなりました。接続されたままか確認し、抜いて挿し直してから、もう一度読み出してください。</translation>
+    </message>
+    <message>
+        <source>The reader kept sending: check its cable, unplug it and plug it in again, then read again.</source>
+        <translation>リーダーが送信をやめませんでした。ケーブルを確認し、リーダーを抜いて挿し直してから、もう一度読み出してください。</translation>
+    </message>
+    <message>
+        <source>&gt;Bad file size.</source>
+        <translation>&gt;ファイルサイズが正しくありません。</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1%2</translation>
+    </message>
+    <message>
+        <source>This happened while looking at the card.</source>
+        <translation>カードを調べている最中に起きました。</translation>
+    </message>
+    <message>
+        <source>This happened while unlocking the backup RAM.</source>
+        <translation>バックアップ RAM のロックを解除している最中に起きました。</translation>
+    </message>
+    <message>
+        <source>This happened while looking at the backup RAM.</source>
+        <translation>バックアップ RAM を調べている最中に起きました。</translation>
+    </message>
+    <message>
+        <source>This happened while locking the backup RAM.</source>
+        <translation>バックアップ RAM をロックしている最中に起きました。</translation>
+    </message>
+    <message>
+        <source>This happened while reading the backup RAM.</source>
+        <translation>バックアップ RAM を読み出している最中に起きました。</translation>
+    </message>
+    <message>
+        <source>This happened while writing the backup RAM.</source>
+        <translation>バックアップ RAM に書き込んでいる最中に起きました。</translation>
+    </message>
+    <message>
+        <source>This happened while reading back what was written.</source>
+        <translation>書き込んだ内容を読み返している最中に起きました。</translation>
+    </message>
+    <message>
+        <source>This happened after writing.</source>
+        <translation>書き込みの後に起きました。</translation>
+    </message>
+    <message>
+        <source>The image was not written: %1 (to write it anyway, use --force).</source>
+        <translation>イメージは書き込まれませんでした: %1 (それでも書き込むには --force を使ってください)。</translation>
+    </message>
+    <message>
+        <source>The image has %1 bytes; all four banks take %2.</source>
+        <translation>イメージは %1 バイトです。4 つのバンクすべてには %2 バイトが必要です。</translation>
+    </message>
+    <message>
+        <source>The image has %1 bytes; a bank takes %2.</source>
+        <translation>イメージは %1 バイトです。1 つのバンクには %2 バイトが必要です。</translation>
+    </message>
+    <message>
+        <source>The reader did not answer its device query.</source>
+        <translation>リーダーがデバイス情報の問い合わせに応答しませんでした。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering.</source>
+        <translation>リーダーが応答しなくなりました。</translation>
+    </message>
+    <message>
+        <source>The reader kept sending when it should have stopped.</source>
+        <translation>リーダーが止まるべきときに送信を続けました。</translation>
+    </message>
+    <message>
+        <source>This card is not a Tennokoe Bank: where its backup RAM would be (0x80000), it shows data without being unlocked (the ROM of a game card, or RAM of another kind). Nothing was written there.</source>
+        <translation>このカードは天の声バンクではありません。バックアップ RAM があるはずの場所 (0x80000) に、ロック解除前からデータが見えます (ゲームカードの ROM か、別の種類の RAM)。そこには何も書き込んでいません。</translation>
+    </message>
+    <message>
+        <source>This card is not a Tennokoe Bank, or its backup RAM is blank: the area at 0x80000 reads 0xFF and did not open with the unlock sequence, sent either way. Check that the card sits well in the reader.</source>
+        <translation>このカードは天の声バンクではないか、バックアップ RAM が空です。0x80000 の領域は 0xFF と読め、ロック解除の手順をどちらの向きで送っても開きませんでした。カードがリーダーにしっかり挿さっているか確認してください。</translation>
+    </message>
+    <message>
+        <source>Another copy into %1 is running.</source>
+        <translation>%1 への別のコピーが実行中です。</translation>
+    </message>
+    <message>
+        <source>The file could not be created: %1</source>
+        <translation>ファイルを作成できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>The file could not be put in place: %1</source>
+        <translation>ファイルを所定の場所に置けませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Cannot create the backup folder %1: %2. Nothing was written to the card.</source>
+        <translation>バックアップ用フォルダー %1 を作成できません: %2。カードには何も書き込んでいません。</translation>
+    </message>
+    <message>
+        <source>Cannot write the backup %1: %2. Nothing was written to the card.</source>
+        <translation>バックアップ %1 を書き込めません: %2。カードには何も書き込んでいません。</translation>
+    </message>
+    <message>
+        <source>Cannot find a free name for the backup in %1. Nothing was written to the card.</source>
+        <translation>%1 にバックアップ用の空いている名前が見つかりません。カードには何も書き込んでいません。</translation>
+    </message>
+    <message>
+        <source>The backup RAM as it was before is in %1 (put it back with: zorvi-dump bram write %1).</source>
+        <translation>書き込み前のバックアップ RAM は %1 にあります (元に戻すには: zorvi-dump bram write %1)。</translation>
+    </message>
+    <message>
+        <source>The write was cancelled before it was complete.</source>
+        <translation>書き込みは完了する前に取り消されました。</translation>
+    </message>
+    <message>
+        <source>The byte at %1 did not take after %2 writes.</source>
+        <translation>%1 のバイトは %2 回書き込んでも反映されませんでした。</translation>
+    </message>
+    <message>
+        <source>What was written did not read back as the image.</source>
+        <translation>書き込んだ内容を読み返すと、イメージと一致しませんでした。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering, so the card could not be locked again; it locks itself when it loses power: take it out of the reader.</source>
+        <translation>リーダーが応答しなくなったため、カードを再びロックできませんでした。カードは電源が切れると自動でロックされます。リーダーから抜いてください。</translation>
+    </message>
+    <message>
+        <source>The lock sequence was sent, but the reader did not answer the read that checks it; take the card out of the reader to be sure it is locked.</source>
+        <translation>ロックの手順は送りましたが、それを確かめる読み出しにリーダーが応答しませんでした。確実にロックするため、カードをリーダーから抜いてください。</translation>
+    </message>
+    <message>
+        <source>The card did not lock again: its backup RAM still shows. It locks itself when it loses power: take it out of the reader.</source>
+        <translation>カードが再びロックされませんでした。バックアップ RAM がまだ見えています。カードは電源が切れると自動でロックされます。リーダーから抜いてください。</translation>
+    </message>
+    <message>
+        <source>The card does not read as chosen; nothing was read.</source>
+        <translation>カードは選んだ設定どおりに読めません。何も読み出していません。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering, or was unplugged.</source>
+        <translation>リーダーが応答しなくなったか、取り外されました。</translation>
+    </message>
+    <message>
+        <source>The command could not be sent: the reader was unplugged, or its cable is loose.</source>
+        <translation>コマンドを送れませんでした。リーダーが取り外されたか、ケーブルが緩んでいます。</translation>
+    </message>
+    <message>
+        <source>The reader could not be opened.</source>
+        <translation>リーダーを開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Plug the reader in (and check that you may use it: the udev rule or the dialout group), then try again.</source>
+        <translation>リーダーを接続し（使用権限も確認してください：udev ルールまたは dialout グループ）、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Check the reader&apos;s cable, unplug the reader and plug it in again, then try again.</source>
+        <translation>リーダーのケーブルを確認し、リーダーを抜き差ししてから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Insert a card, pushed fully into the slot, and try again.</source>
+        <translation>カードをスロットの奥までしっかり差し込み、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Clean the card&apos;s contacts and read again.</source>
+        <translation>カードの端子を清掃して、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Free some space on the disk or choose another folder, then read again.</source>
+        <translation>ディスクの空き容量を増やすか別のフォルダを選んでから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Set ROM SIZE and SYS TYPE back to automatic, or confirm the choice, and read again.</source>
+        <translation>ROM SIZE と SYS TYPE を自動に戻すか、選択を確認してから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Nothing was finished; read again when you are ready.</source>
+        <translation>何も完了していません。準備ができたらもう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Read again; if it fails the same way, unplug the reader and plug it in again.</source>
+        <translation>もう一度読み込んでください。同じように失敗する場合は、リーダーを抜き差ししてください。</translation>
+    </message>
+    <message>
+        <source>The reader did not answer.</source>
+        <translation>リーダーが応答しませんでした。</translation>
+    </message>
+    <message>
+        <source>The card could not be locked again (the reader&apos;s answers came garbled); it locks itself when it loses power: take it out of the reader.</source>
+        <translation>カードを再びロックできませんでした (リーダーの応答が乱れていました)。カードは電源が切れると自動でロックされます。リーダーから抜いてください。</translation>
     </message>
 </context>
 </TS>

@@ -33,6 +33,167 @@
     </message>
 </context>
 <context>
+    <name>BramDialog</name>
+    <message>
+        <source>Backup RAM</source>
+        <translation>备份 RAM</translation>
+    </message>
+    <message>
+        <source>The battery-backed RAM of a Tennokoe Bank card: four banks of 2 KB, each holding saves.</source>
+        <translation>Tennokoe Bank（天之声）卡带中由电池保持的 RAM：4 个 2 KB 的存储区，每个存储区保存存档。</translation>
+    </message>
+    <message>
+        <source>Bank / save</source>
+        <translation>存储区 / 存档</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Checksum</source>
+        <translation>校验和</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Read again</source>
+        <translation>重新读取</translation>
+    </message>
+    <message>
+        <source>Save bank…</source>
+        <translation>保存存储区…</translation>
+    </message>
+    <message>
+        <source>Save all…</source>
+        <translation>全部保存…</translation>
+    </message>
+    <message>
+        <source>Restore bank…</source>
+        <translation>恢复存储区…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Writing and reading back…</source>
+        <translation>正在写入并回读…</translation>
+    </message>
+    <message>
+        <source>Reading the backup RAM…</source>
+        <translation>正在读取备份 RAM…</translation>
+    </message>
+    <message>
+        <source>Bank %1: not formatted</source>
+        <translation>存储区 %1：未格式化</translation>
+    </message>
+    <message>
+        <source>Bank %1: %2 saves, %3 bytes used, %4 bytes free</source>
+        <translation>存储区 %1：%2 个存档，已用 %3 字节，可用 %4 字节</translation>
+    </message>
+    <message>
+        <source>(damaged: %1)</source>
+        <translation>（已损坏：%1）</translation>
+    </message>
+    <message>
+        <source>good</source>
+        <translation>正确</translation>
+    </message>
+    <message>
+        <source>fails</source>
+        <translation>不符</translation>
+    </message>
+    <message>
+        <source>Save bank %1</source>
+        <translation>保存存储区 %1</translation>
+    </message>
+    <message>
+        <source>Save all four banks</source>
+        <translation>保存全部 4 个存储区</translation>
+    </message>
+    <message>
+        <source>Restore bank %1 from</source>
+        <translation>用于恢复存储区 %1 的文件</translation>
+    </message>
+    <message>
+        <source>%1 is no bank image: it has %2 bytes, a bank has 2048. Nothing was written.</source>
+        <translation>%1 不是存储区镜像：它有 %2 字节，而一个存储区为 2048 字节。未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>Not a sound backup-RAM image</source>
+        <translation>不是完好的备份 RAM 镜像</translation>
+    </message>
+    <message>
+        <source>%1 is not a sound backup-RAM image:
+%2
+
+Write it into bank %3 anyway?</source>
+        <translation>%1 不是完好的备份 RAM 镜像：
+%2
+
+仍要写入存储区 %3 吗？</translation>
+    </message>
+    <message>
+        <source>no backup-RAM image (not formatted)</source>
+        <translation>没有备份 RAM 镜像（未格式化）</translation>
+    </message>
+    <message>
+        <source>no saves</source>
+        <translation>没有存档</translation>
+    </message>
+    <message>
+        <source>Restore bank %1</source>
+        <translation>恢复存储区 %1</translation>
+    </message>
+    <message>
+        <source>Bank %1 will be overwritten with %2.
+
+What bank %1 holds now will be lost from the card: %3.
+
+The whole backup RAM is first copied into a backup file.</source>
+        <translation>存储区 %1 将被 %2 覆盖。
+
+存储区 %1 现有的以下内容将从卡带中丢失：%3。
+
+写入前会先把整个备份 RAM 复制到一个备份文件中。</translation>
+    </message>
+    <message>
+        <source>Backing up the backup RAM, then writing bank %1…</source>
+        <translation>正在备份整个备份 RAM，然后写入存储区 %1…</translation>
+    </message>
+    <message>
+        <source>Bank %1 saved to %2</source>
+        <translation>存储区 %1 已保存到 %2</translation>
+    </message>
+    <message>
+        <source>All four banks saved to %1</source>
+        <translation>全部 4 个存储区已保存到 %1</translation>
+    </message>
+    <message>
+        <source>Bank %1 restored: %2 bytes differed, written and read back.</source>
+        <translation>存储区 %1 已恢复：%2 个不同的字节已写入并回读确认。</translation>
+    </message>
+    <message>
+        <source>The card&apos;s backup RAM is locked again.</source>
+        <translation>卡带的备份 RAM 已重新锁定。</translation>
+    </message>
+    <message>
+        <source>Backup of the backup RAM as it was: %1</source>
+        <translation>写入前备份 RAM 的备份：%1</translation>
+    </message>
+    <message>
+        <source>Backup RAM images (*.bram *.sav);;All files (*)</source>
+        <translation>备份 RAM 镜像 (*.bram *.sav);;所有文件 (*)</translation>
+    </message>
+</context>
+<context>
     <name>Gui</name>
     <message>
         <source>Zorvi PC Engine Cartridge Dumper </source>
@@ -43,16 +204,8 @@
         <translation>取消</translation>
     </message>
     <message>
-        <source>Cart Info</source>
-        <translation>卡带信息</translation>
-    </message>
-    <message>
         <source>Read ROM</source>
         <translation>读取 ROM</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>关于</translation>
     </message>
     <message>
         <source>Zorvi PC Engine Cartridge Dumper version </source>
@@ -121,14 +274,190 @@ Do you want to replace it?</source>
         <translation>转储不完整；已读取的部分保存在 %1</translation>
     </message>
     <message>
-        <source>%p%  %1 KiB/s  %2:%3 left</source>
-        <translation>%p%  %1 KiB/s  剩余 %2:%3</translation>
-    </message>
-    <message>
         <source>A dump is running. Stop it and close the window?
 What was read so far is kept in a .part file.</source>
         <translation>正在转储。要停止并关闭窗口吗？
 已读取的部分会保留在 .part 文件中。</translation>
+    </message>
+    <message>
+        <source>TurboGrafx-16 (US)</source>
+        <translation>TurboGrafx-16（美版）</translation>
+    </message>
+    <message>
+        <source>PC Engine</source>
+        <translation>PC Engine</translation>
+    </message>
+    <message>
+        <source>&amp;Cart Info</source>
+        <translation>卡带信息(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Read ROM</source>
+        <translation>读取 ROM(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Backup RAM…</source>
+        <translation>备份 RAM…</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>关于(&amp;A)</translation>
+    </message>
+    <message>
+        <source>dump %1.pce</source>
+        <translation>转储 %1.pce</translation>
+    </message>
+    <message>
+        <source>Looking at the card...</source>
+        <translation>正在检查卡带...</translation>
+    </message>
+    <message>
+        <source>Already there, identical: %1</source>
+        <translation>已存在内容相同的文件：%1</translation>
+    </message>
+    <message>
+        <source>%1 holds another file; it was left as it is, and the new dump is %2</source>
+        <translation>%1 已有另一个文件，保持原样；新的转储保存为 %2</translation>
+    </message>
+    <message>
+        <source>Done: %p%</source>
+        <translation>完成：%p%</translation>
+    </message>
+    <message>
+        <source>Stopped at %p%</source>
+        <translation>停止于 %p%</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>Already there, identical: nothing new was written.</source>
+        <translation>已存在内容相同的文件：没有写入任何新内容。</translation>
+    </message>
+    <message>
+        <source>%1 holds another file and was left as it is.</source>
+        <translation>%1 已有另一个文件，保持原样。</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>核对通过</translation>
+    </message>
+    <message>
+        <source>The dump is the game&apos;s known image, byte for byte.</source>
+        <translation>转储与该游戏的已知镜像逐字节一致。</translation>
+    </message>
+    <message>
+        <source>Differs from the game list</source>
+        <translation>与游戏列表不符</translation>
+    </message>
+    <message>
+        <source>Same size and CRC-32 as the listed image, but another %1. Clean the card&apos;s contacts and read again; if it stays, this may be a revision the lists don&apos;t hold.</source>
+        <translation>大小和 CRC-32 与列表中的镜像相同，但 %1 不同。请清洁卡带触点后重新读取；如果仍然如此，这可能是列表未收录的版本。</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; both readings agreed; the report has the checksums.</source>
+        <translation>不在游戏列表中；两次读取结果一致；校验和见报告。</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; the report has the checksums.</source>
+        <translation>不在游戏列表中；校验和见报告。</translation>
+    </message>
+    <message>
+        <source>Canceled</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>What was read is in %1</source>
+        <translation>已读取的部分保存在 %1</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Card unstable</source>
+        <translation>卡带不稳定</translation>
+    </message>
+    <message>
+        <source>No card</source>
+        <translation>没有卡带</translation>
+    </message>
+    <message>
+        <source>size not told</source>
+        <translation>大小未知</translation>
+    </message>
+    <message>
+        <source>%1, %2 card</source>
+        <translation>%1，%2 卡带</translation>
+    </message>
+    <message>
+        <source>A card the title table does not know</source>
+        <translation>标题表中没有的卡带</translation>
+    </message>
+    <message>
+        <source>Read ROM dumps this card.</source>
+        <translation>“读取 ROM”将转储此卡带。</translation>
+    </message>
+    <message>
+        <source>Reading %1 of %2: %p%</source>
+        <translation>第 %1/%2 次读取：%p%</translation>
+    </message>
+    <message>
+        <source>Reading: %p%</source>
+        <translation>读取中：%p%</translation>
+    </message>
+    <message>
+        <source>  %1 KiB/s  %2:%3 left</source>
+        <translation>  %1 KiB/s  剩余 %2:%3</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>Keep the File</source>
+        <translation>保留文件</translation>
+    </message>
+    <message>
+        <source>Dump Running</source>
+        <translation>正在转储</translation>
+    </message>
+    <message>
+        <source>Stop and Close</source>
+        <translation>停止并关闭</translation>
+    </message>
+    <message>
+        <source>Keep Dumping</source>
+        <translation>继续转储</translation>
+    </message>
+    <message>
+        <source>%1%2 card</source>
+        <translation>%1%2 卡带</translation>
+    </message>
+    <message>
+        <source>as a %1 card</source>
+        <translation>作为 %1 卡带</translation>
+    </message>
+    <message>
+        <source>The card reads as a %1. Dump %2 as chosen?</source>
+        <translation>卡带读出为 %1。要按所选转储 %2 吗？</translation>
+    </message>
+    <message>
+        <source>Nothing has been read yet.</source>
+        <translation>尚未读取任何内容。</translation>
+    </message>
+    <message>
+        <source>Dump as the Card Reads</source>
+        <translation>按卡带转储</translation>
+    </message>
+    <message>
+        <source>Dump as Chosen</source>
+        <translation>按所选转储</translation>
     </message>
 </context>
 <context>
@@ -152,6 +481,10 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>TG16</source>
         <translation>TG16</translation>
+    </message>
+    <message>
+        <source>AUTO DETECT</source>
+        <translation>自动检测</translation>
     </message>
 </context>
 <context>
@@ -381,18 +714,6 @@ What was read so far is kept in a .part file.</source>
         <translation>无法查找 FTDI 设备 (libftdi: %1)</translation>
     </message>
     <message>
-        <source>The reader&apos;s data kept arriving out of order: check the cable and the reader, then try again.</source>
-        <translation>读卡器的数据一再错乱：请检查数据线和读卡器，然后重试。</translation>
-    </message>
-    <message>
-        <source>The reader kept sending when it should have stopped: unplug it and plug it in again.</source>
-        <translation>读卡器在应当停止时仍在发送数据：请拔下后重新插入。</translation>
-    </message>
-    <message>
-        <source>The reader stopped answering: check that it is plugged in, then try again.</source>
-        <translation>读卡器停止了响应：请检查它是否已连接，然后重试。</translation>
-    </message>
-    <message>
         <source>%1 is busy: another program has it open.</source>
         <translation>%1 正忙：另一个程序已打开它。</translation>
     </message>
@@ -503,6 +824,206 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>The reader was unplugged: plug it in again and start the dump again.</source>
         <translation>读卡器已被拔出：请重新插入，然后重新开始转储。</translation>
+    </message>
+    <message>
+        <source>The data from the reader kept arriving garbled: check the cable (another USB port, no hub) and read again.</source>
+        <translation>读卡器传来的数据一直是乱的：请检查数据线（换一个 USB 口，不要经过集线器），然后重新读取。</translation>
+    </message>
+    <message>
+        <source>The reader was unplugged or kept sending: check its cable, unplug it and plug it in again, then read again.</source>
+        <translation>读卡器被拔出，或一直在发送数据：请检查数据线，拔下读卡器再插上，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering: check that it is still plugged in, unplug it and plug it in again, then read again.</source>
+        <translation>读卡器停止了响应：请检查它是否仍然连接着，拔下再插上，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>The reader kept sending: check its cable, unplug it and plug it in again, then read again.</source>
+        <translation>读卡器一直在发送数据：请检查数据线，拔下读卡器再插上，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>&gt;Bad file size.</source>
+        <translation>&gt;文件大小错误。</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1%2</translation>
+    </message>
+    <message>
+        <source>This happened while looking at the card.</source>
+        <translation>发生在检查卡带时。</translation>
+    </message>
+    <message>
+        <source>This happened while unlocking the backup RAM.</source>
+        <translation>发生在解锁备份 RAM 时。</translation>
+    </message>
+    <message>
+        <source>This happened while looking at the backup RAM.</source>
+        <translation>发生在检查备份 RAM 时。</translation>
+    </message>
+    <message>
+        <source>This happened while locking the backup RAM.</source>
+        <translation>发生在锁定备份 RAM 时。</translation>
+    </message>
+    <message>
+        <source>This happened while reading the backup RAM.</source>
+        <translation>发生在读取备份 RAM 时。</translation>
+    </message>
+    <message>
+        <source>This happened while writing the backup RAM.</source>
+        <translation>发生在写入备份 RAM 时。</translation>
+    </message>
+    <message>
+        <source>This happened while reading back what was written.</source>
+        <translation>发生在回读已写入的内容时。</translation>
+    </message>
+    <message>
+        <source>This happened after writing.</source>
+        <translation>发生在写入之后。</translation>
+    </message>
+    <message>
+        <source>The image was not written: %1 (to write it anyway, use --force).</source>
+        <translation>镜像未写入：%1（如仍要写入，请使用 --force）。</translation>
+    </message>
+    <message>
+        <source>The image has %1 bytes; all four banks take %2.</source>
+        <translation>镜像有 %1 字节；全部四个存储区需要 %2 字节。</translation>
+    </message>
+    <message>
+        <source>The image has %1 bytes; a bank takes %2.</source>
+        <translation>镜像有 %1 字节；一个存储区需要 %2 字节。</translation>
+    </message>
+    <message>
+        <source>The reader did not answer its device query.</source>
+        <translation>读卡器没有回应设备信息查询。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering.</source>
+        <translation>读卡器停止了响应。</translation>
+    </message>
+    <message>
+        <source>The reader kept sending when it should have stopped.</source>
+        <translation>读卡器在应当停止时仍在发送数据。</translation>
+    </message>
+    <message>
+        <source>This card is not a Tennokoe Bank: where its backup RAM would be (0x80000), it shows data without being unlocked (the ROM of a game card, or RAM of another kind). Nothing was written there.</source>
+        <translation>这张卡不是Tennokoe Bank（天之声）卡带：在其备份 RAM 应在的位置（0x80000），未解锁就能看到数据（游戏卡的 ROM，或其他类型的 RAM）。没有向那里写入任何内容。</translation>
+    </message>
+    <message>
+        <source>This card is not a Tennokoe Bank, or its backup RAM is blank: the area at 0x80000 reads 0xFF and did not open with the unlock sequence, sent either way. Check that the card sits well in the reader.</source>
+        <translation>这张卡不是Tennokoe Bank（天之声）卡带，或其备份 RAM 是空的：0x80000 处的区域读出 0xFF，且无论以哪种位序发送解锁序列都未打开。请检查卡带是否在读卡器中插好。</translation>
+    </message>
+    <message>
+        <source>Another copy into %1 is running.</source>
+        <translation>另一个向 %1 的复制正在进行。</translation>
+    </message>
+    <message>
+        <source>The file could not be created: %1</source>
+        <translation>无法创建文件：%1</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>The file could not be put in place: %1</source>
+        <translation>无法将文件放到位：%1</translation>
+    </message>
+    <message>
+        <source>Cannot create the backup folder %1: %2. Nothing was written to the card.</source>
+        <translation>无法创建备份文件夹 %1：%2。没有向卡带写入任何内容。</translation>
+    </message>
+    <message>
+        <source>Cannot write the backup %1: %2. Nothing was written to the card.</source>
+        <translation>无法写入备份 %1：%2。没有向卡带写入任何内容。</translation>
+    </message>
+    <message>
+        <source>Cannot find a free name for the backup in %1. Nothing was written to the card.</source>
+        <translation>在 %1 中找不到可用的备份文件名。没有向卡带写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The backup RAM as it was before is in %1 (put it back with: zorvi-dump bram write %1).</source>
+        <translation>写入前的备份 RAM 保存在 %1（恢复方法：zorvi-dump bram write %1）。</translation>
+    </message>
+    <message>
+        <source>The write was cancelled before it was complete.</source>
+        <translation>写入在完成之前被取消了。</translation>
+    </message>
+    <message>
+        <source>The byte at %1 did not take after %2 writes.</source>
+        <translation>%1 处的字节在写入 %2 次后仍未生效。</translation>
+    </message>
+    <message>
+        <source>What was written did not read back as the image.</source>
+        <translation>回读已写入的内容时与镜像不一致。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering, so the card could not be locked again; it locks itself when it loses power: take it out of the reader.</source>
+        <translation>读卡器停止了响应，因此无法重新锁定卡带；卡带断电后会自行锁定：请将它从读卡器中取出。</translation>
+    </message>
+    <message>
+        <source>The lock sequence was sent, but the reader did not answer the read that checks it; take the card out of the reader to be sure it is locked.</source>
+        <translation>已发送锁定序列，但读卡器没有回应用于确认的读取；为确保已锁定，请将卡带从读卡器中取出。</translation>
+    </message>
+    <message>
+        <source>The card did not lock again: its backup RAM still shows. It locks itself when it loses power: take it out of the reader.</source>
+        <translation>卡带没有重新锁定：其备份 RAM 仍然可见。卡带断电后会自行锁定：请将它从读卡器中取出。</translation>
+    </message>
+    <message>
+        <source>The card does not read as chosen; nothing was read.</source>
+        <translation>卡带读出的结果与所选设置不符；没有读取任何内容。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering, or was unplugged.</source>
+        <translation>读卡器停止响应，或已被拔出。</translation>
+    </message>
+    <message>
+        <source>The command could not be sent: the reader was unplugged, or its cable is loose.</source>
+        <translation>无法发送命令：读卡器已被拔出，或数据线松动。</translation>
+    </message>
+    <message>
+        <source>The reader could not be opened.</source>
+        <translation>无法打开读卡器。</translation>
+    </message>
+    <message>
+        <source>Plug the reader in (and check that you may use it: the udev rule or the dialout group), then try again.</source>
+        <translation>请连接读卡器（并确认您有使用权限：udev 规则或 dialout 组），然后重试。</translation>
+    </message>
+    <message>
+        <source>Check the reader&apos;s cable, unplug the reader and plug it in again, then try again.</source>
+        <translation>请检查读卡器的数据线，拔下读卡器后重新插上，然后重试。</translation>
+    </message>
+    <message>
+        <source>Insert a card, pushed fully into the slot, and try again.</source>
+        <translation>请将卡带完全插入卡槽，然后重试。</translation>
+    </message>
+    <message>
+        <source>Clean the card&apos;s contacts and read again.</source>
+        <translation>请清洁卡带的触点，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>Free some space on the disk or choose another folder, then read again.</source>
+        <translation>请释放磁盘空间或选择其他文件夹，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>Set ROM SIZE and SYS TYPE back to automatic, or confirm the choice, and read again.</source>
+        <translation>请将 ROM SIZE 和 SYS TYPE 改回自动，或确认所选项，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>Nothing was finished; read again when you are ready.</source>
+        <translation>没有完成任何操作；准备好后请重新读取。</translation>
+    </message>
+    <message>
+        <source>Read again; if it fails the same way, unplug the reader and plug it in again.</source>
+        <translation>请重新读取；如果仍以同样方式失败，请拔下读卡器后重新插上。</translation>
+    </message>
+    <message>
+        <source>The reader did not answer.</source>
+        <translation>读卡器没有回应。</translation>
+    </message>
+    <message>
+        <source>The card could not be locked again (the reader&apos;s answers came garbled); it locks itself when it loses power: take it out of the reader.</source>
+        <translation>无法重新锁定卡带（读卡器的回应是乱的）；卡带断电后会自行锁定：请将它从读卡器中取出。</translation>
     </message>
 </context>
 </TS>

@@ -164,7 +164,10 @@ TEST(ProgressMeter, ShowsBytesPercentSpeedAndTimeLeft)
 {
     // Half of 2560 KB in 14 s: 91.4 KiB/s, 14 s to go.
     EXPECT_EQ(ProgressMeter::format(1310720, 2621440, 14.0), "1310720 / 2621440 bytes   50%  91.4 KiB/s  0:14 left");
-    EXPECT_EQ(ProgressMeter::format(0, 32768, 0.0), "0 / 32768 bytes    0%  0.0 KiB/s  --:-- left");
+    EXPECT_EQ(ProgressMeter::format(0, 32768, 0.0), "0 / 32768 bytes    0%  --- KiB/s  --:-- left");
+    // The first block after a few microseconds would make a wild speed: none before a second.
+    EXPECT_EQ(ProgressMeter::format(1024, 262144, 0.0002), "1024 / 262144 bytes    0%  --- KiB/s  --:-- left");
+    EXPECT_EQ(ProgressMeter::format(102400, 262144, 1.0), "102400 / 262144 bytes   39%  100.0 KiB/s  0:02 left");
 }
 
 } // namespace

@@ -175,7 +175,7 @@ TEST_F(EndToEnd, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
         {"short block", {"--card", "256K", "--short-block", "3"}, {"--size", "256K"}},
         {"stray byte after a block", {"--card", "256K", "--extra-byte", "5"}, {"--size", "256K"}},
         {"stray byte, timed link", {"--card", "32K", "--extra-byte", "20", "--timing"}, {"--size", "32K"}},
-        {"doubled write answer", {"--card", "bank", "--double-answer", "300"}, {"--size", "512K"}},
+        {"doubled write answer", {"--card", "bank", "--double-answer", "300"}, {"--size", "512K", "--ignore-detection"}},
         // Flips from 0x800 up: detection's double reading of the first block would (rightly) call
         // the card unstable and dump nothing.
         {"bits flipped", {"--card", "256K", "--flip", "10:5:800"}, {"--size", "256K"}},
@@ -223,8 +223,8 @@ TEST_F(EndToEnd, AFailedForcedDumpLeavesTheOldFileAndAPartBesideIt)
     write_file(out_file, {'o', 'l', 'd'});
     const ProgramResult r = dump({"--device", device, "read", "--size", "256K", "--force", out_file});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.out.find(">Timeout!"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(out_file + ".part"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(">Timeout!"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(out_file + ".part"), std::string::npos) << r.err;
     EXPECT_EQ(read_file(out_file), (std::vector<unsigned char>{'o', 'l', 'd'}));
     ASSERT_TRUE(fs::exists(out_file + ".part"));
     EXPECT_LT(fs::file_size(out_file + ".part"), 262144u);
@@ -325,12 +325,23 @@ TEST_F(EndToEnd, AUserListNamesTheCardVerifiedAndAnUnlistedCardIsReadTwice)
     }
 }
 
-TEST_F(EndToEnd, ChosenSizeOrSystemAgainstTheCardIsDumpedWithAWarning)
+TEST_F(EndToEnd, ChosenSizeOrSystemAgainstTheCardIsRefusedOrDumpedWithAWarning)
 {
     const std::vector<unsigned char> rom = random_rom(0x40000, 4);
     write_file(path("card.bin"), rom);
     const std::string device = start_reader({path("card.bin")});
-    const ProgramResult r = dump({"--device", device, "read", "--size", "512K", "--system", "tg16", path("two.pce")});
+    const ProgramResult refused = dump({"--device", device, "read", "--size", "512K", "--system", "tg16", path("two.pce")});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find("the card reads as 256 KB PC Engine card, but 512 KB TurboGrafx-16 (US) card was asked "
+                               "for; nothing was read. Leave out --size and --system to dump the card as it reads, or "
+                               "add --ignore-detection to dump it as asked.\n"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(path("two.pce")));
+    EXPECT_FALSE(fs::exists(path("two.pce.part")));
+
+    const ProgramResult r = dump({"--device", device, "read", "--size", "512K", "--system", "tg16",
+                                  "--ignore-detection", path("two.pce")});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("Warning: the card reads as 256 KB, but 512 KB is dumped as chosen.\n"), std::string::npos)
         << r.out;
@@ -355,8 +366,8 @@ TEST_F(EndToEnd, NoCardIsAFailureThatLeavesNoFile)
         const std::string device = start_reader({"--card", "256K", "--slot", c.slot});
         const ProgramResult r = dump({"--device", device, "read", "--size", "auto", path("none.pce")});
         EXPECT_EQ(r.exit_code, 1);
-        EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find(">Operation failure."), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(">Operation failure."), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("Reading data"), std::string::npos) << r.out;
         EXPECT_FALSE(fs::exists(path("none.pce"))) << "no file is left behind";
         reader_.reset();
@@ -393,11 +404,12 @@ TEST_F(EndToEnd, AMissingPortFailsAtOnceWithAReason)
 
     for (const ProgramResult* r : {&info, &read}) {
         EXPECT_EQ(r->exit_code, 1);
-        // Why, then the result line, as the window prints them.
-        EXPECT_NE(r->out.find("No such port: " + path("no-such-port") + ". Is the reader plugged in?\n"
+        // Why, then the result line, as the window prints them; errors go to stderr.
+        EXPECT_NE(r->err.find("No such port: " + path("no-such-port") + ". Is the reader plugged in?\n"
                               ">Error opening device.\n"),
                   std::string::npos)
-            << r->out;
+            << r->err;
+        EXPECT_EQ(r->out.find(">Error opening device."), std::string::npos) << "errors go to stderr";
     }
     EXPECT_FALSE(fs::exists(out_file)) << "no reader, no file";
 }
@@ -409,7 +421,7 @@ TEST_F(EndToEnd, IdentifyNamesADumpFileAndCatchesAnOverdump)
     ASSERT_EQ(dump({"--device", device, "read", "--size", "512K", out_file}).exit_code, 0);
     // The demo card's header is the title table's 512 KB "1943 Kai"; read as 2560 KB it mirrors.
     const std::string overdump = path("overdump.pce");
-    ASSERT_EQ(dump({"--device", device, "read", "--size", "2560K", overdump}).exit_code, 0);
+    ASSERT_EQ(dump({"--device", device, "read", "--size", "2560K", "--ignore-detection", overdump}).exit_code, 0);
 
     const ProgramResult r = dump({"identify", out_file});
     EXPECT_EQ(r.exit_code, 0) << r.err;

@@ -385,17 +385,20 @@ TEST_F(DumpSessionTest, OneDumpPerTargetAndTheHashesAreTheFileOnDisk)
     EXPECT_FALSE(fs::exists(path("stale.pce.part")));
 
     // With --force, a file another program puts under the name while the dump runs is not the
-    // one the dump may replace: it stays, and so does the part.
+    // one the dump may replace: it stays, and the complete dump is kept beside it.
     test::SimReader third(card_of_size(0x8000));
     DumpRequest forced = request_for("appears.pce", 0);
     forced.replace_existing = true;
     outcome = run(third, forced, [&] { std::ofstream(path("appears.pce")) << "another program"; });
-    EXPECT_EQ(outcome.result.outcome, Outcome::file_open_error);
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_EQ(read_text(path("appears.pce")), "another program");
-    EXPECT_EQ(outcome.part_file, path("appears.pce.part"));
-    EXPECT_EQ(read_file(outcome.part_file), third.rom());
+    EXPECT_EQ(outcome.taken_name, path("appears.pce"));
+    EXPECT_EQ(outcome.file, path("appears (2).pce"));
+    EXPECT_EQ(read_file(outcome.file), third.rom());
+    EXPECT_EQ(outcome.hashes.sha256, on_disk_sha256(outcome.file));
+    EXPECT_FALSE(fs::exists(path("appears.pce.part")));
 
-    // Two dumps of one card into one folder: the one that ends last finds the name taken.
+    // Two dumps of one card into one folder: the one that ends last finds its own bytes there.
     QTemporaryDir folder;
     DumpRequest into = request_for("", 0);
     into.file.clear();
@@ -406,8 +409,11 @@ TEST_F(DumpSessionTest, OneDumpPerTargetAndTheHashesAreTheFileOnDisk)
     outcome = run(one, into, [&] { inner = run(other, into, {}); });
     ASSERT_TRUE(inner.complete()) << inner.result;
     EXPECT_EQ(inner.hashes.sha256, on_disk_sha256(inner.file));
-    EXPECT_EQ(outcome.result.outcome, Outcome::file_open_error);
-    EXPECT_TRUE(message_text(outcome.result.reason).contains("already exists")) << outcome.result;
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
+    EXPECT_TRUE(outcome.already_there);
+    EXPECT_EQ(outcome.file, inner.file);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path().toStdString()), fs::directory_iterator()), 2)
+        << "one dump and its report";
 }
 
 TEST_F(DumpSessionTest, ANameTooLongForItsPartFileGetsAShorterOne)
@@ -496,6 +502,126 @@ TEST(DumpFileName, ListNameThenHeaderTitleThenCrc)
     EXPECT_EQ(report_path_for("/a/b.pce"), "/a/b.txt");
     EXPECT_EQ(report_path_for("/a/b"), "/a/b.txt");
     EXPECT_EQ(report_path_for("/a/b.txt"), "/a/b.txt.txt");
+}
+
+} // namespace
+} // namespace zorvi
+
+namespace zorvi {
+namespace {
+
+// A hand choice the card contradicts is settled before the first block, as the request says.
+TEST_F(DumpSessionTest, AHandChoiceTheCardContradictsIsSettledBeforeAnyBlockIsRead)
+{
+    struct Case {
+        const char* name;
+        std::int32_t chosen_size;
+        SystemChoice system;
+        ConflictPolicy policy;
+        ConflictAnswer answer; // what the asked user answers
+        Outcome result;
+        std::int32_t file_size; // 0: no file at all
+        bool asked;
+    };
+    const Case cases[] = {
+        {"refused on the command line", 0x100000, SystemChoice::automatic, ConflictPolicy::refuse,
+         ConflictAnswer::as_chosen, Outcome::failure, 0, false},
+        {"asked, dumped as the card reads", 0x100000, SystemChoice::automatic, ConflictPolicy::ask,
+         ConflictAnswer::as_detected, Outcome::success, 0x40000, true},
+        {"asked, cancelled", 0x100000, SystemChoice::automatic, ConflictPolicy::ask, ConflictAnswer::cancel,
+         Outcome::canceled, 0, true},
+        {"asked, dumped as chosen", 0x100000, SystemChoice::automatic, ConflictPolicy::ask,
+         ConflictAnswer::as_chosen, Outcome::success, 0x100000, true},
+        {"a wrong system is asked about too", 0, SystemChoice::tg16, ConflictPolicy::ask, ConflictAnswer::as_detected,
+         Outcome::success, 0x40000, true},
+        {"a choice the card agrees with asks nothing", 0x40000, SystemChoice::pce, ConflictPolicy::refuse,
+         ConflictAnswer::cancel, Outcome::success, 0x40000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        test::SimReader reader(card_of_size(0x40000));
+        DumpRequest request;
+        request.file = folder.filePath(QStringLiteral("card.pce")).toStdString();
+        request.rom_size = c.chosen_size;
+        request.system = c.system;
+        request.on_conflict = c.policy;
+        request.verify = false;
+        bool asked = false;
+        std::optional<ChoiceConflict> seen;
+        DumpSessionCallbacks callbacks;
+        callbacks.resolve_conflict = [&](const ChoiceConflict& conflict) {
+            asked = true;
+            seen = conflict;
+            return c.answer;
+        };
+        std::atomic_bool cancel{false};
+        ASSERT_TRUE(reader.port.open_port().ok());
+        const DumpOutcome outcome = run_dump_session(&reader.port, request, database, callbacks, cancel);
+        EXPECT_EQ(outcome.result.outcome, c.result) << outcome.result;
+        EXPECT_EQ(asked, c.asked);
+        if (seen) {
+            EXPECT_EQ(seen->detected_size, 0x40000);
+            EXPECT_EQ(seen->size_differs, c.chosen_size != 0);
+            EXPECT_EQ(seen->system_differs, c.system == SystemChoice::tg16);
+        }
+        if (c.file_size == 0) {
+            EXPECT_EQ(fs::directory_iterator(folder.path().toStdString()), fs::directory_iterator())
+                << "no file, not even a part";
+            EXPECT_EQ(block_reads(reader), detection_block_reads) << "no block of the image was read";
+        } else {
+            EXPECT_EQ(read_file(request.file).size(), static_cast<std::size_t>(c.file_size));
+        }
+    }
+}
+
+// A complete dump is never thrown away, and never replaces a file it was not allowed to.
+TEST_F(DumpSessionTest, ANameThatIsTakenKeepsTheOldFileAndTheNewDump)
+{
+    test::SimReader reader(card_of_size(0x8000));
+    DumpRequest request;
+    request.into_folder = dir.path().toStdString();
+    request.verify = false;
+
+    const DumpOutcome first = dump(reader, request);
+    ASSERT_TRUE(first.result.ok()) << first.result;
+    EXPECT_FALSE(first.already_there);
+    const std::string name = first.file;
+
+    // The same card again: the file is already there, and nothing new is written.
+    const auto before = fs::last_write_time(name);
+    const DumpOutcome again = dump(reader, request);
+    ASSERT_TRUE(again.result.ok()) << again.result;
+    EXPECT_TRUE(again.already_there);
+    EXPECT_EQ(again.file, name);
+    EXPECT_TRUE(again.part_file.empty());
+    EXPECT_TRUE(again.report_file.empty());
+    EXPECT_EQ(fs::last_write_time(name), before);
+
+    // Other bytes under that name (and under the first numbered one) stay as they are.
+    const std::string other = "not the card";
+    std::ofstream(name, std::ios::binary) << other;
+    const std::string second_name = name.substr(0, name.size() - 4) + " (2).pce";
+    std::ofstream(second_name, std::ios::binary) << other;
+    const DumpOutcome kept = dump(reader, request);
+    ASSERT_TRUE(kept.result.ok()) << kept.result;
+    EXPECT_FALSE(kept.already_there);
+    EXPECT_EQ(kept.taken_name, name);
+    EXPECT_EQ(kept.file, name.substr(0, name.size() - 4) + " (3).pce");
+    EXPECT_TRUE(read_file(kept.file) == reader.rom());
+    EXPECT_EQ(read_text(name), other);
+    EXPECT_EQ(read_text(second_name), other);
+    EXPECT_EQ(kept.report_file, name.substr(0, name.size() - 4) + " (3).txt");
+
+    // Replacing, when allowed, still replaces.
+    DumpRequest replace;
+    replace.file = name;
+    replace.replace_existing = true;
+    replace.verify = false;
+    const DumpOutcome replaced = dump(reader, replace);
+    ASSERT_TRUE(replaced.result.ok()) << replaced.result;
+    EXPECT_EQ(replaced.file, name);
+    EXPECT_TRUE(read_file(name) == reader.rom());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/console.h"
+#include "app/result_panel.h"
 #include "app/settings.h"
 #include "card/cart_db.h"
 #include "gui_test_support.h"
@@ -22,6 +23,7 @@ QStringList cart_info_lines(TestGui& gui)
 {
     const QStringList before = console_lines(gui.console);
     gui.info_button->click();
+    EXPECT_TRUE(guitest::wait_until([&] { return !gui.cart_info_running(); }));
     return console_lines(gui.console).mid(before.size());
 }
 
@@ -39,7 +41,7 @@ TEST(CartInfo, KnownCardIsPrintedAndItsSizePreselected)
     // The title line's label ends in a line break, so label and title stand on two lines.
     EXPECT_EQ(lines, (device_lines + QStringList{"--Cartridge information--", "Title name: ", "1943 Kai",
                                                  QString::fromUtf8("1943\u6539"), "Year: 1991", "Company: Naxat",
-                                                 "Size: 524288", "Card size: 512 KB", "System: PC Engine card"}));
+                                                 "Size: 524288", "Card size: 512 KB", "System: PC Engine card", "<hr>"}));
     EXPECT_EQ(gui.settings_box->rom_size, 524288);
     EXPECT_EQ(gui.settings_box->rom_size_choice()->currentText(), QStringLiteral("512 KB"));
     EXPECT_FALSE(reader.port.is_open());
@@ -55,7 +57,7 @@ TEST(CartInfo, DuplicateChecksumGivesTheFirstRowWithoutJapaneseLine)
 
     EXPECT_EQ(lines, (device_lines + QStringList{"--Cartridge information--", "Title name: ",
                                                  "Power League (All Star Version)", "Year: 19??", "Company: Hudson",
-                                                 "Size: 262144", "Card size: 256 KB", "System: PC Engine card"}));
+                                                 "Size: 262144", "Card size: 256 KB", "System: PC Engine card", "<hr>"}));
     EXPECT_EQ(gui.settings_box->rom_size, 262144);
     EXPECT_EQ(gui.settings_box->rom_size_choice()->currentText(), QStringLiteral("256 KB"));
 }
@@ -91,7 +93,8 @@ TEST(CartInfo, UnknownCardGetsItsDetectedSizeAndSystemSelected)
         const QStringList again = cart_info_lines(gui);
 
         const QStringList expected =
-            device_lines + QStringList{"--Cartridge information--", "Can not detected cartridge info", ""} + c.detection;
+            device_lines + QStringList{"--Cartridge information--", "Can not detected cartridge info", ""} + c.detection +
+            QStringList{"<hr>"};
         EXPECT_EQ(lines, expected);
         EXPECT_EQ(again, expected);
         EXPECT_EQ(gui.settings_box->rom_size_choice()->currentText(), QString::fromLatin1(c.size_item));
@@ -110,7 +113,8 @@ TEST(CartInfo, EmptySlotIsSaidInPlainWords)
 
     const QStringList expected =
         device_lines + QStringList{"--Cartridge information--", "Can not detected cartridge info", "",
-                                   "No card: the slot reads as one constant byte (0xFF). Insert a card and try again."};
+                                   "No card: the slot reads as one constant byte (0xFF). Insert a card and try again.",
+                                   "<hr>"};
     EXPECT_EQ(cart_info_lines(gui), expected);
     EXPECT_EQ(gui.settings_box->rom_size, 32768) << "nothing was detected to select";
 }
@@ -122,7 +126,10 @@ TEST(CartInfo, FailedDeviceQueryPrintsWhatDidNotAnswerAndItsResult)
         auto absent = guitest::make_absent_reader_port();
         TestGui gui(absent.get());
         gui.settings_box->setRomSizeBytes(32768);
+        // Why, before the result line: the open's own reason.
         EXPECT_EQ(cart_info_lines(gui), (QStringList{"no reader attached", ">Error opening device.", "<hr>"}));
+        EXPECT_EQ(gui.result_panel->kind(), ResultPanel::Kind::failed);
+        EXPECT_TRUE(gui.result_panel->next_step().startsWith("Plug the reader in")) << gui.result_panel->next_step().toStdString();
         EXPECT_EQ(gui.settings_box->rom_size, 32768);
         EXPECT_TRUE(gui.idle());
     }

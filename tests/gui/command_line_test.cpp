@@ -47,7 +47,7 @@ TEST(WindowProgram, AnswersHelpVersionAndABadCommandLineWithoutOpeningAWindow)
         std::vector<std::string> args;
         const char* said;
     } wrong[] = {
-        {{"--device", "usb:0"}, "bad device address \"usb:0\""},
+        {{"--device", "usb:0"}, "zorvi-dumper: Unknown device address \"usb:0\": use ftdi"},
         {{"--bogus"}, "Unknown option 'bogus'"},
         {{"extra"}, "unexpected argument extra"},
         {{"--device"}, "Missing value after '--device'"},
@@ -58,7 +58,19 @@ TEST(WindowProgram, AnswersHelpVersionAndABadCommandLineWithoutOpeningAWindow)
         EXPECT_EQ(r.exit_code, 2);
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("Try 'zorvi-dumper --help'."), std::string::npos) << r.err;
+        // The same without a display: refused before the window system starts, never aborted.
+        std::vector<std::string> bare = {build_program("zorvi-dumper")};
+        bare.insert(bare.end(), c.args.begin(), c.args.end());
+        const ProgramResult headless = run_program(bare, no_display);
+        EXPECT_EQ(headless.exit_code, 2) << headless.err;
+        EXPECT_NE(headless.err.find(c.said), std::string::npos) << headless.err;
     }
+    // Qt's own options are left for the window system, not refused as unknown.
+    std::vector<std::string> with_qt_option = {build_program("zorvi-dumper"), "-style", "fusion", "--bogus"};
+    const ProgramResult qt_option = run_program(with_qt_option, no_display);
+    EXPECT_EQ(qt_option.exit_code, 2);
+    EXPECT_NE(qt_option.err.find("Unknown option 'bogus'"), std::string::npos) << qt_option.err;
+    EXPECT_EQ(qt_option.err.find("style"), std::string::npos) << qt_option.err;
 }
 
 TEST(WindowProgram, TheDeviceOptionWinsOverTheEnvironment)

@@ -64,6 +64,9 @@ public:
     QStringList overwrite_questions;
     bool close_answer = true; // stop a running dump and close
     int close_questions = 0;
+    // The answer to "The card reads as ...; dump ... as chosen?", and the questions asked.
+    zorvi::ConflictAnswer conflict_answer = zorvi::ConflictAnswer::as_chosen;
+    std::vector<zorvi::ChoiceConflict> conflict_questions;
     int ports_made = 0;
 
     using Gui::about_button;
@@ -76,6 +79,7 @@ public:
     using Gui::progress;
     using Gui::proposed_title;
     using Gui::read_button;
+    using Gui::result_panel;
     using Gui::settings_box;
     using Gui::worker;
 
@@ -98,6 +102,11 @@ protected:
     {
         ++close_questions;
         return close_answer;
+    }
+    zorvi::ConflictAnswer ask_about_conflict(const zorvi::ChoiceConflict& conflict) override
+    {
+        conflict_questions.push_back(conflict);
+        return conflict_answer;
     }
     static QWidget* forget_settings()
     {

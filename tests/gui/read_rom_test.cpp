@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/console.h"
+#include "app/result_panel.h"
 #include "app/settings.h"
 #include "app/read_flash_thread.h"
 #include "gui_test_support.h"
@@ -123,7 +124,10 @@ TEST_F(ReadRom, SuffixRuleNamesTheFileAndTheNextDialogStartsInItsFolder)
         const TestGui::SaveDialogCall& dialog = gui.save_dialog_calls.back();
         EXPECT_EQ(dialog.caption, QStringLiteral("Read ROM to..."));
         EXPECT_EQ(dialog.filter, QStringLiteral("PCE Rom Dumps (*.pce)"));
-        EXPECT_EQ(dialog.dir, expected_start_dir);
+        // A free name in the folder used last.
+        EXPECT_EQ(QFileInfo(dialog.dir).path(), expected_start_dir);
+        EXPECT_TRUE(QFileInfo(dialog.dir).fileName().startsWith(QStringLiteral("dump "))) << dialog.dir.toStdString();
+        EXPECT_FALSE(QFile::exists(dialog.dir));
 
         EXPECT_EQ(start_lines(started), (QStringList{"Reading data from Cartridge to file:", written + "(32768)"}));
         EXPECT_TRUE(ends_with_success(started)) << started.join('\n').toStdString();
@@ -151,8 +155,8 @@ TEST_F(ReadRom, CancelledDialogDoesNothingButSendsTheNextDialogToDot)
     EXPECT_TRUE(lines.isEmpty());
     EXPECT_EQ(gui.last_dir, QStringLiteral("."));
     ASSERT_EQ(gui.save_dialog_calls.size(), 3u);
-    EXPECT_EQ(gui.save_dialog_calls[1].dir, temp.path());
-    EXPECT_EQ(gui.save_dialog_calls[2].dir, QStringLiteral("."));
+    EXPECT_EQ(QFileInfo(gui.save_dialog_calls[1].dir).path(), temp.path());
+    EXPECT_EQ(QFileInfo(gui.save_dialog_calls[2].dir).path(), QStringLiteral("."));
     EXPECT_EQ(reader.model->received_commands().size(), commands_before) << "no device access";
     EXPECT_TRUE(gui.idle());
 }
@@ -233,7 +237,8 @@ TEST_F(ReadRom, CartInfoThenReadRomDumpsTheWholeCard)
 {
     guitest::SimReader reader(zorvi::make_demo_card());
     TestGui gui(&reader.port);
-    gui.info_button->click(); // preselects 512 KB
+    gui.info_button->click(); // shows 512 KB
+    ASSERT_TRUE(guitest::wait_until([&] { return !gui.cart_info_running(); }));
 
     EXPECT_EQ(gui.proposed_title, QStringLiteral("1943 Kai"));
     const QStringList before = console_lines(gui.console);
@@ -257,9 +262,8 @@ TEST_F(ReadRom, CartInfoThenReadRomDumpsTheWholeCard)
     EXPECT_TRUE(lines.contains(QStringLiteral("Second reading: done, 0 block(s) needed re-reading")));
     EXPECT_TRUE(lines.contains("Report: " + path("demo.txt")));
     EXPECT_EQ(read_file_bytes(path("demo.pce")), reader.rom());
-    EXPECT_EQ(gui.progress->minimum(), 0);
-    EXPECT_EQ(gui.progress->maximum(), 1);
-    EXPECT_EQ(gui.progress->value(), 0) << "the bar is empty after a dump, not full";
+    EXPECT_EQ(gui.progress->value(), gui.progress->maximum()) << "the bar ends full after a complete dump";
+    EXPECT_GT(gui.progress->maximum(), 0);
     EXPECT_FALSE(reader.port.is_open());
 }
 
@@ -287,6 +291,10 @@ TEST_F(ReadRom, AutoDumpsTheDetectedCardAChosenSizeWinsWithAWarning)
         guitest::SimReader reader(c.card);
         TestGui gui(&reader.port);
         gui.settings_box->setRomSizeBytes(c.selected);
+        QStringList systems_shown;
+        QObject::connect(gui.worker, &zorvi::ReadFlashThread::dump_started, &gui,
+                         [&] { systems_shown << gui.settings_box->sys_type_choice()->currentText(); },
+                         Qt::QueuedConnection);
 
         const QString name = path(QString::fromLatin1(c.name).replace(' ', '_'));
         const QStringList started = read_rom(gui, name);
@@ -296,7 +304,12 @@ TEST_F(ReadRom, AutoDumpsTheDetectedCardAChosenSizeWinsWithAWarning)
         ASSERT_EQ(start.size(), c.before_start.size() + 2);
         EXPECT_EQ(start.mid(0, c.before_start.size()), c.before_start);
         EXPECT_TRUE(start.back().endsWith(c.line_end)) << start.back().toStdString();
-        EXPECT_EQ(gui.settings_box->sys_type_choice()->currentText(), QString::fromLatin1(c.system_shown));
+        // The detected system was shown while the dump ran; after the result, the next card is
+        // read as it is.
+        EXPECT_NE(std::find(systems_shown.begin(), systems_shown.end(), QString::fromLatin1(c.system_shown)),
+                  systems_shown.end());
+        EXPECT_EQ(gui.settings_box->system_choice(), zorvi::SystemChoice::automatic);
+        EXPECT_EQ(gui.settings_box->size_choice(), 0);
         const std::vector<std::uint8_t> dumped = read_file_bytes(name + ".pce");
         const std::vector<std::uint8_t>& rom = reader.rom();
         ASSERT_EQ(dumped.size(), std::min<std::size_t>(rom.size(), static_cast<std::size_t>(c.selected ? c.selected : rom.size())));
@@ -360,8 +373,10 @@ TEST_F(ReadRom, CancelEndsTheDumpAfterTheCurrentBlock)
 
     gui.save_answers.push_back(path("cancelled"));
     gui.read_button->click();
-    ASSERT_TRUE(guitest::wait_until([&] { return gui.progress->value() > 0; }));
-    EXPECT_TRUE(gui.progress->text().contains(QStringLiteral("KiB/s"))) << gui.progress->text().toStdString();
+    // Speed and time left once a second of data is in.
+    ASSERT_TRUE(guitest::wait_until([&] { return gui.progress->text().contains(QStringLiteral("KiB/s")); }))
+        << gui.progress->text().toStdString();
+    EXPECT_TRUE(gui.progress->text().startsWith(QStringLiteral("Reading 1 of 2: "))) << gui.progress->text().toStdString();
     gui.cancel_button->click();
     ASSERT_TRUE(wait_for_dump_end(gui));
 
@@ -369,7 +384,11 @@ TEST_F(ReadRom, CancelEndsTheDumpAfterTheCurrentBlock)
     EXPECT_EQ(lines.mid(lines.size() - 3),
               (QStringList{">Canceled.", "The dump is incomplete; what was read is in " + path("cancelled.pce.part"),
                            "<hr>"}));
-    EXPECT_EQ(gui.progress->value(), 0);
+    // The bar stays where the dump stopped.
+    EXPECT_GT(gui.progress->value(), 0);
+    EXPECT_LT(gui.progress->value(), gui.progress->maximum());
+    EXPECT_TRUE(gui.progress->text().startsWith(QStringLiteral("Stopped at "))) << gui.progress->text().toStdString();
+    EXPECT_EQ(gui.result_panel->kind(), ResultPanel::Kind::canceled);
     EXPECT_FALSE(reader.port.is_open());
     EXPECT_FALSE(QFile::exists(path("cancelled.pce"))) << "a cancelled dump never takes the name";
     const std::vector<std::uint8_t> dumped = read_file_bytes(path("cancelled.pce.part"));

@@ -4,8 +4,8 @@
 <context>
     <name>Gui</name>
     <message>
-        <source>Cart Info</source>
-        <translation>卡带信息</translation>
+        <source>&amp;Cart Info</source>
+        <translation>卡带信息(&amp;C)</translation>
     </message>
 </context>
 <context>

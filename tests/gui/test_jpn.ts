@@ -4,8 +4,8 @@
 <context>
     <name>Gui</name>
     <message>
-        <source>Cart Info</source>
-        <translation>カートリッジ情報</translation>
+        <source>&amp;Cart Info</source>
+        <translation>カートリッジ情報(&amp;C)</translation>
     </message>
     <message>
         <source>Device not found!</source>

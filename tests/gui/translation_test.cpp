@@ -61,7 +61,7 @@ TEST_F(Translation, JapaneseWinsOverChineseAndChineseIsUsedAlone)
 TEST_F(Translation, WithoutFilesNothingIsInstalled)
 {
     EXPECT_EQ(install_translation(*QCoreApplication::instance(), translator, dir.path()), QString());
-    EXPECT_EQ(QCoreApplication::translate("Gui", "Cart Info"), QStringLiteral("Cart Info"));
+    EXPECT_EQ(QCoreApplication::translate("Gui", "&Cart Info"), QStringLiteral("&Cart Info"));
 }
 
 TEST_F(Translation, JapaneseFileTranslatesTheWindow)
@@ -73,8 +73,8 @@ TEST_F(Translation, JapaneseFileTranslatesTheWindow)
 
     auto absent = guitest::make_absent_reader_port();
     guitest::TestGui gui(absent.get());
-    EXPECT_EQ(gui.info_button->text(), QString::fromUtf8("カートリッジ情報"));
-    EXPECT_EQ(gui.read_button->text(), QStringLiteral("Read ROM")) << "texts the file lacks stay as they are";
+    EXPECT_EQ(gui.info_button->text(), QString::fromUtf8("カートリッジ情報(&C)"));
+    EXPECT_EQ(gui.read_button->text(), QStringLiteral("&Read ROM")) << "texts the file lacks stay as they are";
     EXPECT_EQ(gui.settings_box->title(), QString::fromUtf8("設定"));
 
     // Result lines are translated too (in the core's context).
@@ -95,7 +95,7 @@ TEST_F(Translation, ChineseFileAloneTranslatesTheWindow)
 
     auto absent = guitest::make_absent_reader_port();
     guitest::TestGui gui(absent.get());
-    EXPECT_EQ(gui.info_button->text(), QString::fromUtf8("卡带信息"));
+    EXPECT_EQ(gui.info_button->text(), QString::fromUtf8("卡带信息(&C)"));
     EXPECT_EQ(gui.settings_box->title(), QString::fromUtf8("设置"));
 }
 
@@ -108,7 +108,7 @@ TEST_F(Translation, UnreadableJapaneseFileIsStillChosenAndTranslatesNothing)
 
     auto absent = guitest::make_absent_reader_port();
     guitest::TestGui gui(absent.get());
-    EXPECT_EQ(gui.info_button->text(), QStringLiteral("Cart Info"));
+    EXPECT_EQ(gui.info_button->text(), QStringLiteral("&Cart Info"));
     EXPECT_EQ(gui.settings_box->title(), QStringLiteral("Settings"));
 }
 

@@ -187,9 +187,11 @@ TEST(Window, SetProgressAndButtonStates)
     auto absent = guitest::make_absent_reader_port();
     TestGui gui(absent.get());
 
+    // The bar counts kilobytes of the whole job.
     gui.setProgress(1024, 524288);
-    EXPECT_EQ(gui.progress->maximum(), 524288);
-    EXPECT_EQ(gui.progress->value(), 1024);
+    EXPECT_EQ(gui.progress->maximum(), 513);
+    EXPECT_EQ(gui.progress->value(), 1);
+    EXPECT_TRUE(gui.progress->format().startsWith(QStringLiteral("Reading: "))) << gui.progress->format().toStdString();
 
     gui.setEnabledButtons(false);
     EXPECT_TRUE(gui.busy());

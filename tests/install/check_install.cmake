@@ -18,6 +18,7 @@ set(expected
   share/icons/hicolor/scalable/apps/zorvi-dumper.svg
   share/man/man1/zorvi-dump.1 share/man/man1/zorvi-dumper.1 share/man/man1/zorvi-reader-sim.1
   share/bash-completion/completions/zorvi-dump
+  share/doc/zorvi-dumper/copyright
   share/zorvi-dumper/translations/zorvi_ja.qm share/zorvi-dumper/translations/zorvi_zh_CN.qm)
 foreach(size IN ITEMS 16 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/zorvi-dumper.png)
@@ -68,4 +69,20 @@ endif()
 file(READ ${root}/share/metainfo/org.example.zorvi_dumper.metainfo.xml metainfo)
 if(NOT metainfo MATCHES "<launchable type=\"desktop-id\">org.example.zorvi_dumper.desktop</launchable>")
   message(FATAL_ERROR "the metainfo does not launch the installed desktop entry")
+endif()
+# A release entry for the version the programs report.
+if(NOT metainfo MATCHES "<release version=\"${VERSION}\" date=\"[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]\"")
+  message(FATAL_ERROR "the metainfo has no release entry for version ${VERSION}")
+endif()
+# The copyright file in the machine-readable format, every Files paragraph with its licence.
+file(READ ${root}/share/doc/zorvi-dumper/copyright copyright)
+if(NOT copyright MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")
+  message(FATAL_ERROR "the copyright file is not in the machine-readable format")
+endif()
+string(REGEX MATCHALL "\nFiles: [^\n]+\nCopyright: [^\n]+(\n [^\n]+)*\nLicense: [^\n]+" paragraphs "${copyright}")
+string(REGEX MATCHALL "\nFiles: " files "${copyright}")
+list(LENGTH paragraphs complete)
+list(LENGTH files all)
+if(all EQUAL 0 OR NOT complete EQUAL all)
+  message(FATAL_ERROR "a Files paragraph of the copyright file lacks its Copyright or License")
 endif()

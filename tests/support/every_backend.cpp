@@ -7,10 +7,15 @@
 
 namespace zorvi::testing {
 
-void use_every_backend()
+SimModelShelf& sim_shelf()
 {
     static SimModelShelf sim_models;
-    device_backends() = {ftdi_backend(), tty_backend(), sim_backend(sim_models)};
+    return sim_models;
+}
+
+void use_every_backend()
+{
+    device_backends() = {ftdi_backend(), tty_backend(), sim_backend(sim_shelf())};
 }
 
 } // namespace zorvi::testing

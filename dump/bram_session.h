@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "card/bram_image.h"
+#include "device/result.h"
+
+namespace zorvi {
+
+class AbstractPort;
+
+// The Tennokoe Bank's battery RAM, through the reader: reading it, listing its saves, writing
+// banks back. The RAM is locked at power-up and opened by a sequence of byte writes whose values
+// may reach the card bit-reversed (they cross the same data lines as read bytes), so the session
+// tries the sequence both ways and keeps the one after which the RAM shows. Every way out locks
+// the RAM again, as far as the reader still answers.
+enum class BramAction { list, read, write };
+
+struct BramRequest {
+    BramAction action = BramAction::list;
+    int bank = 0;                    // 1-4: that bank's 2 KB; 0: all 8 KB
+    std::string file;                // read: written as FILE.part, renamed onto FILE when complete
+    bool replace_existing = false;   // read: an existing FILE may be replaced
+    std::vector<std::uint8_t> image; // write: 2 KB for one bank, 8 KB for all four
+    bool force = false;              // write: also an image that is no sound backup-RAM image
+    std::string backup_folder;       // write: where the backup of the whole RAM goes
+};
+
+enum class BramPhase { reading, writing };
+
+struct BramCallbacks {
+    // Bytes done of the phase's total, on the thread that runs the session.
+    std::function<void(BramPhase phase, int done, int total)> progress;
+};
+
+struct BramOutcome {
+    Result result;                   // success: done; else what went wrong and what to do next
+    std::vector<Message> notes;      // worth saying whatever the result
+    bool complete() const;
+
+    bool tennokoe = false;           // the RAM opened: the card is a Tennokoe Bank
+    bool reversed_writes = false;    // the values that opened it were sent bit-reversed
+    std::vector<std::uint8_t> ram;   // the whole 8 KB as read (before any write)
+    std::vector<BramBank> banks;     // `ram` read as four bank images
+
+    std::string file;                // read: the file written
+    std::string part_file;           // read: what a failed or cancelled read left behind
+    std::string backup_file;         // write: the whole RAM as it was before the write
+
+    int bytes_to_write = 0;          // write: bytes that differed from the image
+    int bytes_written = 0;           // write: bytes written and read back right
+    int bytes_retried = 0;           // write: bytes that took only when written again
+    int retries = 0;                 // exchanges done again to keep the stream in step
+    // Whether the RAM is locked again at the end.
+    enum class Lock { never_opened, locked, unconfirmed, failed } lock = Lock::never_opened;
+    double seconds = 0;
+};
+
+// What is wrong with an image for writing (the wrong size, a bank without the "HUBM" header, a
+// damaged list or a checksum that fails), one line each; empty when it may be written as is.
+// `bank` as in BramRequest.
+std::vector<std::string> bram_image_problems(const std::vector<std::uint8_t>& image, int bank);
+
+// $XDG_DATA_HOME/zorvi-dumper/backups (~/.local/share/zorvi-dumper/backups when unset).
+std::string default_bram_backup_folder();
+
+// The one operation of both programs. `port` is open on entry and left open (abstract_port.h);
+// every file is closed on every path. A write first reads the whole RAM into a timestamped backup file, then writes only the
+// bytes that differ, reads each back (a byte that does not take is written up to three times
+// more) and fails naming the backup when one never takes. `cancel` is looked at between steps.
+BramOutcome run_bram_session(AbstractPort* port, const BramRequest& request, const BramCallbacks& callbacks,
+                             const std::atomic_bool& cancel);
+
+} // namespace zorvi

@@ -1,0 +1,210 @@
+// "zorvi-dump bram" end to end: the program talks through the tty backend to zorvi-reader-sim
+// holding the model's Tennokoe Bank (or another card) on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "sim/demo_cards.h"
+#include "support/child_process.h"
+
+namespace fs = std::filesystem;
+using zorvi::testing::BackgroundProgram;
+using zorvi::testing::build_program;
+using zorvi::testing::ProgramResult;
+using zorvi::testing::run_program;
+
+namespace {
+
+class BramEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() / ("zorvi-bram-e2e-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    fs::path backup_folder() const { return folder_ / "xdg" / "zorvi-dumper" / "backups"; }
+    std::vector<std::string> backups() const
+    {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(backup_folder(), ec))
+            names.push_back(entry.path().string());
+        return names;
+    }
+
+    static std::vector<std::uint8_t> read_file(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void write_file(const std::string& file, const std::vector<std::uint8_t>& bytes)
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // A new reader model on a pseudo-terminal (the card powered up afresh); its device address.
+    std::string start_reader(std::vector<std::string> args)
+    {
+        reader_.reset();
+        args.insert(args.begin(), build_program("zorvi-reader-sim"));
+        reader_ = std::make_unique<BackgroundProgram>(args);
+        const std::string pty = reader_->first_line();
+        EXPECT_FALSE(pty.empty()) << "the reader model printed no port";
+        return "tty:" + pty;
+    }
+
+    ProgramResult dump(const std::string& device, const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv = {build_program("zorvi-dump"), "--device", device};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run_program(argv, {"XDG_DATA_HOME=" + (folder_ / "xdg").string()});
+    }
+
+    fs::path folder_;
+    std::unique_ptr<BackgroundProgram> reader_;
+};
+
+std::vector<std::uint8_t> bank_of(const std::vector<std::uint8_t>& ram, int bank)
+{
+    return {ram.begin() + (bank - 1) * 2048, ram.begin() + bank * 2048};
+}
+
+TEST_F(BramEndToEnd, ListNamesTheSavesOfEachBank)
+{
+    const std::string device = start_reader({"--card", "tennokoe", "--unformatted", "2"});
+    const ProgramResult r = dump(device, {"bram", "list"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (const char* line : {"Bank 1: 3 saves, ", "  MODEL A1    id 0100    116 bytes  checksum good\n",
+                             "Bank 2: not formatted", "Bank 3: 0 saves, 0 bytes used, 2032 bytes free\n",
+                             "  MODEL D2    id 0401     32 bytes  checksum good\n",
+                             "The card's backup RAM is locked again.\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+
+    const ProgramResult json = dump(device, {"bram", "list", "--json"});
+    EXPECT_EQ(json.exit_code, 0) << json.err;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_EQ(o["result"].toString(), "success");
+    EXPECT_EQ(o["lock"].toString(), "locked");
+    const QJsonArray banks = o["banks"].toArray();
+    ASSERT_EQ(banks.size(), 4);
+    EXPECT_EQ(banks[0].toObject()["saves"].toArray()[1].toObject()["name"].toString(), "MODEL A2");
+    EXPECT_FALSE(banks[1].toObject()["formatted"].toBool());
+    EXPECT_EQ(banks[3].toObject()["free"].toInt(), 2048 - 16 - 216 - 32);
+}
+
+TEST_F(BramEndToEnd, ReadGivesTheExactRamAndEachExactBank)
+{
+    const auto ram = zorvi::tennokoe_bank_ram();
+    const std::string device = start_reader({"--card", "tennokoe", "--reversed-writes"});
+    const ProgramResult all = dump(device, {"bram", "read", path("all.bram")});
+    EXPECT_EQ(all.exit_code, 0) << all.err;
+    EXPECT_EQ(read_file(path("all.bram")), ram);
+    for (int bank = 1; bank <= 4; ++bank) {
+        const std::string file = path("bank" + std::to_string(bank) + ".bram");
+        const ProgramResult one = dump(device, {"bram", "read", "--bank", std::to_string(bank), file});
+        EXPECT_EQ(one.exit_code, 0) << one.err;
+        EXPECT_EQ(read_file(file), bank_of(ram, bank)) << "bank " << bank;
+    }
+    // An existing file stays without --force.
+    const ProgramResult again = dump(device, {"bram", "read", path("all.bram")});
+    EXPECT_EQ(again.exit_code, 1);
+    EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
+}
+
+TEST_F(BramEndToEnd, WriteChangesOneBankOrRestoresAllAndKeepsABackup)
+{
+    const auto ram = zorvi::tennokoe_bank_ram();
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "bit-reversed writes" : "writes as sent");
+        fs::remove_all(backup_folder());
+        std::vector<std::string> options = {"--card", "tennokoe"};
+        if (reversed)
+            options.push_back("--reversed-writes");
+        const std::string device = start_reader(options);
+
+        // Bank 4's image into bank 2: only bank 2 changes.
+        write_file(path("bank4.bram"), bank_of(ram, 4));
+        const ProgramResult w = dump(device, {"bram", "write", "--bank", "2", path("bank4.bram")});
+        EXPECT_EQ(w.exit_code, 0) << w.out << w.err;
+        ASSERT_EQ(backups().size(), 1u);
+        EXPECT_NE(w.out.find("Backup of the backup RAM as it was: " + backups().front()), std::string::npos) << w.out;
+        EXPECT_EQ(read_file(backups().front()), ram);
+        EXPECT_NE(w.out.find("The card's backup RAM is locked again."), std::string::npos) << w.out;
+        ASSERT_EQ(dump(device, {"bram", "read", "--force", path("after.bram")}).exit_code, 0);
+        std::vector<std::uint8_t> expected = ram;
+        std::copy_n(ram.begin() + 3 * 2048, 2048, expected.begin() + 2048);
+        EXPECT_EQ(read_file(path("after.bram")), expected);
+
+        // The backup, written back as a whole, restores all four banks.
+        const std::string backup = backups().front();
+        const ProgramResult restore = dump(device, {"bram", "write", backup});
+        EXPECT_EQ(restore.exit_code, 0) << restore.out << restore.err;
+        ASSERT_EQ(dump(device, {"bram", "read", "--force", path("after.bram")}).exit_code, 0);
+        EXPECT_EQ(read_file(path("after.bram")), ram);
+    }
+}
+
+TEST_F(BramEndToEnd, OtherCardsAreNotATennokoeBank)
+{
+    write_file(path("bank.bram"), bank_of(zorvi::tennokoe_bank_ram(), 1));
+    for (const std::vector<std::string>& card : {std::vector<std::string>{"--card", "populous"},
+                                                 std::vector<std::string>{"--card", "256K"}}) {
+        const std::string device = start_reader(card);
+        const ProgramResult r = dump(device, {"bram", "write", "--bank", "1", path("bank.bram")});
+        EXPECT_EQ(r.exit_code, 1) << card[1];
+        EXPECT_NE(r.out.find("not a Tennokoe Bank"), std::string::npos) << card[1] << r.out;
+        EXPECT_TRUE(backups().empty());
+    }
+}
+
+TEST_F(BramEndToEnd, ANonHubmFileIsRefusedWithoutForce)
+{
+    const std::string device = start_reader({"--card", "tennokoe"});
+    write_file(path("blank.bram"), std::vector<std::uint8_t>(2048, 0xFF));
+    const ProgramResult refused = dump(device, {"bram", "write", "--bank", "3", path("blank.bram")});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find("HUBM"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_TRUE(backups().empty());
+
+    const ProgramResult forced = dump(device, {"bram", "write", "--bank", "3", "--force", path("blank.bram")});
+    EXPECT_EQ(forced.exit_code, 0) << forced.out << forced.err;
+    EXPECT_EQ(backups().size(), 1u);
+}
+
+TEST_F(BramEndToEnd, AReaderThatStallsMidWriteFailsNamingTheBackup)
+{
+    // 16 block reads find and read the RAM; the reader falls silent in the read-backs of the write.
+    const std::string device = start_reader({"--card", "tennokoe", "--stall-after", "20"});
+    write_file(path("bank4.bram"), bank_of(zorvi::tennokoe_bank_ram(), 4));
+    const ProgramResult r = dump(device, {"bram", "write", "--bank", "1", path("bank4.bram")});
+    EXPECT_EQ(r.exit_code, 1);
+    ASSERT_EQ(backups().size(), 1u);
+    EXPECT_NE(r.out.find("stopped answering"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("zorvi-dump bram write " + backups().front()), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("take it out of the reader"), std::string::npos) << r.err;
+}
+
+TEST_F(BramEndToEnd, TheCardsOwnRomDumpsOnAutoSize)
+{
+    const std::string device = start_reader({"--card", "tennokoe"});
+    const ProgramResult r = dump(device, {"read", "--no-verify", "--no-report", path("bank.pce")});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(read_file(path("bank.pce")), zorvi::make_tennokoe_bank_card().rom());
+    EXPECT_NE(r.out.find("CRC-32 3b3808bd"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Ten no Koe Bank (Japan)"), std::string::npos) << r.out;
+}
+
+} // namespace

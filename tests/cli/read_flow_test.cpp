@@ -1,0 +1,210 @@
+// zorvi-dump read and info in process, against the reader model by address: card after card,
+// and the words every failure ends with.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <streambuf>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "cli/cli_arguments.h"
+#include "cli/commands.h"
+#include "device/clock.h"
+#include "sim/sim_device.h"
+#include "support/every_backend.h"
+#include "support/sim_reader.h"
+
+namespace zorvi::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ran {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+Ran run(const std::vector<std::string>& command_line, std::istream& in)
+{
+    const ParseResult parsed = parse_arguments(command_line);
+    EXPECT_TRUE(parsed.arguments) << parsed.error;
+    if (!parsed.arguments)
+        return {};
+    std::ostringstream out, err;
+    Ran r;
+    switch (parsed.arguments->command) {
+    case Command::read: r.exit_code = run_read(*parsed.arguments, in, out, err); break;
+    case Command::info: r.exit_code = run_info(*parsed.arguments, out, err); break;
+    default: ADD_FAILURE() << "not a command of this test"; break;
+    }
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+Ran run(const std::vector<std::string>& command_line)
+{
+    std::istringstream nothing;
+    return run(command_line, nothing);
+}
+
+// The person at the reader: each time the program waits for a line, does what comes next (swaps
+// the card, say) and types the answer. No more answers: the input ends.
+class PersonAtTheReader : public std::streambuf {
+public:
+    explicit PersonAtTheReader(std::vector<std::function<std::string()>> turns) : turns_(std::move(turns)) {}
+    int prompts_answered() const { return static_cast<int>(next_); }
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (next_ >= turns_.size())
+            return traits_type::eof();
+        line_ = turns_[next_++]();
+        setg(line_.data(), line_.data(), line_.data() + line_.size());
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::vector<std::function<std::string()>> turns_;
+    std::size_t next_ = 0;
+    std::string line_;
+};
+
+TEST(ReadEach, DumpsCardAfterCardAndEndsWithOneLinePerCard)
+{
+    QTemporaryDir folder;
+    const std::string dir = folder.path().toStdString();
+    // An address of this test's own, so the model behind it is this test's.
+    const std::string options = "card=256K,firmware=0714";
+    const HuCard second = test::card_of_size(0x20000);
+    const HuCard third = test::card_of_size(0x8000);
+    const auto insert = [&](const HuCard& card) {
+        return [&options, card]() -> std::string {
+            const auto model = testing::sim_shelf().find(options, system_clock());
+            EXPECT_TRUE(model) << "the reader was opened for the first card";
+            if (model)
+                model->change_card(card);
+            return "\n";
+        };
+    };
+    PersonAtTheReader person({insert(second), insert(third), insert(third), [] { return std::string("q\n"); }});
+    std::istream in(&person);
+
+    const Ran r = run({"--device", "sim:" + options, "read", "--no-verify", "--into", dir, "--each"}, in);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(person.prompts_answered(), 4);
+    std::size_t prompts = 0;
+    for (std::size_t at = 0; (at = r.err.find("Insert the next card and press Enter, or q to stop\n", at)) !=
+                             std::string::npos;
+         ++at)
+        ++prompts;
+    EXPECT_EQ(prompts, 4u);
+
+    // Three cards, three files holding exactly their images; the third card again is said to be
+    // the same and is already there.
+    std::vector<std::vector<std::uint8_t>> images;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".pce")
+            images.push_back(test::read_file(entry.path().string()));
+    ASSERT_EQ(images.size(), 3u) << r.out;
+    std::vector<std::size_t> sizes;
+    for (const auto& image : images)
+        sizes.push_back(image.size());
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{0x8000, 0x20000, 0x40000}));
+    for (const auto& image : images) {
+        if (image.size() == 0x20000) {
+            EXPECT_TRUE(image == second.rom());
+        } else if (image.size() == 0x8000) {
+            EXPECT_TRUE(image == third.rom());
+        }
+    }
+    EXPECT_NE(r.out.find("This is the same card as the last one.\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("already there, identical: "), std::string::npos) << r.out;
+    for (const char* line : {"Card 1: ", "Card 2: ", "Card 3: ", "Card 4: "})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
+    EXPECT_NE(r.out.find(": unknown (already there), " + dir + "/"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Card 5: "), std::string::npos);
+}
+
+TEST(ReadEach, WantsAFolder)
+{
+    const ParseResult parsed = parse_arguments({"read", "--each", "x.pce"});
+    EXPECT_FALSE(parsed.arguments);
+    EXPECT_NE(parsed.error.find("--into"), std::string::npos) << parsed.error;
+}
+
+// Every way a read or info fails says why and what to do, in the user's words, the same on
+// stderr and in the JSON, and never on stdout.
+TEST(FailureWords, EveryFailureSaysWhyAndWhatToDo)
+{
+    QTemporaryDir folder;
+    const std::string existing = folder.filePath(QStringLiteral("taken.pce")).toStdString();
+    std::ofstream(existing) << "a dump of its own";
+    const std::string target = folder.filePath(QStringLiteral("new.pce")).toStdString();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int exit_code;
+        const char* result; // JSON "result"
+        const char* reason; // part of the reason
+        const char* next;   // part of the next step ("" for none)
+    };
+    const Case cases[] = {
+        {"no reader", {"--device", "tty:/nonexistent/ttyUSB9", "info"}, 1, "failed", "No such port",
+         "Plug the reader in"},
+        {"silent reader", {"--device", "sim:silent", "info"}, 1, "failed", "did not answer", "unplug the reader"},
+        {"no card", {"--device", "sim:slot=empty", "info"}, 1, "no_card", "No card", "Insert a card"},
+        {"no card, floating bus", {"--device", "sim:slot=floating", "info"}, 1, "no_card", "No card answers",
+         "Insert a card"},
+        {"loose card", {"--device", "sim:slot=loose", "info"}, 1, "unstable_card", "clean the contacts",
+         "Clean the card's contacts"},
+        {"unplugged during the dump", {"--device", "sim:unplug-after=200", "read", target}, 1, "failed", "unplugged",
+         "unplug the reader"},
+        {"no card to dump", {"--device", "sim:slot=empty,firmware=0111", "read", target}, 1, "failed", "No card",
+         "Insert a card"},
+        {"a hand choice the card contradicts",
+         {"--device", "sim:card=256K", "read", "--size", "1024K", target}, 1, "failed",
+         "the card reads as 256 KB PC Engine card, but 1024 KB was asked for", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ran words = run(c.args);
+        EXPECT_EQ(words.exit_code, c.exit_code) << words.err;
+        EXPECT_NE(words.err.find(c.reason), std::string::npos) << words.err;
+        EXPECT_NE(words.err.find(c.next), std::string::npos) << words.err;
+        EXPECT_EQ(words.out.find('>'), std::string::npos) << "the failed result goes to stderr:\n" << words.out;
+        for (const char* internal : {"in step", "slip", "checkpoint"})
+            EXPECT_EQ(words.err.find(internal), std::string::npos) << words.err;
+        EXPECT_FALSE(fs::exists(target)) << "no file after a failure";
+
+        // A reader of its own (an unplugged model stays unplugged), the same case.
+        std::vector<std::string> with_json = c.args;
+        if (with_json[1].rfind("sim:", 0) == 0)
+            with_json[1] = "sim:firmware=0321," + with_json[1].substr(4);
+        with_json.push_back("--json");
+        const Ran json = run(with_json);
+        const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+        EXPECT_EQ(object.value("result").toString().toStdString(), c.result) << json.out;
+        EXPECT_NE(object.value("reason").toString().toStdString().find(c.reason), std::string::npos) << json.out;
+        EXPECT_NE(object.value("next_step").toString().toStdString().find(c.next), std::string::npos) << json.out;
+    }
+
+    // A file in the way is named, and left as it is.
+    const Ran taken = run({"--device", "sim:", "read", existing});
+    EXPECT_EQ(taken.exit_code, 1);
+    EXPECT_NE(taken.err.find(existing + " already exists; it was left as it is (use --force"), std::string::npos)
+        << taken.err;
+}
+
+} // namespace
+} // namespace zorvi::cli

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include "card/cart_info_command.h"
+#include "device/result.h"
+
+namespace zorvi {
+
+// What kind of trouble ended an operation, as far as the user's next step goes.
+enum class FailureKind {
+    none,          // it worked
+    no_reader,     // the reader could not be opened: not plugged in, no access, busy
+    silent_reader, // it opened but did not answer, stopped answering or was unplugged
+    no_card,       // the slot is empty
+    loose_card,    // the card reads differently from one read to the next
+    disk,          // the file could not be written: a full disk, no access to the folder
+    choice,        // the size or system chosen by hand is not the card's
+    canceled,      // the user stopped it
+    other,
+};
+
+// The outcome's kind when nothing more is known about it.
+FailureKind failure_kind_of_result(Outcome outcome);
+
+// A reason for an outcome when the operation gave none (empty when there is nothing to add).
+Message fallback_reason(Outcome outcome);
+
+// The result's own reason, else the outcome's general one.
+Message reason_or_fallback(const Result& result);
+
+// What to do next, in plain words and the user's language: "Clean the card's contacts and read again."
+QString next_step(FailureKind kind);
+
+// Why Cart Info found nothing to tell, and what to do: kind none when it told.
+struct InfoTrouble {
+    const char* result = "success"; // the JSON "result": a result word, "no_card" or "unstable_card"
+    FailureKind kind = FailureKind::none;
+    Message reason;
+};
+InfoTrouble cart_info_trouble(const CartInfoReport& report);
+
+} // namespace zorvi
