@@ -18,30 +18,33 @@ CartInfo lookup_by_crc(std::uint32_t crc, bool* found)
     return info;
 }
 
-TEST(CartLookup, FindsTheFirstRowWithTheChecksum)
+// A lookup gives the whole row; where rows share a checksum, the first one.
+TEST(CartLookup, GivesTheFirstRowWithTheChecksumWhole)
 {
-    bool found = false;
-    const CartInfo all_star = lookup_by_crc(0xBD7DBFCA, &found);
-    ASSERT_TRUE(found);
-    // The "Power League" row right after it shares the checksum and must never win.
-    EXPECT_EQ(all_star.title, u"Power League (All Star Version)");
-    EXPECT_EQ(all_star.year, u"19??");
-    EXPECT_EQ(all_star.company, u"Hudson");
-    EXPECT_TRUE(all_star.title_jp.isEmpty());
-    EXPECT_EQ(all_star.size, 262144);
-
-    const CartInfo kai = lookup_by_crc(0xEA24571B, &found);
-    ASSERT_TRUE(found);
-    EXPECT_EQ(kai.title, u"1943 Kai");
-    EXPECT_EQ(kai.year, u"1991");
-    EXPECT_EQ(kai.company, u"Naxat");
-    EXPECT_EQ(kai.title_jp, u"1943改");
-    EXPECT_EQ(kai.size, 524288);
-
-    const CartInfo shinobi = lookup_by_crc(0x420318F8, &found);
-    ASSERT_TRUE(found);
-    EXPECT_EQ(shinobi.title, u"Shinobi");
-    EXPECT_EQ(shinobi.title_jp.size(), 1);
+    const struct {
+        std::uint32_t crc;
+        const char16_t* title;
+        const char16_t* year;
+        const char16_t* company;
+        const char16_t* title_jp;
+        std::int32_t size;
+    } cases[] = {
+        // The "Power League" row right after it shares the checksum and must never win.
+        {0xBD7DBFCA, u"Power League (All Star Version)", u"19??", u"Hudson", u"", 262144},
+        {0xEA24571B, u"1943 Kai", u"1991", u"Naxat", u"1943改", 524288},
+        {0x420318F8, u"Shinobi", u"1989", u"Asmik", u"忍", 393216},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.title).toStdString());
+        bool found = false;
+        const CartInfo info = lookup_by_crc(c.crc, &found);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(info.title, QString::fromUtf16(c.title));
+        EXPECT_EQ(info.year, QString::fromUtf16(c.year));
+        EXPECT_EQ(info.company, QString::fromUtf16(c.company));
+        EXPECT_EQ(info.title_jp, QString::fromUtf16(c.title_jp));
+        EXPECT_EQ(info.size, c.size);
+    }
 }
 
 TEST(CartLookup, ChecksOnlyTheFirst512Bytes)
