@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QByteArray>
@@ -59,6 +60,10 @@ struct ParsedList {
     // Keeps an entry; false (and a problem, once) when the list already holds the most a list may.
     bool keep(GameEntry entry, long long line);
 };
+
+// A text from a list as a message shows it: a hostile file's "name" may be megabytes long, so
+// beyond `longest` characters it is cut, with "..." to say so.
+std::string shown(std::string_view text, std::size_t longest = 80);
 
 // The fields of one ROM as a list writes them, before they are checked.
 struct RomFields {
