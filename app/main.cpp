@@ -161,8 +161,6 @@ int main(int argc, char* argv[])
         return exit_code;
 
     QApplication app(argc, argv);
-    // "plastique" is gone from Qt 6; asking for it keeps the default style.
-    (void)QApplication::setStyle(QStringLiteral("plastique"));
     QCoreApplication::setOrganizationName(QStringLiteral("ZorviDumpProject"));
     QCoreApplication::setApplicationName(QStringLiteral("Zorvi Cart Dumper"));
     // Lets the desktop match the window to zorvi-dumper.desktop (icon, name in the task bar).

@@ -15,7 +15,6 @@ struct CartDbEntry {
     char company[50];
     char title_jp[90];
     std::int32_t size;
-    std::int32_t reserved;
     std::uint32_t crc32; // CRC-32 of the card's first 512 bytes, as read
 };
 
