@@ -72,8 +72,8 @@ QJsonObject outcome_json(const DumpOutcome& o)
                                  : o.verification == DumpOutcome::Verification::skipped ? "skipped"
                                                                                          : "not-needed";
         QJsonArray warnings;
-        for (const std::string& warning : o.warnings)
-            warnings.append(QString::fromStdString(warning));
+        for (const Message& warning : o.warnings)
+            warnings.append(message_english(warning));
         json["warnings"] = warnings;
     }
     return json;

@@ -14,6 +14,16 @@ QString message_text(const Message& message)
     return text;
 }
 
+QString message_english(const Message& message)
+{
+    if (message.empty())
+        return {};
+    QString text = QString::fromUtf8(message.text);
+    for (const QString& arg : message.args)
+        text = text.arg(arg);
+    return text;
+}
+
 // Each outcome's result line and JSON word, in one table.
 namespace {
 

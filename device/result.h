@@ -26,6 +26,9 @@ struct Message {
 // The message in the user's language where a translation is installed, its arguments filled in.
 // The one place where a message turns into words.
 QString message_text(const Message& message);
+// The message in the program's own words, untranslated, for what must read the same in every
+// language: the report beside a dump and the JSON output's warnings.
+QString message_english(const Message& message);
 
 // How an operation ended.
 enum class Outcome {

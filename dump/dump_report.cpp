@@ -87,8 +87,8 @@ std::string format_dump_report(const DumpOutcome& outcome, const DumpRequest& re
                 r << label << value << '\n';
         }
     }
-    for (const std::string& warning : outcome.warnings)
-        r << "Warning:        " << warning << '\n';
+    for (const Message& warning : outcome.warnings)
+        r << "Warning:        " << message_english(warning).toStdString() << '\n';
     return r.str();
 }
 

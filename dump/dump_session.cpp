@@ -199,7 +199,7 @@ private:
             return failed(Outcome::failure,
                           {QT_TRANSLATE_NOOP("Zorvi", "%1, so the card's size was misjudged and the dump was stopped: "
                                                       "reseat the card and dump it again, or choose its size by hand"),
-                           {text(*contradiction)}});
+                           {message_text(*contradiction)}});
         plan_warnings_.push_back(*contradiction);
         return success();
     }
@@ -211,12 +211,12 @@ private:
         std::vector<unsigned char> image;
         if (Result result = load_image(&image); !result.ok())
             return result;
-        std::vector<std::string> warnings = std::move(plan_warnings_);
-        for (std::string& warning : image_warnings(image))
+        std::vector<Message> warnings = std::move(plan_warnings_);
+        for (Message& warning : image_warnings(image))
             warnings.push_back(std::move(warning));
-        for (const std::string& warning : warnings) {
+        for (const Message& warning : warnings) {
             out_.warnings.push_back(warning);
-            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "Warning: %1."), {text(warning)}});
+            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "Warning: %1."), {message_text(warning)}});
         }
         return success();
     }
@@ -466,7 +466,7 @@ private:
     InStepLink link_;
     DumpPlan plan_;
     bool size_from_mirrors_ = false;
-    std::vector<std::string> plan_warnings_; // what the image says against a size it was not measured by
+    std::vector<Message> plan_warnings_; // what the image says against a size it was not measured by
     PartFile part_;
     std::optional<PartFile::Identity> replaceable_; // what NAME was when the dump began
     std::time_t started_at_ = 0;

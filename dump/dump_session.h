@@ -77,7 +77,7 @@ struct DumpOutcome {
     std::size_t notes_at_start = 0;
     // What an image no game list vouches for looks like where a fault the second reading cannot
     // see would show (a stuck data bit, a dead bank, a size that mirrors): also among the notes.
-    std::vector<std::string> warnings;
+    std::vector<Message> warnings;
     bool complete() const;
 
     std::string file;               // the finished dump (complete only)

@@ -17,16 +17,16 @@ bool same(const std::vector<unsigned char>& image, std::size_t a, std::size_t b,
     return b + length <= image.size() && std::memcmp(image.data() + a, image.data() + b, length) == 0;
 }
 
-std::string kb(std::size_t bytes)
+QString kb(std::size_t bytes)
 {
-    return std::to_string(bytes / kib) + " KB";
+    return size_in_kb(static_cast<std::int32_t>(bytes));
 }
 
-std::string hex(std::size_t value, int digits)
+QString hex(std::size_t value, int digits)
 {
     char text[16];
     std::snprintf(text, sizeof text, "0x%0*zX", digits, value);
-    return text;
+    return QString::fromLatin1(text);
 }
 
 // The finding for one bank: one value throughout, one 1 KB block repeated, or nothing.
@@ -51,31 +51,42 @@ BankLook look_at_bank(const std::vector<unsigned char>& image, std::size_t start
     return look;
 }
 
-std::string bank_warning(std::size_t first_bank, std::size_t last_bank, const BankLook& look)
+Message bank_warning(std::size_t first_bank, std::size_t last_bank, const BankLook& look)
 {
-    const std::string where = (first_bank == last_bank ? "8 KB bank " + hex(first_bank, 2)
-                                                       : "8 KB banks " + hex(first_bank, 2) + "-" + hex(last_bank, 2)) +
-                              " (image bytes " + hex(first_bank * bank_size, 6) + "-" +
-                              hex((last_bank + 1) * bank_size - 1, 6) + ")";
+    const QString from = hex(first_bank * bank_size, 6);
+    const QString to = hex((last_bank + 1) * bank_size - 1, 6);
+    const bool one_bank = first_bank == last_bank;
+    const QString banks = one_bank ? hex(first_bank, 2) : hex(first_bank, 2) + QLatin1Char('-') + hex(last_bank, 2);
     if (look.kind == BankLook::Kind::one_value)
-        return "the image's " + where + " hold nothing but " + hex(look.value, 2) +
-               ": unused space in some games looks like this, and so does a dead bank of the card or reader";
-    return "the image's " + where + " repeat one 1 KB block throughout: a dead address line of the card or reader "
-                                    "reads like this";
+        return {one_bank ? QT_TRANSLATE_NOOP("Zorvi", "the image's 8 KB bank %1 (image bytes %2-%3) holds nothing but "
+                                                      "%4: unused space in some games looks like this, and so does a "
+                                                      "dead bank of the card or reader")
+                         : QT_TRANSLATE_NOOP("Zorvi", "the image's 8 KB banks %1 (image bytes %2-%3) hold nothing but "
+                                                      "%4: unused space in some games looks like this, and so does a "
+                                                      "dead bank of the card or reader"),
+                {banks, from, to, hex(look.value, 2)}};
+    return {one_bank ? QT_TRANSLATE_NOOP("Zorvi", "the image's 8 KB bank %1 (image bytes %2-%3) repeats one 1 KB block "
+                                                  "throughout: a dead address line of the card or reader reads like "
+                                                  "this")
+                     : QT_TRANSLATE_NOOP("Zorvi", "the image's 8 KB banks %1 (image bytes %2-%3) repeat one 1 KB block "
+                                                  "throughout: a dead address line of the card or reader reads like "
+                                                  "this"),
+            {banks, from, to}};
 }
 
 } // namespace
 
-std::optional<std::string> size_contradiction(const std::vector<unsigned char>& image, const DumpPlan& plan)
+std::optional<Message> size_contradiction(const std::vector<unsigned char>& image, const DumpPlan& plan)
 {
     const auto size = static_cast<std::size_t>(plan.size);
     if (image.size() != size)
         return std::nullopt;
     const auto repeat = [&](std::size_t copy, std::size_t original, std::size_t length, std::size_t smaller) {
         return same(image, original, copy, length)
-                   ? std::optional<std::string>("the image reads as " + kb(size) + ", but its bytes from " +
-                                                hex(copy, 6) + " repeat those from " + hex(original, 6) +
-                                                " as a " + kb(smaller) + " card's mirror would")
+                   ? std::optional<Message>({QT_TRANSLATE_NOOP("Zorvi", "the image reads as %1, but its bytes from "
+                                                                        "%2 repeat those from %3 as a %4 card's mirror "
+                                                                        "would"),
+                                             {kb(size), hex(copy, 6), hex(original, 6), kb(smaller)}})
                    : std::nullopt;
     };
     switch (plan.layout) {
@@ -100,16 +111,17 @@ std::optional<std::string> size_contradiction(const std::vector<unsigned char>& 
         for (std::size_t at = first_bank + bank; at + bank <= size; at += bank)
             if (!same(image, first_bank, at, bank))
                 return std::nullopt;
-        return "the image reads as " + kb(size) + ", but every 512 KB bank from " + hex(first_bank, 6) +
-               " on is the same: the card switches no banks";
+        return Message{QT_TRANSLATE_NOOP("Zorvi", "the image reads as %1, but every 512 KB bank from %2 on is the "
+                                                  "same: the card switches no banks"),
+                       {kb(size), hex(first_bank, 6)}};
     }
     }
     return std::nullopt;
 }
 
-std::vector<std::string> image_warnings(const std::vector<unsigned char>& image)
+std::vector<Message> image_warnings(const std::vector<unsigned char>& image)
 {
-    std::vector<std::string> warnings;
+    std::vector<Message> warnings;
     if (image.empty())
         return warnings;
 
@@ -124,27 +136,26 @@ std::vector<std::string> image_warnings(const std::vector<unsigned char>& image)
         for (int bit = 0; bit < 8; ++bit) {
             const unsigned mask = 1u << bit;
             if ((any_ones & mask) == 0 || (all_ones & mask) != 0)
-                warnings.push_back("data bit " + std::to_string(bit) + " is " + ((all_ones & mask) ? "1" : "0") +
-                                   " in every byte of the image: game code uses every bit, and a data line of "
-                                   "the card or reader stuck at that level reads like this");
+                warnings.push_back({QT_TRANSLATE_NOOP("Zorvi", "data bit %1 is %2 in every byte of the image: game "
+                                                               "code uses every bit, and a data line of the card or "
+                                                               "reader stuck at that level reads like this"),
+                                    {QString::number(bit), QString::number((all_ones & mask) ? 1 : 0)}});
         }
     }
 
     // Banks in a row that look alike make one warning.
-    std::optional<std::size_t> run_start;
+    // A run of banks that look alike begins at `run_start`; a run of varied banks says nothing.
+    std::size_t run_start = 0;
     BankLook run_look;
     const std::size_t banks = image.size() / bank_size;
     for (std::size_t bank = 0; bank <= banks; ++bank) {
         const BankLook look = bank < banks ? look_at_bank(image, bank * bank_size) : BankLook{};
-        if (run_start && look == run_look)
+        if (look == run_look && bank > 0)
             continue;
-        if (run_start)
-            warnings.push_back(bank_warning(*run_start, bank - 1, run_look));
-        run_start.reset();
-        if (look.kind != BankLook::Kind::varied) {
-            run_start = bank;
-            run_look = look;
-        }
+        if (run_look.kind != BankLook::Kind::varied)
+            warnings.push_back(bank_warning(run_start, bank - 1, run_look));
+        run_start = bank;
+        run_look = look;
     }
     return warnings;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "card/card_detect.h"
+#include "device/result.h"
 
 namespace zorvi {
 
@@ -15,12 +16,12 @@ namespace zorvi {
 // bank-switched card). Real cards do not repeat themselves there, since the mirrors that decided
 // the size would have shown it; a repeat means the size was misjudged. Nothing when the image
 // fits its plan.
-std::optional<std::string> size_contradiction(const std::vector<unsigned char>& image, const DumpPlan& plan);
+std::optional<Message> size_contradiction(const std::vector<unsigned char>& image, const DumpPlan& plan);
 
 // What an image that no game list vouches for looks like where a reader fault that reads the
 // same every time would show: a data bit that never changes, an 8 KB bank that holds one value
 // or one 1 KB block over and over. Such things can be real (unused space is often one value),
 // so they are said, not held against the dump. Empty when there is nothing to say.
-std::vector<std::string> image_warnings(const std::vector<unsigned char>& image);
+std::vector<Message> image_warnings(const std::vector<unsigned char>& image);
 
 } // namespace zorvi

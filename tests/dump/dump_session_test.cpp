@@ -456,7 +456,7 @@ TEST_F(DumpSessionTest, WhatTheSecondReadingCannotSeeIsSaid)
          }),
          0, "data bit 6 is 1 in every byte"},
         {"dead bank 5", with([](ReaderFaults& f) { f.dead_bank = 5; }), 0,
-         "8 KB bank 0x05 (image bytes 0x00A000-0x00BFFF) hold nothing but 0xFF"},
+         "8 KB bank 0x05 (image bytes 0x00A000-0x00BFFF) holds nothing but 0xFF"},
         {"512 KB chosen for a 256 KB card", {}, 0x80000, "repeat those from 0x000000 as a 256 KB card's mirror"},
     };
     for (const auto& c : cases) {
@@ -465,8 +465,9 @@ TEST_F(DumpSessionTest, WhatTheSecondReadingCannotSeeIsSaid)
         const DumpOutcome outcome = dump(reader, request_for("look.pce", c.size));
         ASSERT_TRUE(outcome.complete()) << outcome.result;
         ASSERT_EQ(outcome.warnings.size(), 1u);
-        EXPECT_NE(outcome.warnings[0].find(c.warning), std::string::npos) << outcome.warnings[0];
-        EXPECT_NE(read_text(outcome.report_file).find("Warning:        " + outcome.warnings[0]), std::string::npos);
+        const std::string warning = message_english(outcome.warnings[0]).toStdString();
+        EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
+        EXPECT_NE(read_text(outcome.report_file).find("Warning:        " + warning), std::string::npos);
         fs::remove(path("look.pce"));
         fs::remove(path("look.txt"));
     }

@@ -69,7 +69,7 @@ TEST(SizeContradiction, ARepeatWhereTheSizeSaysNoneIsFoundAndRealCardsPass)
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.image.size(), static_cast<std::size_t>(c.plan.size));
         const auto found = size_contradiction(c.image, c.plan);
-        EXPECT_EQ(found.has_value(), c.contradicts) << found.value_or("");
+        EXPECT_EQ(found.has_value(), c.contradicts) << message_english(found.value_or(Message{})).toStdString();
     }
 }
 
@@ -97,7 +97,7 @@ TEST(ImageWarnings, AStuckBitAndDeadOrRepeatingBanksAreSaid)
          {"the image's 8 KB banks 0x03-0x04 (image bytes 0x006000-0x009FFF) hold nothing but 0xFF: unused space in "
           "some games looks like this, and so does a dead bank of the card or reader"}},
         {"one 1 KB block over a bank", repeated,
-         {"the image's 8 KB bank 0x08 (image bytes 0x010000-0x011FFF) repeat one 1 KB block throughout: a dead "
+         {"the image's 8 KB bank 0x08 (image bytes 0x010000-0x011FFF) repeats one 1 KB block throughout: a dead "
           "address line of the card or reader reads like this"}},
         {"nothing but zeros", std::vector<unsigned char>(16 * kib, 0),
          {"the image's 8 KB banks 0x00-0x01 (image bytes 0x000000-0x003FFF) hold nothing but 0x00: unused space in "
@@ -105,7 +105,10 @@ TEST(ImageWarnings, AStuckBitAndDeadOrRepeatingBanksAreSaid)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(image_warnings(c.image), c.warnings);
+        std::vector<std::string> said;
+        for (const Message& warning : image_warnings(c.image))
+            said.push_back(message_english(warning).toStdString());
+        EXPECT_EQ(said, c.warnings);
     }
 }
 
