@@ -14,6 +14,7 @@
 #include "device/commands.h"
 #include "device/in_step_link.h"
 #include "device/result_codes.h"
+#include "dump/existing_target.h"
 #include "dump/part_file.h"
 
 namespace zorvi {
@@ -58,12 +59,6 @@ std::string local_timestamp()
     return text;
 }
 
-bool exists(const std::string& path)
-{
-    std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
-}
-
 class BramSession {
 public:
     BramSession(AbstractPort* port, const BramRequest& request, const BramCallbacks& callbacks,
@@ -106,7 +101,7 @@ private:
 
     int steps()
     {
-        if (request_.action == BramAction::read && !request_.replace_existing && exists(request_.file))
+        if (request_.action == BramAction::read && !request_.replace_existing && path_taken(request_.file))
             return fail(result_file_open_error, request_.file + " already exists; it was left as it is");
         // Only the file that is there now may be replaced at the end.
         if (request_.action == BramAction::read)

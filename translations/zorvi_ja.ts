@@ -446,8 +446,8 @@ Do you want to replace it?</source>
         <translation>再読み出し: 不要 (照合済み)</translation>
     </message>
     <message>
-        <source>Second reading: skipped</source>
-        <translation>再読み出し: 省略</translation>
+        <source>Second reading: skipped (--no-verify)</source>
+        <translation>再読み出し: 省略 (--no-verify)</translation>
     </message>
     <message>
         <source>Second reading: done, %1 block(s) needed re-reading</source>

@@ -446,8 +446,8 @@ Do you want to replace it?</source>
         <translation>第二次读取：不需要（已核对通过）</translation>
     </message>
     <message>
-        <source>Second reading: skipped</source>
-        <translation>第二次读取：已跳过</translation>
+        <source>Second reading: skipped (--no-verify)</source>
+        <translation>第二次读取：已跳过 (--no-verify)</translation>
     </message>
     <message>
         <source>Second reading: done, %1 block(s) needed re-reading</source>

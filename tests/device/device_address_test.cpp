@@ -89,7 +89,7 @@ TEST(DeviceAddress, MessagesListTheFormsOfTheTable)
     ManualClock clock;
     std::string error;
     EXPECT_FALSE(parse_device_address("usb", clock, &error, every_backend()));
-    EXPECT_NE(error.find("use ftdi, ftdi:N, ftdi:serial=XXXX, tty:PATH, sim: or sim:OPTIONS."), std::string::npos) << error;
+    EXPECT_NE(error.find("use ftdi, ftdi:N, ftdi:serial=XXXX, tty:PATH or sim:[OPTIONS]."), std::string::npos) << error;
 
     // A table without the reader model knows no "sim" address.
     const DeviceBackendTable without_sim = {ftdi_backend(), tty_backend()};
