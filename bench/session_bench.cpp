@@ -19,11 +19,11 @@
 
 #include "dump/dump_session.h"
 #include "catalog/image_hashes.h"
+#include "session_fixture.h"
 #include "dump/image_pass.h"
 #include "device/in_step_link.h"
 #include "device/clock.h"
 #include "device/usb_port_win.h"
-#include "sim/demo_cards.h"
 #include "sim/reader_model.h"
 #include "sim/sim_device.h"
 
@@ -31,38 +31,13 @@ namespace {
 
 using namespace zorvi;
 
-constexpr std::size_t card_size = 0x40000;
-
-const HuCard& card()
-{
-    static const HuCard c = *make_synthetic_card(card_size);
-    return c;
-}
-
-// A game list fixture naming the synthetic card, with checksums computed from its bytes.
-GameDatabase fixture_database()
-{
-    const ImageHashes h = hash_image(card().rom().data(), card().rom().size());
-    const std::string dat = "clrmamepro (\n\tname \"Benchmark fixture list\"\n\tversion \"1\"\n)\n\ngame (\n\tname "
-                            "\"Benchmark Fixture Card\"\n\trom ( name \"Benchmark Fixture Card.pce\" size " +
-                            std::to_string(card_size) + " crc " + crc32_hex(h.crc32) + " md5 " + h.md5 + " sha1 " +
-                            h.sha1 + " )\n)\n";
-    GameDatabase database;
-    database.load_bytes(QByteArray::fromStdString(dat), QStringLiteral("benchmark-fixture.dat"));
-    return database;
-}
-
-std::string scratch_folder()
-{
-    const auto folder = std::filesystem::temp_directory_path() / ("zorvi-session-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    return folder.string();
-}
+using bench::session_card;
+constexpr std::size_t card_size = bench::session_card_size;
 
 void VerifiedDumpWithLinkTiming(benchmark::State& state)
 {
-    const GameDatabase database = fixture_database();
-    const std::string folder = scratch_folder();
+    const GameDatabase database = bench::session_card_database();
+    const bench::ScratchFolder folder("zorvi-session-bench");
     DumpOutcome outcome;
     double wall = 0;
     double before_reading = 0; // firmware query and detection, until the part file exists
@@ -71,13 +46,9 @@ void VerifiedDumpWithLinkTiming(benchmark::State& state)
     for (auto _ : state) {
         ReaderConfig config;
         config.link_timing = true;
-        auto model = std::make_shared<ReaderModel>(card(), config, system_clock());
+        auto model = std::make_shared<ReaderModel>(session_card(), config, system_clock());
         USBPortWin port(sim_opener(model), &system_clock());
-        DumpRequest request;
-        request.file = folder + "/verified.pce";
-        request.replace_existing = true;
-        request.reader_address = "sim:benchmark";
-        request.program = "zorvi benchmark";
+        const DumpRequest request = bench::session_request(folder, "sim:benchmark");
         std::atomic_bool cancel{false};
         const auto start = std::chrono::steady_clock::now();
         auto started = start;
@@ -96,7 +67,6 @@ void VerifiedDumpWithLinkTiming(benchmark::State& state)
         before_reading = std::chrono::duration<double>(started - start).count();
         after_reading = std::chrono::duration<double>(end - last_block).count();
     }
-    std::filesystem::remove_all(folder);
     if (!outcome.complete() || outcome.verdict.kind != Verdict::Kind::verified) {
         state.SkipWithError("the dump was not complete and verified");
         return;
@@ -120,7 +90,7 @@ void ReadingPerBlock(benchmark::State& state)
     const DumpPlan plan{static_cast<std::int32_t>(card_size), CardLayout::linear, CardSystem::pce};
     std::FILE* sink_file = std::fopen("/dev/null", "wb");
     for (auto _ : state) {
-        auto model = std::make_shared<ReaderModel>(card(), ReaderConfig{}, system_clock());
+        auto model = std::make_shared<ReaderModel>(session_card(), ReaderConfig{}, system_clock());
         USBPortWin port(sim_opener(model), &system_clock());
         port.open_port();
         InStepLink link(&port);

@@ -28,27 +28,13 @@
 #include "device/usb_port_win.h"
 #include "dump/dump_session.h"
 #include "emulated_bridge/bridge_control.h"
-#include "sim/demo_cards.h"
+#include "session_fixture.h"
 
 namespace {
 
 using namespace zorvi;
 
-constexpr std::size_t card_size = 0x40000;
 constexpr const char* serial = "BENCH01";
-
-GameDatabase fixture_database()
-{
-    const HuCard card = *make_synthetic_card(card_size);
-    const ImageHashes h = hash_image(card.rom().data(), card.rom().size());
-    const std::string dat = "clrmamepro (\n\tname \"Benchmark fixture list\"\n\tversion \"1\"\n)\n\ngame (\n\tname "
-                            "\"Benchmark Fixture Card\"\n\trom ( name \"Benchmark Fixture Card.pce\" size " +
-                            std::to_string(card_size) + " crc " + crc32_hex(h.crc32) + " md5 " + h.md5 + " sha1 " +
-                            h.sha1 + " )\n)\n";
-    GameDatabase database;
-    database.load_bytes(QByteArray::fromStdString(dat), QStringLiteral("benchmark-fixture.dat"));
-    return database;
-}
 
 // Sets the chosen latency timer whatever the port asks for; forwards everything else.
 class LatencyOverride final : public FtDevice {
@@ -144,9 +130,8 @@ void SessionThroughLibftdi(benchmark::State& state)
     const bool high_speed = state.range(0) != 0;
     const auto latency = static_cast<std::uint8_t>(state.range(1));
     const bool pending_reads = state.range(2) != 0;
-    const GameDatabase database = fixture_database();
-    const auto folder = std::filesystem::temp_directory_path() / ("zorvi-usb-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const GameDatabase database = bench::session_card_database();
+    const bench::ScratchFolder folder("zorvi-usb-bench");
 
     double wall = 0, link = 0, cpu = 0, chip_cpu = 0;
     long overruns = 0, status_only = 0, in_packets = 0;
@@ -162,11 +147,7 @@ void SessionThroughLibftdi(benchmark::State& state)
         ZorviBridgeCounters before{};
         zorvi_bridge_counters(serial, &before);
         USBPortWin port(opener(pending_reads, latency), &system_clock());
-        DumpRequest request;
-        request.file = (folder / "verified.pce").string();
-        request.replace_existing = true;
-        request.reader_address = "ftdi:serial=BENCH01";
-        request.program = "zorvi benchmark";
+        const DumpRequest request = bench::session_request(folder, "ftdi:serial=BENCH01");
         std::atomic_bool cancel{false};
         const double cpu_start = process_cpu_seconds();
         const auto start = std::chrono::steady_clock::now();
@@ -190,7 +171,6 @@ void SessionThroughLibftdi(benchmark::State& state)
         status_only += after.status_only;
         in_packets += after.in_transfers;
     }
-    std::filesystem::remove_all(folder);
     if (!verified) {
         state.SkipWithError("the dump was not complete and verified");
         return;

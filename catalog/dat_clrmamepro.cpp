@@ -201,12 +201,8 @@ private:
         }
     }
 
-    // A hostile file's "word" may be megabytes long.
-    static std::string describe_text(std::string_view text)
-    {
-        constexpr std::size_t shown = 60;
-        return text.size() > shown ? std::string(text.substr(0, shown)) + "..." : std::string(text);
-    }
+    // The file's words in a message are cut at 60 characters (a ROM's name at 80).
+    static std::string describe_text(std::string_view text) { return shown(text, 60); }
 
     static std::string describe(const Token& token)
     {

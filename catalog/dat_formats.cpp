@@ -12,13 +12,6 @@ namespace zorvi {
 
 namespace {
 
-// A name as a message shows it: a hostile file's "name" may be megabytes long.
-std::string shown(const std::string& name)
-{
-    constexpr std::size_t longest = 80;
-    return name.size() <= longest ? name : name.substr(0, longest) + "...";
-}
-
 bool all_hex(const std::string& text)
 {
     return std::all_of(
@@ -43,6 +36,11 @@ bool check_digest(const std::string& value, std::size_t digits, const char* what
 }
 
 } // namespace
+
+std::string shown(std::string_view text, std::size_t longest)
+{
+    return text.size() <= longest ? std::string(text) : std::string(text.substr(0, longest)) + "...";
+}
 
 void ProblemLog::add(std::string problem)
 {

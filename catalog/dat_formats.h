@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QByteArray>
@@ -60,6 +61,10 @@ struct ParsedList {
     bool keep(GameEntry entry, long long line);
 };
 
+// A text from a list as a message shows it: a hostile file's "name" may be megabytes long, so
+// beyond `longest` characters it is cut, with "..." to say so.
+std::string shown(std::string_view text, std::size_t longest = 80);
+
 // The fields of one ROM as a list writes them, before they are checked.
 struct RomFields {
     std::string game_name, rom_name, size, crc, md5, sha1, sha256, status;
@@ -93,21 +98,24 @@ struct XmlOutline {
 };
 XmlOutline outline_xml(const QByteArray& utf8);
 
-// Hands an XML reader a list's text a piece at a time, so the reader never holds more than a piece
-// of it decoded, however large the file. Elements' text comes as it is read (Characters), never
-// through readElementText, which cannot wait for the next piece.
-class XmlFeed {
+// What one XML list format makes of its elements; read_xml_list runs the loop over the file for
+// every format alike (feeding the text a piece at a time, stopping at the most a list may hold,
+// refusing a broken file with its line).
+class XmlElements {
 public:
-    XmlFeed(QXmlStreamReader* xml, const QByteArray& utf8);
-    // The next token; more text is added whenever the reader runs out. EndDocument at the end,
-    // Invalid on an error (the reader's error() says which).
-    QXmlStreamReader::TokenType next();
+    // An element starts: its name and attributes are the reader's current ones. Returns the field
+    // its text is added to, or nullptr when its text means nothing.
+    virtual std::string* start(const QXmlStreamReader& xml) = 0;
+    // An element ends.
+    virtual void end(QStringView name) = 0;
 
-private:
-    QXmlStreamReader* xml_;
-    const QByteArray& text_;
-    qsizetype given_ = 0;
+protected:
+    ~XmlElements() = default;
 };
+
+// Reads an XML list's text through `elements` into `parsed`. A file that is not well-formed is
+// refused as a whole: "LINE: BROKEN (the reader's words); the file was not loaded".
+void read_xml_list(const QByteArray& utf8, XmlElements* elements, ParsedList* parsed, const std::string& broken);
 
 // The value of one attribute, as UTF-8.
 std::string attribute_value(const QXmlStreamAttributes& attributes, const char* name);

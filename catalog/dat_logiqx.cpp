@@ -2,65 +2,77 @@
 
 namespace zorvi {
 
+namespace {
+
+bool is(QStringView element, const char* name)
+{
+    return element == QLatin1String(name);
+}
+
+// Logiqx elements: the header's name and version, each game's name, each ROM's fields.
+class LogiqxElements final : public XmlElements {
+public:
+    explicit LogiqxElements(ParsedList* parsed)
+        : parsed_(parsed)
+    {
+    }
+
+    std::string* start(const QXmlStreamReader& xml) override
+    {
+        const QStringView element = xml.name();
+        if (is(element, "header"))
+            in_header_ = true;
+        else if (in_header_ && is(element, "name"))
+            return &parsed_->list.name;
+        else if (in_header_ && is(element, "version"))
+            return &parsed_->list.version;
+        else if (is(element, "game") || is(element, "machine"))
+            game_name_ = attribute_value(xml.attributes(), "name");
+        else if (is(element, "rom"))
+            add_rom(xml);
+        return nullptr;
+    }
+
+    void end(QStringView element) override
+    {
+        if (is(element, "header"))
+            in_header_ = false;
+        else if (is(element, "game") || is(element, "machine"))
+            game_name_.clear();
+    }
+
+private:
+    void add_rom(const QXmlStreamReader& xml)
+    {
+        const QXmlStreamAttributes attributes = xml.attributes();
+        RomFields fields;
+        fields.game_name = game_name_;
+        fields.rom_name = attribute_value(attributes, "name");
+        fields.size = attribute_value(attributes, "size");
+        fields.crc = attribute_value(attributes, "crc");
+        fields.md5 = attribute_value(attributes, "md5");
+        fields.sha1 = attribute_value(attributes, "sha1");
+        fields.sha256 = attribute_value(attributes, "sha256");
+        fields.status = attribute_value(attributes, "status");
+        fields.line = xml.lineNumber();
+        GameEntry entry;
+        if (make_entry(fields, &entry, &parsed_->problems))
+            parsed_->keep(std::move(entry), fields.line);
+    }
+
+    ParsedList* parsed_;
+    std::string game_name_;
+    bool in_header_ = false;
+};
+
+} // namespace
+
 ParsedList parse_logiqx(const QByteArray& utf8)
 {
     ParsedList parsed;
     parsed.list.format = ListFormat::logiqx;
-    QXmlStreamReader xml;
-    xml.setNamespaceProcessing(false);
-    XmlFeed feed(&xml, utf8);
-    std::string game_name;
-    bool in_header = false;
-    std::string* text = nullptr; // the header field whose text is being read
-
-    for (QXmlStreamReader::TokenType token = feed.next();
-         token != QXmlStreamReader::EndDocument && token != QXmlStreamReader::Invalid && !parsed.full;
-         token = feed.next()) {
-        if (token == QXmlStreamReader::Characters) {
-            if (text != nullptr)
-                *text += xml.text().toUtf8().toStdString();
-            continue;
-        }
-        if (token == QXmlStreamReader::EndElement) {
-            text = nullptr;
-            if (xml.name() == QLatin1String("header"))
-                in_header = false;
-            else if (xml.name() == QLatin1String("game") || xml.name() == QLatin1String("machine"))
-                game_name.clear();
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        text = nullptr;
-        const QStringView element = xml.name();
-        if (element == QLatin1String("header")) {
-            in_header = true;
-        } else if (in_header && element == QLatin1String("name")) {
-            text = &parsed.list.name;
-        } else if (in_header && element == QLatin1String("version")) {
-            text = &parsed.list.version;
-        } else if (element == QLatin1String("game") || element == QLatin1String("machine")) {
-            game_name = attribute_value(xml.attributes(), "name");
-        } else if (element == QLatin1String("rom")) {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            RomFields fields;
-            fields.game_name = game_name;
-            fields.rom_name = attribute_value(attributes, "name");
-            fields.size = attribute_value(attributes, "size");
-            fields.crc = attribute_value(attributes, "crc");
-            fields.md5 = attribute_value(attributes, "md5");
-            fields.sha1 = attribute_value(attributes, "sha1");
-            fields.sha256 = attribute_value(attributes, "sha256");
-            fields.status = attribute_value(attributes, "status");
-            fields.line = xml.lineNumber();
-            GameEntry entry;
-            if (make_entry(fields, &entry, &parsed.problems))
-                parsed.keep(std::move(entry), fields.line);
-        }
-    }
-    // A broken file is not trusted in part: its structure is what ties a checksum to a name.
-    if (xml.hasError())
-        parsed.reject(xml.lineNumber(), "not well-formed XML (" + xml.errorString().toStdString() + ")");
+    LogiqxElements elements(&parsed);
+    read_xml_list(utf8, &elements, &parsed, "not well-formed XML");
     // Blanks around the header's words are the layout's, not the list's.
     for (std::string* field : {&parsed.list.name, &parsed.list.version})
         *field = QString::fromStdString(*field).trimmed().toStdString();

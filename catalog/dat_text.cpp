@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 
 #include <QStringDecoder>
 
@@ -36,6 +37,44 @@ qsizetype skip_past(const QByteArray& text, qsizetype at, const char* end, long 
 bool ends_name(char c)
 {
     return std::isspace(static_cast<unsigned char>(c)) || c == '/' || c == '>';
+}
+
+// Where a tag ends, and how many attributes it was seen to have on the way.
+struct TagEnd {
+    qsizetype next = 0; // just past the ">" (the text's size when there is none)
+    int equals = 0; // "=" outside quotes: one for each attribute
+};
+
+// Reads a tag from `at` up to its closing ">", counting the lines passed. Quoted values, which may
+// hold ">", are passed over; with `brackets`, so is a part in square brackets (a document type's
+// internal part). Stops at once when more than `most_equals` "=" were seen.
+TagEnd scan_tag(const QByteArray& text, qsizetype at, bool brackets, int most_equals, long long* line)
+{
+    TagEnd tag;
+    int open_brackets = 0;
+    char quote = 0;
+    const qsizetype size = text.size();
+    for (tag.next = at; tag.next < size; ++tag.next) {
+        const char d = text[tag.next];
+        if (d == '\n')
+            ++*line;
+        if (quote != 0) {
+            quote = d == quote ? 0 : quote;
+        } else if (d == '"' || d == '\'') {
+            quote = d;
+        } else if (brackets && d == '[') {
+            ++open_brackets;
+        } else if (brackets && d == ']') {
+            --open_brackets;
+        } else if (d == '=') {
+            if (++tag.equals > most_equals)
+                return tag;
+        } else if (d == '>' && open_brackets <= 0) {
+            ++tag.next;
+            return tag;
+        }
+    }
+    return tag;
 }
 
 } // namespace
@@ -103,25 +142,7 @@ XmlOutline outline_xml(const QByteArray& utf8)
             i = skip_past(utf8, i, "?>", &line);
         } else if (starts_with(utf8, i, "<!") || starts_with(utf8, i, "</")) {
             // A document type (its internal part in brackets may hold ">") or an end tag.
-            int brackets = 0;
-            char quote = 0;
-            for (++i; i < size; ++i) {
-                const char d = utf8[i];
-                if (d == '\n')
-                    ++line;
-                if (quote != 0) {
-                    quote = d == quote ? 0 : quote;
-                } else if (d == '"' || d == '\'') {
-                    quote = d;
-                } else if (d == '[') {
-                    ++brackets;
-                } else if (d == ']') {
-                    --brackets;
-                } else if (d == '>' && brackets <= 0) {
-                    ++i;
-                    break;
-                }
-            }
+            i = scan_tag(utf8, i + 1, true, std::numeric_limits<int>::max(), &line).next;
         } else {
             // A start tag: its name, then its attributes counted by their "=" outside quotes.
             const long long tag_line = line;
@@ -133,69 +154,18 @@ XmlOutline outline_xml(const QByteArray& utf8)
                 outline.root = name;
                 outline.root_line = tag_line;
             }
-            int attributes = 0;
-            char quote = 0;
-            for (i = name_end; i < size; ++i) {
-                const char d = utf8[i];
-                if (d == '\n')
-                    ++line;
-                if (quote != 0) {
-                    quote = d == quote ? 0 : quote;
-                } else if (d == '"' || d == '\'') {
-                    quote = d;
-                } else if (d == '=') {
-                    if (++attributes > max_attributes_per_element) {
-                        outline.problem = std::to_string(tag_line) + ": the element <" + name + "> has more than "
-                            + std::to_string(max_attributes_per_element)
-                            + " attributes, more than any game list's element";
-                        return outline;
-                    }
-                } else if (d == '>') {
-                    ++i;
-                    break;
-                }
+            const TagEnd tag = scan_tag(utf8, name_end, false, max_attributes_per_element, &line);
+            if (tag.equals > max_attributes_per_element) {
+                outline.problem = std::to_string(tag_line) + ": the element <" + name + "> has more than "
+                    + std::to_string(max_attributes_per_element) + " attributes, more than any game list's element";
+                return outline;
             }
+            i = tag.next;
         }
     }
     if (outline.root.empty())
         outline.problem = std::to_string(line) + ": no XML element in the file";
     return outline;
-}
-
-namespace {
-
-// A piece of the text; large enough that the pieces cost nothing, small enough to bound memory.
-constexpr qsizetype xml_piece = 1 << 20;
-
-} // namespace
-
-XmlFeed::XmlFeed(QXmlStreamReader* xml, const QByteArray& utf8)
-    : xml_(xml)
-    , text_(utf8)
-{
-}
-
-QXmlStreamReader::TokenType XmlFeed::next()
-{
-    for (;;) {
-        const QXmlStreamReader::TokenType token = xml_->readNext();
-        const bool wants_more = token == QXmlStreamReader::Invalid
-            && xml_->error() == QXmlStreamReader::PrematureEndOfDocumentError && given_ < text_.size();
-        if (!wants_more)
-            return token;
-        const qsizetype piece = std::min(xml_piece, text_.size() - given_);
-        xml_->addData(text_.mid(given_, piece));
-        given_ += piece;
-    }
-}
-
-std::string attribute_value(const QXmlStreamAttributes& attributes, const char* name)
-{
-    for (const QXmlStreamAttribute& attribute : attributes) {
-        if (attribute.name() == QLatin1String(name))
-            return attribute.value().toUtf8().toStdString();
-    }
-    return {};
 }
 
 } // namespace zorvi

@@ -125,6 +125,59 @@ std::vector<FolderFile> folder_files(const QDir& dir)
     return files;
 }
 
+// An entry that fits an image: its table, its record, how it fits.
+struct Match {
+    const EntryTable* table = nullptr;
+    const EntryRecord* record = nullptr;
+    Fit fit = Fit::none;
+    const char* mismatch = "";
+    std::size_t list = 0;
+};
+
+// The entry that fits an image best, and the MAME software list entry that fits it as well as
+// any (for its facts).
+struct Matches {
+    Match best;
+    Match details;
+};
+
+// Verified over differs over a CRC-only match; among equals, a list whose names are file names,
+// then the list loaded last, then the first entry in that list.
+Matches best_matches(const std::vector<EntryTable>& tables, const std::vector<GameList>& lists, std::uint64_t size,
+    const ImageHashes& hashes)
+{
+    const Digests image(hashes);
+    Matches found;
+    Match& best = found.best;
+    Match& details = found.details;
+    const auto names_files = [&](const Match& match) {
+        return lists[match.list].format != ListFormat::mame_software_list;
+    };
+    for (const EntryTable& table : tables) {
+        const auto [first, last] = table.with_crc(hashes.crc32);
+        for (const EntryRecord* record = first; record != last; ++record) {
+            if (record->list >= table.list_count)
+                continue;
+            Match match{&table, record, Fit::none, "", table.list_base + record->list};
+            match.fit = fit_of(*record, size, image, &match.mismatch);
+            if (match.fit == Fit::none)
+                continue;
+            if (!names_files(match) && (match.fit > details.fit || (match.fit == details.fit && match.list >= details.list)))
+                details = match;
+            bool better = match.fit > best.fit;
+            if (!better && match.fit == best.fit) {
+                if (names_files(match) != names_files(best))
+                    better = names_files(match);
+                else
+                    better = match.list > best.list || (match.list == best.list && record->order < best.record->order);
+            }
+            if (better)
+                best = match;
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 const char* verdict_kind_name(Verdict::Kind kind)
@@ -327,45 +380,8 @@ std::vector<GameEntry> GameDatabase::entries() const
 
 Verdict GameDatabase::judge(std::uint64_t size, const ImageHashes& hashes) const
 {
-    // A candidate: its table, its record, how it fits.
-    struct Match {
-        const EntryTable* table = nullptr;
-        const EntryRecord* record = nullptr;
-        Fit fit = Fit::none;
-        const char* mismatch = "";
-        std::size_t list = 0;
-    };
-    const Digests image(hashes);
-    Match best;
-    Match details; // the MAME software list entry that fits as well as the best, for its facts
-    const auto names_files = [&](const Match& match) {
-        return lists_[match.list].format != ListFormat::mame_software_list;
-    };
-    for (const EntryTable& table : tables_) {
-        const auto [first, last] = table.with_crc(hashes.crc32);
-        for (const EntryRecord* record = first; record != last; ++record) {
-            if (record->list >= table.list_count)
-                continue;
-            Match match{&table, record, Fit::none, "", table.list_base + record->list};
-            match.fit = fit_of(*record, size, image, &match.mismatch);
-            if (match.fit == Fit::none)
-                continue;
-            if (!names_files(match) && (match.fit > details.fit || (match.fit == details.fit && match.list >= details.list)))
-                details = match;
-            // Ties go to a list whose names are file names, then to the list loaded last, then to
-            // the first entry in that list.
-            bool better = match.fit > best.fit;
-            if (!better && match.fit == best.fit) {
-                if (names_files(match) != names_files(best))
-                    better = names_files(match);
-                else
-                    better = match.list > best.list || (match.list == best.list && record->order < best.record->order);
-            }
-            if (better)
-                best = match;
-        }
-    }
-
+    const Matches found = best_matches(tables_, lists_, size, hashes);
+    const Match& best = found.best;
     Verdict verdict;
     if (best.record == nullptr)
         return verdict;
@@ -381,6 +397,7 @@ Verdict GameDatabase::judge(std::uint64_t size, const ImageHashes& hashes) const
     verdict.list_version = list.version;
     verdict.supergrafx
         = ends_with_ignoring_case(entry.rom_name, ".sgx") || contains_ignoring_case(list.name, "SuperGrafx");
+    const Match& details = found.details;
     if (details.record != nullptr && details.fit == best.fit) {
         const GameEntry facts = details.table->entry(*details.record);
         verdict.title = facts.title;

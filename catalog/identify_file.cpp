@@ -92,6 +92,145 @@ bool is_listed(const Verdict& verdict)
     return verdict.kind != Verdict::Kind::unknown;
 }
 
+ImageJudgement judgement_of(Scan* scan, std::uint64_t size, const GameDatabase& db)
+{
+    ImageJudgement judged;
+    judged.size = size;
+    judged.bits_reversed = scan->reversed;
+    judged.hashes = scan->hasher.finish();
+    judged.verdict = db.judge(size, judged.hashes);
+    return judged;
+}
+
+// Opens a dump file for reading and notes its size and any copier header; false (and the error)
+// when it is no file, can't be read or is empty.
+bool open_dump_file(const QString& path, QFile* file, FileIdentity* id)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        id->error = "no such file";
+        return false;
+    }
+    // A folder or a device without an end (/dev/zero) is no dump file.
+    if (!info.isFile()) {
+        id->error = "not a regular file";
+        return false;
+    }
+    if (!file->open(QIODevice::ReadOnly)) {
+        id->error = "cannot be read (" + file->errorString().toStdString() + ")";
+        return false;
+    }
+    id->file_size = static_cast<std::uint64_t>(file->size());
+    if (id->file_size == 0) {
+        id->error = "is empty";
+        return false;
+    }
+    id->header_skipped = has_copier_header(id->file_size) ? copier_header_size : 0;
+    return true;
+}
+
+// The image's first bytes, as many as the bit order and the header title need.
+bool read_image_start(QFile& file, const FileIdentity& id, std::vector<unsigned char>* first, std::string* error)
+{
+    const std::uint64_t image_size = id.file_size - id.header_skipped;
+    first->resize(static_cast<std::size_t>(std::min<std::uint64_t>(region_check_window, image_size)));
+    const auto length = static_cast<qint64>(first->size());
+    if (!file.seek(static_cast<qint64>(id.header_skipped))
+        || file.read(reinterpret_cast<char*>(first->data()), length) != length) {
+        *error = "cannot be read (" + file.errorString().toStdString() + ")";
+        return false;
+    }
+    return true;
+}
+
+// Looks the image's first 512 bytes up in the title table: as stored, then bit-reversed when the
+// order allows it. True when the reversed bytes found the title.
+bool find_header_title(const std::vector<unsigned char>& first, bool try_reversed, FileIdentity* id)
+{
+    if (first.size() < static_cast<std::size_t>(cart_header_length))
+        return false;
+    id->header.assign(first.begin(), first.begin() + cart_header_length);
+    CartInfo cart;
+    if (lookup_cartridge(id->header.data(), &cart)) {
+        id->header_title = cart;
+        return false;
+    }
+    if (!try_reversed)
+        return false;
+    std::vector<unsigned char> flipped = id->header;
+    reverse_bits(flipped.data(), cart_header_length);
+    if (!lookup_cartridge(flipped.data(), &cart))
+        return false;
+    id->header_title = cart;
+    id->header = std::move(flipped);
+    return true;
+}
+
+// The sizes of listed entries smaller than the image: where the one pass notes its CRC-32, so an
+// overdump can be recognised by its start.
+std::vector<std::uint64_t> listed_sizes_below(const GameDatabase& db, std::uint64_t image_size)
+{
+    std::vector<std::uint64_t> sizes;
+    for (const std::uint64_t size : db.entry_sizes()) {
+        if (size < image_size)
+            sizes.push_back(size);
+    }
+    return sizes;
+}
+
+// Judges the first `length` bytes of the image on their own (read a second time: only done for
+// an oversized file).
+std::optional<ImageJudgement> judge_prefix(
+    QFile& file, const FileIdentity& id, std::uint64_t length, bool reversed, const GameDatabase& db)
+{
+    Scan scan;
+    scan.reversed = reversed;
+    std::string ignored;
+    if (!scan_file(file, id.header_skipped, length, {}, {&scan}, &ignored))
+        return std::nullopt;
+    return judgement_of(&scan, length, db);
+}
+
+// Compares the image's size with its header title's; an oversized image's first title-size bytes
+// are judged on their own.
+void check_size_against_title(QFile& file, bool title_reversed, const GameDatabase& db, FileIdentity* id)
+{
+    id->title_source = TitleSource::header;
+    id->title_size = static_cast<std::uint64_t>(id->header_title->size);
+    if (id->image.size == id->title_size) {
+        id->size_check = SizeCheck::fits;
+    } else if (id->image.size < id->title_size) {
+        id->size_check = SizeCheck::incomplete;
+    } else {
+        id->size_check = SizeCheck::oversized;
+        id->prefix = judge_prefix(file, *id, id->title_size, title_reversed, db);
+    }
+}
+
+// Without a title from the header: an image whose start is a listed entry is that entry,
+// overdumped. The largest such start wins; its CRC-32 was noted in the pass, and only a listed one
+// is read again for its other digests.
+void find_overdumped_entry(QFile& file, const std::vector<std::uint64_t>& stops, const std::vector<Scan*>& scans,
+    const GameDatabase& db, FileIdentity* id)
+{
+    for (auto stop = stops.rbegin(); stop != stops.rend(); ++stop) {
+        for (const Scan* scan : scans) {
+            const auto at = std::find_if(
+                scan->crc_at.begin(), scan->crc_at.end(), [&](const auto& noted) { return noted.first == *stop; });
+            if (at == scan->crc_at.end() || !db.has_entry(at->first, at->second))
+                continue;
+            std::optional<ImageJudgement> judged = judge_prefix(file, *id, *stop, scan->reversed, db);
+            if (judged && is_listed(judged->verdict)) {
+                id->prefix = std::move(judged);
+                id->size_check = SizeCheck::oversized;
+                id->title_source = TitleSource::game_list;
+                id->title_size = *stop;
+                return;
+            }
+        }
+    }
+}
+
 } // namespace
 
 bool has_copier_header(std::uint64_t file_size)
@@ -140,68 +279,20 @@ BitOrder image_bit_order(const unsigned char* image, std::size_t size)
 FileIdentity identify_file(const QString& path, const GameDatabase& db)
 {
     FileIdentity id;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        id.error = "no such file";
-        return id;
-    }
-    // A folder or a device without an end (/dev/zero) is no dump file.
-    if (!info.isFile()) {
-        id.error = "not a regular file";
-        return id;
-    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        id.error = "cannot be read (" + file.errorString().toStdString() + ")";
+    std::vector<unsigned char> first;
+    if (!open_dump_file(path, &file, &id) || !read_image_start(file, id, &first, &id.error))
         return id;
-    }
-    id.file_size = static_cast<std::uint64_t>(file.size());
-    if (id.file_size == 0) {
-        id.error = "is empty";
-        return id;
-    }
-    id.header_skipped = has_copier_header(id.file_size) ? copier_header_size : 0;
     const std::uint64_t image_size = id.file_size - id.header_skipped;
 
-    // A first look at the start of the image: bit order and header title.
-    const std::size_t first_length = static_cast<std::size_t>(std::min<std::uint64_t>(region_check_window, image_size));
-    std::vector<unsigned char> first(first_length);
-    if (!file.seek(static_cast<qint64>(id.header_skipped))
-        || file.read(reinterpret_cast<char*>(first.data()), static_cast<qint64>(first_length))
-            != static_cast<qint64>(first_length)) {
-        id.error = "cannot be read (" + file.errorString().toStdString() + ")";
-        return id;
-    }
     id.bit_order = image_bit_order(first.data(), first.size());
     if (id.bit_order != BitOrder::too_small)
         id.reset_vector_high = first[reset_vector_high_offset];
     const bool try_reversed = id.bit_order == BitOrder::us || id.bit_order == BitOrder::unclear;
+    const bool title_reversed = find_header_title(first, try_reversed, &id);
 
-    bool title_reversed = false;
-    if (first.size() >= static_cast<std::size_t>(cart_header_length)) {
-        id.header.assign(first.begin(), first.begin() + cart_header_length);
-        CartInfo cart;
-        if (lookup_cartridge(id.header.data(), &cart)) {
-            id.header_title = cart;
-        } else if (try_reversed) {
-            std::vector<unsigned char> flipped = id.header;
-            reverse_bits(flipped.data(), cart_header_length);
-            if (lookup_cartridge(flipped.data(), &cart)) {
-                id.header_title = cart;
-                id.header = flipped;
-                title_reversed = true;
-            }
-        }
-    }
-
-    // One pass over the image, noting the CRC-32 at every size a listed entry has, so an overdump
-    // can be recognised by its start (read a second time only when its CRC-32 is listed).
-    std::vector<std::uint64_t> stops;
-    for (const std::uint64_t size : db.entry_sizes()) {
-        if (size < image_size)
-            stops.push_back(size);
-    }
-
+    // One pass over the image, in both orders where the order is not settled.
+    const std::vector<std::uint64_t> stops = listed_sizes_below(db, image_size);
     Scan stored;
     Scan flipped;
     flipped.reversed = true;
@@ -210,34 +301,12 @@ FileIdentity identify_file(const QString& path, const GameDatabase& db)
         scans.push_back(&flipped);
     if (!scan_file(file, id.header_skipped, image_size, stops, scans, &id.error))
         return id;
-
-    id.image.size = image_size;
-    id.image.hashes = stored.hasher.finish();
-    id.image.verdict = db.judge(image_size, id.image.hashes);
+    id.image = judgement_of(&stored, image_size, db);
     if (try_reversed) {
-        ImageJudgement judged;
-        judged.size = image_size;
-        judged.bits_reversed = true;
-        judged.hashes = flipped.hasher.finish();
-        judged.verdict = db.judge(image_size, judged.hashes);
+        ImageJudgement judged = judgement_of(&flipped, image_size, db);
         if (id.bit_order == BitOrder::us || is_listed(judged.verdict))
-            id.reversed = judged;
+            id.reversed = std::move(judged);
     }
-
-    // Judges the first `length` bytes on their own (read again: only done for an oversized file).
-    const auto judge_prefix = [&](std::uint64_t length, bool reversed) -> std::optional<ImageJudgement> {
-        Scan scan;
-        scan.reversed = reversed;
-        std::string ignored;
-        if (!scan_file(file, id.header_skipped, length, {}, {&scan}, &ignored))
-            return std::nullopt;
-        ImageJudgement judged;
-        judged.size = length;
-        judged.bits_reversed = reversed;
-        judged.hashes = scan.hasher.finish();
-        judged.verdict = db.judge(length, judged.hashes);
-        return judged;
-    };
 
     if (is_listed(id.image.verdict) || (id.reversed && is_listed(id.reversed->verdict))) {
         // A listed image has its entry's size (a CRC-only entry gives none to compare with).
@@ -245,34 +314,9 @@ FileIdentity identify_file(const QString& path, const GameDatabase& db)
         id.title_source = TitleSource::game_list;
         id.title_size = image_size;
     } else if (id.header_title && id.header_title->size > 0) {
-        id.title_source = TitleSource::header;
-        id.title_size = static_cast<std::uint64_t>(id.header_title->size);
-        if (image_size == id.title_size) {
-            id.size_check = SizeCheck::fits;
-        } else if (image_size < id.title_size) {
-            id.size_check = SizeCheck::incomplete;
-        } else {
-            id.size_check = SizeCheck::oversized;
-            id.prefix = judge_prefix(id.title_size, title_reversed);
-        }
+        check_size_against_title(file, title_reversed, db, &id);
     } else {
-        // No title from the header: an image whose start is a listed entry is that entry, overdumped.
-        for (auto stop = stops.rbegin(); stop != stops.rend() && !id.prefix; ++stop) {
-            for (const Scan* scan : scans) {
-                const auto at = std::find_if(
-                    scan->crc_at.begin(), scan->crc_at.end(), [&](const auto& noted) { return noted.first == *stop; });
-                if (at == scan->crc_at.end() || !db.has_entry(at->first, at->second))
-                    continue;
-                auto judged = judge_prefix(*stop, scan->reversed);
-                if (judged && is_listed(judged->verdict)) {
-                    id.prefix = judged;
-                    id.size_check = SizeCheck::oversized;
-                    id.title_source = TitleSource::game_list;
-                    id.title_size = *stop;
-                    break;
-                }
-            }
-        }
+        find_overdumped_entry(file, stops, scans, db, &id);
     }
     return id;
 }

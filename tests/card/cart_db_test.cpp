@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <set>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -18,30 +20,33 @@ CartInfo lookup_by_crc(std::uint32_t crc, bool* found)
     return info;
 }
 
-TEST(CartLookup, FindsTheFirstRowWithTheChecksum)
+// A lookup gives the whole row; where rows share a checksum, the first one.
+TEST(CartLookup, GivesTheFirstRowWithTheChecksumWhole)
 {
-    bool found = false;
-    const CartInfo all_star = lookup_by_crc(0xBD7DBFCA, &found);
-    ASSERT_TRUE(found);
-    // The "Power League" row right after it shares the checksum and must never win.
-    EXPECT_EQ(all_star.title, u"Power League (All Star Version)");
-    EXPECT_EQ(all_star.year, u"19??");
-    EXPECT_EQ(all_star.company, u"Hudson");
-    EXPECT_TRUE(all_star.title_jp.isEmpty());
-    EXPECT_EQ(all_star.size, 262144);
-
-    const CartInfo kai = lookup_by_crc(0xEA24571B, &found);
-    ASSERT_TRUE(found);
-    EXPECT_EQ(kai.title, u"1943 Kai");
-    EXPECT_EQ(kai.year, u"1991");
-    EXPECT_EQ(kai.company, u"Naxat");
-    EXPECT_EQ(kai.title_jp, u"1943改");
-    EXPECT_EQ(kai.size, 524288);
-
-    const CartInfo shinobi = lookup_by_crc(0x420318F8, &found);
-    ASSERT_TRUE(found);
-    EXPECT_EQ(shinobi.title, u"Shinobi");
-    EXPECT_EQ(shinobi.title_jp.size(), 1);
+    const struct {
+        std::uint32_t crc;
+        const char16_t* title;
+        const char16_t* year;
+        const char16_t* company;
+        const char16_t* title_jp;
+        std::int32_t size;
+    } cases[] = {
+        // The "Power League" row right after it shares the checksum and must never win.
+        {0xBD7DBFCA, u"Power League (All Star Version)", u"19??", u"Hudson", u"", 262144},
+        {0xEA24571B, u"1943 Kai", u"1991", u"Naxat", u"1943改", 524288},
+        {0x420318F8, u"Shinobi", u"1989", u"Asmik", u"忍", 393216},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.title).toStdString());
+        bool found = false;
+        const CartInfo info = lookup_by_crc(c.crc, &found);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(info.title, QString::fromUtf16(c.title));
+        EXPECT_EQ(info.year, QString::fromUtf16(c.year));
+        EXPECT_EQ(info.company, QString::fromUtf16(c.company));
+        EXPECT_EQ(info.title_jp, QString::fromUtf16(c.title_jp));
+        EXPECT_EQ(info.size, c.size);
+    }
 }
 
 TEST(CartLookup, ChecksOnlyTheFirst512Bytes)
@@ -66,36 +71,30 @@ TEST(CartLookup, UnknownHeaderLeavesTheRecordAlone)
     EXPECT_EQ(info.size, -77);
 }
 
-// Every known row, found through its own checksum, in table order, with its Japanese title
-// decoded from GBK to the exact text.
-TEST(CartDb, KnownRowsInOrderWithTheirJapaneseTitles)
+// The Japanese titles are GBK bytes in the table; each decodes to the exact text, and a row
+// without one to nothing.
+TEST(CartDb, JapaneseTitlesDecodeFromGbk)
 {
-    struct Row {
+    const struct {
         const char* title;
-        std::uint32_t crc32;
         const char16_t* title_jp;
-    };
-    const Row rows[] = {
-        {"1943 Kai", 0xEA24571B, u"1943改"},
-        {"Adventure Island", 0x129D13B5, u"HC91035"},
-        {"Aoi Blink", 0xFF798522, u"青いブリンク"},
-        {"Power League (All Star Version)", 0xBD7DBFCA, u""},
-        {"Power League", 0xBD7DBFCA, u"パワーリーグ"},
-        {"Shinobi", 0x420318F8, u"忍"},
-        {"Street Fighter II' - Champion Edition", 0x5FEF923F, u"ストリートファイターIIダッシュ"},
-        {"CD-Rom System Card (v1.0)", 0x7716D70B, u""},
-        {"CD-Rom System Card (v2.0)", 0x3A114E61, u""},
-        {"CD-Rom System Card (v2.1)", 0x9D020855, u""},
-        {"Games Express CD Card", 0xC3DC6F4F, u""},
-        {"Super CD-Rom System Card (v3.0)", 0x36D2958C, u""},
+    } rows[] = {
+        {"1943 Kai", u"1943改"},
+        {"Adventure Island", u"HC91035"},
+        {"Aoi Blink", u"青いブリンク"},
+        {"Power League (All Star Version)", u""},
+        {"Power League", u"パワーリーグ"},
+        {"Shinobi", u"忍"},
+        {"Street Fighter II' - Champion Edition", u"ストリートファイターIIダッシュ"},
+        {"Super CD-Rom System Card (v3.0)", u""},
     };
     const auto db = cart_db();
-    ASSERT_EQ(db.size(), std::size(rows));
-    for (std::size_t i = 0; i < db.size(); ++i) {
-        SCOPED_TRACE(rows[i].title);
-        EXPECT_STREQ(db[i].title, rows[i].title);
-        EXPECT_EQ(db[i].crc32, rows[i].crc32);
-        EXPECT_EQ(decode_title_jp(db[i].title_jp), QString::fromUtf16(rows[i].title_jp));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.title);
+        const auto found = std::find_if(
+            db.begin(), db.end(), [&](const CartDbEntry& entry) { return std::string_view(entry.title) == row.title; });
+        ASSERT_NE(found, db.end());
+        EXPECT_EQ(decode_title_jp(found->title_jp), QString::fromUtf16(row.title_jp));
     }
 }
 

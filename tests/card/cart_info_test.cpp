@@ -26,48 +26,35 @@ protected:
     test::ScriptedPort port;
 };
 
-TEST_F(CartInfoTest, KnownCardPrintsTheWholeBlock)
+// The block starts with the device's lines, then the title table's row: a Japanese title gets a
+// line of its own, unless the row has none or just one character.
+TEST_F(CartInfoTest, KnownCardPrintsItsRowAfterTheDeviceLines)
 {
-    insert_card(0xEA24571B);
-    const CartInfoReport report = run_cart_info(&port);
-    EXPECT_EQ(report.result, 1);
-    // The detection's lines follow (see the test below).
-    EXPECT_EQ(lines_of(report).mid(0, 8), (QStringList{
-                                    u"--Device information--|"_qs,
-                                    u"Device firmware version:| 01.23"_qs,
-                                    u"--Cartridge information--|"_qs,
-                                    u"Title name: \n|1943 Kai"_qs,
-                                    u"-|1943改"_qs,
-                                    u"Year: |1991"_qs,
-                                    u"Company: |Naxat"_qs,
-                                    u"Size: |524288"_qs,
-                                }));
-    EXPECT_FALSE(port.is_open);
-}
-
-TEST_F(CartInfoTest, SharedChecksumGivesTheEarlierRowAndNoJapaneseLine)
-{
-    insert_card(0xBD7DBFCA);
-    const CartInfoReport report = run_cart_info(&port);
-    EXPECT_EQ(report.result, 1);
-    EXPECT_EQ(lines_of(report).mid(3, 4), (QStringList{
-                                           u"Title name: \n|Power League (All Star Version)"_qs,
-                                           u"Year: |19??"_qs,
-                                           u"Company: |Hudson"_qs,
-                                           u"Size: |262144"_qs,
-                                       }));
-}
-
-TEST_F(CartInfoTest, OneCharacterJapaneseTitleGetsNoLine)
-{
-    insert_card(0x420318F8);
-    const CartInfoReport report = run_cart_info(&port);
-    EXPECT_EQ(lines_of(report).mid(3, 4), (QStringList{
-                                           u"Title name: \n|Shinobi"_qs,
-                                           u"Year: |1989"_qs,
-                                           u"Company: |Asmik"_qs,
-                                           u"Size: |393216"_qs,
-                                       }));
+    const struct {
+        const char* name;
+        std::uint32_t header_crc;
+        QStringList title_lines;
+    } cases[] = {
+        {"with a Japanese title", 0xEA24571B,
+         {u"Title name: \n|1943 Kai"_qs, u"-|1943改"_qs, u"Year: |1991"_qs, u"Company: |Naxat"_qs,
+          u"Size: |524288"_qs}},
+        {"without one", 0xBD7DBFCA,
+         {u"Title name: \n|Power League (All Star Version)"_qs, u"Year: |19??"_qs, u"Company: |Hudson"_qs,
+          u"Size: |262144"_qs}},
+        {"with a one-character one", 0x420318F8,
+         {u"Title name: \n|Shinobi"_qs, u"Year: |1989"_qs, u"Company: |Asmik"_qs, u"Size: |393216"_qs}},
+    };
+    const QStringList first_lines
+        = {u"--Device information--|"_qs, u"Device firmware version:| 01.23"_qs, u"--Cartridge information--|"_qs};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        insert_card(c.header_crc);
+        const CartInfoReport report = run_cart_info(&port);
+        EXPECT_EQ(report.result, 1);
+        // The detection's lines follow (see the test below).
+        EXPECT_EQ(lines_of(report).mid(0, first_lines.size() + c.title_lines.size()), first_lines + c.title_lines);
+        EXPECT_FALSE(port.is_open);
+    }
 }
 
 // After the title lines: what the card showed, and the size and system to preselect, also for

@@ -489,6 +489,10 @@ TEST_F(UserLists, ABadFileIsReportedWithItsLineAndTheOthersStillLoad)
         {"badsha.dat", "game ( name \"A\"\n\n rom ( name \"Bad.pce\" size 8192 crc 01234567 sha1 123 )\n)\n",
             "3: \"Bad.pce\" has a bad sha1", 0},
         {"nosize.dat", "game ( name \"A\" rom ( name \"Bad.pce\" crc 01234567 ) )\n", "1: \"Bad.pce\" has no size", 0},
+        // A hostile file's names and words are cut short in messages.
+        {"longname.dat", "game ( name \"A\" rom ( name \"" + QByteArray(100, 'n') + "\" size 8192 crc XYZ ) )\n",
+            "1: \"" + std::string(80, 'n') + "...\" has a bad crc \"XYZ\"; entry skipped", 0},
+        {"longword.dat", "game (\n " + QByteArray(100, 'w') + "\n)\n", "3: \"" + std::string(60, 'w') + "...\" has no value", 0},
         {"broken.xml",
             "<datafile>\n<game name=\"A\">\n<rom name=\"a\" size=\"1\" crc=\"00000001\">\n</game>\n</datafile>\n",
             "4: not well-formed XML", 0},

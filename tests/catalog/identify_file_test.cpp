@@ -143,6 +143,9 @@ TEST_F(IdentifyFile, AFileShorterOrLongerThanItsHeaderTitleIsSaidToBe)
         {"whole", card, SizeCheck::fits},
         {"half", Bytes(card.begin(), card.begin() + 262144), SizeCheck::incomplete},
         {"2560 KB of mirrors", repeated(card, 5), SizeCheck::oversized},
+        // A US card's bytes come bit-reversed: the title is found by reversing them back.
+        {"whole, in US order", reversed(card), SizeCheck::fits},
+        {"2560 KB of mirrors, in US order", reversed(repeated(card, 5)), SizeCheck::oversized},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +153,7 @@ TEST_F(IdentifyFile, AFileShorterOrLongerThanItsHeaderTitleIsSaidToBe)
         ASSERT_EQ(id.error, "");
         ASSERT_TRUE(id.header_title);
         EXPECT_EQ(id.header_title->title.toStdString(), "1943 Kai");
+        EXPECT_EQ(id.header, Bytes(card.begin(), card.begin() + 512)) << "the header in the order that found it";
         EXPECT_EQ(id.title_source, TitleSource::header);
         EXPECT_EQ(id.title_size, 524288u);
         EXPECT_EQ(id.size_check, c.check);

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,28 +10,16 @@
 
 #include "sim/demo_cards.h"
 #include "support/child_process.h"
+#include "support/program_test.h"
 
 namespace fs = std::filesystem;
-using zorvi::testing::BackgroundProgram;
-using zorvi::testing::build_program;
 using zorvi::testing::ProgramResult;
-using zorvi::testing::run_program;
 
 namespace {
 
-class BramEndToEnd : public ::testing::Test {
+class BramEndToEnd : public zorvi::testing::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() / ("zorvi-bram-e2e-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-    fs::path backup_folder() const { return folder_ / "xdg" / "zorvi-dumper" / "backups"; }
+    fs::path backup_folder() const { return data_home() / "zorvi-dumper" / "backups"; }
     std::vector<std::string> backups() const
     {
         std::vector<std::string> names;
@@ -43,37 +29,12 @@ protected:
         return names;
     }
 
-    static std::vector<std::uint8_t> read_file(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void write_file(const std::string& file, const std::vector<std::uint8_t>& bytes)
-    {
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-
-    // A new reader model on a pseudo-terminal (the card powered up afresh); its device address.
-    std::string start_reader(std::vector<std::string> args)
-    {
-        reader_.reset();
-        args.insert(args.begin(), build_program("zorvi-reader-sim"));
-        reader_ = std::make_unique<BackgroundProgram>(args);
-        const std::string pty = reader_->first_line();
-        EXPECT_FALSE(pty.empty()) << "the reader model printed no port";
-        return "tty:" + pty;
-    }
-
     ProgramResult dump(const std::string& device, const std::vector<std::string>& args)
     {
-        std::vector<std::string> argv = {build_program("zorvi-dump"), "--device", device};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return run_program(argv, {"XDG_DATA_HOME=" + (folder_ / "xdg").string()});
+        std::vector<std::string> with_device = {"--device", device};
+        with_device.insert(with_device.end(), args.begin(), args.end());
+        return run_dump(with_device);
     }
-
-    fs::path folder_;
-    std::unique_ptr<BackgroundProgram> reader_;
 };
 
 std::vector<std::uint8_t> bank_of(const std::vector<std::uint8_t>& ram, int bank)

@@ -4,8 +4,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <thread>
 
@@ -19,6 +17,7 @@
 #include "catalog/image_hashes.h"
 #include "sim/demo_cards.h"
 #include "support/child_process.h"
+#include "support/program_test.h"
 
 namespace fs = std::filesystem;
 using zorvi::testing::BackgroundProgram;
@@ -28,70 +27,13 @@ using zorvi::testing::run_program;
 
 namespace {
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public zorvi::testing::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() /
-                  ("zorvi-e2e-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
-    // Random bytes with a HuCard's reset vector: its high byte in 0xE0-0xFF, and not one of the
-    // four values that read the same in both bit orders.
-    static std::vector<unsigned char> random_rom(std::size_t size, unsigned seed)
-    {
-        std::mt19937 generator(seed);
-        std::vector<unsigned char> rom(size);
-        for (auto& byte : rom)
-            byte = static_cast<unsigned char>(generator());
-        if (size > 0x1FFF)
-            rom[0x1FFF] = static_cast<unsigned char>(0xE0 | (rom[0x1FFF] & 0x1E));
-        return rom;
-    }
-
-    static void write_file(const std::string& file, const std::vector<unsigned char>& bytes)
-    {
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-
     static std::vector<unsigned char> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
 
-    static std::vector<unsigned char> read_file(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string dat_folder() const { return (data_home() / "zorvi-dumper" / "dat").string(); }
 
-    // Starts the reader model on a pseudo-terminal and returns the device address of its port.
-    std::string start_reader(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), build_program("zorvi-reader-sim"));
-        reader_ = std::make_unique<BackgroundProgram>(args);
-        const std::string pty = reader_->first_line();
-        EXPECT_FALSE(pty.empty()) << "the reader model printed no port";
-        return "tty:" + pty;
-    }
-
-    // The user's own DAT folder and cache stay out of the tests: the programs use the test's folder.
-    std::string dat_folder() const { return (folder_ / "xdg" / "zorvi-dumper" / "dat").string(); }
-
-    ProgramResult dump(const std::vector<std::string>& args)
-    {
-        std::vector<std::string> argv = {build_program("zorvi-dump")};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return run_program(argv, {"XDG_DATA_HOME=" + (folder_ / "xdg").string(),
-                                  "XDG_CACHE_HOME=" + (folder_ / "xdg-cache").string()});
-    }
-
-    fs::path folder_;
-    std::unique_ptr<BackgroundProgram> reader_;
+    ProgramResult dump(const std::vector<std::string>& args) { return run_dump(args); }
 };
 
 TEST_F(EndToEnd, InfoNamesTheDemoCard)

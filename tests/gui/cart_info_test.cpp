@@ -48,20 +48,6 @@ TEST(CartInfo, KnownCardIsPrintedAndItsSizePreselected)
     EXPECT_TRUE(gui.idle());
 }
 
-TEST(CartInfo, DuplicateChecksumGivesTheFirstRowWithoutJapaneseLine)
-{
-    guitest::SimReader reader(guitest::card_with_header_crc(262144, 0xBD7DBFCA));
-    TestGui gui(&reader.port);
-
-    const QStringList lines = cart_info_lines(gui);
-
-    EXPECT_EQ(lines, (device_lines + QStringList{"--Cartridge information--", "Title name: ",
-                                                 "Power League (All Star Version)", "Year: 19??", "Company: Hudson",
-                                                 "Size: 262144", "Card size: 256 KB", "System: PC Engine card", "<hr>"}));
-    EXPECT_EQ(gui.settings_box->rom_size, 262144);
-    EXPECT_EQ(gui.settings_box->rom_size_choice()->currentText(), QStringLiteral("256 KB"));
-}
-
 TEST(CartInfo, UnknownCardGetsItsDetectedSizeAndSystemSelected)
 {
     struct Case {

@@ -12,8 +12,6 @@
 #include <QTextEdit>
 #include <QThread>
 
-#include "sim/crc32_forcing.h"
-#include "sim/demo_cards.h"
 #include "sim/sim_device.h"
 
 namespace guitest {
@@ -61,13 +59,6 @@ std::unique_ptr<zorvi::USBPortWin> make_absent_reader_port()
             return none;
         },
         &zorvi::system_clock());
-}
-
-zorvi::HuCard card_with_header_crc(std::size_t size, std::uint32_t header_crc)
-{
-    std::vector<std::uint8_t> rom = zorvi::make_synthetic_card(size)->rom();
-    zorvi::force_crc32(rom.data(), 512, 508, header_crc);
-    return *zorvi::HuCard::from_image(std::move(rom));
 }
 
 std::vector<std::uint8_t> read_file_bytes(const QString& path)

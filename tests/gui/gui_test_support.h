@@ -40,9 +40,6 @@ using SimReader = zorvi::test::SimReader;
 // A port whose device is never there.
 std::unique_ptr<zorvi::USBPortWin> make_absent_reader_port();
 
-// A synthetic card of `size` bytes whose 512-byte header has the CRC-32 `header_crc`.
-zorvi::HuCard card_with_header_crc(std::size_t size, std::uint32_t header_crc);
-
 std::vector<std::uint8_t> read_file_bytes(const QString& path);
 
 // The window with a test's port and scripted answers in place of the dialogs. The members the

@@ -1,22 +1,20 @@
 #include <QApplication>
-#include <QSettings>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include "support/every_backend.h"
+#include "support/private_home.h"
 
 // The window tests need a QApplication for their whole run; without a display they draw on the
 // offscreen platform.
 int main(int argc, char** argv)
 {
+    // The window caches the game lists and keeps its settings (the Read ROM folder) in the home
+    // folder: each run starts with one of its own, never the user's.
+    zorvi::testing::use_private_home();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The window remembers the Read ROM folder in its settings: keep a test run's apart from
-    // the user's, and start each run without one.
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings().clear();
     zorvi::testing::use_every_backend();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "support/every_backend.h"
+#include "support/private_home.h"
 
 // The main of every test program but the window's.
 int main(int argc, char** argv)
 {
+    zorvi::testing::use_private_home();
     zorvi::testing::use_every_backend();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

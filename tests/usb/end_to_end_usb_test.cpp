@@ -5,74 +5,30 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "support/child_process.h"
+#include "support/program_test.h"
 
 namespace fs = std::filesystem;
-using zorvi::testing::build_program;
 using zorvi::testing::ProgramResult;
-using zorvi::testing::run_program;
 
 namespace {
 
-class UsbEndToEnd : public ::testing::Test {
+class UsbEndToEnd : public zorvi::testing::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() /
-                  ("zorvi-usb-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
     // zorvi-dump with these devices on its USB bus.
     ProgramResult dump(const std::string& devices, const std::vector<std::string>& args)
     {
-        std::vector<std::string> argv = {build_program("zorvi-dump")};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return run_program(argv, {"LD_LIBRARY_PATH=" ZORVI_EMULATED_USB_DIR, "ZORVI_EMULATED_USB=" + devices,
-                                  "XDG_DATA_HOME=" + (folder_ / "xdg").string()});
-    }
-
-    // Random bytes with a PC Engine reset vector (high byte 0xE0-0xFF, none of the four values
-    // that read the same in both bit orders).
-    static std::vector<unsigned char> random_rom(std::size_t size, unsigned seed)
-    {
-        std::mt19937 generator(seed);
-        std::vector<unsigned char> rom(size);
-        for (auto& byte : rom)
-            byte = static_cast<unsigned char>(generator());
-        rom[0x1FFF] = static_cast<unsigned char>(0xE0 | (rom[0x1FFF] & 0x1E));
-        return rom;
-    }
-
-    static void write_file(const std::string& file, const std::vector<unsigned char>& bytes)
-    {
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-
-    static std::vector<unsigned char> read_file(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return run_dump(args, {"LD_LIBRARY_PATH=" ZORVI_EMULATED_USB_DIR, "ZORVI_EMULATED_USB=" + devices});
     }
 
     static QJsonObject json_of(const ProgramResult& r)
     {
         return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
     }
-
-    fs::path folder_;
 };
 
 constexpr const char* two_readers =
