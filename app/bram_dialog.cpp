@@ -18,7 +18,6 @@
 
 #include "app/bram_thread.h"
 #include "card/bram_image.h"
-#include "device/result_codes.h"
 
 namespace {
 
@@ -91,7 +90,7 @@ BramDialog::BramDialog(zorvi::AbstractPort* port, QWidget* parent)
         progress->setRange(0, total);
         progress->setValue(done);
     });
-    connect(worker_, &zorvi::BramThread::finished_with, this, &BramDialog::finished);
+    connect(worker_, &zorvi::BramThread::ended, this, &BramDialog::session_ended);
 
     resize(640, 480);
     set_idle(true);
@@ -284,7 +283,7 @@ void BramDialog::restore_bank()
     start(request, tr("Backing up the backup RAM, then writing bank %1…").arg(bank));
 }
 
-void BramDialog::finished(int result)
+void BramDialog::session_ended()
 {
     worker_->wait();
     running_ = false;
@@ -297,12 +296,9 @@ void BramDialog::finished(int result)
     if (!carried_result_.isEmpty())
         lines << carried_result_;
     carried_result_.clear();
-    if (const char* message = zorvi::result_message(result))
-        lines << QCoreApplication::translate("Gui", message);
-    if (!worker_->open_error.isEmpty())
-        lines << worker_->open_error;
-    if (!out.reason.empty())
-        lines << QString::fromStdString(out.reason);
+    lines << zorvi::result_line_text(out.result.outcome);
+    if (!out.result.reason.empty())
+        lines << zorvi::message_text(out.result.reason);
     if (out.complete()) {
         if (request.action == zorvi::BramAction::read && request.bank > 0)
             lines << tr("Bank %1 saved to %2").arg(request.bank).arg(QString::fromStdString(out.file));
@@ -317,8 +313,8 @@ void BramDialog::finished(int result)
     }
     if (!out.backup_file.empty())
         lines << tr("Backup of the backup RAM as it was: %1").arg(QString::fromStdString(out.backup_file));
-    for (const std::string& note : out.notes)
-        lines << QString::fromStdString(note);
+    for (const zorvi::Message& note : out.notes)
+        lines << zorvi::message_text(note);
     result_line->setText(lines.join(QStringLiteral("\n")));
 
     if (!out.tennokoe) {
@@ -329,7 +325,7 @@ void BramDialog::finished(int result)
     }
     set_idle(true);
     const bool relist = request.action == zorvi::BramAction::write && out.tennokoe;
-    emit action_finished(result);
+    emit action_finished();
     if (relist) {
         // The banks as they are now, below the result of the restore.
         carried_result_ = result_line->text();

@@ -41,7 +41,7 @@ public:
 
 signals:
     // An action ended (its result is shown).
-    void action_finished(int result);
+    void action_finished();
 
 protected:
     // What the dialog asks of the user, one call each, so a test can answer.
@@ -65,7 +65,7 @@ protected:
 
 private:
     void start(const zorvi::BramRequest& request, const QString& doing);
-    void finished(int result);
+    void session_ended();
     void show_banks(const std::vector<zorvi::BramBank>& banks);
     void set_idle(bool idle);
     QString bank_summary(int number, const zorvi::BramBank& bank) const;

@@ -1,7 +1,6 @@
 #include "app/bram_thread.h"
 
 #include "device/abstract_port.h"
-#include "device/result_codes.h"
 
 namespace zorvi {
 
@@ -9,12 +8,11 @@ void BramThread::run()
 {
     cancel_requested = false;
     outcome = BramOutcome();
-    open_error.clear();
-    if (!port->open_port()) {
-        open_error = port->open_error();
+    // The port is the thread's for the session: opened here, closed here (abstract_port.h).
+    if (Result opened = port->open_port(); !opened.ok()) {
         port->close_port();
-        outcome.result = result_device_open_error;
-        emit finished_with(outcome.result);
+        outcome.result = std::move(opened);
+        emit ended();
         return;
     }
     BramCallbacks callbacks;
@@ -22,7 +20,8 @@ void BramThread::run()
         emit progress(phase == BramPhase::writing, done, total);
     };
     outcome = run_bram_session(port, request, callbacks, cancel_requested);
-    emit finished_with(outcome.result);
+    port->close_port();
+    emit ended();
 }
 
 } // namespace zorvi

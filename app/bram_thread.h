@@ -11,8 +11,8 @@ namespace zorvi {
 
 class AbstractPort;
 
-// Runs one backup-RAM session on its own thread: opens the port, runs the session (which closes
-// it), and reports progress, then exactly one result code; `outcome` is complete by then.
+// Runs one backup-RAM session on its own thread: opens the port, runs the session, closes the
+// port, and reports progress, then ends once; `outcome` is complete by then.
 class BramThread : public QThread {
     Q_OBJECT
 public:
@@ -23,11 +23,10 @@ public:
     AbstractPort* port = nullptr;
     std::atomic_bool cancel_requested{false};
     BramOutcome outcome;
-    QString open_error;               // why the port did not open, when it did not
 
 signals:
     void progress(bool writing, int done, int total);
-    void finished_with(int result);
+    void ended();
 
 public slots:
     void cancel() { cancel_requested = true; }

@@ -37,7 +37,6 @@
 #include "card/card_detect.h"
 #include "dump/existing_target.h"
 #include "device/device_address.h"
-#include "device/result_codes.h"
 #include "device/commands.h"
 #include "device/usb_port_win.h"
 #include "program_version.h"
@@ -54,11 +53,6 @@ QString version_text()
 QString separator()
 {
     return QString::fromLatin1(zorvi::console_separator);
-}
-
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("Gui", text);
 }
 
 QString system_words(zorvi::CardSystem system)
@@ -141,7 +135,7 @@ Gui::Gui(QWidget* parent)
     connect(backup_ram_button, &QPushButton::clicked, this, &Gui::backup_ram);
     // The worker's signals are emitted on its own thread and arrive here queued, in order.
     connect(worker, &zorvi::ReadFlashThread::set_progress, this, &Gui::setProgress);
-    connect(worker, &zorvi::ReadFlashThread::error, this, &Gui::dump_finished);
+    connect(worker, &zorvi::ReadFlashThread::ended, this, &Gui::dump_finished);
     connect(worker, &zorvi::ReadFlashThread::dump_started, this, &Gui::dump_started);
     connect(worker, &zorvi::ReadFlashThread::verifying, this, &Gui::verifying_started);
 
@@ -195,23 +189,23 @@ void Gui::startup_info()
     backup_ram_button->setEnabled(false);
     progress->setRange(0, 0); // a moving bar while the reader is asked
 
-    auto result = std::make_shared<int>(0);
+    auto result = std::make_shared<zorvi::Result>();
     auto info = std::make_shared<zorvi::DeviceInfo>();
-    auto open_error = std::make_shared<QString>();
-    startup_thread = QThread::create([reader, result, info, open_error] {
-        *result = zorvi::query_device_info(reader, info.get());
-        if (*result != zorvi::result_success)
-            *open_error = reader->open_error();
+    startup_thread = QThread::create([reader, result, info] {
+        *result = reader->open_port();
+        if (result->ok())
+            *result = zorvi::read_device_info(reader, info.get());
+        reader->close_port();
     });
-    connect(startup_thread, &QThread::finished, this, [this, result, info, open_error] {
+    connect(startup_thread, &QThread::finished, this, [this, result, info] {
         startup_thread->deleteLater();
         startup_thread = nullptr;
-        finish_startup_check(*result, *info, *open_error);
+        finish_startup_check(*result, *info);
     });
     startup_thread->start();
 }
 
-void Gui::finish_startup_check(int result, const zorvi::DeviceInfo& info, const QString& open_error)
+void Gui::finish_startup_check(const zorvi::Result& result, const zorvi::DeviceInfo& info)
 {
     reset_progress();
     if (!worker->isRunning()) {
@@ -219,20 +213,14 @@ void Gui::finish_startup_check(int result, const zorvi::DeviceInfo& info, const 
         read_button->setEnabled(true);
         backup_ram_button->setEnabled(true);
     }
-    if (result == zorvi::result_success) {
+    if (result.ok()) {
         console->print(tr("Device connected"));
-        console->print(tr("Device firmware version:") + zorvi::firmware_version_text(info));
+        console->print(zorvi::line_text(zorvi::firmware_line(info)));
     } else {
+        // The reason and what to do about it: not plugged in, no permission, busy, or a port on
+        // which no reader answers.
         console->print(tr("Device not found!"));
-        // The reason and what to do about it. An open that failed says why itself (not plugged
-        // in, no permission, busy); a reader that opened but did not answer needs other advice.
-        if (result == zorvi::result_device_open_error && !open_error.isEmpty())
-            console->print(open_error);
-        else if (result == zorvi::result_device_open_error)
-            console->print(tr("The reader could not be opened: check that it is plugged in."));
-        else
-            console->print(tr("The port opened, but no reader answered on it: check that this is the "
-                              "cartridge reader and that it is plugged in, or unplug it and plug it in again."));
+        console->print(zorvi::message_text(result.reason));
     }
     console->print(separator());
     emit startup_check_finished();
@@ -256,10 +244,11 @@ void Gui::setEnabledButtons(bool stan)
     cancel_button->setEnabled(!stan);
 }
 
-void Gui::print_error(int err)
+void Gui::print_result(const zorvi::Result& result)
 {
-    if (const char* message = zorvi::result_message(err))
-        console->print(QCoreApplication::translate("Gui", message));
+    if (!result.reason.empty())
+        console->print(zorvi::message_text(result.reason));
+    console->print(zorvi::result_line_text(result.outcome));
     console->print(separator());
     reset_progress();
     setEnabledButtons(true);
@@ -295,15 +284,13 @@ void Gui::read_flash()
     const bool took_proposal = file_name == proposed;
 
     // The device first: when it is missing, no file is created or emptied.
+    // The window opens the port for the dump and closes it once the dump has ended.
     worker->port = create_port();
-    if (!worker->port->open_port()) {
-        zorvi::DumpOutcome none;
-        none.result = zorvi::result_device_open_error;
-        none.reason = worker->port->open_error().toStdString();
+    if (zorvi::Result opened = worker->port->open_port(); !opened.ok()) {
         worker->port->close_port();
-        if (!none.reason.empty())
-            console->print(QString::fromStdString(none.reason));
-        print_error(none.result);
+        zorvi::DumpOutcome none;
+        none.result = std::move(opened);
+        print_result(none.result);
         show_dump_result(none);
         return;
     }
@@ -358,27 +345,27 @@ void Gui::verifying_started()
     reading_now = 2;
 }
 
-void Gui::dump_finished(int err)
+void Gui::dump_finished()
 {
+    worker->port->close_port();
     const zorvi::DumpOutcome& outcome = worker->outcome;
-    const QString reason = QString::fromStdString(zorvi::failure_reason(outcome));
+    const QString reason = zorvi::message_text(zorvi::failure_reason(outcome));
     if (!reason.isEmpty())
         console->print(reason);
-    if (const char* message = zorvi::result_message(err))
-        console->print(translated(message));
+    console->print(zorvi::result_line_text(outcome.result.outcome));
     if (outcome.complete()) {
         if (const QString taken = zorvi::taken_name_line(outcome.already_there, QFile::decodeName(outcome.file.c_str()),
-                                                         QFile::decodeName(outcome.taken_name.c_str()), translated);
+                                                         QFile::decodeName(outcome.taken_name.c_str()));
             !taken.isEmpty())
             console->print(taken);
-        console->print(zorvi::verdict_line(outcome.verdict, translated));
-        if (const QString details = zorvi::verdict_details_line(outcome.verdict, translated); !details.isEmpty())
+        console->print(zorvi::verdict_line(outcome.verdict));
+        if (const QString details = zorvi::verdict_details_line(outcome.verdict); !details.isEmpty())
             console->print(details);
         console->print(tr("File: %1").arg(QFile::decodeName(outcome.file.c_str())));
         console->print(tr("CRC-32: %1  SHA-1: %2")
                            .arg(QString::fromStdString(zorvi::crc32_hex(outcome.hashes.crc32)),
                                 QString::fromStdString(outcome.hashes.sha1)));
-        console->print(zorvi::second_reading_line(outcome.verification, outcome.reread_blocks, translated));
+        console->print(zorvi::second_reading_line(outcome.verification, outcome.reread_blocks));
         if (!outcome.report_file.empty())
             console->print(tr("Report: %1").arg(QFile::decodeName(outcome.report_file.c_str())));
     } else if (!outcome.part_file.empty()) {
@@ -386,7 +373,7 @@ void Gui::dump_finished(int err)
                            .arg(QFile::decodeName(outcome.part_file.c_str())));
     }
     for (std::size_t i = outcome.notes_at_start; i < outcome.notes.size(); ++i)
-        console->print(QString::fromStdString(outcome.notes[i]));
+        console->print(zorvi::message_text(outcome.notes[i]));
     console->print(separator());
 
     // The bar stays where the dump ended: full for a complete dump, where it stopped otherwise.
@@ -441,8 +428,8 @@ void Gui::show_dump_result(const zorvi::DumpOutcome& o)
         }
     }
     const zorvi::FailureKind kind = zorvi::failure_kind(o);
-    const QString step = zorvi::next_step(kind, translated);
-    if (o.result == zorvi::result_canceled) {
+    const QString step = zorvi::next_step(kind);
+    if (o.result == zorvi::Outcome::canceled) {
         result_panel->show_result(ResultPanel::Kind::canceled, tr("Canceled"),
                                   o.part_file.empty() ? QString()
                                                       : tr("What was read is in %1")
@@ -450,9 +437,9 @@ void Gui::show_dump_result(const zorvi::DumpOutcome& o)
                                   step);
         return;
     }
-    QString reason = QString::fromStdString(zorvi::failure_reason(o));
+    QString reason = zorvi::message_text(zorvi::failure_reason(o));
     if (reason.isEmpty())
-        reason = translated(zorvi::result_message(o.result));
+        reason = zorvi::result_line_text(o.result.outcome);
     result_panel->show_result(ResultPanel::Kind::failed, tr("Failed"), reason, step);
 }
 
@@ -466,7 +453,13 @@ void Gui::show_info()
     progress->setRange(0, 0); // moving while the reader is asked
     progress->setFormat(tr("Looking at the card..."));
     auto report = std::make_shared<zorvi::CartInfoReport>();
-    cart_info_thread = QThread::create([reader, report] { *report = zorvi::run_cart_info(reader); });
+    // The thread opens the port for Cart Info and closes it when the report is in (abstract_port.h).
+    cart_info_thread = QThread::create([reader, report] {
+        report->result = reader->open_port();
+        if (report->result.ok())
+            *report = zorvi::run_cart_info(reader);
+        reader->close_port();
+    });
     connect(cart_info_thread, &QThread::finished, this, [this, report] {
         cart_info_thread->deleteLater();
         cart_info_thread = nullptr;
@@ -479,33 +472,24 @@ void Gui::finish_cart_info(const zorvi::CartInfoReport& report)
 {
     reset_progress();
     set_busy(false);
-    for (const zorvi::ReportLine& line : report.lines) {
-        const QString label = line.label ? translated(line.label) : QString();
-        console->print(label + line.value);
-    }
-    if (report.result != zorvi::result_success) {
-        QString reason = QString::fromStdString(report.reason);
-        if (report.result == zorvi::result_device_open_error && port)
-            reason = port->open_error();
-        if (reason.isEmpty())
-            reason = zorvi::fallback_reason(report.result, translated);
+    for (const zorvi::ReportLine& line : report.lines)
+        console->print(zorvi::line_text(line));
+    const zorvi::InfoTrouble trouble = zorvi::cart_info_trouble(report);
+    const QString reason = zorvi::message_text(trouble.reason);
+    if (!report.result.ok()) {
         if (!reason.isEmpty())
             console->print(reason);
-        print_error(report.result);
-        zorvi::FailureKind kind = zorvi::failure_kind_of_result(report.result);
-        if (report.result != zorvi::result_device_open_error && !report.device)
-            kind = zorvi::FailureKind::silent_reader;
-        result_panel->show_result(ResultPanel::Kind::failed, tr("Failed"), reason, zorvi::next_step(kind, translated));
+        console->print(zorvi::result_line_text(report.result.outcome));
+        console->print(separator());
+        result_panel->show_result(ResultPanel::Kind::failed, tr("Failed"), reason, zorvi::next_step(trouble.kind));
         emit cart_info_finished();
         return;
     }
     console->print(separator());
-    const auto problem = report.detection ? report.detection->problem() : std::nullopt;
-    if (problem) {
-        const zorvi::FailureKind kind =
-            report.detection->present ? zorvi::FailureKind::loose_card : zorvi::FailureKind::no_card;
-        result_panel->show_result(ResultPanel::Kind::failed, report.detection->present ? tr("Card unstable") : tr("No card"),
-                                  zorvi::message_text(*problem), zorvi::next_step(kind, translated));
+    if (trouble.kind != zorvi::FailureKind::none) {
+        result_panel->show_result(ResultPanel::Kind::failed,
+                                  trouble.kind == zorvi::FailureKind::loose_card ? tr("Card unstable") : tr("No card"),
+                                  reason, zorvi::next_step(trouble.kind));
         emit cart_info_finished();
         return;
     }
@@ -684,6 +668,9 @@ void Gui::stop_running_dump()
     do {
         worker->canceled();
     } while (!worker->wait(QDeadlineTimer(50)));
+    // The dump's port is the window's to close, also when the window goes before the end of
+    // the dump has been reported.
+    worker->port->close_port();
 }
 
 void Gui::reset_progress()

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "device/result.h"
+
 class About;
 class BramDialog;
 class Console;
@@ -63,9 +65,9 @@ public slots:
     void startup_info();
     // true: idle (Cart Info and Read ROM enabled, Cancel disabled); false: dumping.
     void setEnabledButtons(bool stan);
-    // Prints the message for a result code and a separator, empties the progress bar and
-    // returns to idle. Every dump ends here.
-    void print_error(int err);
+    // Prints why (when the result says), the result line and a separator, empties the progress
+    // bar and returns to idle.
+    void print_result(const zorvi::Result& result);
     // Read ROM: asks for a file and starts the dump worker on it.
     void read_flash();
     // Cart Info: the reader's firmware version and the inserted card's title and size. The talk
@@ -79,7 +81,7 @@ public slots:
     // begins; the end, with the verdict and what is left on disk.
     void dump_started(int size, const QStringList& notes, bool us_card);
     void verifying_started();
-    void dump_finished(int err);
+    void dump_finished();
     // The window's one device port, made on first use and kept for the rest of the run.
     zorvi::AbstractPort* create_port();
 
@@ -140,7 +142,7 @@ protected:
     bool question_open = false; // a question of the running dump waits for the user
 
 private:
-    void finish_startup_check(int result, const zorvi::DeviceInfo& info, const QString& open_error);
+    void finish_startup_check(const zorvi::Result& result, const zorvi::DeviceInfo& info);
     void finish_cart_info(const zorvi::CartInfoReport& report);
     void show_dump_result(const zorvi::DumpOutcome& outcome);
     // Read ROM's proposal in the folder used last: the title Cart Info found for this card, else

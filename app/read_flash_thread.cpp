@@ -21,8 +21,8 @@ void ReadFlashThread::run()
     DumpSessionCallbacks callbacks;
     callbacks.started = [this](const DumpOutcome& so_far) {
         QStringList notes;
-        for (const std::string& note : so_far.notes)
-            notes << QString::fromStdString(note);
+        for (const Message& note : so_far.notes)
+            notes << message_text(note);
         emit dump_started(so_far.size, notes, so_far.detected.system == "tg16");
     };
     DumpPhase phase = DumpPhase::reading;
@@ -35,7 +35,7 @@ void ReadFlashThread::run()
     };
     callbacks.resolve_conflict = resolve_conflict;
     outcome = run_dump_session(port, request, *database, callbacks, cancel_requested);
-    emit error(outcome.result);
+    emit ended();
 }
 
 } // namespace zorvi

@@ -15,8 +15,8 @@ namespace zorvi {
 class AbstractPort;
 
 // Runs the dump session once per start on its own thread and reports through its signals: the
-// start once the card is known, progress after each block, then exactly one result code. The
-// whole outcome is in `outcome` by the time error() is emitted.
+// start once the card is known, progress after each block, then ended() exactly once. The whole
+// outcome is in `outcome` by the time ended() is emitted.
 class ReadFlashThread : public QThread {
     Q_OBJECT
 public:
@@ -25,8 +25,8 @@ public:
 
     DumpRequest request;               // what to dump, set before each start
     std::atomic_bool cancel_requested{false};
-    AbstractPort* port = nullptr;      // open when the run begins; closed by it
-    DumpOutcome outcome;               // the last run's, complete once error() is emitted
+    AbstractPort* port = nullptr;      // open when the run begins, and left open for its opener
+    DumpOutcome outcome;               // the last run's, complete once ended() is emitted
     // The game lists the dumps are judged by; loaded by the first run when nobody set them.
     std::shared_ptr<const GameDatabase> database;
     // Asked on this thread when the card contradicts a size or system chosen by hand (with
@@ -39,7 +39,7 @@ signals:
     void set_progress(int ile, int max);
     // The first reading did not give a verified image: the card is read a second time.
     void verifying();
-    void error(int err);
+    void ended();
 
 public slots:
     void canceled();

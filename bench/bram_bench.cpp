@@ -51,7 +51,7 @@ Run run_session(bool reversed_writes, const BramRequest& request)
     auto model = std::make_shared<ReaderModel>(make_tennokoe_bank_card(), config, system_clock());
     USBPortWin port(sim_opener(model), &system_clock());
     Run run;
-    if (!port.open_port())
+    if (!port.open_port().ok())
         return run;
     const std::atomic_bool cancel{false};
     const auto start = std::chrono::steady_clock::now();

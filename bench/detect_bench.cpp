@@ -14,7 +14,7 @@
 
 #include "card/card_detect.h"
 #include "dump/dump_plan.h"
-#include "dump/rom_dump.h"
+#include "dump/image_pass.h"
 #include "device/clock.h"
 #include "device/usb_port_win.h"
 #include "sim/demo_cards.h"
@@ -79,7 +79,7 @@ void Detection(benchmark::State& state)
     for (auto _ : state) {
         auto model = timed_model(card.make());
         USBPortWin port(sim_opener(model), &system_clock());
-        if (!port.open_port()) {
+        if (!port.open_port().ok()) {
             state.SkipWithError("no port");
             return;
         }
@@ -87,7 +87,7 @@ void Detection(benchmark::State& state)
         const CardDetection d = detect_card(&port);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         port.close_port();
-        if (d.result != 1 || d.size == 0)
+        if (!d.result.ok() || d.size == 0)
             state.SkipWithError("detection failed");
         link = link_bytes_for(model->received_commands());
         state.SetIterationTime(wall);
@@ -99,31 +99,28 @@ void Detection(benchmark::State& state)
 }
 BENCHMARK(Detection)->DenseRange(0, std::size(detection_cards) - 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// One dump of a 256 KB card into /dev/null; with `detect`, as the programs run it on automatic
-// size (detection, plan, dump), else the dump alone with its plan given.
+// One reading of a 256 KB card, the blocks dropped; with `detect`, as the programs run it on
+// automatic size (detection, plan, reading), else the reading alone with its plan given.
 double dump_256k_seconds(bool detect)
 {
     auto model = timed_model(*make_synthetic_card(256 * 1024));
     USBPortWin port(sim_opener(model), &system_clock());
-    std::FILE* out = std::fopen("/dev/null", "wb");
     std::atomic_bool cancel{false};
-    if (!port.open_port()) {
-        std::fclose(out);
+    if (!port.open_port().ok())
         return -1;
-    }
     const auto start = std::chrono::steady_clock::now();
     DumpPlan plan{256 * 1024, CardLayout::linear, CardSystem::pce};
     if (detect) {
         const DumpPreparation prep = prepare_dump(&port, 0, SystemChoice::automatic);
-        if (prep.result != 1 || prep.plan.size != plan.size) {
-            std::fclose(out);
+        if (!prep.result.ok() || prep.plan.size != plan.size)
             return -1;
-        }
         plan = prep.plan;
     }
-    const int result = dump_rom(&port, out, plan, nullptr, cancel);
+    InStepLink link(&port);
+    const BlockSink drop = [](std::int32_t, const unsigned char*, int) { return true; };
+    const PassResult pass = read_image_pass(link, plan, drop, failed(Outcome::failure), {}, cancel);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return result == 1 ? seconds : -1;
+    return pass.result.ok() ? seconds : -1;
 }
 
 void AutoDump256K(benchmark::State& state)

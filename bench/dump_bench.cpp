@@ -1,5 +1,6 @@
-// Dumps a 2560 KB bank-switched card through the whole stack (dump loop, device commands, port,
-// in-process reader model) into /dev/null:
+// Dumps a 2560 KB bank-switched card with the session both programs run (reader query,
+// detection, the reading into NAME.part with its checksums, the rename, the report; no second
+// reading, as with --no-verify) through the port and the in-process reader model:
 //   DumpWithoutLinkTiming: host time per 1024-byte block and throughput, the link costing nothing;
 //   DumpWithLinkTiming:    one dump with every byte costing ten bit times at 1,000,000 baud, to
 //                          show the host adds next to nothing to the link's own time (frames,
@@ -9,15 +10,18 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
-#include "dump/rom_dump.h"
 #include "device/clock.h"
 #include "device/usb_port_win.h"
+#include "dump/dump_session.h"
+#include "dump/image_pass.h"
 #include "sim/demo_cards.h"
 #include "sim/reader_model.h"
 #include "sim/sim_device.h"
@@ -27,10 +31,10 @@ namespace {
 using namespace zorvi;
 
 constexpr int card_bytes = 0x280000; // 2560 KB
-constexpr int blocks_per_dump = card_bytes / dump_block_size;
+constexpr int blocks_per_dump = card_bytes / 1024; // per 1024 bytes of image, whatever the read size
 
 struct DumpRun {
-    int result = 0;
+    bool complete = false;
     double wall_seconds = 0;
     double cpu_seconds = 0;
     double link_seconds = 0; // what the wire alone needs for every byte this dump moved
@@ -59,26 +63,39 @@ const HuCard& bank_card()
     return card;
 }
 
-// Times only the dump itself, not the making of the reader.
+const GameDatabase& no_lists()
+{
+    static const GameDatabase database;
+    return database;
+}
+
+// Times only the session, not the making of the reader.
 DumpRun dump_once(bool link_timing)
 {
     ReaderConfig config;
     config.link_timing = link_timing;
     auto model = std::make_shared<ReaderModel>(bank_card(), config, system_clock());
     USBPortWin port(sim_opener(model), &system_clock());
+    const auto folder = std::filesystem::temp_directory_path() / ("zorvi-dump-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
 
-    std::FILE* out = std::fopen("/dev/null", "wb");
+    DumpRequest request;
+    request.file = (folder / "bank.pce").string();
+    request.replace_existing = true;
+    request.verify = false;
+    request.reader_address = "sim:benchmark";
+    request.program = "zorvi benchmark";
     std::atomic_bool cancel{false};
     DumpRun run;
     const double cpu_start = process_cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
-    if (port.open_port())
-        run.result = dump_rom(&port, out, DumpPlan{card_bytes, CardLayout::bank_switched, CardSystem::pce}, [](int, int) {}, cancel);
-    else
-        std::fclose(out);
+    if (port.open_port().ok())
+        run.complete = run_dump_session(&port, request, no_lists(), {}, cancel).complete();
+    port.close_port();
     run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.cpu_seconds = process_cpu_seconds() - cpu_start;
     run.link_seconds = link_seconds_for(model->received_commands());
+    std::filesystem::remove_all(folder);
     return run;
 }
 
@@ -86,7 +103,7 @@ void DumpWithoutLinkTiming(benchmark::State& state)
 {
     for (auto _ : state) {
         const DumpRun run = dump_once(false);
-        if (run.result != 1)
+        if (!run.complete)
             state.SkipWithError("the dump failed");
         state.SetIterationTime(run.wall_seconds);
     }
@@ -102,7 +119,7 @@ void DumpWithLinkTiming(benchmark::State& state)
     DumpRun run;
     for (auto _ : state)
         run = dump_once(true);
-    if (run.result != 1)
+    if (!run.complete)
         state.SkipWithError("the dump failed");
     const double link_seconds = run.link_seconds;
     rusage usage{};

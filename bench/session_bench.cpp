@@ -59,7 +59,7 @@ void VerifiedDumpWithLinkTiming(benchmark::State& state)
             if (done == total)
                 last_block = std::chrono::steady_clock::now();
         };
-        port.open_port();
+        port.open_port(); // a failed open shows as a failed session
         block_size = port.long_read_size();
         outcome = run_dump_session(&port, request, database, callbacks, cancel);
         const auto end = std::chrono::steady_clock::now();
@@ -101,8 +101,8 @@ void ReadingPerBlock(benchmark::State& state)
                 hasher.add(data, static_cast<std::size_t>(length));
             return std::fwrite(data, 1, static_cast<std::size_t>(length), sink_file) == static_cast<std::size_t>(length);
         };
-        const PassResult pass = read_image_pass(link, plan, sink, 0, {}, cancel);
-        if (pass.result != 1)
+        const PassResult pass = read_image_pass(link, plan, sink, failed(Outcome::file_write_error), {}, cancel);
+        if (!pass.result.ok())
             state.SkipWithError("the reading failed");
         benchmark::DoNotOptimize(hasher.finish());
         port.close_port();

@@ -65,10 +65,13 @@ void wait_out_silence(benchmark::State& state, const USBPortWin::Opener& opener)
         DeviceInfo info;
         const double cpu_start = thread_cpu_seconds();
         const auto start = std::chrono::steady_clock::now();
-        const int result = query_device_info(&port, &info);
+        Result result = port.open_port();
+        if (result.ok())
+            result = read_device_info(&port, &info);
+        port.close_port();
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu += thread_cpu_seconds() - cpu_start;
-        if (result == 1)
+        if (result.ok())
             state.SkipWithError("the silent reader answered");
     }
     state.counters["wall_s"] = wall / static_cast<double>(state.iterations());

@@ -106,7 +106,7 @@ FtOpener opener(bool pending_reads, std::uint8_t latency)
             // The FT232H has its own product id.
             if (ftdi_usb_open_desc(context, 0x0403, 0x6014, nullptr, serial) != 0) {
                 ftdi_free(context);
-                return open_failure(ft_status::device_not_found, "no emulated bridge");
+                return open_failure(ft_status::device_not_found, {"no emulated bridge", {}});
             }
         }
         auto raw = std::make_unique<ReadWhenAsked>(context);
@@ -151,8 +151,8 @@ void SessionThroughLibftdi(benchmark::State& state)
         std::atomic_bool cancel{false};
         const double cpu_start = process_cpu_seconds();
         const auto start = std::chrono::steady_clock::now();
-        if (!port.open_port()) {
-            state.SkipWithError(port.open_error().toStdString().c_str());
+        if (const Result opened = port.open_port(); !opened.ok()) {
+            state.SkipWithError(message_text(opened.reason).toStdString().c_str());
             return;
         }
         block_bytes = port.long_read_size();

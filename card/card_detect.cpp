@@ -14,7 +14,6 @@
 #include "card/cart_db.h"
 #include "card/crc32.h"
 #include "card/detection_reads.h"
-#include "device/result_codes.h"
 #include "device/commands.h"
 #include "device/in_step_link.h"
 
@@ -185,12 +184,12 @@ void decide_system(DetectionReads& reader, CardDetection& d)
     d.system = CardSystem::pce;
     d.system_certain = false;
     if (pce_plausible)
-        d.notes.push_back({QT_TRANSLATE_NOOP("Gui", "The reset vector (%1) reads as plausible in both bit orders and "
+        d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The reset vector (%1) reads as plausible in both bit orders and "
                                                     "no region check was found: taken for a PC Engine card. Pick TG16 "
                                                     "under SYS TYPE if this is a US TurboGrafx-16 card."),
                            {QStringLiteral("0x") + hex_byte(vector)}});
     else
-        d.notes.push_back({QT_TRANSLATE_NOOP("Gui", "The reset vector (%1) points outside a HuCard's start-up area in "
+        d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The reset vector (%1) points outside a HuCard's start-up area in "
                                                     "both bit orders: taken for a PC Engine card. Pick TG16 under SYS "
                                                     "TYPE if this is a US TurboGrafx-16 card."),
                            {QStringLiteral("0x") + hex_byte(vector)}});
@@ -217,7 +216,7 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
         std::copy_n(first + other, window_size, base.second.begin());
     }
     if (!base.is_evidence()) {
-        d.notes.push_back({QT_TRANSLATE_NOOP("Gui", "The card's first bytes are too uniform to compare its mirrors."),
+        d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The card's first bytes are too uniform to compare its mirrors."),
                            {}});
         return;
     }
@@ -311,14 +310,6 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
 
 } // namespace
 
-QString message_text(const Message& message)
-{
-    QString text = QCoreApplication::translate("Gui", message.text);
-    for (const QString& arg : message.args)
-        text = text.arg(arg);
-    return text;
-}
-
 QString size_in_kb(std::int32_t size)
 {
     return QString::fromStdString(size_label(size));
@@ -326,18 +317,18 @@ QString size_in_kb(std::int32_t size)
 
 std::optional<Message> CardDetection::problem() const
 {
-    if (result != result_success)
+    if (!result.ok())
         return std::nullopt;
     if (!present && stable)
-        return Message{QT_TRANSLATE_NOOP("Gui", "No card: the slot reads as one constant byte (%1). Insert a card and "
+        return Message{QT_TRANSLATE_NOOP("Zorvi", "No card: the slot reads as one constant byte (%1). Insert a card and "
                                                 "try again."),
                        {QStringLiteral("0x") + hex_byte(first_block_as_read[0])}};
     if (!present)
-        return Message{QT_TRANSLATE_NOOP("Gui", "No card answers: the slot gives different random bytes on every "
+        return Message{QT_TRANSLATE_NOOP("Zorvi", "No card answers: the slot gives different random bytes on every "
                                                 "read. Insert a card, or push it fully into the slot."),
                        {}};
     if (!stable)
-        return Message{QT_TRANSLATE_NOOP("Gui", "The card reads differently from one read to the next: clean the "
+        return Message{QT_TRANSLATE_NOOP("Zorvi", "The card reads differently from one read to the next: clean the "
                                                 "contacts and reseat the card."),
                        {}};
     return std::nullopt;
@@ -353,12 +344,13 @@ bool stopped(const DetectionReads& reader, CardDetection& d)
         d.stable = false;
         return true;
     }
-    if (reader.result() != result_success) {
+    if (!reader.result().ok()) {
         d.result = reader.result();
-        d.reason = reader.result() == result_timeout
-                       ? "the reader stopped answering while the card was being looked at: check its cable, "
-                         "unplug it and plug it in again"
-                       : reader.why();
+        if (d.result.outcome == Outcome::timeout)
+            d.result.reason = {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering while the card was being "
+                                                          "looked at: check its cable, unplug it and plug it in "
+                                                          "again."),
+                               {}};
         return true;
     }
     return false;
@@ -374,7 +366,6 @@ CardDetection detect_once(DetectionReads& reader)
             stopped(reader, d);
             return d;
         }
-        d.result = result_success;
         // A loose card gets a few bytes wrong; with no card on the bus nearly all of them differ.
         const auto& readings = reader.readings();
         const auto differing = std::inner_product(readings[0].begin(), readings[0].end(), readings[1].begin(), 0,
@@ -384,7 +375,6 @@ CardDetection detect_once(DetectionReads& reader)
         d.stable = false;
         return d;
     }
-    d.result = result_success;
     d.stable = true;
     const unsigned char first_byte = d.first_block_as_read[0];
     d.present = std::any_of(d.first_block_as_read.begin(), d.first_block_as_read.end(),
@@ -432,7 +422,7 @@ CardDetection detect_once(DetectionReads& reader)
             if (!signature_at(text, swapped, fixup.text))
                 continue;
             if (d.size != fixup.size)
-                d.notes.push_back({QT_TRANSLATE_NOOP("Gui", "This card has RAM or registers above its ROM; its size "
+                d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "This card has RAM or registers above its ROM; its size "
                                                             "is taken from its signature \"%1\"."),
                                    {QString::fromLatin1(fixup.text.data(), static_cast<int>(fixup.text.size()))}});
             d.size = fixup.size;
@@ -449,11 +439,11 @@ CardDetection detect_once(DetectionReads& reader)
         if (d.size == 0) {
             d.size = title.size;
             d.layout = title.size == bank_switched_size ? CardLayout::bank_switched : layout_for_size(title.size);
-            d.notes.push_back({QT_TRANSLATE_NOOP("Gui", "The card's mirrors don't tell its size; the title table's %1 "
+            d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The card's mirrors don't tell its size; the title table's %1 "
                                                         "is used."),
                                {size_in_kb(title.size)}});
         } else if (d.size != title.size) {
-            d.notes.push_back({QT_TRANSLATE_NOOP("Gui", "The title table gives %1 for this card, but the card reads "
+            d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The title table gives %1 for this card, but the card reads "
                                                         "as %2: the card's own size is used."),
                                {size_in_kb(title.size), size_in_kb(d.size)}});
         }
@@ -470,19 +460,19 @@ CardDetection detect_card(InStepLink& link)
     for (int attempt = 1;; ++attempt) {
         DetectionReads reader(link);
         CardDetection d = detect_once(reader);
-        if (d.result != result_success)
+        if (!d.result.ok())
             return d;
         switch (link.checkpoint()) {
         case InStepLink::Checkpoint::quiet: return d;
         case InStepLink::Checkpoint::slipped:
             if (attempt < InStepLink::attempts_per_block)
                 continue;
-            link.give_up();
-            [[fallthrough]];
+            d = CardDetection{};
+            d.result = InStepLink::give_up();
+            return d;
         case InStepLink::Checkpoint::failed:
             d = CardDetection{};
-            d.result = result_failure;
-            d.reason = link.why();
+            d.result = link.checkpoint_failure();
             return d;
         }
     }
@@ -502,29 +492,29 @@ std::vector<Message> describe_detection(const CardDetection& d)
         return lines;
     }
     if (d.size == 0) {
-        lines.push_back({QT_TRANSLATE_NOOP("Gui", "Card size: could not be told from the card (an unusual size?); "
+        lines.push_back({QT_TRANSLATE_NOOP("Zorvi", "Card size: could not be told from the card (an unusual size?); "
                                                   "choose the ROM size by hand."),
                          {}});
     } else {
         switch (d.layout) {
         case CardLayout::linear:
-            lines.push_back({QT_TRANSLATE_NOOP("Gui", "Card size: %1"), {size_in_kb(d.size)}});
+            lines.push_back({QT_TRANSLATE_NOOP("Zorvi", "Card size: %1"), {size_in_kb(d.size)}});
             break;
         case CardLayout::split_384k:
-            lines.push_back({QT_TRANSLATE_NOOP("Gui", "Card size: %1 (256 KB + 128 KB chips)"), {size_in_kb(d.size)}});
+            lines.push_back({QT_TRANSLATE_NOOP("Zorvi", "Card size: %1 (256 KB + 128 KB chips)"), {size_in_kb(d.size)}});
             break;
         case CardLayout::split_768k:
-            lines.push_back({QT_TRANSLATE_NOOP("Gui", "Card size: %1 (512 KB + 256 KB chips)"), {size_in_kb(d.size)}});
+            lines.push_back({QT_TRANSLATE_NOOP("Zorvi", "Card size: %1 (512 KB + 256 KB chips)"), {size_in_kb(d.size)}});
             break;
         case CardLayout::bank_switched:
-            lines.push_back({QT_TRANSLATE_NOOP("Gui", "Card size: %1 (bank-switched)"), {size_in_kb(d.size)}});
+            lines.push_back({QT_TRANSLATE_NOOP("Zorvi", "Card size: %1 (bank-switched)"), {size_in_kb(d.size)}});
             break;
         }
     }
     if (d.system == CardSystem::tg16)
-        lines.push_back({QT_TRANSLATE_NOOP("Gui", "System: TurboGrafx-16 (US) card"), {}});
+        lines.push_back({QT_TRANSLATE_NOOP("Zorvi", "System: TurboGrafx-16 (US) card"), {}});
     else
-        lines.push_back({QT_TRANSLATE_NOOP("Gui", "System: PC Engine card"), {}});
+        lines.push_back({QT_TRANSLATE_NOOP("Zorvi", "System: PC Engine card"), {}});
     lines.insert(lines.end(), d.notes.begin(), d.notes.end());
     return lines;
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <QString>
+
+#include "device/result.h"
 #include <QStringList>
 
 #include "card/rom_size_table.h"
@@ -20,22 +22,11 @@ class InStepLink;
 // console's wiring turns it back), so what the reader delivers must be reversed once more.
 enum class CardSystem { pce, tg16 };
 
-// A sentence for the user in the program's own words: `text` is marked for translation in context
-// "Gui" and may hold %1, %2 ... which `args` fill (never translated).
-struct Message {
-    const char* text = nullptr;
-    QStringList args;
-};
-
-// The message with its arguments, translated in context "Gui" where a translation is installed.
-QString message_text(const Message& message);
-
 inline constexpr int detection_block_size = 1024;
 
 // What a look at the card found out, before anything is dumped.
 struct CardDetection {
-    int result = 0;           // 1, or the result code of a link failure (the rest then means nothing)
-    std::string reason;       // for a link failure: what did not answer or would not stay in step
+    Result result;            // a link failure, with what did not answer (the rest then means nothing)
     bool present = false;     // something card-like answers (not one constant byte, not noise)
     bool stable = false;      // every read gave two equal readings
     std::int32_t size = 0;    // bytes; 0 = could not tell

@@ -4,20 +4,17 @@
 #include <cstring>
 
 #include "device/in_step_link.h"
-#include "device/result_codes.h"
 
 namespace zorvi {
 
 bool DetectionReads::fetch(std::uint32_t address, unsigned char* out, int length)
 {
-    if (result_ != result_success || unstable_)
+    if (!result_.ok() || unstable_)
         return false;
     BlockSource source;
     source.address = static_cast<std::int32_t>(address);
-    const int result = link_.fetch(source, out, length);
-    if (result != result_success) {
-        result_ = result;
-        why_ = link_.why();
+    if (Result result = link_.fetch(source, out, length); !result.ok()) {
+        result_ = std::move(result);
         return false;
     }
     return true;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "device/result.h"
+
 namespace zorvi {
 
 class InStepLink;
@@ -43,22 +45,19 @@ public:
     // The length of a long read: whole packets of the bridge (see AbstractPort::long_read_size).
     int long_read_size() const;
 
-    // 1 while the link works; result_timeout or result_failure once it failed.
-    int result() const { return result_; }
-    // Why the link failed, in the user's words; empty while it works.
-    const char* why() const { return why_; }
+    // Success while the link works; the link's failure, with its reason, once it failed.
+    const Result& result() const { return result_; }
     // A read whose readings never agreed; its first two readings are in readings().
     bool unstable() const { return unstable_; }
     // Either of the two: nothing more can be read.
-    bool failed() const { return unstable_ || result_ != 1; }
+    bool failed() const { return unstable_ || !result_.ok(); }
     const std::vector<std::vector<unsigned char>>& readings() const { return readings_; }
 
 private:
     bool fetch(std::uint32_t address, unsigned char* out, int length);
 
     InStepLink& link_;
-    int result_ = 1;
-    const char* why_ = "";
+    Result result_;
     bool unstable_ = false;
     std::vector<std::vector<unsigned char>> readings_;
 };

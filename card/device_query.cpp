@@ -8,13 +8,20 @@
 #include "device/abstract_port.h"
 #include "device/commands.h"
 #include "device/in_step_link.h"
-#include "device/result_codes.h"
 
 namespace zorvi {
 
 namespace {
 
 constexpr int most_answers = 4;
+
+Result answers_disagree()
+{
+    return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader's answers to its device query kept "
+                                                                "changing: check the cable, unplug the reader and "
+                                                                "plug it in again."),
+                                     {}});
+}
 
 bool same(const DeviceInfo& a, const DeviceInfo& b)
 {
@@ -24,27 +31,26 @@ bool same(const DeviceInfo& a, const DeviceInfo& b)
 
 } // namespace
 
-int query_device_confirmed(AbstractPort* port, DeviceInfo* info)
+Result query_device_confirmed(AbstractPort* port, DeviceInfo* info)
 {
     std::vector<DeviceInfo> answers;
     for (int attempt = 0; attempt < most_answers; ++attempt) {
         DeviceInfo answer;
-        const int result = read_device_info(port, &answer);
-        if (result != result_success)
+        if (Result result = read_device_info(port, &answer); !result.ok())
             return result;
         // Bytes after the reply: the stream slipped, and this reply may be shifted with it.
         if (port->waiting_bytes() != 0) {
             if (port->resync(InStepLink::checkpoint_quiet * 4) < 0)
-                return result_failure;
+                return answers_disagree();
             continue;
         }
         if (std::any_of(answers.begin(), answers.end(), [&](const DeviceInfo& a) { return same(a, answer); })) {
             *info = answer;
-            return result_success;
+            return success();
         }
         answers.push_back(answer);
     }
-    return result_failure;
+    return answers_disagree();
 }
 
 } // namespace zorvi

@@ -13,7 +13,7 @@
 #include "cli/interrupt_guard.h"
 #include "cli/json_output.h"
 #include "cli/report_printer.h"
-#include "device/result_codes.h"
+#include "device/result.h"
 #include "dump/bram_session.h"
 
 namespace zorvi::cli {
@@ -69,9 +69,7 @@ QJsonObject bank_json(int number, const BramBank& bank)
 QJsonObject outcome_json(const BramOutcome& o)
 {
     QJsonObject json;
-    json["result"] = result_name(o.result);
-    if (!o.reason.empty())
-        json["reason"] = QString::fromStdString(o.reason);
+    add_result(&json, o.result);
     json["tennokoe"] = o.tennokoe;
     if (o.tennokoe)
         json["write_order"] = o.reversed_writes ? "reversed" : "normal";
@@ -88,8 +86,8 @@ QJsonObject outcome_json(const BramOutcome& o)
     json["bytes_rewritten"] = o.bytes_retried;
     json["retries"] = o.retries;
     QJsonArray notes;
-    for (const std::string& note : o.notes)
-        notes.append(QString::fromStdString(note));
+    for (const Message& note : o.notes)
+        notes.append(message_text(note));
     json["notes"] = notes;
     return json;
 }
@@ -183,13 +181,15 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
     auto port = make_port(args.device, err);
     if (!port)
         return exit_usage;
-    if (!port->open_port()) {
-        print_result(text, result_device_open_error);
-        explain_open_failure(*port, err);
+    // The port is ours: opened here, closed here on every path (abstract_port.h).
+    if (Result opened = port->open_port(); !opened.ok()) {
         port->close_port();
+        print_result_line(text, opened.outcome);
+        if (!opened.reason.empty())
+            err << "zorvi-dump: " << message_text(opened.reason).toStdString() << '\n';
         if (args.json) {
             BramOutcome none;
-            none.result = result_device_open_error;
+            none.result = std::move(opened);
             out << json_line(outcome_json(none));
         }
         return exit_failure;
@@ -198,15 +198,14 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
     InterruptGuard guard;
     BramCallbacks callbacks;
     const BramOutcome outcome = run_bram_session(port.get(), request, callbacks, interrupt_requested);
+    port->close_port();
 
     if (!outcome.banks.empty() && request.action != BramAction::write)
         print_banks(text, outcome.banks);
     if (!outcome.backup_file.empty())
         text << "Backup of the backup RAM as it was: " << outcome.backup_file << '\n';
-    if (!outcome.reason.empty())
-        text << outcome.reason << '\n';
-    for (const std::string& note : outcome.notes)
-        err << "zorvi-dump: " << note << '\n';
+    for (const Message& note : outcome.notes)
+        err << "zorvi-dump: " << message_text(note).toStdString() << '\n';
     print_result(text, outcome.result);
     if (outcome.complete()) {
         if (request.action == BramAction::read)
@@ -230,7 +229,7 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
 
     if (outcome.complete())
         return exit_success;
-    return outcome.result == result_canceled ? exit_canceled : exit_failure;
+    return outcome.result == Outcome::canceled ? exit_canceled : exit_failure;
 }
 
 } // namespace zorvi::cli

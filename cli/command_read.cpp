@@ -20,7 +20,6 @@
 #include "dump/dump_session.h"
 #include "dump/existing_target.h"
 #include "catalog/game_db.h"
-#include "device/result_codes.h"
 #include "words/dump_words.h"
 #include "words/verdict_text.h"
 #include "cli/commands.h"
@@ -47,21 +46,17 @@ QJsonValue text_or_null(const std::string& text)
 QJsonObject outcome_json(const DumpOutcome& o)
 {
     QJsonObject json;
-    json["result"] = result_name(o.result);
+    add_result(&json, o.result);
     json["file"] = o.complete() ? text_or_null(o.file) : QJsonValue();
     json["part_file"] = text_or_null(o.part_file);
     json["report"] = text_or_null(o.report_file);
-    if (!o.reason.empty())
-        json["reason"] = QString::fromStdString(o.reason);
     if (o.complete()) {
         json["already_there"] = o.already_there;
         json["taken_name"] = text_or_null(o.taken_name);
     }
     json["size"] = o.size;
-    if (o.firmware_known) {
-        const unsigned char* v = o.device.version;
-        json["firmware"] = QString::asprintf("%d%d.%d%d", v[0], v[1], v[2], v[3]);
-    }
+    if (o.firmware_known)
+        json["firmware"] = QString::fromStdString(firmware_version_text(o.device));
     json["detected"] = detected_json(o.detected);
     json["retries"] = o.retries;
     json["reread_blocks"] = o.reread_blocks;
@@ -131,7 +126,7 @@ std::string card_name(const DumpOutcome& o)
 std::string verdict_word(const DumpOutcome& o)
 {
     if (!o.complete())
-        return o.result == result_canceled ? "canceled" : "failed";
+        return o.result == Outcome::canceled ? "canceled" : "failed";
     switch (o.verdict.kind) {
     case Verdict::Kind::verified: return "verified";
     case Verdict::Kind::differs: return "differs";
@@ -179,19 +174,16 @@ public:
         auto port = make_port(args_.device, err_);
         if (!port) {
             DumpOutcome bad;
-            bad.result = result_failure;
-            bad.reason = "bad device address";
+            bad.result = failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "bad device address"), {}});
             usage_error_ = true;
             return bad;
         }
         // The port is opened before any file, so a missing reader creates or empties nothing.
-        if (!port->open_port()) {
-            DumpOutcome none;
-            none.result = result_device_open_error;
-            none.reason = port->open_error().toStdString();
-            if (none.reason.empty())
-                none.reason = fallback_reason(none.result).toStdString();
+        // The port is ours: opened here, closed here on every path (abstract_port.h).
+        if (Result opened = port->open_port(); !opened.ok()) {
             port->close_port();
+            DumpOutcome none;
+            none.result = std::move(opened);
             report(none);
             return none;
         }
@@ -199,8 +191,8 @@ public:
         callbacks.started = [&](const DumpOutcome& so_far) {
             if (last_card != 0 && so_far.card_fingerprint == last_card)
                 text_ << "This is the same card as the last one." << '\n';
-            for (const std::string& note : so_far.notes)
-                text_ << note << '\n';
+            for (const Message& note : so_far.notes)
+                text_ << message_text(note).toStdString() << '\n';
             text_ << "Reading data from Cartridge to file:\n"
                   << (args_.into.empty() ? args_.file : so_far.part_file) << '(' << so_far.size << ')'
                   << std::endl;
@@ -210,6 +202,7 @@ public:
         };
         const DumpOutcome outcome =
             run_dump_session(port.get(), request(), database_, callbacks, interrupt_requested);
+        port->close_port();
         if (meter_)
             meter_->finish();
         meter_.reset();
@@ -255,19 +248,19 @@ private:
     void report(const DumpOutcome& outcome)
     {
         // A cancel is what the user asked for: it is said where results go.
-        std::ostream& words = outcome.complete() || outcome.result == result_canceled ? text_ : err_;
-        std::string reason = failure_reason(outcome);
+        std::ostream& words = outcome.complete() || outcome.result == Outcome::canceled ? text_ : err_;
+        std::string reason = message_text(failure_reason(outcome)).toStdString();
         if (outcome.conflict && !outcome.complete())
             reason = conflict_reason(*outcome.conflict);
         if (!reason.empty())
             words << reason << '\n';
         const FailureKind kind = failure_kind(outcome);
         const std::string step = kind == FailureKind::choice ? std::string() : next_step(kind).toStdString();
-        print_result(words, outcome.result);
+        print_result_line(words, outcome.result.outcome);
         if (!step.empty())
             err_ << step << '\n';
         for (std::size_t i = outcome.notes_at_start; i < outcome.notes.size(); ++i)
-            err_ << "zorvi-dump: " << outcome.notes[i] << '\n';
+            err_ << "zorvi-dump: " << message_text(outcome.notes[i]).toStdString() << '\n';
         if (outcome.complete()) {
             print_summary(text_, outcome);
         } else if (!outcome.part_file.empty()) {
@@ -300,7 +293,7 @@ int exit_code_for(const DumpOutcome& outcome)
 {
     if (outcome.complete())
         return exit_success;
-    return outcome.result == result_canceled ? exit_canceled : exit_failure;
+    return outcome.result == Outcome::canceled ? exit_canceled : exit_failure;
 }
 
 // --each: card after card until the user says q (or the input ends), then one line per card.
@@ -333,7 +326,9 @@ int read_each(CardReading& reading, bool json, std::istream& in, std::ostream& o
             line << card_name(o) << ": " << verdict_word(o) << (o.already_there ? " (already there)" : "") << ", "
                  << o.file << '\n';
         else
-            line << verdict_word(o) << (o.reason.empty() ? std::string() : ": " + o.reason) << '\n';
+            line << verdict_word(o)
+                 << (o.result.reason.empty() ? std::string() : ": " + message_text(o.result.reason).toStdString())
+                 << '\n';
         if (code == exit_success || code == exit_failure)
             code = std::max(code, exit_code_for(o));
     }

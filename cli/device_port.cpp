@@ -20,11 +20,5 @@ std::unique_ptr<USBPortWin> make_port(const std::optional<std::string>& device, 
     return std::make_unique<USBPortWin>(std::move(*opener), &system_clock());
 }
 
-void explain_open_failure(const USBPortWin& port, std::ostream& err)
-{
-    const QString why = port.open_error();
-    if (!why.isEmpty())
-        err << "zorvi-dump: " << why.toStdString() << '\n';
-}
 
 } // namespace zorvi::cli

@@ -13,7 +13,5 @@ namespace zorvi::cli {
 // after saying on `err` why the address is not one.
 std::unique_ptr<USBPortWin> make_port(const std::optional<std::string>& device, std::ostream& err);
 
-// Says on `err` why the port could not be opened, when the port knows.
-void explain_open_failure(const USBPortWin& port, std::ostream& err);
 
 } // namespace zorvi::cli

@@ -2,7 +2,6 @@
 
 #include <QJsonDocument>
 
-#include "device/result_codes.h"
 
 namespace zorvi::cli {
 
@@ -65,14 +64,11 @@ QJsonObject judgement_json(const ImageJudgement& judged)
     return object;
 }
 
-const char* result_name(int result_code)
+void add_result(QJsonObject* object, const Result& result)
 {
-    switch (result_code) {
-    case result_success: return "success";
-    case result_canceled: return "canceled";
-    case result_timeout: return "timeout";
-    default: return "failed";
-    }
+    object->insert(QStringLiteral("result"), QString::fromLatin1(result_word(result.outcome)));
+    if (!result.reason.empty())
+        object->insert(QStringLiteral("reason"), message_text(result.reason));
 }
 
 std::string json_line(const QJsonObject& object)

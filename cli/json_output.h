@@ -23,8 +23,8 @@ void add_verdict(QJsonObject* object, const Verdict& verdict);
 QJsonObject judgement_json(const ImageJudgement& judged);
 // What detection found: "present", "size" (0: could not tell), "layout", "system".
 QJsonObject detected_json(const DumpDetected& detected);
-// A result code as "result" spells it: "success", "canceled", "timeout" or "failed".
-const char* result_name(int result_code);
+// "result" as result_word spells it, and "reason" for a result that says why.
+void add_result(QJsonObject* object, const Result& result);
 // The object as one line of compact JSON, newline included.
 std::string json_line(const QJsonObject& object);
 

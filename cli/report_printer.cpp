@@ -1,22 +1,24 @@
 #include "cli/report_printer.h"
 
-#include "device/result_codes.h"
 
 namespace zorvi::cli {
 
 void print_lines(std::ostream& out, const std::vector<ReportLine>& lines)
 {
-    for (const ReportLine& line : lines) {
-        const QString text = QString::fromUtf8(line.label ? line.label : "") + line.value;
-        out << text.toStdString() << '\n';
-    }
+    for (const ReportLine& line : lines)
+        out << line_text(line).toStdString() << '\n';
 }
 
-void print_result(std::ostream& out, int code)
+void print_result(std::ostream& out, const Result& result)
 {
-    if (const char* message = result_message(code))
-        out << message << '\n';
-    out << separator_line << '\n';
+    if (!result.reason.empty())
+        out << message_text(result.reason).toStdString() << '\n';
+    print_result_line(out, result.outcome);
+}
+
+void print_result_line(std::ostream& out, Outcome outcome)
+{
+    out << result_line_text(outcome).toStdString() << '\n' << separator_line << '\n';
 }
 
 } // namespace zorvi::cli

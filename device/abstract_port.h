@@ -3,29 +3,33 @@
 #include <chrono>
 
 #include <QObject>
-#include <QString>
+
+#include "device/result.h"
 
 namespace zorvi {
 
-// Status results of read_status() and read_reply().
-inline constexpr int status_aa = 170;     // 0xAA received
-inline constexpr int status_0f = 15;      // 0x0F received
-inline constexpr int status_other = 240;  // any other byte where a status byte was awaited
-inline constexpr int reply_complete = 85; // a whole 72-byte reply frame arrived
-inline constexpr int wait_timed_out = -1;
-
 // The road to the cartridge reader. Every outcome travels as a return value; nothing throws and
 // nothing is emitted. Used by one thread at a time; every call blocks its caller.
+//
+// Who opens the port closes it: the front end that starts an operation (the window's start-up
+// check, Cart Info, Read ROM; `zorvi-dump info` and `read`) opens the port, hands it open to the
+// operation, and closes it once the operation has ended, on every path. The operations of the
+// core (read_device_info, detect_card, run_cart_info, run_dump_session) take an open port and
+// leave it open; none of them opens or closes it.
 class AbstractPort : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
-    virtual bool open_port() = 0;
-    virtual bool close_port() = 0;
-    virtual int read_status() = 0;
-    virtual bool write_byte(unsigned char value) = 0;
-    virtual int read_reply(unsigned char* buffer) = 0;         // buffer of 72 bytes
+    // A failure is Outcome::device_open_error with the reason for the user (not plugged in, no
+    // permission, busy, settings refused).
+    virtual Result open_port() = 0;
+    // Closed afterwards in every case; closing a closed port does nothing.
+    virtual void close_port() = 0;
+    // Waits for a whole 72-byte reply frame into `buffer`. Outcome::failure when the reader sent
+    // a status byte instead (the reason names it), Outcome::timeout when nothing, or not the
+    // whole frame, came in time.
+    virtual Result read_reply(unsigned char* buffer) = 0;
     virtual int read_data(unsigned char* buffer, int count) = 0;
     virtual int send_frame(unsigned char* frame) = 0;           // 72 bytes, sealed in place
 
@@ -39,9 +43,6 @@ public:
     // quiet, nothing came after the last answer), or -1 when the line would not go quiet.
     virtual int resync(std::chrono::milliseconds quiet) = 0;
 
-    // Why the last open_port() failed, for a user to act on; empty when it did not fail.
-    virtual QString open_error() const { return {}; }
-
     // The reader left the bus while the port was open: nothing more will come until it is
     // plugged in and the port opened again.
     virtual bool reader_unplugged() const { return false; }
@@ -51,9 +52,6 @@ public:
     // that the end of an answer never waits for the bridge's latency timer.
     virtual int long_read_size() const { return max_long_read; }
     static constexpr int max_long_read = 1024;
-
-signals:
-    void error(int err);
 };
 
 } // namespace zorvi

@@ -69,6 +69,17 @@ void reverse_bits(unsigned char* buffer, int length)
         buffer[i] = bit_reversal_table[buffer[i]];
 }
 
+std::string firmware_version_text(const DeviceInfo& info)
+{
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        if (i == 2)
+            text += '.';
+        text += std::to_string(info.version[i]);
+    }
+    return text;
+}
+
 CommandFrame make_device_info_frame()
 {
     CommandFrame frame{};
@@ -104,24 +115,18 @@ void seal_frame(unsigned char* frame)
     frame[frame_crc_offset + 1] = static_cast<unsigned char>(crc & 0xFF);
 }
 
-int query_device_info(AbstractPort* port, DeviceInfo* info)
-{
-    if (!port->open_port())
-        return -8;
-    const int result = read_device_info(port, info);
-    port->close_port();
-    return result;
-}
-
-int read_device_info(AbstractPort* port, DeviceInfo* info)
+Result read_device_info(AbstractPort* port, DeviceInfo* info)
 {
     // The reply comes back into the buffer that carried the command.
     CommandFrame frame = make_device_info_frame();
     if (port->send_frame(frame.data()) < frame_size)
-        return -5;
-    // A status byte or a time-out instead of the reply frame.
-    if (port->read_reply(frame.data()) != reply_complete)
-        return 0;
+        return failed(Outcome::send_error,
+                      {QT_TRANSLATE_NOOP("Zorvi", "The request did not reach the reader: unplug it and plug it in "
+                                                  "again."),
+                       {}});
+    // A status byte or a time-out instead of the reply frame: no reader answers on this port.
+    if (const Result reply = port->read_reply(frame.data()); !reply.ok())
+        return failed(Outcome::failure, reply.reason);
 
     const unsigned char first = frame[reply_version_offset];
     const unsigned char second = frame[reply_version_offset + 1];
@@ -131,7 +136,7 @@ int read_device_info(AbstractPort* port, DeviceInfo* info)
     info->version[3] = second & 0x0F;
     for (int i = 0; i < 8; ++i)
         info->reply_bytes[i] = frame[reply_info_offset + i];
-    return 1;
+    return success();
 }
 
 int read_cart_block(AbstractPort* port, int address, unsigned char* buffer, int length)

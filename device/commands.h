@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+
+#include "device/result.h"
 
 namespace zorvi {
 
@@ -33,6 +36,10 @@ struct DeviceInfo {
     unsigned char version[4] = {}; // four firmware digits, 0 to 15 each
 };
 
+// The firmware version as every report shows it: "01.23". Each digit is printed as a decimal
+// number, so a digit above 9 takes two characters ("110.02").
+std::string firmware_version_text(const DeviceInfo& info);
+
 // CRC-16/XMODEM of all but the last two of `length` bytes; 0 when length is 2 or less.
 std::uint16_t crc16_frame(const unsigned char* data, int length);
 // Reverses the bit order of each of the first `length` bytes, in place.
@@ -45,11 +52,10 @@ CommandFrame make_write_byte_frame(int address, unsigned char value);
 // Sets the marker and the CRC, as send_frame does.
 void seal_frame(unsigned char* frame);
 
-// Device commands. query_device_info opens and closes the port itself and returns a result code
-// (1, 0, -5, -8); the other two need an open port and leave it open.
-int query_device_info(AbstractPort* port, DeviceInfo* info);
-// The same query on a port that is open already, left open: 1, 0 or -5.
-int read_device_info(AbstractPort* port, DeviceInfo* info);
+// Device commands: each takes an open port and leaves it open (abstract_port.h).
+// The reader's firmware version and info bytes. Outcome::send_error when the request did not go
+// out whole; Outcome::failure, with the reason, when no reply frame came back.
+Result read_device_info(AbstractPort* port, DeviceInfo* info);
 // The count of bytes received; the whole buffer is bit-reversed whatever arrived.
 int read_cart_block(AbstractPort* port, int address, unsigned char* buffer, int length);
 // true when the reader's one-byte answer arrived.

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "device/result.h"
+
 namespace zorvi {
 
 // Result of every bridge operation, numbered as FTDI's D2XX library numbers them: 0 is success.
@@ -67,10 +69,10 @@ public:
 struct FtOpenResult {
     std::unique_ptr<FtDevice> device; // null when the open failed
     FtStatus status = ft_status::device_not_found;
-    std::string reason;               // why the open failed, in words a user can act on
+    Message reason;                   // why the open failed, in words a user can act on
 };
 
-inline FtOpenResult open_failure(FtStatus status, std::string reason)
+inline FtOpenResult open_failure(FtStatus status, Message reason)
 {
     FtOpenResult result;
     result.status = status;

@@ -118,26 +118,30 @@ int libusb_open_error(libusb_device* device)
     return opened;
 }
 
-std::string open_failure_reason(int code, ftdi_context* context, libusb_device* device)
+Message open_failure_reason(int code, ftdi_context* context, libusb_device* device)
 {
     const char* text = ftdi_get_error_string(context);
-    const std::string detail = std::string(" (libftdi: ") + (text ? text : "no detail") + ")";
+    const QString detail = QString::fromUtf8(text ? text : "no detail");
     if (code == -4) {
         const int why = libusb_open_error(device);
         if (why == LIBUSB_ERROR_ACCESS)
             code = -8;
         else if (why == LIBUSB_ERROR_NO_DEVICE)
-            return "The FTDI device went away: is the reader plugged in?" + detail;
+            return {QT_TRANSLATE_NOOP("Zorvi", "The FTDI device went away: is the reader plugged in? (libftdi: %1)"),
+                    {detail}};
     }
     switch (code) {
     case -8:
-        return "No permission to use the FTDI device: install the udev rule (50-zorvi-reader.rules) or "
-               "add yourself to the plugdev group, then plug the reader in again" + detail;
+        return {QT_TRANSLATE_NOOP("Zorvi", "No permission to use the FTDI device: install the udev rule "
+                                           "(50-zorvi-reader.rules) or add yourself to the plugdev group, then plug "
+                                           "the reader in again (libftdi: %1)"),
+                {detail}};
     case -5:
     case -11:
-        return "The FTDI device is busy: another program has it open" + detail;
+        return {QT_TRANSLATE_NOOP("Zorvi", "The FTDI device is busy: another program has it open (libftdi: %1)"),
+                {detail}};
     default:
-        return "Could not open the FTDI device" + detail;
+        return {QT_TRANSLATE_NOOP("Zorvi", "Could not open the FTDI device (libftdi: %1)"), {detail}};
     }
 }
 
@@ -217,15 +221,17 @@ std::optional<int> choose_device(ftdi_context* context, const FoundDevices& foun
                                  FtOpenResult* failed)
 {
     if (found.count() == 0) {
-        *failed = open_failure(ft_status::device_not_found, "No FTDI device found: is the reader plugged in?");
+        *failed = open_failure(ft_status::device_not_found,
+                               {QT_TRANSLATE_NOOP("Zorvi", "No FTDI device found: is the reader plugged in?"), {}});
         return std::nullopt;
     }
     if (which.serial.empty()) {
         if (which.index < found.count())
             return which.index;
         *failed = open_failure(ft_status::device_not_found,
-                          "No FTDI device number " + std::to_string(which.index) + ": only " +
-                              std::to_string(found.count()) + " found (numbers start at 0)");
+                               {QT_TRANSLATE_NOOP("Zorvi", "No FTDI device number %1: only %2 found (numbers start "
+                                                           "at 0)"),
+                                {QString::number(which.index), QString::number(found.count())}});
         return std::nullopt;
     }
     int unreadable = 0;
@@ -236,12 +242,20 @@ std::optional<int> choose_device(ftdi_context* context, const FoundDevices& foun
         else if (*serial == which.serial)
             return i;
     }
-    std::string reason = "No FTDI device with serial number " + which.serial + " among the " +
-                         std::to_string(found.count()) + " found";
+    const QStringList args{QString::fromStdString(which.serial), QString::number(found.count()),
+                           QString::number(unreadable)};
     if (unreadable > 0)
-        reason += "; " + std::to_string(unreadable) +
-                  " could not be asked for theirs (no permission: install the udev rule or join the plugdev group)";
-    *failed = open_failure(ft_status::device_not_found, reason + ". zorvi-dump list shows the readers.");
+        *failed = open_failure(ft_status::device_not_found,
+                               {QT_TRANSLATE_NOOP("Zorvi", "No FTDI device with serial number %1 among the %2 found; "
+                                                           "%3 could not be asked for theirs (no permission: install "
+                                                           "the udev rule or join the plugdev group). zorvi-dump list "
+                                                           "shows the readers."),
+                                args});
+    else
+        *failed = open_failure(ft_status::device_not_found,
+                               {QT_TRANSLATE_NOOP("Zorvi", "No FTDI device with serial number %1 among the %2 found. "
+                                                           "zorvi-dump list shows the readers."),
+                                args.mid(0, 2)});
     return std::nullopt;
 }
 
@@ -251,7 +265,7 @@ FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock)
 {
     ftdi_context* context = ftdi_new();
     if (!context)
-        return open_failure(ft_status::insufficient_resources, "Could not start libftdi.");
+        return open_failure(ft_status::insufficient_resources, {QT_TRANSLATE_NOOP("Zorvi", "Could not start libftdi."), {}});
 
     std::optional<int> chosen;
     FtOpenResult failed;
@@ -259,14 +273,15 @@ FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock)
         FoundDevices found(context);
         if (found.count() < 0) {
             failed = open_failure(ft_status::device_not_found,
-                             "Could not look for FTDI devices (libftdi: " + libftdi_error(context) + ")");
+                                  {QT_TRANSLATE_NOOP("Zorvi", "Could not look for FTDI devices (libftdi: %1)"),
+                                   {QString::fromStdString(libftdi_error(context))}});
         } else if ((chosen = choose_device(context, found, which, &failed))) {
             // Hand /dev/ttyUSBn back to the kernel when we close.
             context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
             const int opened = ftdi_usb_open_dev(context, found.at(*chosen));
             if (opened < 0) {
                 failed = open_failure(ft_status::device_not_opened,
-                                 open_failure_reason(opened, context, found.at(*chosen)));
+                                      open_failure_reason(opened, context, found.at(*chosen)));
                 chosen.reset();
             }
         }
@@ -281,10 +296,15 @@ FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock)
     if (!serial->start(&error)) {
         const bool went = error == LIBUSB_ERROR_NO_DEVICE;
         serial.reset(); // closes the device
-        return open_failure(went ? ft_status::device_not_found : ft_status::device_not_opened,
-                            went ? "The FTDI device went away: is the reader plugged in?"
-                                 : std::string("Could not start reading from the FTDI device (libusb: ") +
-                                       libusb_strerror(error) + ")");
+        const QString detail = QString::fromUtf8(libusb_strerror(error));
+        if (went)
+            return open_failure(ft_status::device_not_found,
+                                {QT_TRANSLATE_NOOP("Zorvi", "The FTDI device went away: is the reader plugged in? "
+                                                            "(libftdi: %1)"),
+                                 {detail}});
+        return open_failure(ft_status::device_not_opened,
+                            {QT_TRANSLATE_NOOP("Zorvi", "Could not start reading from the FTDI device (libusb: %1)"),
+                             {detail}});
     }
     return open_success(std::make_unique<BufferedSerialDevice>(std::move(serial), clock));
 }

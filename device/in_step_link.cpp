@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "device/result_codes.h"
 #include "device/abstract_port.h"
 #include "device/commands.h"
 
@@ -10,9 +9,26 @@ namespace zorvi {
 
 namespace {
 
-constexpr const char* slipping = "the data from the reader kept arriving garbled: check the cable (another USB port, no hub) and read again";
-constexpr const char* unplugged =
-    "the reader was unplugged: plug it in again and start the dump again";
+Result kept_slipping()
+{
+    return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The data from the reader kept arriving garbled: check "
+                                                                "the cable (another USB port, no hub) and read again."),
+                                     {}});
+}
+
+Result would_not_fall_quiet()
+{
+    return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader was unplugged or kept sending: check its "
+                                                                "cable, unplug it and plug it in again, then read again."),
+                                     {}});
+}
+
+Result reader_unplugged()
+{
+    return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader was unplugged: plug it in again and "
+                                                                "start the dump again."),
+                                     {}});
+}
 
 } // namespace
 
@@ -44,40 +60,34 @@ bool InStepLink::count_retry()
     return retries_ <= retries_per_run;
 }
 
-int InStepLink::give_up()
+Result InStepLink::give_up()
 {
-    why_ = slipping;
-    return result_failure;
+    return kept_slipping();
 }
 
-int InStepLink::fetch(const BlockSource& source, unsigned char* buffer, int length)
+Result InStepLink::fetch(const BlockSource& source, unsigned char* buffer, int length)
 {
     int silent_answers = 0;
     for (int attempt = 1;; ++attempt) {
         int received = 0;
         if (exchange(source, buffer, length, &received))
-            return result_success;
+            return success();
         // Gone from the bus: no retry can help, and the user needs to know why.
-        if (port_->reader_unplugged()) {
-            why_ = unplugged;
-            return result_failure;
-        }
+        if (port_->reader_unplugged())
+            return reader_unplugged();
         // Nothing at all, twice running: the reader has stopped answering.
         silent_answers = received == 0 ? silent_answers + 1 : 0;
-        if (silent_answers >= 2) {
-            why_ = "the reader stopped answering: check that it is still plugged in, unplug it and plug it in again, "
-                   "then read again";
-            return result_timeout;
-        }
+        if (silent_answers >= 2)
+            return failed(Outcome::timeout, {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering: check that "
+                                                                        "it is still plugged in, unplug it and plug "
+                                                                        "it in again, then read again."),
+                                             {}});
         if (attempt >= attempts_per_block || !count_retry())
             return give_up();
         // The quiet wait is longer than a checkpoint's: the reader may still be sending the
         // rest of a late answer.
-        if (port_->resync(checkpoint_quiet * 4) < 0) {
-            why_ = "the reader was unplugged or kept sending: check its cable, unplug it and plug it in again, then "
-                   "read again";
-            return result_failure;
-        }
+        if (port_->resync(checkpoint_quiet * 4) < 0)
+            return would_not_fall_quiet();
     }
 }
 
@@ -87,26 +97,30 @@ InStepLink::Checkpoint InStepLink::checkpoint()
     if (dropped == 0)
         return Checkpoint::quiet;
     if (dropped < 0) {
-        why_ = port_->reader_unplugged() ? unplugged
-                                         : "the reader kept sending: check its cable, unplug it and plug it in again, "
-                                           "then read again";
+        checkpoint_failure_ = port_->reader_unplugged()
+                                  ? reader_unplugged()
+                                  : failed(Outcome::failure,
+                                           {QT_TRANSLATE_NOOP("Zorvi", "The reader kept sending: check its cable, "
+                                                                       "unplug it and plug it in again, then read "
+                                                                       "again."),
+                                            {}});
         return Checkpoint::failed;
     }
     if (!count_retry()) {
-        why_ = slipping;
+        checkpoint_failure_ = kept_slipping();
         return Checkpoint::failed;
     }
     return Checkpoint::slipped;
 }
 
-int InStepLink::fetch_confirmed(const BlockSource& source, unsigned char* buffer, int length)
+Result InStepLink::fetch_confirmed(const BlockSource& source, unsigned char* buffer, int length)
 {
     for (int attempt = 1;; ++attempt) {
-        if (const int result = fetch(source, buffer, length); result != result_success)
+        if (Result result = fetch(source, buffer, length); !result.ok())
             return result;
         switch (checkpoint()) {
-        case Checkpoint::quiet: return result_success;
-        case Checkpoint::failed: return result_failure;
+        case Checkpoint::quiet: return success();
+        case Checkpoint::failed: return checkpoint_failure_;
         case Checkpoint::slipped:
             if (attempt >= attempts_per_block)
                 return give_up();

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "device/result.h"
+
 namespace zorvi {
 
 class AbstractPort;
@@ -34,29 +36,29 @@ public:
 
     explicit InStepLink(AbstractPort* port) : port_(port) {}
 
-    // Fills `buffer` with the block's `length` bytes in image order. 1 on success; result_timeout
-    // when the reader fell silent; result_failure when the stream would not stay in step (why()
-    // then says so).
-    int fetch(const BlockSource& source, unsigned char* buffer, int length);
+    // Fills `buffer` with the block's `length` bytes in image order. Outcome::timeout when the
+    // reader fell silent; Outcome::failure when the stream would not stay in step.
+    Result fetch(const BlockSource& source, unsigned char* buffer, int length);
 
     enum class Checkpoint { quiet, slipped, failed };
     // Waits for the line to stay quiet. `slipped`: bytes came after the last answer (dropped now,
     // counted as a retry), so the answers since the last quiet checkpoint may be a byte off and
-    // must be read again. `failed`: the line would not go quiet, or too many retries.
+    // must be read again. `failed`: the line would not go quiet, or too many retries
+    // (checkpoint_failure() says which).
     Checkpoint checkpoint();
+    const Result& checkpoint_failure() const { return checkpoint_failure_; }
     // A fetch confirmed by a checkpoint, repeated while the checkpoint finds a slip.
-    int fetch_confirmed(const BlockSource& source, unsigned char* buffer, int length);
+    Result fetch_confirmed(const BlockSource& source, unsigned char* buffer, int length);
 
     // Counts a retry that the caller makes; false once there have been too many.
     bool count_retry();
-    // For a caller whose retries ran out: result_failure, with why() saying the stream slipped.
-    int give_up();
+    // For a caller whose retries ran out: the failure of a stream that keeps slipping.
+    static Result give_up();
 
     // The length of the blocks to read: the port's long read size (whole packets of the bridge).
     int block_size() const;
 
     int retries() const { return retries_; }
-    const char* why() const { return why_; }
 
 private:
     // One exchange; true when every answer came whole and nothing more was waiting.
@@ -64,7 +66,7 @@ private:
 
     AbstractPort* port_;
     int retries_ = 0;
-    const char* why_ = "";
+    Result checkpoint_failure_;
 };
 
 } // namespace zorvi

@@ -255,9 +255,15 @@ private:
     milliseconds read_timeout_{2000};
 };
 
+QString qpath(const std::string& path)
+{
+    return QString::fromStdString(path);
+}
+
 FtOpenResult busy(const std::string& path)
 {
-    return open_failure(ft_status::device_not_opened, path + " is busy: another program has it open.");
+    return open_failure(ft_status::device_not_opened,
+                        {QT_TRANSLATE_NOOP("Zorvi", "%1 is busy: another program has it open."), {qpath(path)}});
 }
 
 // The slave side of a pseudo-terminal (Linux numbers them with majors 136 to 143).
@@ -300,23 +306,28 @@ FtOpenResult open_tty_device(const std::string& path, Clock& clock)
         case ENOENT:
         case ENODEV:
         case ENXIO:
-            return open_failure(ft_status::device_not_found, "No such port: " + path + ". Is the reader plugged in?");
+            return open_failure(ft_status::device_not_found,
+                                {QT_TRANSLATE_NOOP("Zorvi", "No such port: %1. Is the reader plugged in?"), {qpath(path)}});
         case EACCES:
         case EPERM:
             return open_failure(ft_status::device_not_opened,
-                           "Permission denied on " + path +
-                               ": add yourself to the dialout group or install the udev rule.");
+                                {QT_TRANSLATE_NOOP("Zorvi", "Permission denied on %1: add yourself to the dialout "
+                                                            "group or install the udev rule."),
+                                 {qpath(path)}});
         case EBUSY:
             return busy(path);
         default:
-            return open_failure(ft_status::device_not_opened, "Could not open " + path + ": " + std::strerror(error));
+            return open_failure(ft_status::device_not_opened,
+                                {QT_TRANSLATE_NOOP("Zorvi", "Could not open %1: %2"),
+                                 {qpath(path), QString::fromLocal8Bit(std::strerror(error))}});
         }
     }
 
     // Until TIOCEXCL is set the exclusive flag may be someone else's: close without touching it.
     if (!isatty(fd)) {
         ::close(fd);
-        return open_failure(ft_status::device_not_opened, path + " is not a serial port.");
+        return open_failure(ft_status::device_not_opened,
+                            {QT_TRANSLATE_NOOP("Zorvi", "%1 is not a serial port."), {qpath(path)}});
     }
     // TIOCEXCL keeps other programs out, but not root; the lock also keeps out a second copy
     // of this program running as root, and the kernel drops it when a process dies.
@@ -333,10 +344,13 @@ FtOpenResult open_tty_device(const std::string& path, Clock& clock)
     device->set_usb_packet(describe_serial_port(path).bulk_in_packet);
     if (!configure_line(fd))
         return open_failure(ft_status::device_not_opened,
-                       "Could not set " + path + " to 1,000,000 baud 8N1: " + std::strerror(errno));
+                            {QT_TRANSLATE_NOOP("Zorvi", "Could not set %1 to 1,000,000 baud 8N1: %2"),
+                             {qpath(path), QString::fromLocal8Bit(std::strerror(errno))}});
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return open_failure(ft_status::device_not_opened, "Could not set up " + path + ": " + std::strerror(errno));
+        return open_failure(ft_status::device_not_opened,
+                            {QT_TRANSLATE_NOOP("Zorvi", "Could not set up %1: %2"),
+                             {qpath(path), QString::fromLocal8Bit(std::strerror(errno))}});
     TtyDevice::ask_for_low_latency(fd);
 
     return open_success(std::move(device));

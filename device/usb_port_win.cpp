@@ -22,13 +22,23 @@ constexpr std::uint32_t link_write_timeout_ms = 0;
 // A reader that keeps talking for this long is not going to fall quiet.
 constexpr std::chrono::milliseconds resync_give_up{2000};
 
-int status_result(unsigned char byte)
+// What a status byte in place of a reply frame means for the user.
+Result status_byte_instead_of_reply(unsigned char byte)
 {
-    switch (byte) {
-    case 0xAA: return status_aa;
-    case 0x0F: return status_0f;
-    default: return status_other;
-    }
+    return failed(Outcome::failure,
+                  {QT_TRANSLATE_NOOP("Zorvi", "The port opened, but the device on it answered with the byte %1 "
+                                              "instead of a reader's reply: check that this is the cartridge reader, "
+                                              "or unplug it and plug it in again."),
+                   {QStringLiteral("0x") + QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper()}});
+}
+
+Result no_reply()
+{
+    return failed(Outcome::timeout,
+                  {QT_TRANSLATE_NOOP("Zorvi", "The port opened, but no reader answered on it: check that this is the "
+                                              "cartridge reader and that it is plugged in, or unplug it and plug it in "
+                                              "again."),
+                   {}});
 }
 
 USBPortWin::Opener opener_for(const std::string& text, Clock& clock)
@@ -37,7 +47,10 @@ USBPortWin::Opener opener_for(const std::string& text, Clock& clock)
     auto opener = parse_device_address(text, clock, &error);
     if (!opener) {
         // A bad address fails every open with the same reason, so a front end can show it.
-        return [error] { return open_failure(ft_status::device_not_found, error); };
+        return [error] {
+            return open_failure(ft_status::device_not_found,
+                                {QT_TRANSLATE_NOOP("Zorvi", "Bad device address: %1"), {QString::fromStdString(error)}});
+        };
     }
     return std::move(*opener);
 }
@@ -63,16 +76,19 @@ USBPortWin::~USBPortWin()
     USBPortWin::close_port();
 }
 
-bool USBPortWin::open_port()
+Result USBPortWin::open_port()
 {
     close_port();
     unplugged_ = false;
 
     FtOpenResult opened = opener_ ? opener_() : FtOpenResult{};
     if (!opened.device || opened.status != ft_status::ok) {
-        open_error_ = QString::fromStdString(opened.reason.empty() ? std::string("The reader could not be opened.")
-                                                                   : opened.reason);
-        return false; // a device handed back with a failure status is released with `opened`
+        // A device handed back with a failure status is released with `opened`.
+        if (opened.reason.empty())
+            return failed(Outcome::device_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "The reader could not be opened: check that it is plugged in."),
+                           {}});
+        return failed(Outcome::device_open_error, opened.reason);
     }
     handle = std::move(opened.device);
 
@@ -85,10 +101,11 @@ bool USBPortWin::open_port()
         status = handle->set_data_characteristics(link_word_length, link_stop_bits, link_parity);
     if (status == ft_status::ok)
         status = handle->set_timeouts(link_read_timeout_ms, link_write_timeout_ms);
-    if (status != ft_status::ok) {
-        open_error_ = QStringLiteral("The reader refused the link settings (status %1).").arg(status);
-        return false;
-    }
+    if (status != ft_status::ok)
+        return failed(Outcome::device_open_error,
+                      {QT_TRANSLATE_NOOP("Zorvi", "The reader refused the link settings (status %1): unplug it and "
+                                                  "plug it in again."),
+                       {QString::number(status)}});
 
     std::uint32_t rx_queue = 0;
     std::uint32_t tx_queue = 0;
@@ -97,20 +114,16 @@ bool USBPortWin::open_port()
     if (rx_queue != 0 || tx_queue != 0)
         handle->purge(ft_purge_rx | ft_purge_tx);
 
-    open_error_.clear();
-    return true;
+    return success();
 }
 
-bool USBPortWin::close_port()
+void USBPortWin::close_port()
 {
     if (handle) {
         handle->close();
         handle.reset();
     }
-    return true;
 }
-
-QString USBPortWin::open_error() const { return open_error_; }
 
 FtStatus USBPortWin::seen(FtStatus status)
 {
@@ -133,44 +146,10 @@ bool USBPortWin::timed_out(std::int64_t start) const
     return clock_->wall_seconds() - start >= reply_timeout_seconds;
 }
 
-int USBPortWin::read_status()
+Result USBPortWin::read_reply(unsigned char* buffer)
 {
     if (!handle)
-        return wait_timed_out; // nothing can ever arrive on a closed port
-
-    const std::int64_t start = clock_->wall_seconds();
-    std::uint32_t waiting = 0;
-    std::uint32_t received = 0;
-    unsigned char byte = 0;
-    seen(handle->get_queue_status(&waiting));
-    for (;;) {
-        if (waiting > 0) {
-            received = 0;
-            seen(handle->read(&byte, 1, &received));
-        }
-        if (received > 0)
-            break;
-        waiting = 0;
-        seen(handle->get_queue_status(&waiting));
-        if (timed_out(start))
-            return wait_timed_out;
-    }
-    return status_result(byte);
-}
-
-bool USBPortWin::write_byte(unsigned char value)
-{
-    if (!handle)
-        return false;
-    std::uint32_t written = 0;
-    seen(handle->write(&value, 1, &written));
-    return written != 0;
-}
-
-int USBPortWin::read_reply(unsigned char* buffer)
-{
-    if (!handle)
-        return wait_timed_out;
+        return no_reply(); // nothing can ever arrive on a closed port
 
     // Phase 1: the first byte tells a reply frame (0x55) from a status byte.
     std::int64_t start = clock_->wall_seconds();
@@ -186,14 +165,14 @@ int USBPortWin::read_reply(unsigned char* buffer)
         seen(handle->get_queue_status(&waiting));
         if (timed_out(start)) {
             if (received == 0)
-                return wait_timed_out;
+                return no_reply();
             break;
         }
         if (received > 0)
             break;
     }
     if (buffer[0] != frame_marker)
-        return status_result(buffer[0]);
+        return status_byte_instead_of_reply(buffer[0]);
 
     // Phase 2: the other 71 bytes. The time-out runs from the last read that brought bytes, so a
     // frame arriving in pieces completes as long as no single gap reaches it.
@@ -214,7 +193,7 @@ int USBPortWin::read_reply(unsigned char* buffer)
         if (timed_out(start) || remaining == 0)
             break;
     }
-    return remaining == 0 ? reply_complete : wait_timed_out;
+    return remaining == 0 ? success() : no_reply();
 }
 
 int USBPortWin::read_data(unsigned char* buffer, int count)

@@ -26,23 +26,17 @@ public:
     // Destroying an open port closes its bridge.
     ~USBPortWin() override;
 
-    bool open_port() override;
-    bool close_port() override;
-    int read_status() override;
-    bool write_byte(unsigned char value) override;
-    int read_reply(unsigned char* buffer) override;
+    Result open_port() override;
+    void close_port() override;
+    Result read_reply(unsigned char* buffer) override;
     int read_data(unsigned char* buffer, int count) override;
     int send_frame(unsigned char* frame) override;
     int waiting_bytes() override;
     int resync(std::chrono::milliseconds quiet) override;
-    QString open_error() const override;
     bool reader_unplugged() const override { return unplugged_; }
     int long_read_size() const override;
 
     bool is_open() const { return handle != nullptr; }
-
-signals:
-    void error(int err);
 
 private:
     bool timed_out(std::int64_t start) const;
@@ -51,7 +45,6 @@ private:
 
     Opener opener_;
     Clock* clock_;
-    QString open_error_;
     bool unplugged_ = false;
     std::unique_ptr<FtDevice> handle; // null while closed
 };

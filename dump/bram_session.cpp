@@ -13,7 +13,7 @@
 #include "device/abstract_port.h"
 #include "device/commands.h"
 #include "device/in_step_link.h"
-#include "device/result_codes.h"
+#include "device/result.h"
 #include "dump/existing_target.h"
 #include "dump/part_file.h"
 
@@ -59,6 +59,35 @@ std::string local_timestamp()
     return text;
 }
 
+QString text(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+// Two sentences as one reason: what happened, then where or what follows from it.
+Message joined(const Message& first, const Message& second)
+{
+    return {QT_TRANSLATE_NOOP("Zorvi", "%1 %2"), {message_text(first), message_text(second)}};
+}
+
+Result with_sentence(Result result, const Message& sentence)
+{
+    result.reason = joined(result.reason, sentence);
+    return result;
+}
+
+// Where a failure of the link happened, said after its reason.
+constexpr const char* while_looking_at_card = QT_TRANSLATE_NOOP("Zorvi", "This happened while looking at the card.");
+constexpr const char* while_unlocking = QT_TRANSLATE_NOOP("Zorvi", "This happened while unlocking the backup RAM.");
+constexpr const char* while_looking_at_ram =
+    QT_TRANSLATE_NOOP("Zorvi", "This happened while looking at the backup RAM.");
+constexpr const char* while_locking = QT_TRANSLATE_NOOP("Zorvi", "This happened while locking the backup RAM.");
+constexpr const char* while_reading_ram = QT_TRANSLATE_NOOP("Zorvi", "This happened while reading the backup RAM.");
+constexpr const char* while_writing_ram = QT_TRANSLATE_NOOP("Zorvi", "This happened while writing the backup RAM.");
+constexpr const char* while_reading_back =
+    QT_TRANSLATE_NOOP("Zorvi", "This happened while reading back what was written.");
+constexpr const char* after_writing = QT_TRANSLATE_NOOP("Zorvi", "This happened after writing.");
+
 class BramSession {
 public:
     BramSession(AbstractPort* port, const BramRequest& request, const BramCallbacks& callbacks,
@@ -71,13 +100,12 @@ public:
     {
         const auto start = std::chrono::steady_clock::now();
         out_.result = steps();
-        // Every way out: the RAM locked again while the reader still answers, then the port and
-        // the files closed.
+        // Every way out: the RAM locked again while the reader still answers, then the files
+        // closed. The port stays with its opener.
         if (unlocked_)
             lock_again();
-        port_->close_port();
         if (part_.is_open()) {
-            if (out_.result == result_success)
+            if (out_.result.ok())
                 part_.discard(); // not reached: a complete read was committed
             else
                 out_.part_file = part_.path();
@@ -88,21 +116,18 @@ public:
     }
 
 private:
-    int fail(int result, std::string reason)
+    // A failure of the link, with where it happened (a sentence of its own).
+    Result link_failure(Result result, const char* where)
     {
-        out_.reason = std::move(reason);
-        return result;
-    }
-    int link_failure(int result, const std::string& during)
-    {
-        reader_silent_ = reader_silent_ || result == result_timeout;
-        return fail(result, std::string(link_.why()) + " " + during);
+        reader_silent_ = reader_silent_ || result.outcome == Outcome::timeout;
+        return with_sentence(std::move(result), {where, {}});
     }
 
-    int steps()
+    Result steps()
     {
         if (request_.action == BramAction::read && !request_.replace_existing && path_taken(request_.file))
-            return fail(result_file_open_error, request_.file + " already exists; it was left as it is");
+            return failed(Outcome::file_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists; it was left as it is."), {text(request_.file)}});
         // Only the file that is there now may be replaced at the end.
         if (request_.action == BramAction::read)
             replaceable_ = PartFile::identity_of(request_.file);
@@ -110,66 +135,72 @@ private:
         if (request_.action == BramAction::write && !request_.force) {
             const auto problems = bram_image_problems(request_.image, request_.bank);
             if (!problems.empty()) {
-                std::string reason = "the image was not written: " + problems.front();
+                std::string list = problems.front();
                 for (std::size_t i = 1; i < problems.size(); ++i)
-                    reason += "; " + problems[i];
-                return fail(result_failure, reason + " (to write it anyway, use --force)");
+                    list += "; " + problems[i];
+                return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The image was not written: %1 (to write "
+                                                                            "it anyway, use --force)."),
+                                                 {text(list)}});
             }
         }
         if (request_.action == BramAction::write) {
             const std::size_t expected = request_.bank == 0 ? bram_total_size : bram_bank_size;
             if (request_.image.size() != expected)
-                return fail(result_bad_file_size, "the image has " + std::to_string(request_.image.size()) +
-                                                      " bytes; " + (request_.bank == 0 ? "all four banks take " : "a bank takes ") +
-                                                      std::to_string(expected));
+                return failed(Outcome::bad_file_size,
+                              {request_.bank == 0
+                                   ? QT_TRANSLATE_NOOP("Zorvi", "The image has %1 bytes; all four banks take %2.")
+                                   : QT_TRANSLATE_NOOP("Zorvi", "The image has %1 bytes; a bank takes %2."),
+                               {QString::number(request_.image.size()), QString::number(expected)}});
         }
 
         DeviceInfo info;
-        const int answered = read_device_info(port_, &info);
-        if (answered != result_success)
-            return fail(answered == 0 ? result_failure : answered, "the reader did not answer its device query");
+        if (Result answered = read_device_info(port_, &info); !answered.ok())
+            return answered.reason.empty()
+                       ? failed(answered.outcome,
+                                {QT_TRANSLATE_NOOP("Zorvi", "The reader did not answer its device query."), {}})
+                       : answered;
 
-        if (const int result = open_ram(); result != result_success)
+        if (Result result = open_ram(); !result.ok())
             return result;
-        if (const int result = read_ram(); result != result_success)
+        if (Result result = read_ram(); !result.ok())
             return result;
         out_.banks = parse_bram(out_.ram);
 
         switch (request_.action) {
-        case BramAction::list: return result_success;
+        case BramAction::list: return success();
         case BramAction::read: return save_file();
         case BramAction::write: return write_image();
         }
-        return result_failure;
+        return failed(Outcome::failure);
     }
 
-    // One byte write answered in step; tried again after a slip. result_success, result_timeout
-    // (the reader fell silent) or result_failure.
-    int write_byte(std::uint32_t address, std::uint8_t card_value)
+    // One byte write answered in step; tried again after a slip. Outcome::timeout when the reader
+    // fell silent, Outcome::failure when the stream would not stay in step.
+    Result write_byte(std::uint32_t address, std::uint8_t card_value)
     {
         const std::uint8_t sent = out_.reversed_writes ? reversed(card_value) : card_value;
         int silent = 0;
         for (int attempt = 1;; ++attempt) {
             if (write_cart_byte(port_, static_cast<int>(address), sent)) {
                 if (port_->waiting_bytes() == 0)
-                    return result_success;
+                    return success();
                 silent = 0;
             } else if (++silent >= 2) {
                 reader_silent_ = true;
-                return fail(result_timeout, "the reader stopped answering");
+                return failed(Outcome::timeout, {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering."), {}});
             }
-            if (attempt >= InStepLink::attempts_per_block || !link_.count_retry()) {
-                const int result = link_.give_up();
-                return fail(result, link_.why());
-            }
+            if (attempt >= InStepLink::attempts_per_block || !link_.count_retry())
+                return InStepLink::give_up();
             if (port_->resync(InStepLink::checkpoint_quiet * 4) < 0)
-                return fail(result_failure, "the reader would not fall quiet to start again in step");
+                return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader kept sending when it should "
+                                                                            "have stopped."),
+                                                 {}});
         }
     }
 
     // The unlock or lock sequence, with the values in the order being tried. A slip in the middle
     // starts the whole sequence again: a write may have reached the card twice.
-    int send_sequence(const CardWrite* sequence, std::size_t length)
+    Result send_sequence(const CardWrite* sequence, std::size_t length)
     {
         for (int attempt = 1;; ++attempt) {
             bool slipped = false;
@@ -180,88 +211,92 @@ private:
                     slipped = port_->waiting_bytes() != 0;
                 } else {
                     reader_silent_ = true;
-                    return result_timeout;
+                    return failed(Outcome::timeout, {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering."), {}});
                 }
             }
             if (!slipped)
-                return result_success;
+                return success();
             if (attempt >= InStepLink::attempts_per_block || !link_.count_retry())
-                return link_.give_up();
+                return InStepLink::give_up();
             if (port_->resync(InStepLink::checkpoint_quiet * 4) < 0)
-                return result_failure;
+                return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader kept sending when it should "
+                                                                            "have stopped."),
+                                                 {}});
         }
     }
 
     // The first 16 bytes of each bank.
-    int read_probes(std::array<std::uint8_t, probe_length * bram_bank_count>* probes)
+    Result read_probes(std::array<std::uint8_t, probe_length * bram_bank_count>* probes)
     {
         for (int bank = 0; bank < bram_bank_count; ++bank) {
             const BlockSource source{static_cast<std::int32_t>(bram_card_address + bank * bram_bank_size)};
-            const int result = link_.fetch(source, probes->data() + bank * probe_length, probe_length);
-            if (result != result_success)
+            if (Result result = link_.fetch(source, probes->data() + bank * probe_length, probe_length); !result.ok())
                 return result;
         }
-        return result_success;
+        return success();
     }
 
     // Locked, the RAM reads 0xFF; opened, the same bytes must change. Tried with the values as
     // they are, then bit-reversed; a card that opens neither way is no Tennokoe Bank.
-    int open_ram()
+    Result open_ram()
     {
-        static const std::string not_a_bank = "This card is not a Tennokoe Bank";
         std::array<std::uint8_t, probe_length * bram_bank_count> probes{};
-        if (const int result = read_probes(&probes); result != result_success)
-            return link_failure(result, "while looking at the card");
+        if (Result result = read_probes(&probes); !result.ok())
+            return link_failure(std::move(result), while_looking_at_card);
         if (std::any_of(probes.begin(), probes.end(), [](std::uint8_t b) { return b != 0xFF; }))
-            return fail(result_failure,
-                        not_a_bank + ": where its backup RAM would be (0x80000), it shows data without being "
-                                     "unlocked (the ROM of a game card, or RAM of another kind). Nothing was written "
-                                     "there.");
+            return failed(Outcome::failure,
+                          {QT_TRANSLATE_NOOP("Zorvi", "This card is not a Tennokoe Bank: where its backup RAM would be "
+                                                      "(0x80000), it shows data without being unlocked (the ROM of a "
+                                                      "game card, or RAM of another kind). Nothing was written there."),
+                           {}});
         for (const bool reversed_order : {false, true}) {
             out_.reversed_writes = reversed_order;
             unlocked_ = true; // from the first write of the sequence on, lock again on the way out
-            if (const int result = send_sequence(unlock_sequence, std::size(unlock_sequence)); result != result_success)
-                return link_failure(result, "while unlocking the backup RAM");
-            if (const int result = read_probes(&probes); result != result_success)
-                return link_failure(result, "while looking at the backup RAM");
+            if (Result result = send_sequence(unlock_sequence, std::size(unlock_sequence)); !result.ok())
+                return link_failure(std::move(result), while_unlocking);
+            if (Result result = read_probes(&probes); !result.ok())
+                return link_failure(std::move(result), while_looking_at_ram);
             if (std::any_of(probes.begin(), probes.end(), [](std::uint8_t b) { return b != 0xFF; })) {
                 out_.tennokoe = true;
-                return result_success;
+                return success();
             }
-            if (const int result = send_sequence(lock_sequence, std::size(lock_sequence)); result != result_success)
-                return link_failure(result, "while locking the backup RAM");
+            if (Result result = send_sequence(lock_sequence, std::size(lock_sequence)); !result.ok())
+                return link_failure(std::move(result), while_locking);
             unlocked_ = false;
         }
         out_.reversed_writes = false;
-        return fail(result_failure,
-                    not_a_bank + ", or its backup RAM is blank: the area at 0x80000 reads 0xFF and did not open with "
-                                 "the unlock sequence, sent either way. Check that the card sits well in the reader.");
+        return failed(Outcome::failure,
+                      {QT_TRANSLATE_NOOP("Zorvi", "This card is not a Tennokoe Bank, or its backup RAM is blank: the "
+                                                  "area at 0x80000 reads 0xFF and did not open with the unlock "
+                                                  "sequence, sent either way. Check that the card sits well in the "
+                                                  "reader."),
+                       {}});
     }
 
-    int read_ram()
+    Result read_ram()
     {
         out_.ram.assign(bram_total_size, 0);
         for (int attempt = 1;; ++attempt) {
             for (std::size_t at = 0; at < bram_total_size; at += block_length) {
                 const BlockSource source{static_cast<std::int32_t>(bram_card_address + at)};
-                if (const int result = link_.fetch(source, out_.ram.data() + at, block_length); result != result_success)
-                    return link_failure(result, "while reading the backup RAM");
+                if (Result result = link_.fetch(source, out_.ram.data() + at, block_length); !result.ok())
+                    return link_failure(std::move(result), while_reading_ram);
                 progress(BramPhase::reading, static_cast<int>(at) + block_length, bram_total_size);
                 if (cancel_.load())
-                    return result_canceled;
+                    return failed(Outcome::canceled);
             }
             switch (link_.checkpoint()) {
-            case InStepLink::Checkpoint::quiet: return result_success;
-            case InStepLink::Checkpoint::failed: return link_failure(result_failure, "while reading the backup RAM");
+            case InStepLink::Checkpoint::quiet: return success();
+            case InStepLink::Checkpoint::failed: return link_failure(link_.checkpoint_failure(), while_reading_ram);
             case InStepLink::Checkpoint::slipped:
                 if (attempt >= InStepLink::attempts_per_block)
-                    return link_failure(link_.give_up(), "while reading the backup RAM");
+                    return link_failure(InStepLink::give_up(), while_reading_ram);
                 break;
             }
         }
     }
 
-    int save_file()
+    Result save_file()
     {
         const std::size_t offset = request_.bank == 0 ? 0 : static_cast<std::size_t>(request_.bank - 1) * bram_bank_size;
         const std::size_t size = request_.bank == 0 ? bram_total_size : bram_bank_size;
@@ -269,30 +304,39 @@ private:
         switch (part_.create_for(request_.file, &error)) {
         case PartFile::Create::created: break;
         case PartFile::Create::busy:
-            return fail(result_file_open_error, "another copy into " + request_.file + " is running");
-        case PartFile::Create::failed: return fail(result_file_open_error, error);
+            return failed(Outcome::file_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "Another copy into %1 is running."), {text(request_.file)}});
+        case PartFile::Create::failed:
+            return failed(Outcome::file_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "The file could not be created: %1"), {text(error)}});
         }
         if (!part_.write_at(0, out_.ram.data() + offset, size))
-            return fail(result_file_write_error, "cannot write " + part_.path() + ": " + part_.io_error());
+            return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "Cannot write %1: %2"),
+                                                      {text(part_.path()), text(part_.io_error())}});
         switch (part_.commit(request_.file, request_.replace_existing, replaceable_, started_at_, &error)) {
-        case PartFile::Commit::done: out_.file = request_.file; return result_success;
+        case PartFile::Commit::done: out_.file = request_.file; return success();
         case PartFile::Commit::exists:
-            return fail(result_file_open_error, request_.file + " already exists; it was left as it is");
-        case PartFile::Commit::failed: return fail(result_file_write_error, error);
+            return failed(Outcome::file_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists; it was left as it is."), {text(request_.file)}});
+        case PartFile::Commit::failed:
+            return failed(Outcome::file_write_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "The file could not be put in place: %1"), {text(error)}});
         }
-        return result_failure;
+        return failed(Outcome::failure);
     }
 
     // The whole RAM as it was, under a name of its own that no earlier backup has.
-    int keep_backup()
+    Result keep_backup()
     {
         std::error_code ec;
         const std::filesystem::path folder = request_.backup_folder.empty() ? default_bram_backup_folder()
                                                                           : request_.backup_folder;
         std::filesystem::create_directories(folder, ec);
         if (ec)
-            return fail(result_file_open_error, "cannot create the backup folder " + folder.string() + ": " +
-                                                    ec.message() + ". Nothing was written to the card.");
+            return failed(Outcome::file_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "Cannot create the backup folder %1: %2. Nothing was written to "
+                                                      "the card."),
+                           {text(folder.string()), text(ec.message())}});
         const std::string stem = (folder / ("tennokoe-bank-" + local_timestamp())).string();
         for (int n = 1; n < 100; ++n) {
             const std::string name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".bram";
@@ -305,24 +349,40 @@ private:
                 if (error.empty())
                     error = backup.io_error();
                 backup.discard();
-                return fail(result_file_write_error,
-                            "cannot write the backup " + name + ": " + error + ". Nothing was written to the card.");
+                return failed(Outcome::file_write_error,
+                              {QT_TRANSLATE_NOOP("Zorvi", "Cannot write the backup %1: %2. Nothing was written to the "
+                                                          "card."),
+                               {text(name), text(error)}});
             }
             switch (backup.commit(name, false, std::nullopt, std::time(nullptr), &error)) {
-            case PartFile::Commit::done: out_.backup_file = name; return result_success;
+            case PartFile::Commit::done: out_.backup_file = name; return success();
             case PartFile::Commit::exists: backup.discard(); continue;
             case PartFile::Commit::failed:
                 backup.discard();
-                return fail(result_file_write_error, error + ". Nothing was written to the card.");
+                return failed(Outcome::file_write_error,
+                              {QT_TRANSLATE_NOOP("Zorvi", "Cannot write the backup %1: %2. Nothing was written to the "
+                                                          "card."),
+                               {text(name), text(error)}});
             }
         }
-        return fail(result_file_open_error, "cannot find a free name for the backup in " + folder.string() +
-                                                ". Nothing was written to the card.");
+        return failed(Outcome::file_open_error,
+                      {QT_TRANSLATE_NOOP("Zorvi", "Cannot find a free name for the backup in %1. Nothing was written "
+                                                  "to the card."),
+                       {text(folder.string())}});
     }
 
-    int write_image()
+    // Where the RAM as it was before a write is, and how to put it back: said with every failure
+    // after the write began.
+    Message restore_hint() const
     {
-        if (const int result = keep_backup(); result != result_success)
+        return {QT_TRANSLATE_NOOP("Zorvi", "The backup RAM as it was before is in %1 (put it back with: zorvi-dump "
+                                           "bram write %1)."),
+                {text(out_.backup_file)}};
+    }
+
+    Result write_image()
+    {
+        if (Result result = keep_backup(); !result.ok())
             return result;
         const std::size_t first = request_.bank == 0 ? 0 : static_cast<std::size_t>(request_.bank - 1) * bram_bank_size;
         std::vector<std::uint8_t> target = out_.ram;
@@ -330,8 +390,6 @@ private:
         for (std::size_t i = 0; i < target.size(); ++i)
             out_.bytes_to_write += target[i] != out_.ram[i];
 
-        const std::string restore_hint = "; the backup RAM as it was before is in " + out_.backup_file +
-                                         " (put it back with: zorvi-dump bram write " + out_.backup_file + ")";
         // Line by line (16 bytes, the reads' form): the bytes that differ are written, then the
         // line is read back and what did not take is written again.
         std::vector<std::uint8_t> current = out_.ram;
@@ -339,7 +397,9 @@ private:
             if (std::equal(target.begin() + line, target.begin() + line + probe_length, current.begin() + line))
                 continue;
             if (cancel_.load())
-                return fail(result_canceled, "The write was cancelled before it was complete" + restore_hint);
+                return failed(Outcome::canceled,
+                              joined({QT_TRANSLATE_NOOP("Zorvi", "The write was cancelled before it was complete."), {}},
+                                     restore_hint()));
             for (int pass = 0;; ++pass) {
                 int wrong = 0;
                 for (std::size_t i = line; i < line + probe_length; ++i) {
@@ -347,21 +407,22 @@ private:
                         continue;
                     ++wrong;
                     if (pass > rewrites_per_byte)
-                        return fail(result_failure, "the byte at " +
-                                                        hex_address(static_cast<std::uint32_t>(bram_card_address + i)) +
-                                                        " did not take after " + std::to_string(rewrites_per_byte + 1) +
-                                                        " writes" + restore_hint);
+                        return failed(Outcome::failure,
+                                      joined({QT_TRANSLATE_NOOP("Zorvi", "The byte at %1 did not take after %2 writes."),
+                                              {text(hex_address(static_cast<std::uint32_t>(bram_card_address + i))),
+                                               QString::number(rewrites_per_byte + 1)}},
+                                             restore_hint()));
                     if (pass == 1)
                         ++out_.bytes_retried;
-                    const int result = write_byte(static_cast<std::uint32_t>(bram_card_address + i), target[i]);
-                    if (result != result_success)
-                        return fail(result, out_.reason + " while writing the backup RAM" + restore_hint);
+                    if (Result result = write_byte(static_cast<std::uint32_t>(bram_card_address + i), target[i]);
+                        !result.ok())
+                        return with_sentence(link_failure(std::move(result), while_writing_ram), restore_hint());
                 }
                 if (wrong == 0)
                     break;
                 const BlockSource source{static_cast<std::int32_t>(bram_card_address + line)};
-                if (const int result = link_.fetch(source, current.data() + line, probe_length); result != result_success)
-                    return link_failure(result, "while reading back what was written" + restore_hint);
+                if (Result result = link_.fetch(source, current.data() + line, probe_length); !result.ok())
+                    return with_sentence(link_failure(std::move(result), while_reading_back), restore_hint());
             }
             for (std::size_t i = line; i < line + probe_length; ++i)
                 out_.bytes_written += target[i] != out_.ram[i];
@@ -372,19 +433,22 @@ private:
             // written area is read again as a whole.
             const InStepLink::Checkpoint checkpoint = link_.checkpoint();
             if (checkpoint == InStepLink::Checkpoint::failed)
-                return link_failure(result_failure, "after writing" + restore_hint);
+                return with_sentence(link_failure(link_.checkpoint_failure(), after_writing), restore_hint());
             if (checkpoint == InStepLink::Checkpoint::slipped) {
                 std::vector<std::uint8_t> again(bram_total_size);
                 for (std::size_t at = 0; at < bram_total_size; at += block_length) {
                     const BlockSource source{static_cast<std::int32_t>(bram_card_address + at)};
-                    if (const int result = link_.fetch(source, again.data() + at, block_length); result != result_success)
-                        return link_failure(result, "while reading back what was written" + restore_hint);
+                    if (Result result = link_.fetch(source, again.data() + at, block_length); !result.ok())
+                        return with_sentence(link_failure(std::move(result), while_reading_back), restore_hint());
                 }
                 if (again != target || link_.checkpoint() != InStepLink::Checkpoint::quiet)
-                    return fail(result_failure, "what was written did not read back as the image" + restore_hint);
+                    return failed(Outcome::failure,
+                                  joined({QT_TRANSLATE_NOOP("Zorvi", "What was written did not read back as the image."),
+                                          {}},
+                                         restore_hint()));
             }
         }
-        return result_success;
+        return success();
     }
 
     // Locks the RAM and checks that it reads 0xFF again, where it showed something before.
@@ -392,29 +456,37 @@ private:
     {
         if (reader_silent_) {
             out_.lock = BramOutcome::Lock::failed;
-            out_.notes.push_back("The reader stopped answering, so the card could not be locked again; it locks "
-                                 "itself when it loses power: take it out of the reader.");
+            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering, so the card could not be "
+                                                             "locked again; it locks itself when it loses power: take "
+                                                             "it out of the reader."),
+                                  {}});
             return;
         }
-        if (send_sequence(lock_sequence, std::size(lock_sequence)) != result_success) {
+        if (!send_sequence(lock_sequence, std::size(lock_sequence)).ok()) {
             out_.lock = BramOutcome::Lock::failed;
-            out_.notes.push_back("The card could not be locked again (the reader did not answer in step); it locks "
-                                 "itself when it loses power: take it out of the reader.");
+            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The card could not be locked again (the reader's answers "
+                                                             "came garbled); it locks itself when it loses power: take "
+                                                             "it out of the reader."),
+                                  {}});
             return;
         }
         unlocked_ = false;
         std::array<std::uint8_t, probe_length * bram_bank_count> probes{};
-        if (read_probes(&probes) != result_success) {
+        if (!read_probes(&probes).ok()) {
             out_.lock = BramOutcome::Lock::unconfirmed;
-            out_.notes.push_back("The lock sequence was sent, but the reader did not answer the read that checks it; "
-                                 "take the card out of the reader to be sure it is locked.");
+            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The lock sequence was sent, but the reader did not "
+                                                             "answer the read that checks it; take the card out of the "
+                                                             "reader to be sure it is locked."),
+                                  {}});
             return;
         }
         const bool reads_locked = std::all_of(probes.begin(), probes.end(), [](std::uint8_t b) { return b == 0xFF; });
         if (!reads_locked) {
             out_.lock = BramOutcome::Lock::failed;
-            out_.notes.push_back("The card did not lock again: its backup RAM still shows. It locks itself when it "
-                                 "loses power: take it out of the reader.");
+            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The card did not lock again: its backup RAM still shows. "
+                                                             "It locks itself when it loses power: take it out of the "
+                                                             "reader."),
+                                  {}});
             return;
         }
         out_.lock = BramOutcome::Lock::locked;
@@ -443,7 +515,7 @@ private:
 
 bool BramOutcome::complete() const
 {
-    return result == result_success;
+    return result.ok();
 }
 
 std::vector<std::string> bram_image_problems(const std::vector<std::uint8_t>& image, int bank)

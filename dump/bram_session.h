@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "card/bram_image.h"
+#include "device/result.h"
 
 namespace zorvi {
 
@@ -37,9 +38,8 @@ struct BramCallbacks {
 };
 
 struct BramOutcome {
-    int result = 0;                  // a result code: 1 done, 15 cancelled, else a failure
-    std::string reason;              // for a failure: what went wrong and what to do next
-    std::vector<std::string> notes;  // worth saying whatever the result
+    Result result;                   // success: done; else what went wrong and what to do next
+    std::vector<Message> notes;      // worth saying whatever the result
     bool complete() const;
 
     bool tennokoe = false;           // the RAM opened: the card is a Tennokoe Bank
@@ -68,8 +68,8 @@ std::vector<std::string> bram_image_problems(const std::vector<std::uint8_t>& im
 // $XDG_DATA_HOME/zorvi-dumper/backups (~/.local/share/zorvi-dumper/backups when unset).
 std::string default_bram_backup_folder();
 
-// The one operation of both programs. `port` is open on entry and closed on every path; files
-// too. A write first reads the whole RAM into a timestamped backup file, then writes only the
+// The one operation of both programs. `port` is open on entry and left open (abstract_port.h);
+// every file is closed on every path. A write first reads the whole RAM into a timestamped backup file, then writes only the
 // bytes that differ, reads each back (a byte that does not take is written up to three times
 // more) and fails naming the backup when one never takes. `cancel` is looked at between steps.
 BramOutcome run_bram_session(AbstractPort* port, const BramRequest& request, const BramCallbacks& callbacks,

@@ -2,7 +2,6 @@
 
 #include <QtCore/qcoreapplication.h>
 
-#include "device/result_codes.h"
 
 namespace zorvi {
 
@@ -20,21 +19,20 @@ DumpPreparation plan_dump(const CardDetection& detection, std::int32_t chosen_si
     DumpPreparation prep;
     prep.detection = detection;
     prep.result = detection.result;
-    if (detection.result != result_success)
+    if (!detection.result.ok())
         return prep;
     if (auto problem = detection.problem()) {
-        prep.result = result_failure;
-        prep.failure = std::move(problem);
+        prep.result = failed(Outcome::failure, std::move(*problem));
         return prep;
     }
 
     prep.warnings = detection.notes;
     if (chosen_size == 0) {
         if (detection.size == 0) {
-            prep.result = result_failure;
-            prep.failure = Message{QT_TRANSLATE_NOOP("Gui", "The card's size could not be told from the card: choose "
-                                                            "the ROM size by hand."),
-                                   {}};
+            prep.result = failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The card's size could not be told "
+                                                                               "from the card: choose the ROM size "
+                                                                               "by hand."),
+                                                    {}});
             return prep;
         }
         prep.plan.size = detection.size;
@@ -47,7 +45,7 @@ DumpPreparation plan_dump(const CardDetection& detection, std::int32_t chosen_si
         if (detection.size != 0 && detection.size != chosen_size) {
             prep.conflict.emplace();
             prep.conflict->size_differs = true;
-            prep.warnings.push_back({QT_TRANSLATE_NOOP("Gui", "Warning: the card reads as %1, but %2 is dumped as "
+            prep.warnings.push_back({QT_TRANSLATE_NOOP("Zorvi", "Warning: the card reads as %1, but %2 is dumped as "
                                                               "chosen."),
                                      {size_in_kb(detection.size), size_in_kb(chosen_size)}});
         }
@@ -61,7 +59,7 @@ DumpPreparation plan_dump(const CardDetection& detection, std::int32_t chosen_si
             if (!prep.conflict)
                 prep.conflict.emplace();
             prep.conflict->system_differs = true;
-            prep.warnings.push_back({QT_TRANSLATE_NOOP("Gui", "Warning: the card reads as a %1 card, but it is "
+            prep.warnings.push_back({QT_TRANSLATE_NOOP("Zorvi", "Warning: the card reads as a %1 card, but it is "
                                                               "dumped as a %2 card as chosen."),
                                      {system_name(detection.system), system_name(prep.plan.system)}});
         }
@@ -72,7 +70,6 @@ DumpPreparation plan_dump(const CardDetection& detection, std::int32_t chosen_si
         prep.conflict->detected_system = detection.system;
         prep.conflict->chosen_system = prep.plan.system;
     }
-    prep.result = result_success;
     return prep;
 }
 

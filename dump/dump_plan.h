@@ -26,11 +26,10 @@ struct ChoiceConflict {
 
 // What goes before a dump: the detection, and the plan made from it and the user's choices.
 struct DumpPreparation {
-    int result = 0;                 // 1: `plan` is ready to dump; otherwise the code to report
+    Result result;                  // success: `plan` is ready to dump; otherwise why there is no dump
     CardDetection detection;
     DumpPlan plan;
     std::vector<Message> warnings;  // lines to show before the dump starts
-    std::optional<Message> failure; // why there is no dump (shown before the result line)
     std::optional<ChoiceConflict> conflict; // the hand choice the card contradicts, if any
 };
 

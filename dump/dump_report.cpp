@@ -31,10 +31,7 @@ std::string firmware_text(const DumpOutcome& outcome)
 {
     if (!outcome.firmware_known)
         return "unknown";
-    char text[16];
-    const unsigned char* v = outcome.device.version;
-    std::snprintf(text, sizeof text, "%d%d.%d%d", v[0], v[1], v[2], v[3]);
-    return text;
+    return firmware_version_text(outcome.device);
 }
 
 } // namespace

@@ -19,7 +19,6 @@
 #include "device/in_step_link.h"
 #include "dump/part_file.h"
 #include "card/text_words.h"
-#include "device/result_codes.h"
 #include "device/abstract_port.h"
 
 namespace zorvi {
@@ -48,8 +47,8 @@ public:
     {
         start_ = std::chrono::steady_clock::now();
         out_.result = steps();
-        // The one way out: the port is closed and the part file closed (kept or removed).
-        port_->close_port();
+        // The one way out: the part file is closed (kept or removed); the port stays open for
+        // the one who opened it.
         out_.retries = link_.retries();
         if (out_.seconds == 0)
             out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -64,26 +63,45 @@ public:
     }
 
 private:
-    int fail(int result, std::string reason)
-    {
-        out_.reason = std::move(reason);
-        return result;
-    }
+    static QString text(const std::string& value) { return QString::fromStdString(value); }
+
     // A time-out says what did not answer, where, and what to do; other link failures say why.
-    int link_failure(int result, const char* reading, std::int32_t at)
+    Result link_failure(Result result, DumpPhase phase, std::int32_t at) const
     {
-        if (result != result_timeout)
-            return fail(result, link_.why());
-        return fail(result, std::string("the reader stopped answering during the ") + reading + " of the card, at " +
-                                hex_offset(at) + " of " + hex_offset(plan_.size) +
-                                ": check its cable, unplug it and plug it in again, then dump the card again");
+        if (result.outcome != Outcome::timeout)
+            return result;
+        const QStringList where{text(hex_offset(at)), text(hex_offset(plan_.size))};
+        if (phase == DumpPhase::reading)
+            return failed(Outcome::timeout,
+                          {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering during the first reading of the "
+                                                      "card, at %1 of %2: check its cable, unplug it and plug it in "
+                                                      "again, then dump the card again."),
+                           where});
+        return failed(Outcome::timeout,
+                      {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering during the second reading of the "
+                                                  "card, at %1 of %2: check its cable, unplug it and plug it in "
+                                                  "again, then dump the card again."),
+                       where});
     }
 
-    int steps()
+    Result cannot_write() const
+    {
+        return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be written: %1"),
+                                                  {text(part_.io_error())}});
+    }
+
+    Result cannot_read_back() const
+    {
+        return failed(Outcome::file_read_error, {QT_TRANSLATE_NOOP("Zorvi", "Cannot read back %1: %2"),
+                                                 {text(part_.path()), text(part_.io_error())}});
+    }
+
+    Result steps()
     {
         if (!request_.file.empty() && !request_.replace_existing && !request_.keep_both_when_taken &&
             path_taken(request_.file))
-            return fail(result_file_open_error, request_.file + " already exists");
+            return failed(Outcome::file_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists; it was left as it is."), {text(request_.file)}});
 
         // The part file first, held locked for the whole dump: a second dump to the same file
         // stops here, before it asks anything of the reader. What NAME holds now is the one
@@ -93,21 +111,19 @@ private:
         if (request_.into_folder.empty()) {
             replaceable_ = PartFile::identity_of(request_.file);
             if (part_.create_for(request_.file, &error) != PartFile::Create::created)
-                return fail(result_file_open_error, error);
+                return failed(Outcome::file_open_error,
+                              {QT_TRANSLATE_NOOP("Zorvi", "The dump file could not be created: %1"), {text(error)}});
         } else if (!part_.create_in(request_.into_folder, &error)) {
-            return fail(result_file_open_error, error);
+            return failed(Outcome::file_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "The dump file could not be created: %1"), {text(error)}});
         }
 
         // The firmware goes into the report; a reader that does not answer this is no reader.
-        const int info = query_device_confirmed(port_, &out_.device);
-        if (info != result_success)
-            return fail(info == 0 ? result_failure : info,
-                        info == 0 ? "the reader did not answer its device query: check that it is plugged in and "
-                                    "that the address is the reader's"
-                                  : "the device query could not be sent to the reader");
+        if (Result info = query_device_confirmed(port_, &out_.device); !info.ok())
+            return info;
         out_.firmware_known = true;
 
-        if (const int result = detect(); result != result_success)
+        if (Result result = detect(); !result.ok())
             return result;
 
         if (callbacks_.started) {
@@ -116,12 +132,12 @@ private:
             out_.part_file.clear();
         }
 
-        if (const int result = first_reading(); result != result_success)
+        if (Result result = first_reading(); !result.ok())
             return result;
         out_.verdict = database_.judge(static_cast<std::uint64_t>(out_.size), out_.hashes);
         const bool verified = out_.verdict.kind == Verdict::Kind::verified;
         if (!verified) {
-            if (const int result = check_against_plan(); result != result_success)
+            if (Result result = check_against_plan(); !result.ok())
                 return result;
         }
         if (verified) {
@@ -129,13 +145,13 @@ private:
         } else if (!request_.verify) {
             out_.verification = DumpOutcome::Verification::skipped;
         } else {
-            if (const int result = second_reading(); result != result_success)
+            if (Result result = second_reading(); !result.ok())
                 return result;
             out_.verification = DumpOutcome::Verification::passed;
             out_.verdict = database_.judge(static_cast<std::uint64_t>(out_.size), out_.hashes);
         }
         if (out_.verdict.kind != Verdict::Kind::verified) {
-            if (const int result = describe_unverified_image(); result != result_success)
+            if (Result result = describe_unverified_image(); !result.ok())
                 return result;
         }
         out_.hashed = true;
@@ -143,56 +159,57 @@ private:
     }
 
     // The image as it stands in the part file.
-    int load_image(std::vector<unsigned char>* image)
+    Result load_image(std::vector<unsigned char>* image)
     {
         image->resize(static_cast<std::size_t>(plan_.size));
         if (!part_.read_at(0, image->data(), image->size()))
-            return fail(result_file_read_error, "cannot read back " + part_.path() + ": " + part_.io_error());
-        return result_success;
+            return cannot_read_back();
+        return success();
     }
 
     // An image that repeats itself where its size says it should not was planned by a size the
     // card does not have. On a size the mirrors gave, that is a misjudged detection and the dump
     // stops; on a size chosen by hand or taken from a signature or the title table it is said.
-    int check_against_plan()
+    Result check_against_plan()
     {
         std::vector<unsigned char> image;
-        if (const int result = load_image(&image); result != result_success)
+        if (Result result = load_image(&image); !result.ok())
             return result;
         const auto contradiction = size_contradiction(image, plan_);
         if (!contradiction)
-            return result_success;
+            return success();
         if (request_.rom_size == 0 && size_from_mirrors_)
-            return fail(result_failure, *contradiction +
-                                            ", so the card's size was misjudged and the dump was stopped: reseat the "
-                                            "card and dump it again, or choose its size by hand");
+            return failed(Outcome::failure,
+                          {QT_TRANSLATE_NOOP("Zorvi", "%1, so the card's size was misjudged and the dump was stopped: "
+                                                      "reseat the card and dump it again, or choose its size by hand"),
+                           {text(*contradiction)}});
         plan_warnings_.push_back(*contradiction);
-        return result_success;
+        return success();
     }
 
     // Faults that read the same every time pass the second reading: say where the image looks
     // like one.
-    int describe_unverified_image()
+    Result describe_unverified_image()
     {
         std::vector<unsigned char> image;
-        if (const int result = load_image(&image); result != result_success)
+        if (Result result = load_image(&image); !result.ok())
             return result;
         std::vector<std::string> warnings = std::move(plan_warnings_);
         for (std::string& warning : image_warnings(image))
             warnings.push_back(std::move(warning));
         for (const std::string& warning : warnings) {
             out_.warnings.push_back(warning);
-            out_.notes.push_back("Warning: " + warning + ".");
+            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "Warning: %1."), {text(warning)}});
         }
-        return result_success;
+        return success();
     }
 
     // What the card is and how its image is laid out, through the link the dump reads with, so
     // that detection's retries count with the dump's.
-    int detect()
+    Result detect()
     {
         DumpPreparation prep = plan_dump(detect_card(link_), request_.rom_size, request_.system);
-        if (prep.result == result_success && prep.conflict) {
+        if (prep.result.ok() && prep.conflict) {
             out_.conflict = prep.conflict;
             switch (conflict_answer(*prep.conflict)) {
             case ConflictAnswer::as_chosen: break;
@@ -205,12 +222,14 @@ private:
             }
             case ConflictAnswer::cancel:
                 if (request_.on_conflict == ConflictPolicy::refuse)
-                    return fail(result_failure, "the card does not read as chosen; nothing was read");
-                return result_canceled;
+                    return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The card does not read as chosen; "
+                                                                                "nothing was read."),
+                                                     {}});
+                return failed(Outcome::canceled);
             }
         }
         const CardDetection& d = prep.detection;
-        if (d.result == result_success) {
+        if (d.result.ok()) {
             out_.card_fingerprint = crc32_buffer(static_cast<int>(d.first_block_as_read.size()), d.first_block_as_read.data());
             out_.detected = describe_detected(d);
             // The title table holds the header as the reader delivers it.
@@ -218,15 +237,14 @@ private:
             if (lookup_cartridge(d.first_block_as_read.data(), &info))
                 out_.header_title = info.title.toStdString();
         }
-        if (prep.result != result_success)
-            return fail(prep.result, prep.failure ? message_text(*prep.failure).toStdString() : d.reason);
-        for (const Message& warning : prep.warnings)
-            out_.notes.push_back(message_text(warning).toStdString());
+        if (!prep.result.ok())
+            return prep.result;
+        out_.notes = prep.warnings;
         out_.notes_at_start = out_.notes.size();
         plan_ = prep.plan;
         size_from_mirrors_ = d.size_from_mirrors;
         out_.size = plan_.size;
-        return result_success;
+        return success();
     }
 
     ConflictAnswer conflict_answer(const ChoiceConflict& conflict) const
@@ -240,7 +258,7 @@ private:
         return ConflictAnswer::cancel;
     }
 
-    int first_reading()
+    Result first_reading()
     {
         ImageHasher hasher;
         bool write_failed = false;
@@ -253,30 +271,29 @@ private:
             hasher.add(data, length);
             return true;
         };
-        const PassResult pass = read_image_pass(link_, plan_, keep, result_file_write_error,
+        const PassResult pass = read_image_pass(link_, plan_, keep, failed(Outcome::file_write_error),
                                                 phase_progress(DumpPhase::reading), cancel_);
-        if (pass.result == result_file_write_error || write_failed)
-            return fail(result_file_write_error, part_.io_error());
-        if (pass.result != result_success)
-            return pass.result == result_canceled ? result_canceled
-                                                  : link_failure(pass.result, "first reading", pass.delivered);
+        if (write_failed)
+            return cannot_write();
+        if (!pass.result.ok())
+            return link_failure(pass.result, DumpPhase::reading, pass.delivered);
         out_.hashes = hasher.finish();
-        return result_success;
+        return success();
     }
 
     // Reads the card again and compares block by block; a block that differs is read until two
     // readings agree, and the file gets the agreed bytes. The hashes are taken anew from the
     // final bytes.
-    int second_reading()
+    Result second_reading()
     {
         ImageHasher hasher;
-        int stop = result_success;
+        Result stop;
         std::vector<std::vector<unsigned char>> readings;
         unsigned char first[AbstractPort::max_long_read];
         const BlockSink compare = [&](std::int32_t offset, const unsigned char* data, int block_length) {
             const auto length = static_cast<std::size_t>(block_length);
             if (!part_.read_at(offset, first, length)) {
-                stop = fail(result_file_read_error, "cannot read back " + part_.path() + ": " + part_.io_error());
+                stop = cannot_read_back();
                 return false;
             }
             if (std::memcmp(first, data, length) == 0) {
@@ -288,9 +305,9 @@ private:
             std::optional<std::size_t> agreed;
             std::vector<unsigned char> another(length);
             while (!agreed && static_cast<int>(readings.size()) < most_readings_of_a_block) {
-                const int result = fetch_image_block(link_, plan_, offset, another.data(), static_cast<int>(length));
-                if (result != result_success) {
-                    stop = link_failure(result, "second reading", offset);
+                Result result = fetch_image_block(link_, plan_, offset, another.data(), static_cast<int>(length));
+                if (!result.ok()) {
+                    stop = link_failure(std::move(result), DumpPhase::verifying, offset);
                     return false;
                 }
                 for (std::size_t i = 0; i < readings.size() && !agreed; ++i)
@@ -299,32 +316,32 @@ private:
                 readings.push_back(another);
             }
             if (!agreed) {
-                stop = fail(result_failure, "unstable reading at " + hex_offset(offset) +
-                                                ": clean the contacts and reseat the card");
+                stop = failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "unstable reading at %1: clean the "
+                                                                            "contacts and reseat the card"),
+                                                 {text(hex_offset(offset))}});
                 return false;
             }
             const std::vector<unsigned char>& bytes = readings[*agreed];
             if (*agreed != 0 && !part_.write_at(offset, bytes.data(), length)) {
-                stop = fail(result_file_write_error, part_.io_error());
+                stop = cannot_write();
                 return false;
             }
             hasher.add(bytes.data(), length);
             return true;
         };
-        const PassResult pass = read_image_pass(link_, plan_, compare, result_failure,
+        const PassResult pass = read_image_pass(link_, plan_, compare, failed(Outcome::failure),
                                                 phase_progress(DumpPhase::verifying), cancel_);
-        if (stop != result_success)
+        if (!stop.ok())
             return stop;
-        if (pass.result != result_success)
-            return pass.result == result_canceled ? result_canceled
-                                                  : link_failure(pass.result, "second reading", pass.delivered);
+        if (!pass.result.ok())
+            return link_failure(pass.result, DumpPhase::verifying, pass.delivered);
         out_.hashes = hasher.finish();
-        return result_success;
+        return success();
     }
 
     // Names the file, renames the part onto it, makes sure the file on disk is what was dumped,
     // and writes the report.
-    int finish_files()
+    Result finish_files()
     {
         const std::string final_path =
             request_.into_folder.empty()
@@ -343,13 +360,14 @@ private:
             if (commit == PartFile::Commit::done)
                 break;
             if (commit == PartFile::Commit::failed)
-                return fail(result_file_write_error, error);
+                return failed(Outcome::file_write_error,
+                              {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be put in place: %1"), {text(error)}});
             if (same_file_content(part_.path(), target)) {
                 part_.discard();
                 out_.already_there = true;
                 out_.file = target;
                 out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-                return result_success;
+                return success();
             }
             if (out_.taken_name.empty())
                 out_.taken_name = target;
@@ -358,13 +376,15 @@ private:
         // What the dump reports is the file on disk.
         const std::optional<ImageHashes> on_disk = hash_file(target);
         if (!on_disk || on_disk->sha256 != out_.hashes.sha256 || on_disk->crc32 != out_.hashes.crc32)
-            return fail(result_file_write_error, target + " does not hold what was dumped: another program "
-                                                          "changed it after it was written; dump the card again");
+            return failed(Outcome::file_write_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "%1 does not hold what was dumped: another program changed it "
+                                                      "after it was written; dump the card again"),
+                           {text(target)}});
         out_.file = target;
         out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         if (request_.write_report)
             write_report();
-        return result_success;
+        return success();
     }
 
     // The checksums of the file at `path`, read whole; nothing when it cannot be read.
@@ -382,26 +402,31 @@ private:
         return hasher.finish();
     }
 
+    static Message report_not_written(const std::string& why)
+    {
+        return {QT_TRANSLATE_NOOP("Zorvi", "The report was not written: %1"), {text(why)}};
+    }
+
     void write_report()
     {
         const std::string path = report_path_for(out_.file);
-        const std::string text = format_dump_report(out_, request_, std::time(nullptr));
+        const std::string contents = format_dump_report(out_, request_, std::time(nullptr));
         const std::optional<PartFile::Identity> replaceable = PartFile::identity_of(path);
         PartFile report;
         std::string error;
         if (report.create_for(path, &error) != PartFile::Create::created) {
-            out_.notes.push_back("the report was not written: " + error);
+            out_.notes.push_back(report_not_written(error));
             return;
         }
-        if (!report.write_at(0, reinterpret_cast<const unsigned char*>(text.data()), text.size())) {
-            out_.notes.push_back("the report was not written: " + report.io_error());
+        if (!report.write_at(0, reinterpret_cast<const unsigned char*>(contents.data()), contents.size())) {
+            out_.notes.push_back(report_not_written(report.io_error()));
             report.discard();
             return;
         }
         if (report.commit(path, request_.replace_existing, replaceable, std::time(nullptr), &error) !=
             PartFile::Commit::done) {
             report.discard();
-            out_.notes.push_back("the report was not written: " + error);
+            out_.notes.push_back(report_not_written(error));
             return;
         }
         out_.report_file = path;
@@ -463,31 +488,29 @@ FailureKind failure_kind(const DumpOutcome& o)
 {
     if (o.complete())
         return FailureKind::none;
-    if (o.result == result_canceled)
+    if (o.result == Outcome::canceled)
         return FailureKind::canceled;
     if (o.conflict)
         return FailureKind::choice;
-    if (o.result == result_failure && o.detected.known && o.size == 0) {
+    if (o.result == Outcome::failure && o.detected.known && o.size == 0) {
         if (!o.detected.present)
             return FailureKind::no_card;
         if (!o.detected.stable)
             return FailureKind::loose_card;
     }
-    if (o.result == result_failure && o.reread_blocks > 0)
+    if (o.result == Outcome::failure && o.reread_blocks > 0)
         return FailureKind::loose_card; // blocks that never read the same twice
-    return failure_kind_of_result(o.result);
+    return failure_kind_of_result(o.result.outcome);
 }
 
-std::string failure_reason(const DumpOutcome& o)
+Message failure_reason(const DumpOutcome& o)
 {
-    if (!o.reason.empty() || o.complete())
-        return o.reason;
-    return fallback_reason(o.result).toStdString();
+    return reason_or_fallback(o.result);
 }
 
 bool DumpOutcome::complete() const
 {
-    return result == result_success;
+    return result.ok();
 }
 
 std::string dump_file_name(const DumpOutcome& outcome)

@@ -72,9 +72,8 @@ struct DumpSessionCallbacks {
 };
 
 struct DumpOutcome {
-    int result = 0;                 // a result code: 1 complete, 15 cancelled, else a failure
-    std::string reason;             // for a failure: what went wrong, in words (may be empty)
-    std::vector<std::string> notes; // worth saying even after a success: first those known before
+    Result result;                  // success: complete; else why not, in words
+    std::vector<Message> notes;     // worth saying even after a success: first those known before
                                     // the first block (detection's warnings), then the rest
     std::size_t notes_at_start = 0;
     // What an image no game list vouches for looks like where a fault the second reading cannot
@@ -113,8 +112,8 @@ struct DumpOutcome {
 
 // What kind of trouble ended the dump, for the next step the front ends suggest.
 FailureKind failure_kind(const DumpOutcome& outcome);
-// The outcome's reason, or the result code's general one when the dump gave none.
-std::string failure_reason(const DumpOutcome& outcome);
+// The outcome's reason, or the outcome's general one when the dump gave none.
+Message failure_reason(const DumpOutcome& outcome);
 
 // The name the list gives a verified image, else the header title, else unknown-CRC32.pce.
 std::string dump_file_name(const DumpOutcome& outcome);
@@ -127,7 +126,7 @@ std::string report_path_for(const std::string& dump_path);
 // The one dump operation of both programs: reader firmware, detection, the image into NAME.part
 // (hashed block by block as it comes), the verdict, a second reading where the verdict is not
 // "verified" (blocks that differ are read until two readings agree), the rename onto NAME and
-// the report. `port` is open on entry; the port and every file are closed on every path. A
+// the report. `port` is open and is left open (abstract_port.h); every file is closed on every path. A
 // dump that fails before its first block leaves no file; a later failure or a cancel leaves
 // NAME.part and says so in `part_file`. `cancel` is looked at after each block.
 DumpOutcome run_dump_session(AbstractPort* port, const DumpRequest& request, const GameDatabase& database,

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "device/result_codes.h"
 #include "device/commands.h"
 
 namespace zorvi {
@@ -50,11 +49,11 @@ void to_normal_order(const DumpPlan& plan, unsigned char* buffer, int length)
 
 } // namespace
 
-int fetch_image_block(InStepLink& link, const DumpPlan& plan, std::int32_t offset, unsigned char* buffer,
-                      int length)
+Result fetch_image_block(InStepLink& link, const DumpPlan& plan, std::int32_t offset, unsigned char* buffer,
+                         int length)
 {
-    const int result = link.fetch_confirmed(block_source(plan, offset), buffer, length);
-    if (result == result_success)
+    Result result = link.fetch_confirmed(block_source(plan, offset), buffer, length);
+    if (result.ok())
         to_normal_order(plan, buffer, length);
     return result;
 }
@@ -96,7 +95,7 @@ std::vector<ImageBlock> image_blocks(const DumpPlan& plan, int block_size)
     return blocks;
 }
 
-PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSink& sink, int sink_failure,
+PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSink& sink, const Result& sink_failure,
                            const PassProgress& progress, const std::atomic_bool& cancel)
 {
     const std::vector<ImageBlock> blocks = image_blocks(plan, link.block_size());
@@ -113,16 +112,16 @@ PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSi
             for (std::size_t i = run_first; i < run_last; ++i) {
                 const auto [offset, length] = blocks[i];
                 unsigned char* buffer = &run[static_cast<std::size_t>(offset - run_start)];
-                const int result = link.fetch(block_source(plan, offset), buffer, length);
-                if (result != result_success) {
-                    pass.result = result;
+                Result result = link.fetch(block_source(plan, offset), buffer, length);
+                if (!result.ok()) {
+                    pass.result = std::move(result);
                     return pass;
                 }
                 to_normal_order(plan, buffer, length);
                 if (progress && offset + length > reported)
                     progress(reported = offset + length, plan.size);
                 if (cancel.load()) {
-                    pass.result = result_canceled;
+                    pass.result = failed(Outcome::canceled);
                     return pass;
                 }
             }
@@ -130,7 +129,7 @@ PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSi
             const bool clean = link.retries() == retries_before;
             const InStepLink::Checkpoint checkpoint = link.checkpoint();
             if (checkpoint == InStepLink::Checkpoint::failed) {
-                pass.result = result_failure;
+                pass.result = link.checkpoint_failure();
                 return pass;
             }
             if (clean && checkpoint == InStepLink::Checkpoint::quiet)
@@ -149,7 +148,7 @@ PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSi
             pass.delivered = offset + length;
         }
     }
-    pass.result = result_success;
+    pass.result = success();
     return pass;
 }
 

@@ -14,7 +14,7 @@ namespace zorvi {
 BlockSource block_source(const DumpPlan& plan, std::int32_t offset);
 
 // One block of the image in normal (PC Engine) bit order, confirmed in step by a quiet line.
-int fetch_image_block(InStepLink& link, const DumpPlan& plan, std::int32_t offset, unsigned char* buffer,
+Result fetch_image_block(InStepLink& link, const DumpPlan& plan, std::int32_t offset, unsigned char* buffer,
                       int length);
 
 // The blocks a pass reads, in image order: `block_size` bytes each, except where a block would
@@ -31,7 +31,7 @@ using BlockSink = std::function<bool(std::int32_t offset, const unsigned char* b
 using PassProgress = std::function<void(std::int32_t done, std::int32_t total)>;
 
 struct PassResult {
-    int result = 0;         // 1, result_canceled, result_timeout, result_failure, or the sink's stop
+    Result result;              // a failure of the link, Outcome::canceled, or the sink's stop
     std::int32_t delivered = 0; // bytes handed to the sink
 };
 
@@ -44,7 +44,7 @@ inline constexpr int blocks_per_checkpoint = 64;
 // needed a retry; otherwise the whole run is read again, since a late stray byte shifts every
 // block read after it. `sink_failure` is the result when the sink stops the pass; `cancel` is
 // looked at after each block (blocks of an unconfirmed run are then not handed on).
-PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSink& sink, int sink_failure,
+PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSink& sink, const Result& sink_failure,
                            const PassProgress& progress, const std::atomic_bool& cancel);
 
 } // namespace zorvi

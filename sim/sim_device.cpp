@@ -197,13 +197,16 @@ FtOpenResult SimModelShelf::open(const std::string& options, Clock& clock)
             slot = make_model_from_options(options, clock, &error);
             if (!slot) {
                 models_.erase({options, &clock}); // the next open tries again (the image may be fixed)
-                return open_failure(ft_status::invalid_parameter, "sim: " + error);
+                return open_failure(ft_status::invalid_parameter,
+                                    {QT_TRANSLATE_NOOP("Zorvi", "The reader model's options are wrong: %1"),
+                                     {QString::fromStdString(error)}});
             }
         }
         model = slot;
     }
     if (model->unplugged())
-        return open_failure(ft_status::device_not_found, "device unplugged");
+        return open_failure(ft_status::device_not_found,
+                            {QT_TRANSLATE_NOOP("Zorvi", "The reader model is unplugged."), {}});
     return open_success(make_sim_ft_device(std::move(model)));
 }
 

@@ -220,20 +220,8 @@ The whole backup RAM is first copied into a backup file.</source>
         <translation>デバイスが接続されています</translation>
     </message>
     <message>
-        <source>Device firmware version:</source>
-        <translation>デバイスのファームウェアバージョン:</translation>
-    </message>
-    <message>
         <source>Device not found!</source>
         <translation>デバイスが見つかりません!</translation>
-    </message>
-    <message>
-        <source>The reader could not be opened: check that it is plugged in.</source>
-        <translation>リーダーを開けませんでした。接続されているか確認してください。</translation>
-    </message>
-    <message>
-        <source>The port opened, but no reader answered on it: check that this is the cartridge reader and that it is plugged in, or unplug it and plug it in again.</source>
-        <translation>ポートは開きましたが、リーダーが応答しません。カートリッジリーダーが正しく接続されているか確認するか、いったん抜いて挿し直してください。</translation>
     </message>
     <message>
         <source>Read ROM to...</source>
@@ -254,182 +242,6 @@ Do you want to replace it?</source>
 置き換えますか?</translation>
     </message>
     <message>
-        <source>--Cartridge information--</source>
-        <translation>--カートリッジ情報--</translation>
-    </message>
-    <message>
-        <source>Title name: 
-</source>
-        <translation>タイトル名: 
-</translation>
-    </message>
-    <message>
-        <source>Year: </source>
-        <translation>発売年: </translation>
-    </message>
-    <message>
-        <source>Company: </source>
-        <translation>メーカー: </translation>
-    </message>
-    <message>
-        <source>Size: </source>
-        <translation>サイズ: </translation>
-    </message>
-    <message>
-        <source>Can not detected cartridge info
-</source>
-        <translation>カートリッジ情報を判別できません
-</translation>
-    </message>
-    <message>
-        <source>--Device information--</source>
-        <translation>--デバイス情報--</translation>
-    </message>
-    <message>
-        <source>&gt;Success!</source>
-        <translation>&gt;成功しました!</translation>
-    </message>
-    <message>
-        <source>&gt;Operation failure.</source>
-        <translation>&gt;操作に失敗しました。</translation>
-    </message>
-    <message>
-        <source>&gt;Canceled.</source>
-        <translation>&gt;キャンセルしました。</translation>
-    </message>
-    <message>
-        <source>&gt;Timeout!</source>
-        <translation>&gt;タイムアウトしました!</translation>
-    </message>
-    <message>
-        <source>&gt;Error opening file.</source>
-        <translation>&gt;ファイルを開けませんでした。</translation>
-    </message>
-    <message>
-        <source>&gt;File write error.</source>
-        <translation>&gt;ファイルの書き込みエラーです。</translation>
-    </message>
-    <message>
-        <source>&gt;File read error.</source>
-        <translation>&gt;ファイルの読み込みエラーです。</translation>
-    </message>
-    <message>
-        <source>&gt;Error sending data to device.</source>
-        <translation>&gt;デバイスへのデータ送信でエラーが発生しました。</translation>
-    </message>
-    <message>
-        <source>&gt;Error opening device.</source>
-        <translation>&gt;デバイスを開けませんでした。</translation>
-    </message>
-    <message>
-        <source>&gt;Bad file size.</source>
-        <translation>&gt;ファイルサイズが正しくありません。</translation>
-    </message>
-    <message>
-        <source>&gt;Not support eep save.</source>
-        <translation>&gt;EEP セーブには対応していません。</translation>
-    </message>
-    <message>
-        <source>The reset vector (%1) reads as plausible in both bit orders and no region check was found: taken for a PC Engine card. Pick TG16 under SYS TYPE if this is a US TurboGrafx-16 card.</source>
-        <translation>リセットベクタ (%1) はどちらのビット順でも妥当に読め、リージョンチェックも見つかりませんでした。PC エンジンのカードとして扱います。北米版 TurboGrafx-16 のカードなら、システムで TG16 を選んでください。</translation>
-    </message>
-    <message>
-        <source>The reset vector (%1) points outside a HuCard&apos;s start-up area in both bit orders: taken for a PC Engine card. Pick TG16 under SYS TYPE if this is a US TurboGrafx-16 card.</source>
-        <translation>リセットベクタ (%1) はどちらのビット順でも HuCARD の起動領域の外を指しています。PC エンジンのカードとして扱います。北米版 TurboGrafx-16 のカードなら、システムで TG16 を選んでください。</translation>
-    </message>
-    <message>
-        <source>The card&apos;s first bytes are too uniform to compare its mirrors.</source>
-        <translation>カード先頭のデータが単調すぎて、ミラーを比較できません。</translation>
-    </message>
-    <message>
-        <source>No card: the slot reads as one constant byte (%1). Insert a card and try again.</source>
-        <translation>カードがありません。スロットから一定の値 (%1) しか読めません。カードを挿してからもう一度試してください。</translation>
-    </message>
-    <message>
-        <source>No card answers: the slot gives different random bytes on every read. Insert a card, or push it fully into the slot.</source>
-        <translation>カードが応答しません。スロットから読むたびに異なるでたらめな値が返ります。カードを挿すか、奥までしっかり差し込んでください。</translation>
-    </message>
-    <message>
-        <source>The card reads differently from one read to the next: clean the contacts and reseat the card.</source>
-        <translation>読むたびに内容が変わります。端子を清掃し、カードを挿し直してください。</translation>
-    </message>
-    <message>
-        <source>This card has RAM or registers above its ROM; its size is taken from its signature &quot;%1&quot;.</source>
-        <translation>このカードは ROM の上位に RAM またはレジスタを持っています。サイズは識別文字列 &quot;%1&quot; から判断しました。</translation>
-    </message>
-    <message>
-        <source>The card&apos;s mirrors don&apos;t tell its size; the title table&apos;s %1 is used.</source>
-        <translation>ミラーからはカードのサイズが分かりません。タイトル表のサイズ %1 を使います。</translation>
-    </message>
-    <message>
-        <source>The title table gives %1 for this card, but the card reads as %2: the card&apos;s own size is used.</source>
-        <translation>タイトル表ではこのカードは %1 ですが、カードからは %2 と読めます。カード自身のサイズを使います。</translation>
-    </message>
-    <message>
-        <source>Card size: could not be told from the card (an unusual size?); choose the ROM size by hand.</source>
-        <translation>カードサイズ: カードから判別できません (特殊なサイズ?)。ROM サイズを手動で選んでください。</translation>
-    </message>
-    <message>
-        <source>Card size: %1</source>
-        <translation>カードサイズ: %1</translation>
-    </message>
-    <message>
-        <source>Card size: %1 (256 KB + 128 KB chips)</source>
-        <translation>カードサイズ: %1 (256 KB + 128 KB のチップ構成)</translation>
-    </message>
-    <message>
-        <source>Card size: %1 (512 KB + 256 KB chips)</source>
-        <translation>カードサイズ: %1 (512 KB + 256 KB のチップ構成)</translation>
-    </message>
-    <message>
-        <source>Card size: %1 (bank-switched)</source>
-        <translation>カードサイズ: %1 (バンク切り替え)</translation>
-    </message>
-    <message>
-        <source>System: TurboGrafx-16 (US) card</source>
-        <translation>システム: TurboGrafx-16 (北米版) のカード</translation>
-    </message>
-    <message>
-        <source>System: PC Engine card</source>
-        <translation>システム: PC エンジンのカード</translation>
-    </message>
-    <message>
-        <source>The card&apos;s size could not be told from the card: choose the ROM size by hand.</source>
-        <translation>カードからサイズを判別できませんでした。ROM サイズを手動で選んでください。</translation>
-    </message>
-    <message>
-        <source>Warning: the card reads as %1, but %2 is dumped as chosen.</source>
-        <translation>警告: カードは %1 と読めますが、選択どおり %2 を吸い出します。</translation>
-    </message>
-    <message>
-        <source>Warning: the card reads as a %1 card, but it is dumped as a %2 card as chosen.</source>
-        <translation>警告: カードは %1 のカードと読めますが、選択どおり %2 のカードとして吸い出します。</translation>
-    </message>
-    <message>
-        <source>Verified by CRC-32 alone (the list gives no size or SHA-1): %1 — %2</source>
-        <translation>CRC-32 のみで照合済み (リストにサイズと SHA-1 がありません): %1 — %2</translation>
-    </message>
-    <message>
-        <source>Verified: %1 — %2</source>
-        <translation>照合済み: %1 — %2</translation>
-    </message>
-    <message>
-        <source>Differs from %1 — %2: same size and CRC-32, other %3</source>
-        <translation>%1 — %2 と不一致: サイズと CRC-32 は同じですが、%3 が異なります</translation>
-    </message>
-    <message>
-        <source>Listed by MAME (%1): %2</source>
-        <translation>MAME の登録内容 (%1): %2</translation>
-    </message>
-    <message>
-        <source>serial %1</source>
-        <translation>型番 %1</translation>
-    </message>
-    <message>
-        <source>Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, a prototype, an unlisted revision, or a bad dump)</source>
-        <translation>不明: このサイズと CRC-32 の項目はゲームリストにありません (自作ソフト、試作品、未登録の版、または不完全なダンプ)</translation>
-    </message>
-    <message>
         <source>Not a verified image: reading the card a second time to compare.</source>
         <translation>照合済みのイメージではありません。比較のため、カードをもう一度読み出します。</translation>
     </message>
@@ -440,18 +252,6 @@ Do you want to replace it?</source>
     <message>
         <source>CRC-32: %1  SHA-1: %2</source>
         <translation>CRC-32: %1  SHA-1: %2</translation>
-    </message>
-    <message>
-        <source>Second reading: not needed (verified)</source>
-        <translation>再読み出し: 不要 (照合済み)</translation>
-    </message>
-    <message>
-        <source>Second reading: skipped (--no-verify)</source>
-        <translation>再読み出し: 省略 (--no-verify)</translation>
-    </message>
-    <message>
-        <source>Second reading: done, %1 block(s) needed re-reading</source>
-        <translation>再読み出し: 完了、%1 ブロックを読み直しました</translation>
     </message>
     <message>
         <source>Report: %1</source>
@@ -466,10 +266,6 @@ Do you want to replace it?</source>
 What was read so far is kept in a .part file.</source>
         <translation>吸い出しの途中です。中止してウィンドウを閉じますか?
 それまでに読み出した分は .part ファイルに残ります。</translation>
-    </message>
-    <message>
-        <source>Backup RAM…</source>
-        <translation>バックアップRAM…</translation>
     </message>
     <message>
         <source>TurboGrafx-16 (US)</source>
@@ -488,6 +284,10 @@ What was read so far is kept in a .part file.</source>
         <translation>ROM 読み出し(&amp;R)</translation>
     </message>
     <message>
+        <source>Backup RAM…</source>
+        <translation>バックアップRAM…</translation>
+    </message>
+    <message>
         <source>&amp;About</source>
         <translation>バージョン情報(&amp;A)</translation>
     </message>
@@ -498,14 +298,6 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Looking at the card...</source>
         <translation>カードを調べています...</translation>
-    </message>
-    <message>
-        <source>Already there, identical: %1</source>
-        <translation>同じ内容のファイルが既にあります: %1</translation>
-    </message>
-    <message>
-        <source>%1 holds another file; it was left as it is, and the new dump is %2</source>
-        <translation>%1 には別のファイルがあるためそのまま残し、新しいダンプは %2 に保存しました</translation>
     </message>
     <message>
         <source>Done: %p%</source>
@@ -647,6 +439,540 @@ What was read so far is kept in a .part file.</source>
         <source>Dump as Chosen</source>
         <translation>選択どおりに吸い出す</translation>
     </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>ROM SIZE:</source>
+        <translation>ROM サイズ:</translation>
+    </message>
+    <message>
+        <source>SYS TYPE:</source>
+        <translation>システム:</translation>
+    </message>
+    <message>
+        <source>PCE</source>
+        <translation>PCE</translation>
+    </message>
+    <message>
+        <source>TG16</source>
+        <translation>TG16</translation>
+    </message>
+    <message>
+        <source>AUTO DETECT</source>
+        <translation>自動判別</translation>
+    </message>
+</context>
+<context>
+    <name>Zorvi</name>
+    <message>
+        <source>Second reading: not needed (verified)</source>
+        <translation>再読み出し: 不要 (照合済み)</translation>
+    </message>
+    <message>
+        <source>Second reading: skipped (--no-verify)</source>
+        <translation>再読み出し: 省略 (--no-verify)</translation>
+    </message>
+    <message>
+        <source>Second reading: done, %1 block(s) needed re-reading</source>
+        <translation>再読み出し: 完了、%1 ブロックを読み直しました</translation>
+    </message>
+    <message>
+        <source>Already there, identical: %1</source>
+        <translation>同じ内容のファイルが既にあります: %1</translation>
+    </message>
+    <message>
+        <source>%1 holds another file; it was left as it is, and the new dump is %2</source>
+        <translation>%1 には別のファイルがあるためそのまま残し、新しいダンプは %2 に保存しました</translation>
+    </message>
+    <message>
+        <source>Device firmware version:</source>
+        <translation>デバイスのファームウェアバージョン:</translation>
+    </message>
+    <message>
+        <source>The reader could not be opened: check that it is plugged in.</source>
+        <translation>リーダーを開けませんでした。接続されているか確認してください。</translation>
+    </message>
+    <message>
+        <source>The port opened, but no reader answered on it: check that this is the cartridge reader and that it is plugged in, or unplug it and plug it in again.</source>
+        <translation>ポートは開きましたが、リーダーが応答しません。カートリッジリーダーが正しく接続されているか確認するか、いったん抜いて挿し直してください。</translation>
+    </message>
+    <message>
+        <source>--Cartridge information--</source>
+        <translation>--カートリッジ情報--</translation>
+    </message>
+    <message>
+        <source>Title name: 
+</source>
+        <translation>タイトル名: 
+</translation>
+    </message>
+    <message>
+        <source>Year: </source>
+        <translation>発売年: </translation>
+    </message>
+    <message>
+        <source>Company: </source>
+        <translation>メーカー: </translation>
+    </message>
+    <message>
+        <source>Size: </source>
+        <translation>サイズ: </translation>
+    </message>
+    <message>
+        <source>Can not detected cartridge info
+</source>
+        <translation>カートリッジ情報を判別できません
+</translation>
+    </message>
+    <message>
+        <source>--Device information--</source>
+        <translation>--デバイス情報--</translation>
+    </message>
+    <message>
+        <source>&gt;Success!</source>
+        <translation>&gt;成功しました!</translation>
+    </message>
+    <message>
+        <source>&gt;Operation failure.</source>
+        <translation>&gt;操作に失敗しました。</translation>
+    </message>
+    <message>
+        <source>&gt;Canceled.</source>
+        <translation>&gt;キャンセルしました。</translation>
+    </message>
+    <message>
+        <source>&gt;Timeout!</source>
+        <translation>&gt;タイムアウトしました!</translation>
+    </message>
+    <message>
+        <source>&gt;Error opening file.</source>
+        <translation>&gt;ファイルを開けませんでした。</translation>
+    </message>
+    <message>
+        <source>&gt;File write error.</source>
+        <translation>&gt;ファイルの書き込みエラーです。</translation>
+    </message>
+    <message>
+        <source>&gt;File read error.</source>
+        <translation>&gt;ファイルの読み込みエラーです。</translation>
+    </message>
+    <message>
+        <source>&gt;Error sending data to device.</source>
+        <translation>&gt;デバイスへのデータ送信でエラーが発生しました。</translation>
+    </message>
+    <message>
+        <source>&gt;Error opening device.</source>
+        <translation>&gt;デバイスを開けませんでした。</translation>
+    </message>
+    <message>
+        <source>The reset vector (%1) reads as plausible in both bit orders and no region check was found: taken for a PC Engine card. Pick TG16 under SYS TYPE if this is a US TurboGrafx-16 card.</source>
+        <translation>リセットベクタ (%1) はどちらのビット順でも妥当に読め、リージョンチェックも見つかりませんでした。PC エンジンのカードとして扱います。北米版 TurboGrafx-16 のカードなら、システムで TG16 を選んでください。</translation>
+    </message>
+    <message>
+        <source>The reset vector (%1) points outside a HuCard&apos;s start-up area in both bit orders: taken for a PC Engine card. Pick TG16 under SYS TYPE if this is a US TurboGrafx-16 card.</source>
+        <translation>リセットベクタ (%1) はどちらのビット順でも HuCARD の起動領域の外を指しています。PC エンジンのカードとして扱います。北米版 TurboGrafx-16 のカードなら、システムで TG16 を選んでください。</translation>
+    </message>
+    <message>
+        <source>The card&apos;s first bytes are too uniform to compare its mirrors.</source>
+        <translation>カード先頭のデータが単調すぎて、ミラーを比較できません。</translation>
+    </message>
+    <message>
+        <source>No card: the slot reads as one constant byte (%1). Insert a card and try again.</source>
+        <translation>カードがありません。スロットから一定の値 (%1) しか読めません。カードを挿してからもう一度試してください。</translation>
+    </message>
+    <message>
+        <source>No card answers: the slot gives different random bytes on every read. Insert a card, or push it fully into the slot.</source>
+        <translation>カードが応答しません。スロットから読むたびに異なるでたらめな値が返ります。カードを挿すか、奥までしっかり差し込んでください。</translation>
+    </message>
+    <message>
+        <source>The card reads differently from one read to the next: clean the contacts and reseat the card.</source>
+        <translation>読むたびに内容が変わります。端子を清掃し、カードを挿し直してください。</translation>
+    </message>
+    <message>
+        <source>This card has RAM or registers above its ROM; its size is taken from its signature &quot;%1&quot;.</source>
+        <translation>このカードは ROM の上位に RAM またはレジスタを持っています。サイズは識別文字列 &quot;%1&quot; から判断しました。</translation>
+    </message>
+    <message>
+        <source>The card&apos;s mirrors don&apos;t tell its size; the title table&apos;s %1 is used.</source>
+        <translation>ミラーからはカードのサイズが分かりません。タイトル表のサイズ %1 を使います。</translation>
+    </message>
+    <message>
+        <source>The title table gives %1 for this card, but the card reads as %2: the card&apos;s own size is used.</source>
+        <translation>タイトル表ではこのカードは %1 ですが、カードからは %2 と読めます。カード自身のサイズを使います。</translation>
+    </message>
+    <message>
+        <source>Card size: could not be told from the card (an unusual size?); choose the ROM size by hand.</source>
+        <translation>カードサイズ: カードから判別できません (特殊なサイズ?)。ROM サイズを手動で選んでください。</translation>
+    </message>
+    <message>
+        <source>Card size: %1</source>
+        <translation>カードサイズ: %1</translation>
+    </message>
+    <message>
+        <source>Card size: %1 (256 KB + 128 KB chips)</source>
+        <translation>カードサイズ: %1 (256 KB + 128 KB のチップ構成)</translation>
+    </message>
+    <message>
+        <source>Card size: %1 (512 KB + 256 KB chips)</source>
+        <translation>カードサイズ: %1 (512 KB + 256 KB のチップ構成)</translation>
+    </message>
+    <message>
+        <source>Card size: %1 (bank-switched)</source>
+        <translation>カードサイズ: %1 (バンク切り替え)</translation>
+    </message>
+    <message>
+        <source>System: TurboGrafx-16 (US) card</source>
+        <translation>システム: TurboGrafx-16 (北米版) のカード</translation>
+    </message>
+    <message>
+        <source>System: PC Engine card</source>
+        <translation>システム: PC エンジンのカード</translation>
+    </message>
+    <message>
+        <source>The card&apos;s size could not be told from the card: choose the ROM size by hand.</source>
+        <translation>カードからサイズを判別できませんでした。ROM サイズを手動で選んでください。</translation>
+    </message>
+    <message>
+        <source>Warning: the card reads as %1, but %2 is dumped as chosen.</source>
+        <translation>警告: カードは %1 と読めますが、選択どおり %2 を吸い出します。</translation>
+    </message>
+    <message>
+        <source>Warning: the card reads as a %1 card, but it is dumped as a %2 card as chosen.</source>
+        <translation>警告: カードは %1 のカードと読めますが、選択どおり %2 のカードとして吸い出します。</translation>
+    </message>
+    <message>
+        <source>Verified by CRC-32 alone (the list gives no size or SHA-1): %1 — %2</source>
+        <translation>CRC-32 のみで照合済み (リストにサイズと SHA-1 がありません): %1 — %2</translation>
+    </message>
+    <message>
+        <source>Verified: %1 — %2</source>
+        <translation>照合済み: %1 — %2</translation>
+    </message>
+    <message>
+        <source>Differs from %1 — %2: same size and CRC-32, other %3</source>
+        <translation>%1 — %2 と不一致: サイズと CRC-32 は同じですが、%3 が異なります</translation>
+    </message>
+    <message>
+        <source>Listed by MAME (%1): %2</source>
+        <translation>MAME の登録内容 (%1): %2</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>型番 %1</translation>
+    </message>
+    <message>
+        <source>Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, a prototype, an unlisted revision, or a bad dump)</source>
+        <translation>不明: このサイズと CRC-32 の項目はゲームリストにありません (自作ソフト、試作品、未登録の版、または不完全なダンプ)</translation>
+    </message>
+    <message>
+        <source>The request did not reach the reader: unplug it and plug it in again.</source>
+        <translation>要求がリーダーに届きませんでした。いったん抜いて挿し直してください。</translation>
+    </message>
+    <message>
+        <source>The FTDI device went away: is the reader plugged in? (libftdi: %1)</source>
+        <translation>FTDI デバイスが見えなくなりました。リーダーは接続されていますか? (libftdi: %1)</translation>
+    </message>
+    <message>
+        <source>No permission to use the FTDI device: install the udev rule (50-zorvi-reader.rules) or add yourself to the plugdev group, then plug the reader in again (libftdi: %1)</source>
+        <translation>FTDI デバイスを使う権限がありません。udev ルール (50-zorvi-reader.rules) を入れるか plugdev グループに参加してから、リーダーを挿し直してください (libftdi: %1)</translation>
+    </message>
+    <message>
+        <source>The FTDI device is busy: another program has it open (libftdi: %1)</source>
+        <translation>FTDI デバイスは使用中です。別のプログラムが開いています (libftdi: %1)</translation>
+    </message>
+    <message>
+        <source>Could not open the FTDI device (libftdi: %1)</source>
+        <translation>FTDI デバイスを開けませんでした (libftdi: %1)</translation>
+    </message>
+    <message>
+        <source>No FTDI device found: is the reader plugged in?</source>
+        <translation>FTDI デバイスが見つかりません。リーダーは接続されていますか?</translation>
+    </message>
+    <message>
+        <source>No FTDI device number %1: only %2 found (numbers start at 0)</source>
+        <translation>%1 番の FTDI デバイスはありません。見つかったのは %2 台です (番号は 0 から始まります)</translation>
+    </message>
+    <message>
+        <source>No FTDI device with serial number %1 among the %2 found; %3 could not be asked for theirs (no permission: install the udev rule or join the plugdev group). zorvi-dump list shows the readers.</source>
+        <translation>見つかった %2 台の中に、シリアル番号 %1 の FTDI デバイスはありません。%3 台はシリアル番号を読めませんでした (権限がありません。udev ルールを入れるか plugdev グループに参加してください)。リーダーの一覧は zorvi-dump list で確認できます。</translation>
+    </message>
+    <message>
+        <source>No FTDI device with serial number %1 among the %2 found. zorvi-dump list shows the readers.</source>
+        <translation>見つかった %2 台の中に、シリアル番号 %1 の FTDI デバイスはありません。リーダーの一覧は zorvi-dump list で確認できます。</translation>
+    </message>
+    <message>
+        <source>Could not start libftdi.</source>
+        <translation>libftdi を開始できませんでした。</translation>
+    </message>
+    <message>
+        <source>Could not look for FTDI devices (libftdi: %1)</source>
+        <translation>FTDI デバイスを検索できませんでした (libftdi: %1)</translation>
+    </message>
+    <message>
+        <source>%1 is busy: another program has it open.</source>
+        <translation>%1 は使用中です。別のプログラムが開いています。</translation>
+    </message>
+    <message>
+        <source>No such port: %1. Is the reader plugged in?</source>
+        <translation>ポート %1 がありません。リーダーは接続されていますか?</translation>
+    </message>
+    <message>
+        <source>Permission denied on %1: add yourself to the dialout group or install the udev rule.</source>
+        <translation>%1 へのアクセスが拒否されました。dialout グループに参加するか、udev ルールを入れてください。</translation>
+    </message>
+    <message>
+        <source>Could not open %1: %2</source>
+        <translation>%1 を開けませんでした: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a serial port.</source>
+        <translation>%1 はシリアルポートではありません。</translation>
+    </message>
+    <message>
+        <source>Could not set %1 to 1,000,000 baud 8N1: %2</source>
+        <translation>%1 を 1,000,000 ボー 8N1 に設定できませんでした: %2</translation>
+    </message>
+    <message>
+        <source>Could not set up %1: %2</source>
+        <translation>%1 を設定できませんでした: %2</translation>
+    </message>
+    <message>
+        <source>The port opened, but the device on it answered with the byte %1 instead of a reader&apos;s reply: check that this is the cartridge reader, or unplug it and plug it in again.</source>
+        <translation>ポートは開きましたが、その先のデバイスはリーダーの応答ではなくバイト %1 を返しました。カートリッジリーダーであることを確認するか、いったん抜いて挿し直してください。</translation>
+    </message>
+    <message>
+        <source>Bad device address: %1</source>
+        <translation>デバイスアドレスが正しくありません: %1</translation>
+    </message>
+    <message>
+        <source>The reader refused the link settings (status %1): unplug it and plug it in again.</source>
+        <translation>リーダーが通信設定を受け付けませんでした (状態 %1)。いったん抜いて挿し直してください。</translation>
+    </message>
+    <message>
+        <source>%1 already exists; it was left as it is.</source>
+        <translation>%1 は既に存在するため、そのままにしました。</translation>
+    </message>
+    <message>
+        <source>The dump file could not be created: %1</source>
+        <translation>ダンプファイルを作成できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>unstable reading at %1: clean the contacts and reseat the card</source>
+        <translation>%1 で読み出しが安定しません。端子を清掃し、カードを挿し直してください</translation>
+    </message>
+    <message>
+        <source>The dump could not be put in place: %1</source>
+        <translation>ダンプを所定の名前で保存できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The report was not written: %1</source>
+        <translation>レポートを書き込めませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The reader model&apos;s options are wrong: %1</source>
+        <translation>リーダーモデルのオプションが正しくありません: %1</translation>
+    </message>
+    <message>
+        <source>The reader model is unplugged.</source>
+        <translation>リーダーモデルは取り外されています。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering while the card was being looked at: check its cable, unplug it and plug it in again.</source>
+        <translation>カードを調べている途中でリーダーが応答しなくなりました。ケーブルを確認し、いったん抜いて挿し直してください。</translation>
+    </message>
+    <message>
+        <source>The dump could not be written: %1</source>
+        <translation>ダンプを書き込めませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read back %1: %2</source>
+        <translation>%1 を読み返せません: %2</translation>
+    </message>
+    <message>
+        <source>%1, so the card&apos;s size was misjudged and the dump was stopped: reseat the card and dump it again, or choose its size by hand</source>
+        <translation>%1。そのためカードのサイズの判定を誤ったとみて吸い出しを中止しました。カードを挿し直してもう一度吸い出すか、サイズを手動で選んでください</translation>
+    </message>
+    <message>
+        <source>Warning: %1.</source>
+        <translation>警告: %1。</translation>
+    </message>
+    <message>
+        <source>%1 does not hold what was dumped: another program changed it after it was written; dump the card again</source>
+        <translation>%1 の内容が吸い出したものと一致しません。書き込み後に別のプログラムが変更しました。もう一度吸い出してください</translation>
+    </message>
+    <message>
+        <source>The reader&apos;s answers to its device query kept changing: check the cable, unplug the reader and plug it in again.</source>
+        <translation>デバイス情報の問い合わせに対するリーダーの応答が毎回変わります。ケーブルを確認し、リーダーをいったん抜いて挿し直してください。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering during the first reading of the card, at %1 of %2: check its cable, unplug it and plug it in again, then dump the card again.</source>
+        <translation>カードの 1 回目の読み出し中、%2 のうち %1 の位置でリーダーが応答しなくなりました。ケーブルを確認し、いったん抜いて挿し直してから、もう一度吸い出してください。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering during the second reading of the card, at %1 of %2: check its cable, unplug it and plug it in again, then dump the card again.</source>
+        <translation>カードの 2 回目の読み出し中、%2 のうち %1 の位置でリーダーが応答しなくなりました。ケーブルを確認し、いったん抜いて挿し直してから、もう一度吸い出してください。</translation>
+    </message>
+    <message>
+        <source>Could not start reading from the FTDI device (libusb: %1)</source>
+        <translation>FTDI デバイスからの読み出しを開始できませんでした (libusb: %1)</translation>
+    </message>
+    <message>
+        <source>The reader was unplugged: plug it in again and start the dump again.</source>
+        <translation>リーダーが取り外されました。挿し直してから、もう一度吸い出しを始めてください。</translation>
+    </message>
+    <message>
+        <source>The data from the reader kept arriving garbled: check the cable (another USB port, no hub) and read again.</source>
+        <translation>リーダーからのデータが乱れたまま届き続けました。ケーブルを確認し (別の USB ポートに、ハブを介さずに)、もう一度読み出してください。</translation>
+    </message>
+    <message>
+        <source>The reader was unplugged or kept sending: check its cable, unplug it and plug it in again, then read again.</source>
+        <translation>リーダーが抜かれたか、送信をやめませんでした。ケーブルを確認し、リーダーを抜いて挿し直してから、もう一度読み出してください。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering: check that it is still plugged in, unplug it and plug it in again, then read again.</source>
+        <translation>リーダーが応答しなくなりました。接続されたままか確認し、抜いて挿し直してから、もう一度読み出してください。</translation>
+    </message>
+    <message>
+        <source>The reader kept sending: check its cable, unplug it and plug it in again, then read again.</source>
+        <translation>リーダーが送信をやめませんでした。ケーブルを確認し、リーダーを抜いて挿し直してから、もう一度読み出してください。</translation>
+    </message>
+    <message>
+        <source>&gt;Bad file size.</source>
+        <translation>&gt;ファイルサイズが正しくありません。</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1%2</translation>
+    </message>
+    <message>
+        <source>This happened while looking at the card.</source>
+        <translation>カードを調べている最中に起きました。</translation>
+    </message>
+    <message>
+        <source>This happened while unlocking the backup RAM.</source>
+        <translation>バックアップ RAM のロックを解除している最中に起きました。</translation>
+    </message>
+    <message>
+        <source>This happened while looking at the backup RAM.</source>
+        <translation>バックアップ RAM を調べている最中に起きました。</translation>
+    </message>
+    <message>
+        <source>This happened while locking the backup RAM.</source>
+        <translation>バックアップ RAM をロックしている最中に起きました。</translation>
+    </message>
+    <message>
+        <source>This happened while reading the backup RAM.</source>
+        <translation>バックアップ RAM を読み出している最中に起きました。</translation>
+    </message>
+    <message>
+        <source>This happened while writing the backup RAM.</source>
+        <translation>バックアップ RAM に書き込んでいる最中に起きました。</translation>
+    </message>
+    <message>
+        <source>This happened while reading back what was written.</source>
+        <translation>書き込んだ内容を読み返している最中に起きました。</translation>
+    </message>
+    <message>
+        <source>This happened after writing.</source>
+        <translation>書き込みの後に起きました。</translation>
+    </message>
+    <message>
+        <source>The image was not written: %1 (to write it anyway, use --force).</source>
+        <translation>イメージは書き込まれませんでした: %1 (それでも書き込むには --force を使ってください)。</translation>
+    </message>
+    <message>
+        <source>The image has %1 bytes; all four banks take %2.</source>
+        <translation>イメージは %1 バイトです。4 つのバンクすべてには %2 バイトが必要です。</translation>
+    </message>
+    <message>
+        <source>The image has %1 bytes; a bank takes %2.</source>
+        <translation>イメージは %1 バイトです。1 つのバンクには %2 バイトが必要です。</translation>
+    </message>
+    <message>
+        <source>The reader did not answer its device query.</source>
+        <translation>リーダーがデバイス情報の問い合わせに応答しませんでした。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering.</source>
+        <translation>リーダーが応答しなくなりました。</translation>
+    </message>
+    <message>
+        <source>The reader kept sending when it should have stopped.</source>
+        <translation>リーダーが止まるべきときに送信を続けました。</translation>
+    </message>
+    <message>
+        <source>This card is not a Tennokoe Bank: where its backup RAM would be (0x80000), it shows data without being unlocked (the ROM of a game card, or RAM of another kind). Nothing was written there.</source>
+        <translation>このカードは天の声バンクではありません。バックアップ RAM があるはずの場所 (0x80000) に、ロック解除前からデータが見えます (ゲームカードの ROM か、別の種類の RAM)。そこには何も書き込んでいません。</translation>
+    </message>
+    <message>
+        <source>This card is not a Tennokoe Bank, or its backup RAM is blank: the area at 0x80000 reads 0xFF and did not open with the unlock sequence, sent either way. Check that the card sits well in the reader.</source>
+        <translation>このカードは天の声バンクではないか、バックアップ RAM が空です。0x80000 の領域は 0xFF と読め、ロック解除の手順をどちらの向きで送っても開きませんでした。カードがリーダーにしっかり挿さっているか確認してください。</translation>
+    </message>
+    <message>
+        <source>Another copy into %1 is running.</source>
+        <translation>%1 への別のコピーが実行中です。</translation>
+    </message>
+    <message>
+        <source>The file could not be created: %1</source>
+        <translation>ファイルを作成できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>The file could not be put in place: %1</source>
+        <translation>ファイルを所定の場所に置けませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Cannot create the backup folder %1: %2. Nothing was written to the card.</source>
+        <translation>バックアップ用フォルダー %1 を作成できません: %2。カードには何も書き込んでいません。</translation>
+    </message>
+    <message>
+        <source>Cannot write the backup %1: %2. Nothing was written to the card.</source>
+        <translation>バックアップ %1 を書き込めません: %2。カードには何も書き込んでいません。</translation>
+    </message>
+    <message>
+        <source>Cannot find a free name for the backup in %1. Nothing was written to the card.</source>
+        <translation>%1 にバックアップ用の空いている名前が見つかりません。カードには何も書き込んでいません。</translation>
+    </message>
+    <message>
+        <source>The backup RAM as it was before is in %1 (put it back with: zorvi-dump bram write %1).</source>
+        <translation>書き込み前のバックアップ RAM は %1 にあります (元に戻すには: zorvi-dump bram write %1)。</translation>
+    </message>
+    <message>
+        <source>The write was cancelled before it was complete.</source>
+        <translation>書き込みは完了する前に取り消されました。</translation>
+    </message>
+    <message>
+        <source>The byte at %1 did not take after %2 writes.</source>
+        <translation>%1 のバイトは %2 回書き込んでも反映されませんでした。</translation>
+    </message>
+    <message>
+        <source>What was written did not read back as the image.</source>
+        <translation>書き込んだ内容を読み返すと、イメージと一致しませんでした。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering, so the card could not be locked again; it locks itself when it loses power: take it out of the reader.</source>
+        <translation>リーダーが応答しなくなったため、カードを再びロックできませんでした。カードは電源が切れると自動でロックされます。リーダーから抜いてください。</translation>
+    </message>
+    <message>
+        <source>The lock sequence was sent, but the reader did not answer the read that checks it; take the card out of the reader to be sure it is locked.</source>
+        <translation>ロックの手順は送りましたが、それを確かめる読み出しにリーダーが応答しませんでした。確実にロックするため、カードをリーダーから抜いてください。</translation>
+    </message>
+    <message>
+        <source>The card did not lock again: its backup RAM still shows. It locks itself when it loses power: take it out of the reader.</source>
+        <translation>カードが再びロックされませんでした。バックアップ RAM がまだ見えています。カードは電源が切れると自動でロックされます。リーダーから抜いてください。</translation>
+    </message>
+    <message>
+        <source>The card does not read as chosen; nothing was read.</source>
+        <translation>カードは選んだ設定どおりに読めません。何も読み出していません。</translation>
+    </message>
     <message>
         <source>The reader stopped answering, or was unplugged.</source>
         <translation>リーダーが応答しなくなったか、取り外されました。</translation>
@@ -691,32 +1017,13 @@ What was read so far is kept in a .part file.</source>
         <source>Read again; if it fails the same way, unplug the reader and plug it in again.</source>
         <translation>もう一度読み込んでください。同じように失敗する場合は、リーダーを抜き差ししてください。</translation>
     </message>
-</context>
-<context>
-    <name>Settings</name>
     <message>
-        <source>Settings</source>
-        <translation>設定</translation>
+        <source>The reader did not answer.</source>
+        <translation>リーダーが応答しませんでした。</translation>
     </message>
     <message>
-        <source>ROM SIZE:</source>
-        <translation>ROM サイズ:</translation>
-    </message>
-    <message>
-        <source>SYS TYPE:</source>
-        <translation>システム:</translation>
-    </message>
-    <message>
-        <source>PCE</source>
-        <translation>PCE</translation>
-    </message>
-    <message>
-        <source>TG16</source>
-        <translation>TG16</translation>
-    </message>
-    <message>
-        <source>AUTO DETECT</source>
-        <translation>自動判別</translation>
+        <source>The card could not be locked again (the reader&apos;s answers came garbled); it locks itself when it loses power: take it out of the reader.</source>
+        <translation>カードを再びロックできませんでした (リーダーの応答が乱れていました)。カードは電源が切れると自動でロックされます。リーダーから抜いてください。</translation>
     </message>
 </context>
 </TS>

@@ -220,20 +220,8 @@ The whole backup RAM is first copied into a backup file.</source>
         <translation>设备已连接</translation>
     </message>
     <message>
-        <source>Device firmware version:</source>
-        <translation>设备固件版本：</translation>
-    </message>
-    <message>
         <source>Device not found!</source>
         <translation>未找到设备！</translation>
-    </message>
-    <message>
-        <source>The reader could not be opened: check that it is plugged in.</source>
-        <translation>无法打开读卡器：请检查它是否已插好。</translation>
-    </message>
-    <message>
-        <source>The port opened, but no reader answered on it: check that this is the cartridge reader and that it is plugged in, or unplug it and plug it in again.</source>
-        <translation>端口已打开，但读卡器没有应答：请确认这是卡带读卡器并且已插好，或者拔下后重新插入。</translation>
     </message>
     <message>
         <source>Read ROM to...</source>
@@ -254,182 +242,6 @@ Do you want to replace it?</source>
 要替换它吗？</translation>
     </message>
     <message>
-        <source>--Cartridge information--</source>
-        <translation>--卡带信息--</translation>
-    </message>
-    <message>
-        <source>Title name: 
-</source>
-        <translation>标题名称：
-</translation>
-    </message>
-    <message>
-        <source>Year: </source>
-        <translation>年份：</translation>
-    </message>
-    <message>
-        <source>Company: </source>
-        <translation>厂商：</translation>
-    </message>
-    <message>
-        <source>Size: </source>
-        <translation>大小：</translation>
-    </message>
-    <message>
-        <source>Can not detected cartridge info
-</source>
-        <translation>无法识别卡带信息
-</translation>
-    </message>
-    <message>
-        <source>--Device information--</source>
-        <translation>--设备信息--</translation>
-    </message>
-    <message>
-        <source>&gt;Success!</source>
-        <translation>&gt;成功！</translation>
-    </message>
-    <message>
-        <source>&gt;Operation failure.</source>
-        <translation>&gt;操作失败。</translation>
-    </message>
-    <message>
-        <source>&gt;Canceled.</source>
-        <translation>&gt;已取消。</translation>
-    </message>
-    <message>
-        <source>&gt;Timeout!</source>
-        <translation>&gt;超时！</translation>
-    </message>
-    <message>
-        <source>&gt;Error opening file.</source>
-        <translation>&gt;打开文件出错。</translation>
-    </message>
-    <message>
-        <source>&gt;File write error.</source>
-        <translation>&gt;文件写入错误。</translation>
-    </message>
-    <message>
-        <source>&gt;File read error.</source>
-        <translation>&gt;文件读取错误。</translation>
-    </message>
-    <message>
-        <source>&gt;Error sending data to device.</source>
-        <translation>&gt;向设备发送数据出错。</translation>
-    </message>
-    <message>
-        <source>&gt;Error opening device.</source>
-        <translation>&gt;打开设备出错。</translation>
-    </message>
-    <message>
-        <source>&gt;Bad file size.</source>
-        <translation>&gt;文件大小错误。</translation>
-    </message>
-    <message>
-        <source>&gt;Not support eep save.</source>
-        <translation>&gt;不支持 EEP 存档。</translation>
-    </message>
-    <message>
-        <source>The reset vector (%1) reads as plausible in both bit orders and no region check was found: taken for a PC Engine card. Pick TG16 under SYS TYPE if this is a US TurboGrafx-16 card.</source>
-        <translation>复位向量 (%1) 按两种位序读取都合理，且未找到区域检查：按 PC Engine 卡带处理。如果这是美版 TurboGrafx-16 卡带，请在“系统类型”中选择 TG16。</translation>
-    </message>
-    <message>
-        <source>The reset vector (%1) points outside a HuCard&apos;s start-up area in both bit orders: taken for a PC Engine card. Pick TG16 under SYS TYPE if this is a US TurboGrafx-16 card.</source>
-        <translation>复位向量 (%1) 按两种位序都指向 HuCard 启动区域之外：按 PC Engine 卡带处理。如果这是美版 TurboGrafx-16 卡带，请在“系统类型”中选择 TG16。</translation>
-    </message>
-    <message>
-        <source>The card&apos;s first bytes are too uniform to compare its mirrors.</source>
-        <translation>卡带开头的数据过于单一，无法比较镜像。</translation>
-    </message>
-    <message>
-        <source>No card: the slot reads as one constant byte (%1). Insert a card and try again.</source>
-        <translation>没有卡带：插槽只读出同一个字节 (%1)。请插入卡带后重试。</translation>
-    </message>
-    <message>
-        <source>No card answers: the slot gives different random bytes on every read. Insert a card, or push it fully into the slot.</source>
-        <translation>没有卡带应答：插槽每次读出的都是不同的随机字节。请插入卡带，或将卡带完全插入插槽。</translation>
-    </message>
-    <message>
-        <source>The card reads differently from one read to the next: clean the contacts and reseat the card.</source>
-        <translation>卡带每次读出的内容都不一样：请清洁触点并重新插好卡带。</translation>
-    </message>
-    <message>
-        <source>This card has RAM or registers above its ROM; its size is taken from its signature &quot;%1&quot;.</source>
-        <translation>此卡带在 ROM 之上有 RAM 或寄存器；其大小根据特征字符串“%1”确定。</translation>
-    </message>
-    <message>
-        <source>The card&apos;s mirrors don&apos;t tell its size; the title table&apos;s %1 is used.</source>
-        <translation>无法从镜像判断卡带大小；使用标题表中的 %1。</translation>
-    </message>
-    <message>
-        <source>The title table gives %1 for this card, but the card reads as %2: the card&apos;s own size is used.</source>
-        <translation>标题表中此卡带为 %1，但从卡带读出为 %2：使用卡带本身的大小。</translation>
-    </message>
-    <message>
-        <source>Card size: could not be told from the card (an unusual size?); choose the ROM size by hand.</source>
-        <translation>卡带大小：无法从卡带判断（特殊大小？）；请手动选择 ROM 大小。</translation>
-    </message>
-    <message>
-        <source>Card size: %1</source>
-        <translation>卡带大小：%1</translation>
-    </message>
-    <message>
-        <source>Card size: %1 (256 KB + 128 KB chips)</source>
-        <translation>卡带大小：%1（256 KB + 128 KB 芯片）</translation>
-    </message>
-    <message>
-        <source>Card size: %1 (512 KB + 256 KB chips)</source>
-        <translation>卡带大小：%1（512 KB + 256 KB 芯片）</translation>
-    </message>
-    <message>
-        <source>Card size: %1 (bank-switched)</source>
-        <translation>卡带大小：%1（存储体切换）</translation>
-    </message>
-    <message>
-        <source>System: TurboGrafx-16 (US) card</source>
-        <translation>系统：TurboGrafx-16（美版）卡带</translation>
-    </message>
-    <message>
-        <source>System: PC Engine card</source>
-        <translation>系统：PC Engine 卡带</translation>
-    </message>
-    <message>
-        <source>The card&apos;s size could not be told from the card: choose the ROM size by hand.</source>
-        <translation>无法从卡带判断其大小：请手动选择 ROM 大小。</translation>
-    </message>
-    <message>
-        <source>Warning: the card reads as %1, but %2 is dumped as chosen.</source>
-        <translation>警告：卡带读出为 %1，但按所选转储 %2。</translation>
-    </message>
-    <message>
-        <source>Warning: the card reads as a %1 card, but it is dumped as a %2 card as chosen.</source>
-        <translation>警告：卡带读出为 %1 卡带，但按所选作为 %2 卡带转储。</translation>
-    </message>
-    <message>
-        <source>Verified by CRC-32 alone (the list gives no size or SHA-1): %1 — %2</source>
-        <translation>仅凭 CRC-32 核对通过（列表未给出大小或 SHA-1）：%1 — %2</translation>
-    </message>
-    <message>
-        <source>Verified: %1 — %2</source>
-        <translation>核对通过：%1 — %2</translation>
-    </message>
-    <message>
-        <source>Differs from %1 — %2: same size and CRC-32, other %3</source>
-        <translation>与 %1 — %2 不符：大小和 CRC-32 相同，但 %3 不同</translation>
-    </message>
-    <message>
-        <source>Listed by MAME (%1): %2</source>
-        <translation>MAME 列表条目 (%1)：%2</translation>
-    </message>
-    <message>
-        <source>serial %1</source>
-        <translation>型号 %1</translation>
-    </message>
-    <message>
-        <source>Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, a prototype, an unlisted revision, or a bad dump)</source>
-        <translation>未知：游戏列表中没有此大小和 CRC-32 的条目（自制游戏、原型、未收录的版本，或损坏的转储）</translation>
-    </message>
-    <message>
         <source>Not a verified image: reading the card a second time to compare.</source>
         <translation>不是核对通过的镜像：再读取一次卡带以作比较。</translation>
     </message>
@@ -440,18 +252,6 @@ Do you want to replace it?</source>
     <message>
         <source>CRC-32: %1  SHA-1: %2</source>
         <translation>CRC-32：%1  SHA-1：%2</translation>
-    </message>
-    <message>
-        <source>Second reading: not needed (verified)</source>
-        <translation>第二次读取：不需要（已核对通过）</translation>
-    </message>
-    <message>
-        <source>Second reading: skipped (--no-verify)</source>
-        <translation>第二次读取：已跳过 (--no-verify)</translation>
-    </message>
-    <message>
-        <source>Second reading: done, %1 block(s) needed re-reading</source>
-        <translation>第二次读取：完成，有 %1 个块需要重新读取</translation>
     </message>
     <message>
         <source>Report: %1</source>
@@ -466,10 +266,6 @@ Do you want to replace it?</source>
 What was read so far is kept in a .part file.</source>
         <translation>正在转储。要停止并关闭窗口吗？
 已读取的部分会保留在 .part 文件中。</translation>
-    </message>
-    <message>
-        <source>Backup RAM…</source>
-        <translation>备份 RAM…</translation>
     </message>
     <message>
         <source>TurboGrafx-16 (US)</source>
@@ -488,6 +284,10 @@ What was read so far is kept in a .part file.</source>
         <translation>读取 ROM(&amp;R)</translation>
     </message>
     <message>
+        <source>Backup RAM…</source>
+        <translation>备份 RAM…</translation>
+    </message>
+    <message>
         <source>&amp;About</source>
         <translation>关于(&amp;A)</translation>
     </message>
@@ -498,14 +298,6 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Looking at the card...</source>
         <translation>正在检查卡带...</translation>
-    </message>
-    <message>
-        <source>Already there, identical: %1</source>
-        <translation>已存在内容相同的文件：%1</translation>
-    </message>
-    <message>
-        <source>%1 holds another file; it was left as it is, and the new dump is %2</source>
-        <translation>%1 已有另一个文件，保持原样；新的转储保存为 %2</translation>
     </message>
     <message>
         <source>Done: %p%</source>
@@ -647,6 +439,540 @@ What was read so far is kept in a .part file.</source>
         <source>Dump as Chosen</source>
         <translation>按所选转储</translation>
     </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>ROM SIZE:</source>
+        <translation>ROM 大小：</translation>
+    </message>
+    <message>
+        <source>SYS TYPE:</source>
+        <translation>系统类型：</translation>
+    </message>
+    <message>
+        <source>PCE</source>
+        <translation>PCE</translation>
+    </message>
+    <message>
+        <source>TG16</source>
+        <translation>TG16</translation>
+    </message>
+    <message>
+        <source>AUTO DETECT</source>
+        <translation>自动检测</translation>
+    </message>
+</context>
+<context>
+    <name>Zorvi</name>
+    <message>
+        <source>Second reading: not needed (verified)</source>
+        <translation>第二次读取：不需要（已核对通过）</translation>
+    </message>
+    <message>
+        <source>Second reading: skipped (--no-verify)</source>
+        <translation>第二次读取：已跳过 (--no-verify)</translation>
+    </message>
+    <message>
+        <source>Second reading: done, %1 block(s) needed re-reading</source>
+        <translation>第二次读取：完成，有 %1 个块需要重新读取</translation>
+    </message>
+    <message>
+        <source>Already there, identical: %1</source>
+        <translation>已存在内容相同的文件：%1</translation>
+    </message>
+    <message>
+        <source>%1 holds another file; it was left as it is, and the new dump is %2</source>
+        <translation>%1 已有另一个文件，保持原样；新的转储保存为 %2</translation>
+    </message>
+    <message>
+        <source>Device firmware version:</source>
+        <translation>设备固件版本：</translation>
+    </message>
+    <message>
+        <source>The reader could not be opened: check that it is plugged in.</source>
+        <translation>无法打开读卡器：请检查它是否已插好。</translation>
+    </message>
+    <message>
+        <source>The port opened, but no reader answered on it: check that this is the cartridge reader and that it is plugged in, or unplug it and plug it in again.</source>
+        <translation>端口已打开，但读卡器没有应答：请确认这是卡带读卡器并且已插好，或者拔下后重新插入。</translation>
+    </message>
+    <message>
+        <source>--Cartridge information--</source>
+        <translation>--卡带信息--</translation>
+    </message>
+    <message>
+        <source>Title name: 
+</source>
+        <translation>标题名称：
+</translation>
+    </message>
+    <message>
+        <source>Year: </source>
+        <translation>年份：</translation>
+    </message>
+    <message>
+        <source>Company: </source>
+        <translation>厂商：</translation>
+    </message>
+    <message>
+        <source>Size: </source>
+        <translation>大小：</translation>
+    </message>
+    <message>
+        <source>Can not detected cartridge info
+</source>
+        <translation>无法识别卡带信息
+</translation>
+    </message>
+    <message>
+        <source>--Device information--</source>
+        <translation>--设备信息--</translation>
+    </message>
+    <message>
+        <source>&gt;Success!</source>
+        <translation>&gt;成功！</translation>
+    </message>
+    <message>
+        <source>&gt;Operation failure.</source>
+        <translation>&gt;操作失败。</translation>
+    </message>
+    <message>
+        <source>&gt;Canceled.</source>
+        <translation>&gt;已取消。</translation>
+    </message>
+    <message>
+        <source>&gt;Timeout!</source>
+        <translation>&gt;超时！</translation>
+    </message>
+    <message>
+        <source>&gt;Error opening file.</source>
+        <translation>&gt;打开文件出错。</translation>
+    </message>
+    <message>
+        <source>&gt;File write error.</source>
+        <translation>&gt;文件写入错误。</translation>
+    </message>
+    <message>
+        <source>&gt;File read error.</source>
+        <translation>&gt;文件读取错误。</translation>
+    </message>
+    <message>
+        <source>&gt;Error sending data to device.</source>
+        <translation>&gt;向设备发送数据出错。</translation>
+    </message>
+    <message>
+        <source>&gt;Error opening device.</source>
+        <translation>&gt;打开设备出错。</translation>
+    </message>
+    <message>
+        <source>The reset vector (%1) reads as plausible in both bit orders and no region check was found: taken for a PC Engine card. Pick TG16 under SYS TYPE if this is a US TurboGrafx-16 card.</source>
+        <translation>复位向量 (%1) 按两种位序读取都合理，且未找到区域检查：按 PC Engine 卡带处理。如果这是美版 TurboGrafx-16 卡带，请在“系统类型”中选择 TG16。</translation>
+    </message>
+    <message>
+        <source>The reset vector (%1) points outside a HuCard&apos;s start-up area in both bit orders: taken for a PC Engine card. Pick TG16 under SYS TYPE if this is a US TurboGrafx-16 card.</source>
+        <translation>复位向量 (%1) 按两种位序都指向 HuCard 启动区域之外：按 PC Engine 卡带处理。如果这是美版 TurboGrafx-16 卡带，请在“系统类型”中选择 TG16。</translation>
+    </message>
+    <message>
+        <source>The card&apos;s first bytes are too uniform to compare its mirrors.</source>
+        <translation>卡带开头的数据过于单一，无法比较镜像。</translation>
+    </message>
+    <message>
+        <source>No card: the slot reads as one constant byte (%1). Insert a card and try again.</source>
+        <translation>没有卡带：插槽只读出同一个字节 (%1)。请插入卡带后重试。</translation>
+    </message>
+    <message>
+        <source>No card answers: the slot gives different random bytes on every read. Insert a card, or push it fully into the slot.</source>
+        <translation>没有卡带应答：插槽每次读出的都是不同的随机字节。请插入卡带，或将卡带完全插入插槽。</translation>
+    </message>
+    <message>
+        <source>The card reads differently from one read to the next: clean the contacts and reseat the card.</source>
+        <translation>卡带每次读出的内容都不一样：请清洁触点并重新插好卡带。</translation>
+    </message>
+    <message>
+        <source>This card has RAM or registers above its ROM; its size is taken from its signature &quot;%1&quot;.</source>
+        <translation>此卡带在 ROM 之上有 RAM 或寄存器；其大小根据特征字符串“%1”确定。</translation>
+    </message>
+    <message>
+        <source>The card&apos;s mirrors don&apos;t tell its size; the title table&apos;s %1 is used.</source>
+        <translation>无法从镜像判断卡带大小；使用标题表中的 %1。</translation>
+    </message>
+    <message>
+        <source>The title table gives %1 for this card, but the card reads as %2: the card&apos;s own size is used.</source>
+        <translation>标题表中此卡带为 %1，但从卡带读出为 %2：使用卡带本身的大小。</translation>
+    </message>
+    <message>
+        <source>Card size: could not be told from the card (an unusual size?); choose the ROM size by hand.</source>
+        <translation>卡带大小：无法从卡带判断（特殊大小？）；请手动选择 ROM 大小。</translation>
+    </message>
+    <message>
+        <source>Card size: %1</source>
+        <translation>卡带大小：%1</translation>
+    </message>
+    <message>
+        <source>Card size: %1 (256 KB + 128 KB chips)</source>
+        <translation>卡带大小：%1（256 KB + 128 KB 芯片）</translation>
+    </message>
+    <message>
+        <source>Card size: %1 (512 KB + 256 KB chips)</source>
+        <translation>卡带大小：%1（512 KB + 256 KB 芯片）</translation>
+    </message>
+    <message>
+        <source>Card size: %1 (bank-switched)</source>
+        <translation>卡带大小：%1（存储体切换）</translation>
+    </message>
+    <message>
+        <source>System: TurboGrafx-16 (US) card</source>
+        <translation>系统：TurboGrafx-16（美版）卡带</translation>
+    </message>
+    <message>
+        <source>System: PC Engine card</source>
+        <translation>系统：PC Engine 卡带</translation>
+    </message>
+    <message>
+        <source>The card&apos;s size could not be told from the card: choose the ROM size by hand.</source>
+        <translation>无法从卡带判断其大小：请手动选择 ROM 大小。</translation>
+    </message>
+    <message>
+        <source>Warning: the card reads as %1, but %2 is dumped as chosen.</source>
+        <translation>警告：卡带读出为 %1，但按所选转储 %2。</translation>
+    </message>
+    <message>
+        <source>Warning: the card reads as a %1 card, but it is dumped as a %2 card as chosen.</source>
+        <translation>警告：卡带读出为 %1 卡带，但按所选作为 %2 卡带转储。</translation>
+    </message>
+    <message>
+        <source>Verified by CRC-32 alone (the list gives no size or SHA-1): %1 — %2</source>
+        <translation>仅凭 CRC-32 核对通过（列表未给出大小或 SHA-1）：%1 — %2</translation>
+    </message>
+    <message>
+        <source>Verified: %1 — %2</source>
+        <translation>核对通过：%1 — %2</translation>
+    </message>
+    <message>
+        <source>Differs from %1 — %2: same size and CRC-32, other %3</source>
+        <translation>与 %1 — %2 不符：大小和 CRC-32 相同，但 %3 不同</translation>
+    </message>
+    <message>
+        <source>Listed by MAME (%1): %2</source>
+        <translation>MAME 列表条目 (%1)：%2</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>型号 %1</translation>
+    </message>
+    <message>
+        <source>Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, a prototype, an unlisted revision, or a bad dump)</source>
+        <translation>未知：游戏列表中没有此大小和 CRC-32 的条目（自制游戏、原型、未收录的版本，或损坏的转储）</translation>
+    </message>
+    <message>
+        <source>The request did not reach the reader: unplug it and plug it in again.</source>
+        <translation>请求未能送达读卡器：请拔下后重新插入。</translation>
+    </message>
+    <message>
+        <source>The FTDI device went away: is the reader plugged in? (libftdi: %1)</source>
+        <translation>FTDI 设备已消失：读卡器是否已连接？(libftdi: %1)</translation>
+    </message>
+    <message>
+        <source>No permission to use the FTDI device: install the udev rule (50-zorvi-reader.rules) or add yourself to the plugdev group, then plug the reader in again (libftdi: %1)</source>
+        <translation>没有使用 FTDI 设备的权限：请安装 udev 规则 (50-zorvi-reader.rules) 或将自己加入 plugdev 组，然后重新插入读卡器 (libftdi: %1)</translation>
+    </message>
+    <message>
+        <source>The FTDI device is busy: another program has it open (libftdi: %1)</source>
+        <translation>FTDI 设备正忙：另一个程序已打开它 (libftdi: %1)</translation>
+    </message>
+    <message>
+        <source>Could not open the FTDI device (libftdi: %1)</source>
+        <translation>无法打开 FTDI 设备 (libftdi: %1)</translation>
+    </message>
+    <message>
+        <source>No FTDI device found: is the reader plugged in?</source>
+        <translation>未找到 FTDI 设备：读卡器是否已连接？</translation>
+    </message>
+    <message>
+        <source>No FTDI device number %1: only %2 found (numbers start at 0)</source>
+        <translation>没有编号为 %1 的 FTDI 设备：只找到 %2 个 (编号从 0 开始)</translation>
+    </message>
+    <message>
+        <source>No FTDI device with serial number %1 among the %2 found; %3 could not be asked for theirs (no permission: install the udev rule or join the plugdev group). zorvi-dump list shows the readers.</source>
+        <translation>在找到的 %2 个设备中没有序列号为 %1 的 FTDI 设备；其中 %3 个无法读取序列号 (没有权限：请安装 udev 规则或加入 plugdev 组)。zorvi-dump list 可列出读卡器。</translation>
+    </message>
+    <message>
+        <source>No FTDI device with serial number %1 among the %2 found. zorvi-dump list shows the readers.</source>
+        <translation>在找到的 %2 个设备中没有序列号为 %1 的 FTDI 设备。zorvi-dump list 可列出读卡器。</translation>
+    </message>
+    <message>
+        <source>Could not start libftdi.</source>
+        <translation>无法启动 libftdi。</translation>
+    </message>
+    <message>
+        <source>Could not look for FTDI devices (libftdi: %1)</source>
+        <translation>无法查找 FTDI 设备 (libftdi: %1)</translation>
+    </message>
+    <message>
+        <source>%1 is busy: another program has it open.</source>
+        <translation>%1 正忙：另一个程序已打开它。</translation>
+    </message>
+    <message>
+        <source>No such port: %1. Is the reader plugged in?</source>
+        <translation>没有这个端口：%1。读卡器是否已连接？</translation>
+    </message>
+    <message>
+        <source>Permission denied on %1: add yourself to the dialout group or install the udev rule.</source>
+        <translation>无权访问 %1：请将自己加入 dialout 组，或安装 udev 规则。</translation>
+    </message>
+    <message>
+        <source>Could not open %1: %2</source>
+        <translation>无法打开 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 is not a serial port.</source>
+        <translation>%1 不是串口。</translation>
+    </message>
+    <message>
+        <source>Could not set %1 to 1,000,000 baud 8N1: %2</source>
+        <translation>无法将 %1 设置为 1,000,000 波特 8N1：%2</translation>
+    </message>
+    <message>
+        <source>Could not set up %1: %2</source>
+        <translation>无法设置 %1：%2</translation>
+    </message>
+    <message>
+        <source>The port opened, but the device on it answered with the byte %1 instead of a reader&apos;s reply: check that this is the cartridge reader, or unplug it and plug it in again.</source>
+        <translation>端口已打开，但该设备回复的是字节 %1 而不是读卡器的应答：请确认这是卡带读卡器，或拔下后重新插入。</translation>
+    </message>
+    <message>
+        <source>Bad device address: %1</source>
+        <translation>设备地址有误：%1</translation>
+    </message>
+    <message>
+        <source>The reader refused the link settings (status %1): unplug it and plug it in again.</source>
+        <translation>读卡器拒绝了连接设置 (状态 %1)：请拔下后重新插入。</translation>
+    </message>
+    <message>
+        <source>%1 already exists; it was left as it is.</source>
+        <translation>%1 已存在，未作改动。</translation>
+    </message>
+    <message>
+        <source>The dump file could not be created: %1</source>
+        <translation>无法创建转储文件：%1</translation>
+    </message>
+    <message>
+        <source>unstable reading at %1: clean the contacts and reseat the card</source>
+        <translation>在 %1 处读取不稳定：请清洁触点并重新插入卡带</translation>
+    </message>
+    <message>
+        <source>The dump could not be put in place: %1</source>
+        <translation>无法将转储文件放到目标位置：%1</translation>
+    </message>
+    <message>
+        <source>The report was not written: %1</source>
+        <translation>未能写入报告：%1</translation>
+    </message>
+    <message>
+        <source>The reader model&apos;s options are wrong: %1</source>
+        <translation>读卡器模型的选项有误：%1</translation>
+    </message>
+    <message>
+        <source>The reader model is unplugged.</source>
+        <translation>读卡器模型已拔出。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering while the card was being looked at: check its cable, unplug it and plug it in again.</source>
+        <translation>读卡器在检测卡带时停止了响应：请检查数据线，拔下后重新插入。</translation>
+    </message>
+    <message>
+        <source>The dump could not be written: %1</source>
+        <translation>无法写入转储：%1</translation>
+    </message>
+    <message>
+        <source>Cannot read back %1: %2</source>
+        <translation>无法读回 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1, so the card&apos;s size was misjudged and the dump was stopped: reseat the card and dump it again, or choose its size by hand</source>
+        <translation>%1，因此卡带大小判断有误，已停止转储：请重新插入卡带后再次转储，或手动选择大小</translation>
+    </message>
+    <message>
+        <source>Warning: %1.</source>
+        <translation>警告：%1。</translation>
+    </message>
+    <message>
+        <source>%1 does not hold what was dumped: another program changed it after it was written; dump the card again</source>
+        <translation>%1 的内容与转储的不一致：写入后被另一个程序修改了；请重新转储卡带</translation>
+    </message>
+    <message>
+        <source>The reader&apos;s answers to its device query kept changing: check the cable, unplug the reader and plug it in again.</source>
+        <translation>读卡器对设备查询的应答一直在变化：请检查数据线，拔下读卡器后重新插入。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering during the first reading of the card, at %1 of %2: check its cable, unplug it and plug it in again, then dump the card again.</source>
+        <translation>第一次读取卡带时，读卡器在 %1 处 (共 %2) 停止了响应：请检查数据线，拔下后重新插入，然后重新转储卡带。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering during the second reading of the card, at %1 of %2: check its cable, unplug it and plug it in again, then dump the card again.</source>
+        <translation>第二次读取卡带时，读卡器在 %1 处 (共 %2) 停止了响应：请检查数据线，拔下后重新插入，然后重新转储卡带。</translation>
+    </message>
+    <message>
+        <source>Could not start reading from the FTDI device (libusb: %1)</source>
+        <translation>无法开始从 FTDI 设备读取 (libusb: %1)</translation>
+    </message>
+    <message>
+        <source>The reader was unplugged: plug it in again and start the dump again.</source>
+        <translation>读卡器已被拔出：请重新插入，然后重新开始转储。</translation>
+    </message>
+    <message>
+        <source>The data from the reader kept arriving garbled: check the cable (another USB port, no hub) and read again.</source>
+        <translation>读卡器传来的数据一直是乱的：请检查数据线（换一个 USB 口，不要经过集线器），然后重新读取。</translation>
+    </message>
+    <message>
+        <source>The reader was unplugged or kept sending: check its cable, unplug it and plug it in again, then read again.</source>
+        <translation>读卡器被拔出，或一直在发送数据：请检查数据线，拔下读卡器再插上，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering: check that it is still plugged in, unplug it and plug it in again, then read again.</source>
+        <translation>读卡器停止了响应：请检查它是否仍然连接着，拔下再插上，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>The reader kept sending: check its cable, unplug it and plug it in again, then read again.</source>
+        <translation>读卡器一直在发送数据：请检查数据线，拔下读卡器再插上，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>&gt;Bad file size.</source>
+        <translation>&gt;文件大小错误。</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1%2</translation>
+    </message>
+    <message>
+        <source>This happened while looking at the card.</source>
+        <translation>发生在检查卡带时。</translation>
+    </message>
+    <message>
+        <source>This happened while unlocking the backup RAM.</source>
+        <translation>发生在解锁备份 RAM 时。</translation>
+    </message>
+    <message>
+        <source>This happened while looking at the backup RAM.</source>
+        <translation>发生在检查备份 RAM 时。</translation>
+    </message>
+    <message>
+        <source>This happened while locking the backup RAM.</source>
+        <translation>发生在锁定备份 RAM 时。</translation>
+    </message>
+    <message>
+        <source>This happened while reading the backup RAM.</source>
+        <translation>发生在读取备份 RAM 时。</translation>
+    </message>
+    <message>
+        <source>This happened while writing the backup RAM.</source>
+        <translation>发生在写入备份 RAM 时。</translation>
+    </message>
+    <message>
+        <source>This happened while reading back what was written.</source>
+        <translation>发生在回读已写入的内容时。</translation>
+    </message>
+    <message>
+        <source>This happened after writing.</source>
+        <translation>发生在写入之后。</translation>
+    </message>
+    <message>
+        <source>The image was not written: %1 (to write it anyway, use --force).</source>
+        <translation>镜像未写入：%1（如仍要写入，请使用 --force）。</translation>
+    </message>
+    <message>
+        <source>The image has %1 bytes; all four banks take %2.</source>
+        <translation>镜像有 %1 字节；全部四个存储区需要 %2 字节。</translation>
+    </message>
+    <message>
+        <source>The image has %1 bytes; a bank takes %2.</source>
+        <translation>镜像有 %1 字节；一个存储区需要 %2 字节。</translation>
+    </message>
+    <message>
+        <source>The reader did not answer its device query.</source>
+        <translation>读卡器没有回应设备信息查询。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering.</source>
+        <translation>读卡器停止了响应。</translation>
+    </message>
+    <message>
+        <source>The reader kept sending when it should have stopped.</source>
+        <translation>读卡器在应当停止时仍在发送数据。</translation>
+    </message>
+    <message>
+        <source>This card is not a Tennokoe Bank: where its backup RAM would be (0x80000), it shows data without being unlocked (the ROM of a game card, or RAM of another kind). Nothing was written there.</source>
+        <translation>这张卡不是Tennokoe Bank（天之声）卡带：在其备份 RAM 应在的位置（0x80000），未解锁就能看到数据（游戏卡的 ROM，或其他类型的 RAM）。没有向那里写入任何内容。</translation>
+    </message>
+    <message>
+        <source>This card is not a Tennokoe Bank, or its backup RAM is blank: the area at 0x80000 reads 0xFF and did not open with the unlock sequence, sent either way. Check that the card sits well in the reader.</source>
+        <translation>这张卡不是Tennokoe Bank（天之声）卡带，或其备份 RAM 是空的：0x80000 处的区域读出 0xFF，且无论以哪种位序发送解锁序列都未打开。请检查卡带是否在读卡器中插好。</translation>
+    </message>
+    <message>
+        <source>Another copy into %1 is running.</source>
+        <translation>另一个向 %1 的复制正在进行。</translation>
+    </message>
+    <message>
+        <source>The file could not be created: %1</source>
+        <translation>无法创建文件：%1</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>The file could not be put in place: %1</source>
+        <translation>无法将文件放到位：%1</translation>
+    </message>
+    <message>
+        <source>Cannot create the backup folder %1: %2. Nothing was written to the card.</source>
+        <translation>无法创建备份文件夹 %1：%2。没有向卡带写入任何内容。</translation>
+    </message>
+    <message>
+        <source>Cannot write the backup %1: %2. Nothing was written to the card.</source>
+        <translation>无法写入备份 %1：%2。没有向卡带写入任何内容。</translation>
+    </message>
+    <message>
+        <source>Cannot find a free name for the backup in %1. Nothing was written to the card.</source>
+        <translation>在 %1 中找不到可用的备份文件名。没有向卡带写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The backup RAM as it was before is in %1 (put it back with: zorvi-dump bram write %1).</source>
+        <translation>写入前的备份 RAM 保存在 %1（恢复方法：zorvi-dump bram write %1）。</translation>
+    </message>
+    <message>
+        <source>The write was cancelled before it was complete.</source>
+        <translation>写入在完成之前被取消了。</translation>
+    </message>
+    <message>
+        <source>The byte at %1 did not take after %2 writes.</source>
+        <translation>%1 处的字节在写入 %2 次后仍未生效。</translation>
+    </message>
+    <message>
+        <source>What was written did not read back as the image.</source>
+        <translation>回读已写入的内容时与镜像不一致。</translation>
+    </message>
+    <message>
+        <source>The reader stopped answering, so the card could not be locked again; it locks itself when it loses power: take it out of the reader.</source>
+        <translation>读卡器停止了响应，因此无法重新锁定卡带；卡带断电后会自行锁定：请将它从读卡器中取出。</translation>
+    </message>
+    <message>
+        <source>The lock sequence was sent, but the reader did not answer the read that checks it; take the card out of the reader to be sure it is locked.</source>
+        <translation>已发送锁定序列，但读卡器没有回应用于确认的读取；为确保已锁定，请将卡带从读卡器中取出。</translation>
+    </message>
+    <message>
+        <source>The card did not lock again: its backup RAM still shows. It locks itself when it loses power: take it out of the reader.</source>
+        <translation>卡带没有重新锁定：其备份 RAM 仍然可见。卡带断电后会自行锁定：请将它从读卡器中取出。</translation>
+    </message>
+    <message>
+        <source>The card does not read as chosen; nothing was read.</source>
+        <translation>卡带读出的结果与所选设置不符；没有读取任何内容。</translation>
+    </message>
     <message>
         <source>The reader stopped answering, or was unplugged.</source>
         <translation>读卡器停止响应，或已被拔出。</translation>
@@ -691,32 +1017,13 @@ What was read so far is kept in a .part file.</source>
         <source>Read again; if it fails the same way, unplug the reader and plug it in again.</source>
         <translation>请重新读取；如果仍以同样方式失败，请拔下读卡器后重新插上。</translation>
     </message>
-</context>
-<context>
-    <name>Settings</name>
     <message>
-        <source>Settings</source>
-        <translation>设置</translation>
+        <source>The reader did not answer.</source>
+        <translation>读卡器没有回应。</translation>
     </message>
     <message>
-        <source>ROM SIZE:</source>
-        <translation>ROM 大小：</translation>
-    </message>
-    <message>
-        <source>SYS TYPE:</source>
-        <translation>系统类型：</translation>
-    </message>
-    <message>
-        <source>PCE</source>
-        <translation>PCE</translation>
-    </message>
-    <message>
-        <source>TG16</source>
-        <translation>TG16</translation>
-    </message>
-    <message>
-        <source>AUTO DETECT</source>
-        <translation>自动检测</translation>
+        <source>The card could not be locked again (the reader&apos;s answers came garbled); it locks itself when it loses power: take it out of the reader.</source>
+        <translation>无法重新锁定卡带（读卡器的回应是乱的）；卡带断电后会自行锁定：请将它从读卡器中取出。</translation>
     </message>
 </context>
 </TS>

@@ -2,37 +2,32 @@
 
 #include <QtCore/qcoreapplication.h>
 
+#include "device/result.h"
+
 namespace zorvi {
 
-namespace {
-
-QString text(const TranslateText& translate, const char* source)
-{
-    return translate ? translate(source) : QString::fromUtf8(source);
-}
-
-} // namespace
-
-QString second_reading_line(SecondReading reading, int reread_blocks, const TranslateText& translate)
+QString second_reading_line(SecondReading reading, int reread_blocks)
 {
     switch (reading) {
-    case SecondReading::not_needed: return text(translate, QT_TRANSLATE_NOOP("Gui", "Second reading: not needed (verified)"));
-    case SecondReading::skipped: return text(translate, QT_TRANSLATE_NOOP("Gui", "Second reading: skipped (--no-verify)"));
+    case SecondReading::not_needed:
+        return message_text({QT_TRANSLATE_NOOP("Zorvi", "Second reading: not needed (verified)"), {}});
+    case SecondReading::skipped:
+        return message_text({QT_TRANSLATE_NOOP("Zorvi", "Second reading: skipped (--no-verify)"), {}});
     case SecondReading::passed: break;
     }
-    return text(translate, QT_TRANSLATE_NOOP("Gui", "Second reading: done, %1 block(s) needed re-reading"))
-        .arg(reread_blocks);
+    return message_text({QT_TRANSLATE_NOOP("Zorvi", "Second reading: done, %1 block(s) needed re-reading"),
+                         {QString::number(reread_blocks)}});
 }
 
-QString taken_name_line(bool already_there, const QString& file, const QString& taken_name,
-                        const TranslateText& translate)
+QString taken_name_line(bool already_there, const QString& file, const QString& taken_name)
 {
     if (already_there)
-        return text(translate, QT_TRANSLATE_NOOP("Gui", "Already there, identical: %1")).arg(file);
+        return message_text({QT_TRANSLATE_NOOP("Zorvi", "Already there, identical: %1"), {file}});
     if (taken_name.isEmpty())
         return {};
-    return text(translate, QT_TRANSLATE_NOOP("Gui", "%1 holds another file; it was left as it is, and the new dump is %2"))
-        .arg(taken_name, file);
+    return message_text(
+        {QT_TRANSLATE_NOOP("Zorvi", "%1 holds another file; it was left as it is, and the new dump is %2"),
+         {taken_name, file}});
 }
 
 } // namespace zorvi

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include "words/verdict_text.h"
-
 namespace zorvi {
 
 // Whether the card was read a second time to compare, and how that went.
@@ -14,13 +12,12 @@ enum class SecondReading {
 };
 
 // "Second reading: done, 2 block(s) needed re-reading", as the window, the command line and the
-// report say it.
-QString second_reading_line(SecondReading reading, int reread_blocks, const TranslateText& translate = {});
+// report say it, in the user's language where a translation is installed.
+QString second_reading_line(SecondReading reading, int reread_blocks);
 
 // What became of a dump whose file name was taken: the same bytes were already there (`file`),
 // or the other file stays and the dump went to `file`, the next free name. Empty when the name
 // was free.
-QString taken_name_line(bool already_there, const QString& file, const QString& taken_name,
-                        const TranslateText& translate = {});
+QString taken_name_line(bool already_there, const QString& file, const QString& taken_name);
 
 } // namespace zorvi

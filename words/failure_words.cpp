@@ -2,81 +2,102 @@
 
 #include <QtCore/qcoreapplication.h>
 
-#include "device/result_codes.h"
-
 namespace zorvi {
 
-namespace {
-
-QString say(const char* source, const TranslateText& translate)
+FailureKind failure_kind_of_result(Outcome outcome)
 {
-    return translate ? translate(source) : QString::fromUtf8(source);
-}
-
-} // namespace
-
-FailureKind failure_kind_of_result(int result)
-{
-    switch (result) {
-    case result_success: return FailureKind::none;
-    case result_canceled: return FailureKind::canceled;
-    case result_device_open_error: return FailureKind::no_reader;
-    case result_timeout:
-    case result_send_error: return FailureKind::silent_reader;
-    case result_file_open_error:
-    case result_file_write_error:
-    case result_file_read_error: return FailureKind::disk;
-    default: return FailureKind::other;
+    switch (outcome) {
+    case Outcome::success: return FailureKind::none;
+    case Outcome::canceled: return FailureKind::canceled;
+    case Outcome::device_open_error: return FailureKind::no_reader;
+    case Outcome::timeout:
+    case Outcome::send_error: return FailureKind::silent_reader;
+    case Outcome::file_open_error:
+    case Outcome::file_write_error:
+    case Outcome::file_read_error: return FailureKind::disk;
+    case Outcome::failure:
+    case Outcome::bad_file_size: return FailureKind::other;
     }
+    return FailureKind::other;
 }
 
-QString fallback_reason(int result, const TranslateText& translate)
+Message fallback_reason(Outcome outcome)
 {
-    switch (result) {
-    case result_timeout:
-        return say(QT_TRANSLATE_NOOP("Gui", "The reader stopped answering, or was unplugged."), translate);
-    case result_send_error:
-        return say(QT_TRANSLATE_NOOP("Gui", "The command could not be sent: the reader was unplugged, or its "
-                                            "cable is loose."),
-                   translate);
-    case result_device_open_error:
-        return say(QT_TRANSLATE_NOOP("Gui", "The reader could not be opened."), translate);
+    switch (outcome) {
+    case Outcome::timeout: return {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering, or was unplugged."), {}};
+    case Outcome::send_error:
+        return {QT_TRANSLATE_NOOP("Zorvi", "The command could not be sent: the reader was unplugged, or its "
+                                           "cable is loose."),
+                {}};
+    case Outcome::device_open_error: return {QT_TRANSLATE_NOOP("Zorvi", "The reader could not be opened."), {}};
     default: return {};
     }
 }
 
-QString next_step(FailureKind kind, const TranslateText& translate)
+Message reason_or_fallback(const Result& result)
 {
+    if (!result.reason.empty() || result.ok())
+        return result.reason;
+    return fallback_reason(result.outcome);
+}
+
+QString next_step(FailureKind kind)
+{
+    const char* text = nullptr;
     switch (kind) {
     case FailureKind::none: return {};
     case FailureKind::no_reader:
-        return say(QT_TRANSLATE_NOOP("Gui", "Plug the reader in (and check that you may use it: the udev rule or "
-                                            "the dialout group), then try again."),
-                   translate);
+        text = QT_TRANSLATE_NOOP("Zorvi", "Plug the reader in (and check that you may use it: the udev rule or "
+                                          "the dialout group), then try again.");
+        break;
     case FailureKind::silent_reader:
-        return say(QT_TRANSLATE_NOOP("Gui", "Check the reader's cable, unplug the reader and plug it in again, "
-                                            "then try again."),
-                   translate);
+        text = QT_TRANSLATE_NOOP("Zorvi", "Check the reader's cable, unplug the reader and plug it in again, "
+                                          "then try again.");
+        break;
     case FailureKind::no_card:
-        return say(QT_TRANSLATE_NOOP("Gui", "Insert a card, pushed fully into the slot, and try again."), translate);
-    case FailureKind::loose_card:
-        return say(QT_TRANSLATE_NOOP("Gui", "Clean the card's contacts and read again."), translate);
+        text = QT_TRANSLATE_NOOP("Zorvi", "Insert a card, pushed fully into the slot, and try again.");
+        break;
+    case FailureKind::loose_card: text = QT_TRANSLATE_NOOP("Zorvi", "Clean the card's contacts and read again."); break;
     case FailureKind::disk:
-        return say(QT_TRANSLATE_NOOP("Gui", "Free some space on the disk or choose another folder, then read "
-                                            "again."),
-                   translate);
+        text = QT_TRANSLATE_NOOP("Zorvi", "Free some space on the disk or choose another folder, then read "
+                                          "again.");
+        break;
     case FailureKind::choice:
-        return say(QT_TRANSLATE_NOOP("Gui", "Set ROM SIZE and SYS TYPE back to automatic, or confirm the choice, "
-                                            "and read again."),
-                   translate);
+        text = QT_TRANSLATE_NOOP("Zorvi", "Set ROM SIZE and SYS TYPE back to automatic, or confirm the choice, "
+                                          "and read again.");
+        break;
     case FailureKind::canceled:
-        return say(QT_TRANSLATE_NOOP("Gui", "Nothing was finished; read again when you are ready."), translate);
+        text = QT_TRANSLATE_NOOP("Zorvi", "Nothing was finished; read again when you are ready.");
+        break;
     case FailureKind::other:
-        return say(QT_TRANSLATE_NOOP("Gui", "Read again; if it fails the same way, unplug the reader and plug it "
-                                            "in again."),
-                   translate);
+        text = QT_TRANSLATE_NOOP("Zorvi", "Read again; if it fails the same way, unplug the reader and plug it "
+                                          "in again.");
+        break;
     }
-    return {};
+    return message_text({text, {}});
+}
+
+InfoTrouble cart_info_trouble(const CartInfoReport& report)
+{
+    InfoTrouble t;
+    if (!report.result.ok()) {
+        t.result = result_word(report.result.outcome);
+        t.kind = failure_kind_of_result(report.result.outcome);
+        if (report.result.outcome != Outcome::device_open_error && !report.device)
+            t.kind = FailureKind::silent_reader; // it opened, but gave no answer
+        t.reason = reason_or_fallback(report.result);
+        if (t.reason.empty() && !report.device)
+            t.reason = {QT_TRANSLATE_NOOP("Zorvi", "The reader did not answer."), {}};
+        return t;
+    }
+    // Card facts from an empty slot, a floating bus or a card that reads differently each time
+    // are no facts: the problem line says which.
+    if (report.detection && report.detection->problem()) {
+        t.result = report.detection->present ? "unstable_card" : "no_card";
+        t.kind = report.detection->present ? FailureKind::loose_card : FailureKind::no_card;
+        t.reason = *report.detection->problem();
+    }
+    return t;
 }
 
 } // namespace zorvi

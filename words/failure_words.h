@@ -2,7 +2,8 @@
 
 #include <QString>
 
-#include "words/verdict_text.h"
+#include "card/cart_info_command.h"
+#include "device/result.h"
 
 namespace zorvi {
 
@@ -19,13 +20,24 @@ enum class FailureKind {
     other,
 };
 
-// The result code's kind when nothing more is known about it.
-FailureKind failure_kind_of_result(int result);
+// The outcome's kind when nothing more is known about it.
+FailureKind failure_kind_of_result(Outcome outcome);
 
-// A reason for a result code when the operation gave none ("" when there is nothing to add).
-QString fallback_reason(int result, const TranslateText& translate = {});
+// A reason for an outcome when the operation gave none (empty when there is nothing to add).
+Message fallback_reason(Outcome outcome);
 
-// What to do next, in plain words: "Clean the card's contacts and read again."
-QString next_step(FailureKind kind, const TranslateText& translate = {});
+// The result's own reason, else the outcome's general one.
+Message reason_or_fallback(const Result& result);
+
+// What to do next, in plain words and the user's language: "Clean the card's contacts and read again."
+QString next_step(FailureKind kind);
+
+// Why Cart Info found nothing to tell, and what to do: kind none when it told.
+struct InfoTrouble {
+    const char* result = "success"; // the JSON "result": a result word, "no_card" or "unstable_card"
+    FailureKind kind = FailureKind::none;
+    Message reason;
+};
+InfoTrouble cart_info_trouble(const CartInfoReport& report);
 
 } // namespace zorvi

@@ -55,7 +55,7 @@ HuCard ambiguous_vector_card(bool with_region_check)
 }
 
 struct Expected {
-    int result = 1;
+    Outcome result = Outcome::success;
     bool present = true;
     bool stable = true;
     std::int32_t size = 0;
@@ -161,11 +161,11 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<test::SimReader> reader(c.reader());
-        ASSERT_TRUE(reader->port.open_port());
+        ASSERT_TRUE(reader->port.open_port().ok());
         const CardDetection d = detect_card(&reader->port);
         EXPECT_TRUE(reader->port.is_open()) << "detection leaves the port open";
         const Expected& e = c.expected;
-        EXPECT_EQ(d.result, e.result);
+        EXPECT_EQ(d.result.outcome, e.result);
         EXPECT_EQ(d.present, e.present);
         EXPECT_EQ(d.stable, e.stable);
         EXPECT_EQ(d.problem().has_value(), !(e.present && e.stable));
@@ -206,9 +206,9 @@ TEST(CardDetection, ShortAnswersAreReadAgainAndSilenceIsATimeOut)
         faults.short_block = block;
         faults.short_block_bytes = 10;
         test::SimReader reader(synthetic(512 * kib), faults);
-        ASSERT_TRUE(reader.port.open_port());
+        ASSERT_TRUE(reader.port.open_port().ok());
         const CardDetection d = detect_card(&reader.port);
-        EXPECT_EQ(d.result, 1);
+        EXPECT_TRUE(d.result.ok());
         EXPECT_EQ(d.size, 512 * kib);
     }
     // A reader that falls silent part of the way is a time-out that says what did not answer.
@@ -217,10 +217,10 @@ TEST(CardDetection, ShortAnswersAreReadAgainAndSilenceIsATimeOut)
         ReaderFaults faults;
         faults.stall_after_blocks = block;
         test::SimReader reader(synthetic(512 * kib), faults);
-        ASSERT_TRUE(reader.port.open_port());
+        ASSERT_TRUE(reader.port.open_port().ok());
         const CardDetection d = detect_card(&reader.port);
-        EXPECT_EQ(d.result, -1);
-        EXPECT_NE(d.reason.find("stopped answering"), std::string::npos) << d.reason;
+        EXPECT_EQ(d.result.outcome, Outcome::timeout);
+        EXPECT_TRUE(message_text(d.result.reason).contains("stopped answering")) << message_text(d.result.reason).toStdString();
         EXPECT_FALSE(d.problem().has_value());
     }
 }
@@ -228,7 +228,6 @@ TEST(CardDetection, ShortAnswersAreReadAgainAndSilenceIsATimeOut)
 TEST(CardDetection, DescribesTheCardInPlainWords)
 {
     CardDetection d;
-    d.result = 1;
     d.present = d.stable = true;
     d.size = 384 * kib;
     d.layout = CardLayout::split_384k;

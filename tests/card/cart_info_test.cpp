@@ -4,6 +4,7 @@
 
 #include "card/cart_info_command.h"
 #include "support/crc_forge.h"
+#include "support/device_query.h"
 #include "support/scripted_port.h"
 #include "sim/demo_cards.h"
 #include "support/sim_reader.h"
@@ -22,7 +23,11 @@ QStringList lines_of(const CartInfoReport& report)
 
 class CartInfoTest : public ::testing::Test {
 protected:
-    void insert_card(std::uint32_t header_crc) { port.rom = test::bytes_with_crc32(512, header_crc); }
+    void insert_card(std::uint32_t header_crc)
+    {
+        port.rom = test::bytes_with_crc32(512, header_crc);
+        port.open_port();
+    }
     test::ScriptedPort port;
 };
 
@@ -49,11 +54,14 @@ TEST_F(CartInfoTest, KnownCardPrintsItsRowAfterTheDeviceLines)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         insert_card(c.header_crc);
+        const int opens = port.opens;
         const CartInfoReport report = run_cart_info(&port);
-        EXPECT_EQ(report.result, 1);
+        EXPECT_TRUE(report.result.ok()) << report.result;
         // The detection's lines follow (see the test below).
         EXPECT_EQ(lines_of(report).mid(0, first_lines.size() + c.title_lines.size()), first_lines + c.title_lines);
-        EXPECT_FALSE(port.is_open);
+        EXPECT_TRUE(port.is_open) << "the port is the caller's to close";
+        EXPECT_EQ(port.opens, opens);
+        EXPECT_EQ(port.closes, 0);
     }
 }
 
@@ -91,13 +99,14 @@ TEST(CartInfoDetection, ReportsTheCardAndPreselectsWhatWasDetected)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::SimReader reader(c.card, c.slot);
+        ASSERT_TRUE(reader.port.open_port().ok());
         const CartInfoReport report = run_cart_info(&reader.port);
-        EXPECT_EQ(report.result, 1);
+        EXPECT_TRUE(report.result.ok());
         const QStringList lines = lines_of(report);
         EXPECT_EQ(lines.mid(lines.size() - c.detection_lines.size()), c.detection_lines) << lines.join('\n').toStdString();
         EXPECT_EQ(report.found_size, c.size);
         EXPECT_EQ(report.found_system, c.system);
-        EXPECT_FALSE(reader.port.is_open());
+        EXPECT_TRUE(reader.port.is_open());
     }
 }
 
@@ -109,19 +118,13 @@ TEST_F(CartInfoTest, FirmwareDigitAboveNineTakesTwoCharacters)
     EXPECT_EQ(run_cart_info(&port).lines.at(1).value, u" 12.010");
 }
 
-TEST_F(CartInfoTest, FailedDeviceQueryEndsWithItsCodeAndNoLines)
+TEST_F(CartInfoTest, FailedDeviceQueryEndsWithItsReasonAndNoLines)
 {
     insert_card(0xEA24571B);
-    port.device_present = false;
-    CartInfoReport report = run_cart_info(&port);
-    EXPECT_EQ(report.result, -8);
-    EXPECT_TRUE(report.lines.empty());
-    EXPECT_TRUE(port.commands.empty());
-
-    port.device_present = true;
-    port.info_answer = 240; // a status byte instead of the reply frame
-    report = run_cart_info(&port);
-    EXPECT_EQ(report.result, 0);
+    port.info_answer = failed(Outcome::failure, {"a status byte instead of the reply frame", {}});
+    const CartInfoReport report = run_cart_info(&port);
+    EXPECT_EQ(report.result.outcome, Outcome::failure);
+    EXPECT_EQ(message_text(report.result.reason), "a status byte instead of the reply frame");
     EXPECT_TRUE(report.lines.empty());
     EXPECT_EQ(port.commands, (std::vector<std::uint8_t>{0x04})); // the card was never read
 }
@@ -129,21 +132,13 @@ TEST_F(CartInfoTest, FailedDeviceQueryEndsWithItsCodeAndNoLines)
 TEST_F(CartInfoTest, HeaderThatCannotBeReadWholeIsReportedNotLookedUp)
 {
     insert_card(0xEA24571B);
-    port.fail_open_number = 2; // the query's open works, the header read's does not
-    CartInfoReport report = run_cart_info(&port);
-    EXPECT_EQ(report.result, -8);
-    EXPECT_EQ(report.lines.size(), 2u);
-    EXPECT_FALSE(report.found_size.has_value());
-
-    test::ScriptedPort short_port;
-    short_port.rom = port.rom;
-    short_port.data_limit = 300;
-    report = run_cart_info(&short_port);
+    port.data_limit = 300;
+    const CartInfoReport report = run_cart_info(&port);
     // Read again, short every time: the stream would not come whole, which is no fact.
-    EXPECT_EQ(report.result, 0);
+    EXPECT_EQ(report.result.outcome, Outcome::failure);
+    EXPECT_FALSE(report.result.reason.empty());
     EXPECT_EQ(report.lines.size(), 2u);
     EXPECT_FALSE(report.found_size.has_value());
-    EXPECT_FALSE(short_port.is_open);
 }
 
 } // namespace

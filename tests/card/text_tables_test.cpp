@@ -1,10 +1,9 @@
-// The small text tables of the cartridge layer: ROM size words and result messages.
+// The ROM size words users type.
 #include <optional>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
-#include "device/result_codes.h"
 #include "card/rom_size_table.h"
 
 namespace zorvi {
@@ -35,30 +34,6 @@ TEST(ParseRomSize, ReadsEveryLabelOfTheTable)
 {
     for (const RomSizeEntry& row : rom_size_table)
         EXPECT_EQ(parse_rom_size(row.label), row.size) << row.label;
-}
-
-TEST(ResultMessage, EveryCodeAndNoOther)
-{
-    const struct {
-        int code;
-        const char* message;
-    } cases[] = {
-        {1, ">Success!"},
-        {0, ">Operation failure."},
-        {15, ">Canceled."},
-        {-1, ">Timeout!"},
-        {-2, ">Error opening file."},
-        {-3, ">File write error."},
-        {-4, ">File read error."},
-        {-5, ">Error sending data to device."},
-        {-8, ">Error opening device."},
-        {-9, ">Bad file size."},
-        {-10, ">Not support eep save."},
-    };
-    for (const auto& c : cases)
-        EXPECT_STREQ(result_message(c.code), c.message) << c.code;
-    for (int code : {-11, -7, -6, 2, 14, 16, 85, 170, 240, -1000})
-        EXPECT_EQ(result_message(code), nullptr) << code;
 }
 
 } // namespace

@@ -346,7 +346,11 @@ TEST_F(EndToEnd, AMissingPortFailsAtOnceWithAReason)
 
     for (const ProgramResult* r : {&info, &read}) {
         EXPECT_EQ(r->exit_code, 1);
-        EXPECT_NE(r->err.find(">Error opening device."), std::string::npos) << r->err;
+        // Why, then the result line, as the window prints them; errors go to stderr.
+        EXPECT_NE(r->err.find("No such port: " + path("no-such-port") + ". Is the reader plugged in?\n"
+                              ">Error opening device.\n"),
+                  std::string::npos)
+            << r->err;
         EXPECT_EQ(r->out.find(">Error opening device."), std::string::npos) << "errors go to stderr";
     }
     EXPECT_FALSE(fs::exists(out_file)) << "no reader, no file";

@@ -162,7 +162,8 @@ TEST(FailureWords, EveryFailureSaysWhyAndWhatToDo)
     const Case cases[] = {
         {"no reader", {"--device", "tty:/nonexistent/ttyUSB9", "info"}, 1, "failed", "No such port",
          "Plug the reader in"},
-        {"silent reader", {"--device", "sim:silent", "info"}, 1, "failed", "did not answer", "unplug the reader"},
+        {"silent reader", {"--device", "sim:silent", "info"}, 1, "failed", "no reader answered on it",
+         "unplug the reader"},
         {"no card", {"--device", "sim:slot=empty", "info"}, 1, "no_card", "No card", "Insert a card"},
         {"no card, floating bus", {"--device", "sim:slot=floating", "info"}, 1, "no_card", "No card answers",
          "Insert a card"},

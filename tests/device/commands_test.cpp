@@ -129,8 +129,9 @@ protected:
     USBPortWin port{bridge.opener(), &clock};
 };
 
-TEST_F(CommandTest, DeviceInfoFillsTheVersionDigitsAndClosesThePort)
+TEST_F(CommandTest, DeviceInfoFillsTheVersionDigitsAndLeavesThePortOpen)
 {
+    ASSERT_TRUE(port.open_port().ok());
     const struct { std::uint8_t high, low; std::array<unsigned char, 4> digits; } cases[] = {
         {0x12, 0x0A, {1, 2, 0, 10}}, {0x01, 0x23, {0, 1, 2, 3}}, {0xFF, 0x00, {15, 15, 0, 0}}};
     for (const auto& c : cases) {
@@ -138,49 +139,64 @@ TEST_F(CommandTest, DeviceInfoFillsTheVersionDigitsAndClosesThePort)
         bridge.written.clear();
         bridge.deliver(reply(c.high, c.low), clock.elapsed() + 5ms);
         DeviceInfo info;
-        EXPECT_EQ(query_device_info(&port, &info), 1);
+        EXPECT_TRUE(read_device_info(&port, &info).ok());
         EXPECT_EQ(std::vector<unsigned char>(info.version, info.version + 4),
                   std::vector<unsigned char>(c.digits.begin(), c.digits.end()));
         EXPECT_EQ(Bytes(info.reply_bytes, info.reply_bytes + 8),
                   (Bytes{0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7}));
         EXPECT_EQ(bridge.written, wire_frame({0x55, 0x04}, 0xA3, 0xC1));
-        EXPECT_FALSE(port.is_open());
-        EXPECT_EQ(bridge.calls.back(), "close");
+        EXPECT_TRUE(port.is_open());
+        EXPECT_EQ(bridge.count_of("close"), 0);
     }
+    port.close_port();
 }
 
-TEST_F(CommandTest, DeviceInfoFailuresGiveTheirCodesAndLeaveInfoAlone)
+TEST_F(CommandTest, DeviceInfoFailuresSayWhyAndLeaveInfoAlone)
 {
     DeviceInfo untouched;
     std::fill(std::begin(untouched.reply_bytes), std::end(untouched.reply_bytes), 0x77);
     std::fill(std::begin(untouched.version), std::end(untouched.version), 0x07);
 
-    struct Case { const char* name; void (*script)(ScriptedBridge&, ManualClock&); int result; bool opened; };
+    struct Case {
+        const char* name;
+        void (*script)(ScriptedBridge&, ManualClock&);
+        Outcome outcome;
+        const char* reason_part;
+    };
     const Case cases[] = {
-        {"no device", [](ScriptedBridge& b, ManualClock&) { b.device_present = false; }, -8, false},
-        {"short write", [](ScriptedBridge& b, ManualClock&) { b.write_limit = 71; }, -5, true},
-        {"status byte", [](ScriptedBridge& b, ManualClock& c) { b.deliver({0xAA}, c.elapsed() + 5ms); }, 0, true},
-        {"silent", [](ScriptedBridge&, ManualClock&) {}, 0, true},
-        {"cut-short reply", [](ScriptedBridge& b, ManualClock& c) { b.deliver(Bytes(30, 0x55), c.elapsed()); }, 0, true},
+        {"short write", [](ScriptedBridge& b, ManualClock&) { b.write_limit = 71; }, Outcome::send_error,
+         "did not reach the reader"},
+        {"status byte", [](ScriptedBridge& b, ManualClock& c) { b.deliver({0xAA}, c.elapsed() + 5ms); },
+         Outcome::failure, "answered with the byte 0xAA"},
+        {"other status byte", [](ScriptedBridge& b, ManualClock& c) { b.deliver({0x0F}, c.elapsed() + 5ms); },
+         Outcome::failure, "answered with the byte 0x0F"},
+        {"silent", [](ScriptedBridge&, ManualClock&) {}, Outcome::failure, "no reader answered"},
+        {"cut-short reply", [](ScriptedBridge& b, ManualClock& c) { b.deliver(Bytes(30, 0x55), c.elapsed()); },
+         Outcome::failure, "no reader answered"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ManualClock fresh;
         fresh.set_tick(1ms);
         ScriptedBridge scripted(fresh);
         USBPortWin fresh_port(scripted.opener(), &fresh);
+        ASSERT_TRUE(fresh_port.open_port().ok());
         c.script(scripted, fresh);
 
         DeviceInfo info = untouched;
-        EXPECT_EQ(query_device_info(&fresh_port, &info), c.result) << c.name;
-        EXPECT_EQ(std::memcmp(&info, &untouched, sizeof info), 0) << c.name;
-        EXPECT_FALSE(fresh_port.is_open()) << c.name;
-        EXPECT_EQ(scripted.count_of("close"), c.opened ? 1 : 0) << c.name;
+        const Result result = read_device_info(&fresh_port, &info);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_TRUE(message_text(result.reason).contains(QString::fromUtf8(c.reason_part)))
+            << message_text(result.reason).toStdString();
+        EXPECT_EQ(std::memcmp(&info, &untouched, sizeof info), 0);
+        EXPECT_TRUE(fresh_port.is_open());
+        EXPECT_EQ(scripted.count_of("close"), 0);
     }
 }
 
 TEST_F(CommandTest, ReadBlockReversesTheWholeBufferEvenWhenTheReadFallsShort)
 {
-    ASSERT_TRUE(port.open_port());
+    ASSERT_TRUE(port.open_port().ok());
     Bytes sent(1000);
     std::iota(sent.begin(), sent.end(), 0);
     bridge.deliver(sent, clock.elapsed() + 2ms);
@@ -203,7 +219,7 @@ TEST_F(CommandTest, ReadBlockReversesTheWholeBufferEvenWhenTheReadFallsShort)
 
 TEST_F(CommandTest, WriteByteSendsItsFrameAndSwallowsTheAcknowledgement)
 {
-    ASSERT_TRUE(port.open_port());
+    ASSERT_TRUE(port.open_port().ok());
     bridge.deliver({0x00, 0xAB}, clock.elapsed() + 2ms);
     EXPECT_TRUE(write_cart_byte(&port, 0x1FF0, 0));
     EXPECT_EQ(bridge.written, wire_frame({0x55, 0xA1, 0x01, 0x00, 0x00, 0x00, 0xF0, 0x1F}, 0x61, 0x0A));
@@ -215,7 +231,7 @@ TEST_F(CommandTest, WriteByteSendsItsFrameAndSwallowsTheAcknowledgement)
 
 TEST_F(CommandTest, WriteByteWithoutAnAnswerFails)
 {
-    ASSERT_TRUE(port.open_port());
+    ASSERT_TRUE(port.open_port().ok());
     EXPECT_FALSE(write_cart_byte(&port, 0x1FF0, 0));
     EXPECT_EQ(port.waiting_bytes(), 0);
     port.close_port();
@@ -224,7 +240,7 @@ TEST_F(CommandTest, WriteByteWithoutAnAnswerFails)
 
 TEST_F(CommandTest, ResyncDropsBytesThatArriveLateAndWaitsForQuiet)
 {
-    ASSERT_TRUE(port.open_port());
+    ASSERT_TRUE(port.open_port().ok());
     bridge.deliver({1, 2, 3});
     // A byte still on its way when the purge is made: it must not survive the resync.
     bridge.deliver({4}, clock.elapsed() + 5ms);
@@ -237,7 +253,7 @@ TEST_F(CommandTest, ResyncDropsBytesThatArriveLateAndWaitsForQuiet)
 
 TEST_F(CommandTest, ResyncGivesUpOnAReaderThatNeverFallsQuiet)
 {
-    ASSERT_TRUE(port.open_port());
+    ASSERT_TRUE(port.open_port().ok());
     for (int ms = 1; ms < 3000; ms += 5)
         bridge.deliver({0xEE}, clock.elapsed() + std::chrono::milliseconds(ms));
     EXPECT_EQ(port.resync(20ms), -1);

@@ -109,7 +109,7 @@ USBPortWin::Opener ScriptedBridge::opener()
         FtOpenResult result;
         if (!device_present) {
             result.status = ft_status::device_not_found;
-            result.reason = "No FTDI device found: is the reader plugged in?";
+            result.reason = {"No scripted bridge is plugged in.", {}};
             return result;
         }
         result.device = std::make_unique<ScriptedFtDevice>(*this);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/device_query.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -165,7 +167,8 @@ TEST_F(PtyTest, ThePortIsExclusiveUntilClosedAndCanBeOpenedAgain)
     FtOpenResult second = open_tty_device(path, system_clock());
     EXPECT_FALSE(second.device);
     EXPECT_NE(second.status, ft_status::ok);
-    EXPECT_NE(second.reason.find("busy: another program has it open"), std::string::npos) << second.reason;
+    EXPECT_TRUE(message_text(second.reason).contains("busy: another program has it open"))
+        << message_text(second.reason).toStdString();
     device->close();
     device.reset();
 
@@ -223,9 +226,12 @@ TEST_F(PtyTest, AReaderThatHangsUpEndsTheReadAtOnce)
 TEST_F(PtyTest, TheDevicePortRunsOverATty)
 {
     USBPortWin port("tty:" + path);
-    ASSERT_TRUE(port.open_port()) << port.open_error().toStdString();
+    const Result opened = port.open_port();
+    ASSERT_TRUE(opened.ok()) << message_text(opened.reason).toStdString();
     send({0xAA});
-    EXPECT_EQ(port.read_status(), 170);
+    unsigned char reply[72] = {};
+    EXPECT_EQ(port.read_reply(reply).outcome, Outcome::failure); // a status byte, not a reply
+    EXPECT_EQ(reply[0], 0xAA);
     unsigned char frame[72] = {};
     EXPECT_EQ(port.send_frame(frame), 72);
     EXPECT_EQ(receive(72), Bytes(frame, frame + 72));
@@ -243,7 +249,7 @@ TEST(TtyOpen, PathsThatAreNoSerialPortGiveAClearReason)
         FtOpenResult opened = open_tty_device(c.path, system_clock());
         EXPECT_FALSE(opened.device) << c.path;
         EXPECT_EQ(opened.status, c.status) << c.path;
-        EXPECT_EQ(opened.reason, c.reason_part);
+        EXPECT_EQ(message_text(opened.reason), c.reason_part);
     }
 }
 

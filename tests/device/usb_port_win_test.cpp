@@ -6,6 +6,7 @@
 #include "device/commands.h"
 #include "device/usb_port_win.h"
 #include "scripted_bridge.h"
+#include "support/device_query.h"
 #include "sim/sim_device.h"
 
 namespace zorvi::test {
@@ -29,7 +30,7 @@ protected:
 
     void open()
     {
-        ASSERT_TRUE(port.open_port());
+        ASSERT_TRUE(port.open_port().ok());
         bridge.calls.clear();
     }
 
@@ -40,10 +41,9 @@ protected:
 
 TEST_F(PortTest, OpenConfiguresTheLinkAndPurgesNothingWhenQueuesAreEmpty)
 {
-    EXPECT_TRUE(port.open_port());
+    EXPECT_TRUE(port.open_port().ok());
     EXPECT_TRUE(port.is_open());
     EXPECT_EQ(bridge.calls, open_sequence);
-    EXPECT_TRUE(port.open_error().isEmpty());
     port.close_port();
 }
 
@@ -54,7 +54,7 @@ TEST_F(PortTest, OpenPurgesBothQueuesWhenEitherHoldsBytes)
         bridge.calls.clear();
         bridge.rx_at_open = c.rx;
         bridge.tx_at_open = c.tx;
-        EXPECT_TRUE(port.open_port());
+        EXPECT_TRUE(port.open_port().ok());
         auto expected = open_sequence;
         expected.push_back("purge 3");
         EXPECT_EQ(bridge.calls, expected) << "rx " << c.rx << " tx " << c.tx;
@@ -65,19 +65,20 @@ TEST_F(PortTest, OpenPurgesBothQueuesWhenEitherHoldsBytes)
 TEST_F(PortTest, OpenOnAnOpenPortClosesAndConfiguresAgain)
 {
     open();
-    EXPECT_TRUE(port.open_port());
+    EXPECT_TRUE(port.open_port().ok());
     auto expected = open_sequence;
     expected.insert(expected.begin(), "close");
     EXPECT_EQ(bridge.calls, expected);
     port.close_port();
 }
 
-TEST_F(PortTest, OpenWithoutDeviceFailsAndKeepsTheReason)
+TEST_F(PortTest, OpenWithoutDeviceFailsWithTheBridgesReason)
 {
     bridge.device_present = false;
-    EXPECT_FALSE(port.open_port());
+    const Result opened = port.open_port();
+    EXPECT_EQ(opened.outcome, Outcome::device_open_error);
+    EXPECT_EQ(message_text(opened.reason), "No scripted bridge is plugged in.");
     EXPECT_FALSE(port.is_open());
-    EXPECT_EQ(port.open_error(), "No FTDI device found: is the reader plugged in?");
 }
 
 TEST_F(PortTest, ARefusedSettingEndsTheOpenButLeavesTheDeviceOpen)
@@ -87,15 +88,16 @@ TEST_F(PortTest, ARefusedSettingEndsTheOpenButLeavesTheDeviceOpen)
         SCOPED_TRACE(steps[failing]);
         bridge.calls.clear();
         bridge.failing = {{steps[failing], ft_status::io_error}};
-        EXPECT_FALSE(port.open_port());
+        const Result opened = port.open_port();
+        EXPECT_EQ(opened.outcome, Outcome::device_open_error);
+        EXPECT_TRUE(message_text(opened.reason).contains("refused the link settings"));
         EXPECT_TRUE(port.is_open());
-        EXPECT_FALSE(port.open_error().isEmpty());
         // The calls stop at the refused one: open plus the steps up to it.
         ASSERT_EQ(bridge.calls.size(), failing + 2);
         EXPECT_EQ(bridge.calls.back().rfind(steps[failing], 0), 0u);
 
         bridge.calls.clear();
-        EXPECT_TRUE(port.close_port());
+        port.close_port();
         EXPECT_EQ(bridge.calls, std::vector<std::string>{"close"});
         EXPECT_FALSE(port.is_open());
     }
@@ -103,11 +105,11 @@ TEST_F(PortTest, ARefusedSettingEndsTheOpenButLeavesTheDeviceOpen)
 
 TEST_F(PortTest, CloseOnAClosedPortMakesNoCall)
 {
-    EXPECT_TRUE(port.close_port());
+    port.close_port();
     EXPECT_TRUE(bridge.calls.empty());
     open();
-    EXPECT_TRUE(port.close_port());
-    EXPECT_TRUE(port.close_port());
+    port.close_port();
+    port.close_port();
     EXPECT_EQ(bridge.calls, std::vector<std::string>{"close"});
 }
 
@@ -134,20 +136,21 @@ TEST_F(PortTest, ShortWritesReportTheCountWritten)
     CommandFrame frame{};
     EXPECT_EQ(port.send_frame(frame.data()), 50);
     bridge.write_limit = 0;
-    EXPECT_FALSE(port.write_byte(0x12));
-    bridge.write_limit.reset();
-    EXPECT_TRUE(port.write_byte(0x12));
-    EXPECT_EQ(bridge.written.back(), 0x12);
+    EXPECT_EQ(port.send_frame(frame.data()), 0);
 }
 
 TEST_F(PortTest, AStatusByteEndsReadReplyAndLeavesWhatFollowsQueued)
 {
-    const struct { std::uint8_t first; int result; } cases[] = {{0xAA, 170}, {0x0F, 15}, {0x00, 240}, {0x54, 240}};
+    const struct { std::uint8_t first; const char* named; } cases[] = {
+        {0xAA, "0xAA"}, {0x0F, "0x0F"}, {0x00, "0x00"}, {0x54, "0x54"}};
     for (const auto& c : cases) {
         open();
         bridge.deliver({c.first, 0x55, 0x01, 0x02});
         std::array<unsigned char, 72> buffer{};
-        EXPECT_EQ(port.read_reply(buffer.data()), c.result) << int(c.first);
+        const Result reply = port.read_reply(buffer.data());
+        EXPECT_EQ(reply.outcome, Outcome::failure) << int(c.first);
+        EXPECT_TRUE(message_text(reply.reason).contains(QString("the byte ") + c.named))
+            << message_text(reply.reason).toStdString();
         EXPECT_EQ(buffer[0], c.first);
         EXPECT_EQ(bridge.queued(), (Bytes{0x55, 0x01, 0x02}));
         port.close_port();
@@ -163,7 +166,7 @@ TEST_F(PortTest, ReadReplyTakesAWholeFrameWithoutReadingPastIt)
     sent.insert(sent.end(), {0xAA, 0xBB}); // the start of whatever comes next
     bridge.deliver(sent, 10ms);
     std::array<unsigned char, 72> buffer{};
-    EXPECT_EQ(port.read_reply(buffer.data()), 85);
+    EXPECT_TRUE(port.read_reply(buffer.data()).ok());
     EXPECT_EQ(Bytes(buffer.begin(), buffer.end()), frame);
     EXPECT_EQ(bridge.queued(), (Bytes{0xAA, 0xBB}));
     EXPECT_EQ(bridge.calls, (std::vector<std::string>{"read 1", "read 71"}));
@@ -182,7 +185,7 @@ TEST_F(PortTest, ReplyArrivingInPiecesOneSecondApartCompletes)
         bridge.deliver(Bytes(begin, end), std::chrono::seconds(piece + 1));
     }
     std::array<unsigned char, 72> buffer{};
-    EXPECT_EQ(port.read_reply(buffer.data()), 85);
+    EXPECT_TRUE(port.read_reply(buffer.data()).ok());
     EXPECT_EQ(Bytes(buffer.begin(), buffer.end()), frame);
 }
 
@@ -194,7 +197,7 @@ TEST_F(PortTest, ACutShortReplyTimesOutThreeSecondsAfterItsLastPiece)
     bridge.deliver(Bytes(received.begin(), received.begin() + 20));
     bridge.deliver(Bytes(received.begin() + 20, received.end()), 1500ms);
     std::array<unsigned char, 72> buffer{};
-    EXPECT_EQ(port.read_reply(buffer.data()), -1);
+    EXPECT_EQ(port.read_reply(buffer.data()).outcome, Outcome::timeout);
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 41), received);
     EXPECT_EQ(buffer[41], 0);
     // The last piece came at wall second +1, so the wait ends when the wall clock reads +4.
@@ -211,28 +214,16 @@ TEST_F(PortTest, SilentDeviceTimesOutWithinTwoToThreeSeconds)
         fresh.set_tick(1ms);
         ScriptedBridge silent(fresh);
         USBPortWin silent_port(silent.opener(), &fresh);
-        ASSERT_TRUE(silent_port.open_port());
+        ASSERT_TRUE(silent_port.open_port().ok());
         const auto start = fresh.elapsed();
         std::array<unsigned char, 72> buffer{};
 
-        EXPECT_EQ(silent_port.read_status(), -1);
-        const auto status_wait = fresh.elapsed() - start;
-        EXPECT_GE(status_wait, 2s) << offset.count();
-        EXPECT_LE(status_wait, 3s + 10ms) << offset.count();
-
-        EXPECT_EQ(silent_port.read_reply(buffer.data()), -1);
+        EXPECT_EQ(silent_port.read_reply(buffer.data()).outcome, Outcome::timeout);
+        const auto wait = fresh.elapsed() - start;
+        EXPECT_GE(wait, 2s) << offset.count();
+        EXPECT_LE(wait, 3s + 10ms) << offset.count();
         EXPECT_EQ(silent.count_of("read 1"), 0) << "no read without a byte waiting";
         silent_port.close_port();
-    }
-}
-
-TEST_F(PortTest, ReadStatusMapsTheByte)
-{
-    const struct { std::uint8_t byte; int result; } cases[] = {{0xAA, 170}, {0x0F, 15}, {0x55, 240}, {0xFF, 240}};
-    open();
-    for (const auto& c : cases) {
-        bridge.deliver({c.byte}, clock.elapsed() + 200ms);
-        EXPECT_EQ(port.read_status(), c.result) << int(c.byte);
     }
 }
 
@@ -254,11 +245,9 @@ TEST_F(PortTest, ReadDataMakesOneReadAndReturnsWhatArrivedByTheReadTimeout)
 TEST_F(PortTest, ClosedPortOperationsFailWithoutTouchingADevice)
 {
     std::array<unsigned char, 72> buffer{};
-    EXPECT_EQ(port.read_status(), -1);
-    EXPECT_EQ(port.read_reply(buffer.data()), -1);
+    EXPECT_EQ(port.read_reply(buffer.data()).outcome, Outcome::timeout);
     EXPECT_EQ(port.read_data(buffer.data(), 72), 0);
     EXPECT_EQ(port.send_frame(buffer.data()), 0);
-    EXPECT_FALSE(port.write_byte(1));
     EXPECT_TRUE(bridge.calls.empty());
 }
 
@@ -271,10 +260,11 @@ TEST(PortAddress, AnUnusableAddressFailsEveryOpenWithItsReason)
     };
     for (const auto& c : cases) {
         USBPortWin port(c.address);
-        EXPECT_FALSE(port.open_port()) << c.address;
+        const Result opened = port.open_port();
+        EXPECT_EQ(opened.outcome, Outcome::device_open_error) << c.address;
         EXPECT_FALSE(port.is_open());
-        EXPECT_TRUE(port.open_error().contains(c.reason_part)) << port.open_error().toStdString();
-        EXPECT_FALSE(port.open_port());
+        EXPECT_TRUE(message_text(opened.reason).contains(c.reason_part)) << message_text(opened.reason).toStdString();
+        EXPECT_EQ(message_text(port.open_port().reason), message_text(opened.reason));
     }
 }
 
@@ -282,7 +272,7 @@ TEST(PortAddress, SimAddressesReachTheReaderModel)
 {
     USBPortWin port("sim:firmware=0456");
     DeviceInfo info;
-    EXPECT_EQ(query_device_info(&port, &info), 1) << port.open_error().toStdString();
+    EXPECT_TRUE(open_and_read_device_info(port, &info).ok());
     EXPECT_EQ(std::vector<unsigned char>(info.version, info.version + 4), (std::vector<unsigned char>{0, 4, 5, 6}));
 }
 

@@ -13,7 +13,8 @@
 
 #include "card/bram_image.h"
 #include "device/commands.h"
-#include "device/result_codes.h"
+#include "device/result.h"
+#include "support/device_query.h"
 #include "dump/bram_session.h"
 #include "sim/demo_cards.h"
 #include "support/sim_reader.h"
@@ -24,6 +25,11 @@ namespace {
 using test::card_of_size;
 using test::read_file;
 namespace fs = std::filesystem;
+
+std::string reason_text(const BramOutcome& out)
+{
+    return message_text(out.result.reason).toStdString();
+}
 
 std::vector<ReceivedCommand> writes_inside_ram_area(const test::SimReader& reader)
 {
@@ -67,7 +73,7 @@ protected:
     {
         if (request.backup_folder.empty())
             request.backup_folder = (fs::path(folder_.path().toStdString()) / "backups").string();
-        EXPECT_TRUE(reader.port.open_port());
+        EXPECT_TRUE(reader.port.open_port().ok());
         return run_bram_session(&reader.port, request, {}, cancel);
     }
     std::string path(const std::string& name) const { return (fs::path(folder_.path().toStdString()) / name).string(); }
@@ -89,7 +95,7 @@ TEST_F(BramSessionTest, ListsTheBanksInEitherWriteOrderAndLocksAgain)
     for (const bool reversed : {false, true}) {
         test::SimReader reader(make_tennokoe_bank_card(), writes_reversed(reversed));
         const BramOutcome out = run(reader, {});
-        ASSERT_EQ(out.result, result_success) << out.reason;
+        ASSERT_TRUE(out.result.ok()) << out.result;
         EXPECT_TRUE(out.tennokoe);
         EXPECT_EQ(out.reversed_writes, reversed);
         EXPECT_EQ(out.ram, tennokoe_bank_ram());
@@ -117,7 +123,7 @@ TEST_F(BramSessionTest, ReadsTheWholeRamOrOneBankIntoAFile)
         request.bank = bank;
         request.file = path("bank" + std::to_string(bank) + ".bram");
         const BramOutcome out = run(reader, request);
-        ASSERT_EQ(out.result, result_success) << out.reason;
+        ASSERT_TRUE(out.result.ok()) << out.result;
         const std::vector<std::uint8_t> expected =
             bank == 0 ? ram : std::vector<std::uint8_t>(ram.begin() + (bank - 1) * 2048, ram.begin() + bank * 2048);
         EXPECT_EQ(read_file(request.file), expected) << "bank " << bank;
@@ -135,8 +141,8 @@ TEST_F(BramSessionTest, AnExistingFileIsKeptWithoutReplace)
     request.action = BramAction::read;
     request.file = file;
     const BramOutcome out = run(reader, request);
-    EXPECT_NE(out.result, result_success);
-    EXPECT_NE(out.reason.find("already exists"), std::string::npos) << out.reason;
+    EXPECT_FALSE(out.result.ok());
+    EXPECT_NE(reason_text(out).find("already exists"), std::string::npos) << out.result;
     EXPECT_EQ(read_file(file).size(), 4u);
     EXPECT_TRUE(reader.commands().empty()); // the reader was not even asked
 }
@@ -152,7 +158,7 @@ TEST_F(BramSessionTest, WritingOneBankChangesOnlyItsDifferingBytesAndKeepsABacku
         request.bank = 2;
         request.image = edited_bank(before, 4);
         const BramOutcome out = run(reader, request);
-        ASSERT_EQ(out.result, result_success) << out.reason;
+        ASSERT_TRUE(out.result.ok()) << out.result;
 
         std::vector<std::uint8_t> expected = before;
         std::copy(request.image.begin(), request.image.end(), expected.begin() + 2048);
@@ -187,7 +193,7 @@ TEST_F(BramSessionTest, AnImageOfAllFourBanksRestoresThemAll)
     request.action = BramAction::write;
     request.image = tennokoe_bank_ram();
     const BramOutcome out = run(reader, request);
-    ASSERT_EQ(out.result, result_success) << out.reason;
+    ASSERT_TRUE(out.result.ok()) << out.result;
     EXPECT_EQ(reader.model->card().backup_ram(), tennokoe_bank_ram());
     EXPECT_EQ(read_file(out.backup_file), tennokoe_bank_ram(dead));
     EXPECT_TRUE(reader.model->card().backup_ram_locked());
@@ -201,7 +207,7 @@ TEST_F(BramSessionTest, WritingWhatTheCardHoldsWritesNothing)
     request.bank = 1;
     request.image = first_bank();
     const BramOutcome out = run(reader, request);
-    ASSERT_EQ(out.result, result_success) << out.reason;
+    ASSERT_TRUE(out.result.ok()) << out.result;
     EXPECT_EQ(out.bytes_to_write, 0);
     EXPECT_TRUE(writes_inside_ram_area(reader).empty());
 }
@@ -227,9 +233,9 @@ TEST_F(BramSessionTest, OtherCardsAreNotTakenForATennokoeBankAndGetNoWriteThere)
         request.bank = 1;
         request.image = first_bank();
         const BramOutcome out = run(reader, request);
-        EXPECT_EQ(out.result, result_failure) << c.what;
+        EXPECT_EQ(out.result.outcome, Outcome::failure) << c.what;
         EXPECT_FALSE(out.tennokoe) << c.what;
-        EXPECT_NE(out.reason.find("not a Tennokoe Bank"), std::string::npos) << c.what << ": " << out.reason;
+        EXPECT_NE(reason_text(out).find("not a Tennokoe Bank"), std::string::npos) << c.what << ": " << out.result;
         EXPECT_TRUE(writes_inside_ram_area(reader).empty()) << c.what;
         EXPECT_TRUE(backups().empty()) << c.what;
         for (const ReceivedCommand& w : reader.commands()) {
@@ -266,8 +272,8 @@ TEST_F(BramSessionTest, ARefusedImageIsNotWrittenUnlessForced)
         request.bank = c.bank;
         request.image = c.image;
         const BramOutcome out = run(reader, request);
-        EXPECT_NE(out.result, result_success) << c.what;
-        EXPECT_NE(out.reason.find(c.expected), std::string::npos) << c.what << ": " << out.reason;
+        EXPECT_FALSE(out.result.ok()) << c.what;
+        EXPECT_NE(reason_text(out).find(c.expected), std::string::npos) << c.what << ": " << out.result;
         EXPECT_TRUE(reader.commands().empty()) << c.what;
         EXPECT_EQ(reader.model->card().backup_ram(), ram) << c.what;
         EXPECT_TRUE(backups().empty()) << c.what;
@@ -281,7 +287,7 @@ TEST_F(BramSessionTest, ARefusedImageIsNotWrittenUnlessForced)
     request.image = std::vector<std::uint8_t>(2048, 0x00);
     request.force = true;
     const BramOutcome out = run(reader, request);
-    ASSERT_EQ(out.result, result_success) << out.reason;
+    ASSERT_TRUE(out.result.ok()) << out.result;
     std::vector<std::uint8_t> expected = ram;
     std::fill(expected.begin() + 4096, expected.begin() + 6144, 0);
     EXPECT_EQ(reader.model->card().backup_ram(), expected);
@@ -301,15 +307,15 @@ TEST_F(BramSessionTest, AReaderThatStallsMidWriteFailsNamingTheBackup)
     std::fill(request.image.begin() + 16, request.image.begin() + 2048, 0x5A); // forced garbage into bank 1
     request.force = true;
     const BramOutcome out = run(reader, request);
-    EXPECT_EQ(out.result, result_timeout) << out.reason;
+    EXPECT_EQ(out.result.outcome, Outcome::timeout) << out.result;
     ASSERT_FALSE(out.backup_file.empty());
-    EXPECT_NE(out.reason.find(out.backup_file), std::string::npos) << out.reason;
+    EXPECT_NE(reason_text(out).find(out.backup_file), std::string::npos) << out.result;
     EXPECT_EQ(read_file(out.backup_file), tennokoe_bank_ram());
     EXPECT_GT(out.bytes_written, 0);
     EXPECT_LT(out.bytes_written, out.bytes_to_write);
     EXPECT_EQ(out.lock, BramOutcome::Lock::failed);
     ASSERT_FALSE(out.notes.empty());
-    EXPECT_NE(out.notes.front().find("take it out of the reader"), std::string::npos);
+    EXPECT_NE(message_text(out.notes.front()).toStdString().find("take it out of the reader"), std::string::npos);
 }
 
 // A port that changes the value of every byte write to one card address on its way, like a RAM
@@ -317,11 +323,9 @@ TEST_F(BramSessionTest, AReaderThatStallsMidWriteFailsNamingTheBackup)
 class StuckCellPort final : public AbstractPort {
 public:
     StuckCellPort(AbstractPort& inner, std::uint32_t address) : inner_(inner), address_(address) {}
-    bool open_port() override { return inner_.open_port(); }
-    bool close_port() override { return inner_.close_port(); }
-    int read_status() override { return inner_.read_status(); }
-    bool write_byte(unsigned char value) override { return inner_.write_byte(value); }
-    int read_reply(unsigned char* buffer) override { return inner_.read_reply(buffer); }
+    Result open_port() override { return inner_.open_port(); }
+    void close_port() override { inner_.close_port(); }
+    Result read_reply(unsigned char* buffer) override { return inner_.read_reply(buffer); }
     int read_data(unsigned char* buffer, int count) override { return inner_.read_data(buffer, count); }
     int send_frame(unsigned char* frame) override
     {
@@ -362,14 +366,14 @@ TEST_F(BramSessionTest, AByteThatDoesNotTakeIsWrittenThreeTimesMoreThenFails)
     }
     ASSERT_NE(cell, 0u);
     StuckCellPort port(reader.port, cell);
-    ASSERT_TRUE(port.open_port());
+    ASSERT_TRUE(port.open_port().ok());
     const BramOutcome out = run_bram_session(&port, request, {}, never);
-    EXPECT_EQ(out.result, result_failure);
+    EXPECT_EQ(out.result.outcome, Outcome::failure);
     EXPECT_EQ(port.writes_to_cell, 4);
     char address[16];
     std::snprintf(address, sizeof address, "0x%05X", cell);
-    EXPECT_NE(out.reason.find(address), std::string::npos) << out.reason;
-    EXPECT_NE(out.reason.find(out.backup_file), std::string::npos) << out.reason;
+    EXPECT_NE(reason_text(out).find(address), std::string::npos) << out.result;
+    EXPECT_NE(reason_text(out).find(out.backup_file), std::string::npos) << out.result;
     EXPECT_TRUE(reader.model->card().backup_ram_locked());
     EXPECT_EQ(out.lock, BramOutcome::Lock::locked);
 }
@@ -389,10 +393,10 @@ TEST_F(BramSessionTest, ACancelledWriteStopsLocksAndNamesTheBackup)
         if (phase == BramPhase::writing && done > 100)
             cancel = true;
     };
-    ASSERT_TRUE(reader.port.open_port());
+    ASSERT_TRUE(reader.port.open_port().ok());
     const BramOutcome out = run_bram_session(&reader.port, request, callbacks, cancel);
-    EXPECT_EQ(out.result, result_canceled);
-    EXPECT_NE(out.reason.find(out.backup_file), std::string::npos) << out.reason;
+    EXPECT_EQ(out.result.outcome, Outcome::canceled);
+    EXPECT_NE(reason_text(out).find(out.backup_file), std::string::npos) << out.result;
     EXPECT_LT(out.bytes_written, out.bytes_to_write);
     EXPECT_TRUE(reader.model->card().backup_ram_locked());
     EXPECT_EQ(out.lock, BramOutcome::Lock::locked);

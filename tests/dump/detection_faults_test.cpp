@@ -16,9 +16,9 @@
 #include "catalog/game_db.h"
 #include "catalog/image_hashes.h"
 #include "device/commands.h"
-#include "device/result_codes.h"
 #include "dump/dump_session.h"
 #include "sim/demo_cards.h"
+#include "support/device_query.h"
 #include "support/sim_reader.h"
 
 namespace zorvi {
@@ -90,11 +90,22 @@ struct CleanRun {
     long reads = 0;
 };
 
+// Cart Info as the front ends run it: the port opened for it and closed after.
+CartInfoReport cart_info(test::SimReader& reader)
+{
+    CartInfoReport report;
+    report.result = reader.port.open_port();
+    if (report.result.ok())
+        report = run_cart_info(&reader.port);
+    reader.port.close_port();
+    return report;
+}
+
 CleanRun clean_run(const CardCase& card)
 {
     test::SimReader reader(card.make());
-    const CartInfoReport report = run_cart_info(&reader.port);
-    EXPECT_EQ(report.result, result_success);
+    const CartInfoReport report = cart_info(reader);
+    EXPECT_TRUE(report.result.ok());
     return {*report.detection, block_reads(reader)};
 }
 
@@ -110,8 +121,8 @@ TEST(DetectionFaults, CartInfoStatesTheTrueFactsOrFails)
                 ReaderFaults f;
                 fault.at(f, k);
                 test::SimReader reader(card.make(), f);
-                const CartInfoReport report = run_cart_info(&reader.port);
-                if (report.result != result_success || !report.detection || report.detection->problem())
+                const CartInfoReport report = cart_info(reader);
+                if (!report.result.ok() || !report.detection || report.detection->problem())
                     continue; // a failure, said as one
                 const CardDetection& d = *report.detection;
                 EXPECT_EQ(d.size, clean.detection.size);
@@ -137,19 +148,20 @@ TEST(DetectionFaults, AFirmwareVersionIsStatedOnlyOnceTwoAnswersAgree)
         ReaderFaults f;
         f.flip_reply = reply;
         test::SimReader reader(test::card_of_size(128 * 1024), f);
-        const CartInfoReport report = run_cart_info(&reader.port);
-        ASSERT_EQ(report.result, result_success);
-        EXPECT_EQ(firmware_version_text(*report.device), " 01.23");
+        const CartInfoReport report = cart_info(reader);
+        ASSERT_TRUE(report.result.ok()) << report.result;
+        EXPECT_EQ(firmware_version_text(*report.device), "01.23");
 
         QTemporaryDir dir;
         test::SimReader dumped(test::card_of_size(128 * 1024), f);
-        ASSERT_TRUE(dumped.port.open_port());
+        ASSERT_TRUE(dumped.port.open_port().ok());
         DumpRequest request;
         request.file = dir.filePath("card.pce").toStdString();
         std::atomic_bool cancel{false};
         const DumpOutcome outcome = run_dump_session(&dumped.port, request, GameDatabase(), {}, cancel);
-        ASSERT_TRUE(outcome.complete()) << outcome.reason;
-        EXPECT_EQ(firmware_version_text(outcome.device), " 01.23");
+        dumped.port.close_port();
+        ASSERT_TRUE(outcome.complete()) << outcome.result;
+        EXPECT_EQ(firmware_version_text(outcome.device), "01.23");
     }
 }
 
@@ -167,22 +179,23 @@ TEST(DetectionFaults, ADumpOnAutomaticSizeIsTheExactImageOrAFailure)
                 ReaderFaults f;
                 fault.at(f, k);
                 test::SimReader reader(card.make(), f);
-                ASSERT_TRUE(reader.port.open_port());
+                ASSERT_TRUE(reader.port.open_port().ok());
                 DumpRequest request;
                 request.file = dir.filePath("card.pce").toStdString();
                 request.verify = false; // the faults hit detection; the image is read cleanly
                 request.write_report = false;
                 std::atomic_bool cancel{false};
                 const DumpOutcome outcome = run_dump_session(&reader.port, request, no_lists, {}, cancel);
+                reader.port.close_port();
                 if (outcome.complete()) {
                     EXPECT_TRUE(test::read_file(request.file) == reader.rom()) << "a wrong image reported complete";
                     EXPECT_EQ(outcome.hashes.sha256, hash_image(reader.rom().data(), reader.rom().size()).sha256);
                 } else {
                     EXPECT_FALSE(fs::exists(request.file));
-                    EXPECT_FALSE(outcome.reason.empty()) << "a failure says why";
+                    EXPECT_FALSE(outcome.result.reason.empty()) << "a failure says why";
                 }
                 if (std::string(fault.name) != "silent from here") {
-                    EXPECT_TRUE(outcome.complete()) << outcome.reason;
+                    EXPECT_TRUE(outcome.complete()) << outcome.result;
                 }
                 fs::remove(request.file);
                 fs::remove(request.file + ".part");

@@ -12,7 +12,6 @@ CardDetection card(std::int32_t size, CardLayout layout = CardLayout::linear, Ca
                    bool system_certain = true)
 {
     CardDetection d;
-    d.result = 1;
     d.present = d.stable = true;
     d.size = size;
     d.layout = layout;
@@ -60,8 +59,7 @@ TEST(DumpPlanning, AutomaticTakesTheCardChosenValuesWinWithAWarning)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const DumpPreparation prep = plan_dump(c.detection, c.chosen_size, c.system);
-        EXPECT_EQ(prep.result, 1);
-        EXPECT_FALSE(prep.failure.has_value());
+        EXPECT_TRUE(prep.result.ok());
         EXPECT_EQ(prep.plan.size, c.plan.size);
         EXPECT_EQ(prep.plan.layout, c.plan.layout);
         EXPECT_EQ(prep.plan.system, c.plan.system);
@@ -77,28 +75,26 @@ TEST(DumpPlanning, NoCardBadContactUnknownSizeOrLinkFailureGiveNoPlan)
     CardDetection loose = card(0);
     loose.stable = false;
     CardDetection link = card(0);
-    link.result = -1;
+    link.result = failed(Outcome::timeout, {"The reader stopped answering.", {}});
     const struct {
         const char* name;
         CardDetection detection;
         std::int32_t chosen_size;
-        int result;
-        const char* reason; // the start of the failure's text, or null for none
+        Outcome result;
+        const char* reason; // the start of the failure's text
     } cases[] = {
-        {"empty slot, size chosen", empty, 0x40000, 0, "No card: the slot reads as one constant byte (0xFF)."},
-        {"badly seated card", loose, 0, 0, "The card reads differently from one read to the next"},
-        {"size unknown on automatic", card(0), 0, 0, "The card's size could not be told"},
-        {"reader stopped answering", link, 0x40000, -1, nullptr},
+        {"empty slot, size chosen", empty, 0x40000, Outcome::failure,
+         "No card: the slot reads as one constant byte (0xFF)."},
+        {"badly seated card", loose, 0, Outcome::failure, "The card reads differently from one read to the next"},
+        {"size unknown on automatic", card(0), 0, Outcome::failure, "The card's size could not be told"},
+        {"reader stopped answering", link, 0x40000, Outcome::timeout, "The reader stopped answering."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const DumpPreparation prep = plan_dump(c.detection, c.chosen_size, SystemChoice::automatic);
-        EXPECT_EQ(prep.result, c.result);
-        ASSERT_EQ(prep.failure.has_value(), c.reason != nullptr);
-        if (c.reason) {
-            EXPECT_EQ(message_text(*prep.failure).toStdString().rfind(c.reason, 0), 0u)
-                << message_text(*prep.failure).toStdString();
-        }
+        EXPECT_EQ(prep.result.outcome, c.result);
+        const std::string reason = message_text(prep.result.reason).toStdString();
+        EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
     }
 }
 

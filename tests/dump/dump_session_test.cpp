@@ -17,7 +17,7 @@
 #include "dump/part_file.h"
 #include "catalog/game_db.h"
 #include "catalog/image_hashes.h"
-#include "device/result_codes.h"
+#include "support/device_query.h"
 #include "device/commands.h"
 #include "sim/demo_cards.h"
 #include "support/sim_reader.h"
@@ -73,7 +73,7 @@ protected:
 
     DumpOutcome dump(test::SimReader& reader, DumpRequest request, std::optional<int> cancel_after = {})
     {
-        EXPECT_TRUE(reader.port.open_port());
+        EXPECT_TRUE(reader.port.open_port().ok());
         std::atomic_bool cancel{false};
         DumpSessionCallbacks callbacks;
         callbacks.progress = [&](DumpPhase, std::int32_t done, std::int32_t) {
@@ -81,7 +81,8 @@ protected:
                 cancel = true;
         };
         const DumpOutcome outcome = run_dump_session(&reader.port, request, database, callbacks, cancel);
-        EXPECT_FALSE(reader.port.is_open()) << "the port is closed on every path";
+        EXPECT_TRUE(reader.port.is_open()) << "the port is left to the one who opened it, on every path";
+        reader.port.close_port();
         return outcome;
     }
 
@@ -111,7 +112,7 @@ TEST_F(DumpSessionTest, AListedCardIsVerifiedByNameAndReadOnce)
         request.into_folder = dir.path().toStdString();
         request.rom_size = 0x40000;
         const DumpOutcome outcome = dump(reader, request);
-        ASSERT_EQ(outcome.result, result_success) << outcome.reason;
+        ASSERT_TRUE(outcome.complete()) << outcome.result;
         EXPECT_EQ(outcome.verdict.kind, Verdict::Kind::verified);
         EXPECT_EQ(outcome.verdict.game_name, "Fixture Game (Test)");
         EXPECT_EQ(outcome.verification, DumpOutcome::Verification::not_needed);
@@ -131,7 +132,7 @@ TEST_F(DumpSessionTest, AnUnlistedCardIsUnknownAndReadTwice)
     request.into_folder = dir.path().toStdString();
     const DumpOutcome outcome = dump(reader, request);
     // Without a size the dump is as long as the largest card; the model mirrors the 32 KB.
-    ASSERT_EQ(outcome.result, result_success) << outcome.reason;
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_EQ(outcome.verdict.kind, Verdict::Kind::unknown);
     EXPECT_EQ(outcome.verification, DumpOutcome::Verification::passed);
     EXPECT_EQ(outcome.reread_blocks, 0);
@@ -140,6 +141,44 @@ TEST_F(DumpSessionTest, AnUnlistedCardIsUnknownAndReadTwice)
     const auto file = read_file(outcome.file);
     const ImageHashes expected = hash_image(file.data(), file.size());
     EXPECT_EQ(outcome.hashes.sha256, expected.sha256);
+}
+
+// On automatic size and system every kind of card comes out as its image, in normal bit order:
+// the 384 KB card's second chip from the upper half, the bank-switched card through its
+// bank-select writes, US cards turned back.
+TEST_F(DumpSessionTest, EveryCardLayoutComesOutAsItsImage)
+{
+    const auto us = [](HuCard c) {
+        c.set_bit_reversed(true);
+        return c;
+    };
+    const std::vector<std::pair<const char*, HuCard>> cards = {
+        {"16 KB", card_of_size(0x4000)},
+        {"US 384 KB", us(card_of_size(0x60000))},
+        {"768 KB", card_of_size(0xC0000)},
+        {"US 1 MB", us(card_of_size(0x100000))},
+        {"Populous-style", make_populous_style_card()},
+        {"US system card", make_system_card_3(true)},
+        {"bank-switched 2560 KB", make_bank_switched_card()},
+    };
+    for (const auto& [name, card] : cards) {
+        SCOPED_TRACE(name);
+        test::SimReader reader(card);
+        DumpRequest request = request_for("layout.pce", 0);
+        request.verify = false;
+        const DumpOutcome outcome = dump(reader, request);
+        ASSERT_TRUE(outcome.complete()) << outcome.result;
+        EXPECT_TRUE(read_file(outcome.file) == reader.rom()) << "the file is not the card's image";
+        if (std::string(name).starts_with("bank")) {
+            // Every block is read right after its bank's select write (bank 0 for the first 512 KB).
+            long selects = 0;
+            for (const ReceivedCommand& c : reader.commands())
+                selects += c.command == command_write_byte;
+            EXPECT_EQ(selects, 0x280000 / 1024);
+        }
+        fs::remove(path("layout.pce"));
+        fs::remove(path("layout.txt"));
+    }
 }
 
 TEST_F(DumpSessionTest, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
@@ -196,7 +235,7 @@ TEST_F(DumpSessionTest, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
         // A slip can always be mended; flipped bits may also make detection call the card
         // unstable, which is a failure without a file.
         if (!c.faults.flip_one_in) {
-            EXPECT_TRUE(outcome.complete()) << outcome.reason;
+            EXPECT_TRUE(outcome.complete()) << outcome.result;
         }
         fs::remove(path("slip.pce"));
         fs::remove(path("slip.txt"));
@@ -214,8 +253,8 @@ TEST_F(DumpSessionTest, AnUnstableCardFailsWithWhereAndWhatToDo)
     faults.flip_from = 0xD0000;
     test::SimReader reader(card_of_size(0x100000), faults);
     DumpOutcome outcome = dump(reader, request_for("unstable.pce", 0));
-    EXPECT_EQ(outcome.result, result_failure);
-    EXPECT_EQ(outcome.reason, "unstable reading at 0x0D0000: clean the contacts and reseat the card");
+    EXPECT_EQ(outcome.result.outcome, Outcome::failure);
+    EXPECT_EQ(message_text(outcome.result.reason), "unstable reading at 0x0D0000: clean the contacts and reseat the card");
     EXPECT_FALSE(fs::exists(path("unstable.pce")));
     EXPECT_EQ(outcome.part_file, path("unstable.pce.part"));
     EXPECT_TRUE(fs::exists(outcome.part_file));
@@ -224,9 +263,9 @@ TEST_F(DumpSessionTest, AnUnstableCardFailsWithWhereAndWhatToDo)
     faults.flip_from = 0x6000;
     test::SimReader small(card_of_size(0x8000), faults);
     outcome = dump(small, request_for("unstable-early.pce", 0x8000));
-    EXPECT_EQ(outcome.result, result_failure);
-    EXPECT_EQ(outcome.reason, "The card reads differently from one read to the next: clean the contacts and "
-                              "reseat the card.");
+    EXPECT_EQ(outcome.result.outcome, Outcome::failure);
+    EXPECT_EQ(message_text(outcome.result.reason), "The card reads differently from one read to the next: clean the "
+                                                   "contacts and reseat the card.");
     EXPECT_TRUE(outcome.part_file.empty());
     EXPECT_FALSE(fs::exists(path("unstable-early.pce.part")));
 }
@@ -238,7 +277,7 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         const char* name;
         ReaderFaults faults;
         std::optional<int> cancel_after;
-        int result;
+        Outcome result;
         bool part_left;
         const char* reason; // how the reason begins: what did not answer, or nothing for a cancel
     };
@@ -247,10 +286,10 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
     ReaderFaults stalls;
     stalls.stall_after_blocks = 40;
     const Case cases[] = {
-        {"silent reader", silent, {}, result_failure, false, "the reader did not answer its device query"},
-        {"reader stalls", stalls, {}, result_timeout, true,
-         "the reader stopped answering during the first reading of the card, at 0x"},
-        {"cancelled", {}, 0x9000, result_canceled, true, ""},
+        {"silent reader", silent, {}, Outcome::failure, false, "The port opened, but no reader answered on it"},
+        {"reader stalls", stalls, {}, Outcome::timeout, true,
+         "The reader stopped answering during the first reading of the card, at 0x"},
+        {"cancelled", {}, 0x9000, Outcome::canceled, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,9 +297,10 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         DumpRequest request = request_for("old.pce", 0x20000);
         request.replace_existing = true;
         const DumpOutcome outcome = dump(reader, request, c.cancel_after);
-        EXPECT_EQ(outcome.result, c.result);
-        EXPECT_EQ(outcome.reason.rfind(c.reason, 0), 0u) << outcome.reason;
-        EXPECT_EQ(outcome.reason.empty(), std::string(c.reason).empty());
+        EXPECT_EQ(outcome.result.outcome, c.result);
+        const std::string reason = message_text(outcome.result.reason).toStdString();
+        EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+        EXPECT_EQ(reason.empty(), std::string(c.reason).empty()) << "a failure says why";
         EXPECT_EQ(read_text(path("old.pce")), "old");
         EXPECT_EQ(fs::exists(path("old.pce.part")), c.part_left);
         EXPECT_EQ(outcome.part_file, c.part_left ? path("old.pce.part") : std::string());
@@ -274,7 +314,7 @@ TEST_F(DumpSessionTest, TheReportHoldsWhatACollectorNeeds)
     test::SimReader reader(card_of_size(0x8000));
     ASSERT_TRUE(database.load_bytes(fixture_dat(reader.rom(), false, "Fixture Report Game"), "fixture.dat"));
     const DumpOutcome outcome = dump(reader, request_for("game.pce", 0x8000));
-    ASSERT_TRUE(outcome.complete()) << outcome.reason;
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_EQ(outcome.report_file, path("game.txt"));
     const std::string report = read_text(outcome.report_file);
     const ImageHashes h = hash_image(reader.rom().data(), reader.rom().size());
@@ -289,7 +329,7 @@ TEST_F(DumpSessionTest, TheReportHoldsWhatACollectorNeeds)
     // Without --force neither the dump nor its report replaces a file of the same name.
     test::SimReader again(card_of_size(0x8000));
     const DumpOutcome refused = dump(again, request_for("game.pce", 0x8000));
-    EXPECT_EQ(refused.result, result_file_open_error);
+    EXPECT_EQ(refused.result.outcome, Outcome::file_open_error);
     EXPECT_EQ(read_text(path("game.txt")), report);
 }
 
@@ -298,7 +338,7 @@ TEST_F(DumpSessionTest, OneDumpPerTargetAndTheHashesAreTheFileOnDisk)
     // A second dump to the same file, started while the first is reading: it stops at once,
     // before it asks the reader anything, and the first ends with its own bytes on disk.
     const auto run = [&](test::SimReader& reader, const DumpRequest& request, const std::function<void()>& meanwhile) {
-        EXPECT_TRUE(reader.port.open_port());
+        EXPECT_TRUE(reader.port.open_port().ok());
         std::atomic_bool cancel{false};
         bool done = false;
         DumpSessionCallbacks callbacks;
@@ -307,7 +347,9 @@ TEST_F(DumpSessionTest, OneDumpPerTargetAndTheHashesAreTheFileOnDisk)
                 meanwhile();
             done = true;
         };
-        return run_dump_session(&reader.port, request, database, callbacks, cancel);
+        DumpOutcome outcome = run_dump_session(&reader.port, request, database, callbacks, cancel);
+        reader.port.close_port();
+        return outcome;
     };
     const auto on_disk_sha256 = [&](const std::string& file) {
         const auto bytes = read_file(file);
@@ -322,10 +364,11 @@ TEST_F(DumpSessionTest, OneDumpPerTargetAndTheHashesAreTheFileOnDisk)
         request.replace_existing = force;
         DumpOutcome refused;
         const DumpOutcome outcome = run(first, request, [&] { refused = run(second, request, {}); });
-        EXPECT_EQ(refused.result, result_file_open_error);
-        EXPECT_EQ(refused.reason.rfind("another dump is writing " + path("same.pce"), 0), 0u) << refused.reason;
+        EXPECT_EQ(refused.result.outcome, Outcome::file_open_error);
+        EXPECT_TRUE(message_text(refused.result.reason).contains(QString::fromStdString("another dump is writing " + path("same.pce"))))
+            << refused.result;
         EXPECT_TRUE(second.commands().empty()) << "the second dump asked the reader something";
-        ASSERT_TRUE(outcome.complete()) << outcome.reason;
+        ASSERT_TRUE(outcome.complete()) << outcome.result;
         EXPECT_EQ(read_file(path("same.pce")), first.rom());
         EXPECT_EQ(outcome.hashes.sha256, on_disk_sha256(path("same.pce")));
         EXPECT_FALSE(fs::exists(path("same.pce.part")));
@@ -337,7 +380,7 @@ TEST_F(DumpSessionTest, OneDumpPerTargetAndTheHashesAreTheFileOnDisk)
     std::ofstream(path("stale.pce.part")) << "left by a crash";
     test::SimReader reader(card_of_size(0x8000));
     DumpOutcome outcome = dump(reader, request_for("stale.pce", 0));
-    ASSERT_TRUE(outcome.complete()) << outcome.reason;
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_EQ(read_file(path("stale.pce")), reader.rom());
     EXPECT_FALSE(fs::exists(path("stale.pce.part")));
 
@@ -347,7 +390,7 @@ TEST_F(DumpSessionTest, OneDumpPerTargetAndTheHashesAreTheFileOnDisk)
     DumpRequest forced = request_for("appears.pce", 0);
     forced.replace_existing = true;
     outcome = run(third, forced, [&] { std::ofstream(path("appears.pce")) << "another program"; });
-    ASSERT_TRUE(outcome.complete()) << outcome.reason;
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_EQ(read_text(path("appears.pce")), "another program");
     EXPECT_EQ(outcome.taken_name, path("appears.pce"));
     EXPECT_EQ(outcome.file, path("appears (2).pce"));
@@ -364,9 +407,9 @@ TEST_F(DumpSessionTest, OneDumpPerTargetAndTheHashesAreTheFileOnDisk)
     test::SimReader other(card_of_size(0x8000));
     DumpOutcome inner;
     outcome = run(one, into, [&] { inner = run(other, into, {}); });
-    ASSERT_TRUE(inner.complete()) << inner.reason;
+    ASSERT_TRUE(inner.complete()) << inner.result;
     EXPECT_EQ(inner.hashes.sha256, on_disk_sha256(inner.file));
-    ASSERT_TRUE(outcome.complete()) << outcome.reason;
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_TRUE(outcome.already_there);
     EXPECT_EQ(outcome.file, inner.file);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path().toStdString()), fs::directory_iterator()), 2)
@@ -381,10 +424,11 @@ TEST_F(DumpSessionTest, ANameTooLongForItsPartFileGetsAShorterOne)
     std::string part;
     DumpSessionCallbacks callbacks;
     callbacks.started = [&](const DumpOutcome& so_far) { part = so_far.part_file; };
-    ASSERT_TRUE(reader.port.open_port());
+    ASSERT_TRUE(reader.port.open_port().ok());
     std::atomic_bool cancel{false};
     const DumpOutcome outcome = run_dump_session(&reader.port, request, database, callbacks, cancel);
-    ASSERT_TRUE(outcome.complete()) << outcome.reason;
+    reader.port.close_port();
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_EQ(read_file(path(name)), reader.rom());
     EXPECT_EQ(fs::path(part).parent_path(), fs::path(path(name)).parent_path());
     EXPECT_LE(fs::path(part).filename().string().size(), 255u);
@@ -419,7 +463,7 @@ TEST_F(DumpSessionTest, WhatTheSecondReadingCannotSeeIsSaid)
         SCOPED_TRACE(c.name);
         test::SimReader reader(card_of_size(c.size ? 0x40000 : 0x20000), c.faults);
         const DumpOutcome outcome = dump(reader, request_for("look.pce", c.size));
-        ASSERT_TRUE(outcome.complete()) << outcome.reason;
+        ASSERT_TRUE(outcome.complete()) << outcome.result;
         ASSERT_EQ(outcome.warnings.size(), 1u);
         EXPECT_NE(outcome.warnings[0].find(c.warning), std::string::npos) << outcome.warnings[0];
         EXPECT_NE(read_text(outcome.report_file).find("Warning:        " + outcome.warnings[0]), std::string::npos);
@@ -429,7 +473,7 @@ TEST_F(DumpSessionTest, WhatTheSecondReadingCannotSeeIsSaid)
     // A clean card has nothing to say.
     test::SimReader clean(card_of_size(0x20000));
     const DumpOutcome outcome = dump(clean, request_for("look.pce", 0));
-    ASSERT_TRUE(outcome.complete()) << outcome.reason;
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_TRUE(outcome.warnings.empty());
 }
 
@@ -475,23 +519,23 @@ TEST_F(DumpSessionTest, AHandChoiceTheCardContradictsIsSettledBeforeAnyBlockIsRe
         SystemChoice system;
         ConflictPolicy policy;
         ConflictAnswer answer; // what the asked user answers
-        int result;
+        Outcome result;
         std::int32_t file_size; // 0: no file at all
         bool asked;
     };
     const Case cases[] = {
         {"refused on the command line", 0x100000, SystemChoice::automatic, ConflictPolicy::refuse,
-         ConflictAnswer::as_chosen, result_failure, 0, false},
+         ConflictAnswer::as_chosen, Outcome::failure, 0, false},
         {"asked, dumped as the card reads", 0x100000, SystemChoice::automatic, ConflictPolicy::ask,
-         ConflictAnswer::as_detected, result_success, 0x40000, true},
+         ConflictAnswer::as_detected, Outcome::success, 0x40000, true},
         {"asked, cancelled", 0x100000, SystemChoice::automatic, ConflictPolicy::ask, ConflictAnswer::cancel,
-         result_canceled, 0, true},
+         Outcome::canceled, 0, true},
         {"asked, dumped as chosen", 0x100000, SystemChoice::automatic, ConflictPolicy::ask,
-         ConflictAnswer::as_chosen, result_success, 0x100000, true},
+         ConflictAnswer::as_chosen, Outcome::success, 0x100000, true},
         {"a wrong system is asked about too", 0, SystemChoice::tg16, ConflictPolicy::ask, ConflictAnswer::as_detected,
-         result_success, 0x40000, true},
+         Outcome::success, 0x40000, true},
         {"a choice the card agrees with asks nothing", 0x40000, SystemChoice::pce, ConflictPolicy::refuse,
-         ConflictAnswer::cancel, result_success, 0x40000, false},
+         ConflictAnswer::cancel, Outcome::success, 0x40000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -512,9 +556,9 @@ TEST_F(DumpSessionTest, AHandChoiceTheCardContradictsIsSettledBeforeAnyBlockIsRe
             return c.answer;
         };
         std::atomic_bool cancel{false};
-        ASSERT_TRUE(reader.port.open_port());
+        ASSERT_TRUE(reader.port.open_port().ok());
         const DumpOutcome outcome = run_dump_session(&reader.port, request, database, callbacks, cancel);
-        EXPECT_EQ(outcome.result, c.result) << outcome.reason;
+        EXPECT_EQ(outcome.result.outcome, c.result) << outcome.result;
         EXPECT_EQ(asked, c.asked);
         if (seen) {
             EXPECT_EQ(seen->detected_size, 0x40000);
@@ -540,14 +584,14 @@ TEST_F(DumpSessionTest, ANameThatIsTakenKeepsTheOldFileAndTheNewDump)
     request.verify = false;
 
     const DumpOutcome first = dump(reader, request);
-    ASSERT_EQ(first.result, result_success) << first.reason;
+    ASSERT_TRUE(first.result.ok()) << first.result;
     EXPECT_FALSE(first.already_there);
     const std::string name = first.file;
 
     // The same card again: the file is already there, and nothing new is written.
     const auto before = fs::last_write_time(name);
     const DumpOutcome again = dump(reader, request);
-    ASSERT_EQ(again.result, result_success) << again.reason;
+    ASSERT_TRUE(again.result.ok()) << again.result;
     EXPECT_TRUE(again.already_there);
     EXPECT_EQ(again.file, name);
     EXPECT_TRUE(again.part_file.empty());
@@ -560,7 +604,7 @@ TEST_F(DumpSessionTest, ANameThatIsTakenKeepsTheOldFileAndTheNewDump)
     const std::string second_name = name.substr(0, name.size() - 4) + " (2).pce";
     std::ofstream(second_name, std::ios::binary) << other;
     const DumpOutcome kept = dump(reader, request);
-    ASSERT_EQ(kept.result, result_success) << kept.reason;
+    ASSERT_TRUE(kept.result.ok()) << kept.result;
     EXPECT_FALSE(kept.already_there);
     EXPECT_EQ(kept.taken_name, name);
     EXPECT_EQ(kept.file, name.substr(0, name.size() - 4) + " (3).pce");
@@ -575,7 +619,7 @@ TEST_F(DumpSessionTest, ANameThatIsTakenKeepsTheOldFileAndTheNewDump)
     replace.replace_existing = true;
     replace.verify = false;
     const DumpOutcome replaced = dump(reader, replace);
-    ASSERT_EQ(replaced.result, result_success) << replaced.reason;
+    ASSERT_TRUE(replaced.result.ok()) << replaced.result;
     EXPECT_EQ(replaced.file, name);
     EXPECT_TRUE(read_file(name) == reader.rom());
 }

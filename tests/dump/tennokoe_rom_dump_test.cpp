@@ -9,7 +9,8 @@
 
 #include "card/card_detect.h"
 #include "catalog/game_db.h"
-#include "device/result_codes.h"
+#include "device/result.h"
+#include "support/device_query.h"
 #include "dump/dump_session.h"
 #include "sim/demo_cards.h"
 #include "support/sim_reader.h"
@@ -20,9 +21,9 @@ namespace {
 TEST(TennokoeRomDump, DetectionTellsItsSizeDespiteTheLockedRam)
 {
     test::SimReader reader(make_tennokoe_bank_card());
-    ASSERT_TRUE(reader.port.open_port());
+    ASSERT_TRUE(reader.port.open_port().ok());
     const CardDetection d = detect_card(&reader.port);
-    EXPECT_EQ(d.result, result_success);
+    EXPECT_EQ(d.result.outcome, Outcome::success);
     EXPECT_EQ(d.size, 128 * 1024);
     EXPECT_EQ(d.layout, CardLayout::linear);
     EXPECT_TRUE(reader.model->card().backup_ram_locked());
@@ -32,7 +33,7 @@ TEST(TennokoeRomDump, AutoSizeWritesThe128KRomAndTheListNamesIt)
 {
     QTemporaryDir folder;
     test::SimReader reader(make_tennokoe_bank_card());
-    ASSERT_TRUE(reader.port.open_port());
+    ASSERT_TRUE(reader.port.open_port().ok());
     DumpRequest request;
     request.file = folder.filePath("bank.pce").toStdString();
     request.verify = false;
@@ -40,7 +41,7 @@ TEST(TennokoeRomDump, AutoSizeWritesThe128KRomAndTheListNamesIt)
     database.load_shipped();
     const std::atomic_bool cancel{false};
     const DumpOutcome out = run_dump_session(&reader.port, request, database, {}, cancel);
-    ASSERT_EQ(out.result, result_success) << out.reason;
+    ASSERT_TRUE(out.result.ok()) << out.result;
     EXPECT_EQ(test::read_file(request.file), reader.rom());
     EXPECT_EQ(out.size, 128 * 1024);
     EXPECT_EQ(out.hashes.crc32, 0x3B3808BDu);

@@ -10,7 +10,6 @@
 
 #include "app/bram_dialog.h"
 #include "card/bram_image.h"
-#include "device/result_codes.h"
 #include "gui/gui_test_support.h"
 #include "sim/demo_cards.h"
 
@@ -47,7 +46,7 @@ protected:
 struct DialogFixture {
     explicit DialogFixture(zorvi::HuCard card) : reader(std::move(card)), dialog(&reader.port)
     {
-        QObject::connect(&dialog, &BramDialog::action_finished, [this](int) { ++dialog.finished; });
+        QObject::connect(&dialog, &BramDialog::action_finished, [this] { ++dialog.finished; });
     }
     // Waits until `count` actions have ended and the dialog is idle again.
     bool wait_for(int count)

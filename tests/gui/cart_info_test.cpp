@@ -113,9 +113,7 @@ TEST(CartInfo, FailedDeviceQueryPrintsWhatDidNotAnswerAndItsResult)
         TestGui gui(absent.get());
         gui.settings_box->setRomSizeBytes(32768);
         // Why, before the result line: the open's own reason.
-        const QStringList lines = cart_info_lines(gui);
-        EXPECT_FALSE(absent->open_error().isEmpty());
-        EXPECT_EQ(lines, (QStringList{absent->open_error(), ">Error opening device.", "<hr>"}));
+        EXPECT_EQ(cart_info_lines(gui), (QStringList{"no reader attached", ">Error opening device.", "<hr>"}));
         EXPECT_EQ(gui.result_panel->kind(), ResultPanel::Kind::failed);
         EXPECT_TRUE(gui.result_panel->next_step().startsWith("Plug the reader in")) << gui.result_panel->next_step().toStdString();
         EXPECT_EQ(gui.settings_box->rom_size, 32768);
@@ -127,9 +125,10 @@ TEST(CartInfo, FailedDeviceQueryPrintsWhatDidNotAnswerAndItsResult)
         config.faults.status_byte = 0xAA;
         guitest::SimReader reader(zorvi::make_demo_card(), config);
         TestGui gui(&reader.port);
-        EXPECT_EQ(cart_info_lines(gui), (QStringList{"the reader did not answer its device query: check that it is "
-                                                     "plugged in and that the address is the reader's",
-                                                     ">Operation failure.", "<hr>"}));
+        const QStringList lines = cart_info_lines(gui);
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_TRUE(lines[0].contains("answered with the byte 0xAA")) << lines[0].toStdString();
+        EXPECT_EQ(lines.mid(1), (QStringList{">Operation failure.", "<hr>"}));
         EXPECT_FALSE(reader.port.is_open());
         EXPECT_EQ(gui.settings_box->rom_size, 0);
     }

@@ -55,7 +55,7 @@ std::unique_ptr<zorvi::USBPortWin> make_absent_reader_port()
         [] {
             zorvi::FtOpenResult none;
             none.status = zorvi::ft_status::device_not_found;
-            none.reason = "no reader attached";
+            none.reason = {"no reader attached", {}};
             return none;
         },
         &zorvi::system_clock());

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,9 @@
 namespace zorvi {
 namespace {
 
-// What the worker emitted, in order: progress as (done, total), the result as ("error", code).
+// What the worker emitted, in order: progress as (done, total), then the end.
 struct Emission {
-    bool is_error;
+    bool is_end;
     int a;
     int b;
 };
@@ -34,13 +35,13 @@ protected:
                                  worker.canceled();
                          },
                          Qt::DirectConnection);
-        QObject::connect(&worker, &ReadFlashThread::error, &worker,
-                         [this](int code) { emissions.push_back({true, code, 0}); }, Qt::DirectConnection);
+        QObject::connect(&worker, &ReadFlashThread::ended, &worker,
+                         [this] { emissions.push_back({true, 0, 0}); }, Qt::DirectConnection);
     }
 
     void start_and_wait(std::int32_t rom_size, const QString& name = QStringLiteral("dump.pce"))
     {
-        ASSERT_TRUE(reader.port.open_port());
+        ASSERT_TRUE(reader.port.open_port().ok());
         worker.port = &reader.port;
         worker.database = std::make_shared<const GameDatabase>(); // no lists: every card is unknown
         worker.request.file = dir.filePath(name).toStdString();
@@ -49,13 +50,15 @@ protected:
         ASSERT_TRUE(worker.wait(QDeadlineTimer(60000)));
     }
 
-    // The one result, checked to come after every progress report.
-    int only_result() const
+    // The run's result, checked to be reported once, after every progress report.
+    std::optional<Outcome> only_result() const
     {
         EXPECT_FALSE(emissions.empty());
         for (std::size_t i = 0; i + 1 < emissions.size(); ++i)
-            EXPECT_FALSE(emissions[i].is_error) << "result emitted at " << i << " of " << emissions.size();
-        return emissions.empty() || !emissions.back().is_error ? -1000 : emissions.back().a;
+            EXPECT_FALSE(emissions[i].is_end) << "end emitted at " << i << " of " << emissions.size();
+        if (emissions.empty() || !emissions.back().is_end)
+            return std::nullopt;
+        return worker.outcome.result.outcome;
     }
 
     QTemporaryDir dir;
@@ -68,10 +71,10 @@ protected:
 TEST_F(ReadFlashThreadTest, CompleteDumpEmitsProgressThenOneSuccess)
 {
     start_and_wait(0x8000);
-    EXPECT_EQ(only_result(), 1);
+    EXPECT_EQ(only_result(), Outcome::success);
     // A report per block of each reading (an unknown card is read twice), then the result.
     EXPECT_EQ(emissions.size(), 2u * 32u + 1u);
-    EXPECT_FALSE(reader.port.is_open());
+    EXPECT_TRUE(reader.port.is_open()) << "the port is its opener's to close";
     EXPECT_TRUE(worker.outcome.complete());
     EXPECT_EQ(worker.outcome.file, worker.request.file);
 }
@@ -81,14 +84,14 @@ TEST_F(ReadFlashThreadTest, LeftOverCancelRequestIsDroppedAtStart)
     worker.canceled();
     EXPECT_TRUE(worker.cancel_requested);
     start_and_wait(0x8000);
-    EXPECT_EQ(only_result(), 1);
+    EXPECT_EQ(only_result(), Outcome::success);
 }
 
 TEST_F(ReadFlashThreadTest, CancelSlotStopsTheRun)
 {
     cancel_after = 2048;
     start_and_wait(0x8000);
-    EXPECT_EQ(only_result(), 15);
+    EXPECT_EQ(only_result(), Outcome::canceled);
     EXPECT_EQ(emissions.size(), 3u);
     EXPECT_EQ(worker.outcome.part_file, worker.request.file + ".part");
 }
@@ -96,9 +99,8 @@ TEST_F(ReadFlashThreadTest, CancelSlotStopsTheRun)
 TEST_F(ReadFlashThreadTest, AFileThatCannotBeCreatedIsReportedOnce)
 {
     start_and_wait(0x8000, QStringLiteral("no-such-folder/dump.pce"));
-    EXPECT_EQ(only_result(), -2);
+    EXPECT_EQ(only_result(), Outcome::file_open_error);
     EXPECT_EQ(emissions.size(), 1u);
-    EXPECT_FALSE(reader.port.is_open());
 }
 
 } // namespace

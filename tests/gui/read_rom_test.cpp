@@ -196,7 +196,7 @@ TEST_F(ReadRom, FileThatCannotBeCreatedIsReportedByTheDump)
     // The part file can't be created: nothing was started, and no file is left.
     const QStringList lines = console_lines(gui.console).mid(1);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].startsWith("cannot create " + chosen + ".pce.part")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("cannot create " + chosen + ".pce.part")) << lines[0].toStdString();
     EXPECT_EQ(lines.mid(1), (QStringList{">Error opening file.", "<hr>"}));
     EXPECT_FALSE(reader.port.is_open());
 }

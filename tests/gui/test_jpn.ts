@@ -11,10 +11,6 @@
         <source>Device not found!</source>
         <translation>デバイスが見つかりません!</translation>
     </message>
-    <message>
-        <source>&gt;Canceled.</source>
-        <translation>&gt;キャンセルしました。</translation>
-    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -28,6 +24,13 @@
     <message>
         <source>Close</source>
         <translation>閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>Zorvi</name>
+    <message>
+        <source>&gt;Canceled.</source>
+        <translation>&gt;キャンセルしました。</translation>
     </message>
 </context>
 </TS>

@@ -77,8 +77,8 @@ TEST_F(Translation, JapaneseFileTranslatesTheWindow)
     EXPECT_EQ(gui.read_button->text(), QStringLiteral("&Read ROM")) << "texts the file lacks stay as they are";
     EXPECT_EQ(gui.settings_box->title(), QString::fromUtf8("設定"));
 
-    // Result messages are looked up in the window's context too.
-    gui.print_error(15);
+    // Result lines are translated too (in the core's context).
+    gui.print_result({zorvi::Outcome::canceled, {}});
     EXPECT_EQ(guitest::console_lines(gui.console).mid(1), (QStringList{QString::fromUtf8(">キャンセルしました。"), "<hr>"}));
 
     About about(&gui);

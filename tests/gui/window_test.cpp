@@ -100,7 +100,7 @@ TEST(Window, AnswersWhileTheStartupCheckWaitsAndKeepsThePortToIt)
             while (!release)
                 QThread::msleep(1);
             zorvi::FtOpenResult none;
-            none.reason = "gone";
+            none.reason = {"gone", {}};
             return none;
         },
         &zorvi::system_clock());
@@ -145,34 +145,37 @@ TEST(Window, StartupWithDevicePrintsFirmwareDigitsInDecimal)
     }
 }
 
-TEST(Window, PrintErrorShowsMessageOrOnlySeparatorAndReturnsToIdle)
+TEST(Window, PrintResultShowsWhyThenTheResultLineAndReturnsToIdle)
 {
+    using zorvi::Outcome;
     struct Case {
-        int code;
-        QString message; // empty: the code has no message
+        zorvi::Result result;
+        QStringList lines; // before the separator
     };
     const Case cases[] = {
-        {1, ">Success!"},  {0, ">Operation failure."},       {15, ">Canceled."},
-        {-1, ">Timeout!"}, {-2, ">Error opening file."},     {-3, ">File write error."},
-        {-8, ">Error opening device."}, {-10, ">Not support eep save."},
-        {2, {}},           {-6, {}},                          {-7, {}},
-        {14, {}},          {100, {}},                         {-11, {}},
+        {{Outcome::success, {}}, {">Success!"}},
+        {{Outcome::failure, {"Why it failed.", {}}}, {"Why it failed.", ">Operation failure."}},
+        {{Outcome::canceled, {}}, {">Canceled."}},
+        {{Outcome::timeout, {"The reader stopped answering at %1.", {"0x40000"}}},
+         {"The reader stopped answering at 0x40000.", ">Timeout!"}},
+        {{Outcome::file_open_error, {}}, {">Error opening file."}},
+        {{Outcome::file_write_error, {}}, {">File write error."}},
+        {{Outcome::file_read_error, {}}, {">File read error."}},
+        {{Outcome::send_error, {}}, {">Error sending data to device."}},
+        {{Outcome::device_open_error, {}}, {">Error opening device."}},
     };
     auto absent = guitest::make_absent_reader_port();
     TestGui gui(absent.get());
 
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(c.lines.join(' ').toStdString());
         gui.setEnabledButtons(false);
         gui.setProgress(3072, 4096);
         const QStringList before = console_lines(gui.console);
 
-        gui.print_error(c.code);
+        gui.print_result(c.result);
 
-        QStringList expected = before;
-        if (!c.message.isEmpty())
-            expected << c.message;
-        expected << "<hr>";
+        const QStringList expected = before + c.lines + QStringList{"<hr>"};
         EXPECT_EQ(console_lines(gui.console), expected);
         expect_progress_at_rest(gui.progress);
         EXPECT_TRUE(gui.idle());

@@ -11,7 +11,7 @@ foreach(ts IN LISTS shipped)
   list(APPEND copies ${WORK_DIR}/${name})
 endforeach()
 execute_process(
-  COMMAND ${LUPDATE} -silent -locations none -no-ui-lines -I ${SOURCE_DIR} ${SOURCE_DIR}/app ${SOURCE_DIR}/device ${SOURCE_DIR}/card ${SOURCE_DIR}/catalog ${SOURCE_DIR}/words ${SOURCE_DIR}/dump -ts ${copies}
+  COMMAND ${LUPDATE} -silent -locations none -no-ui-lines -I ${SOURCE_DIR} ${SOURCE_DIR}/app ${SOURCE_DIR}/device ${SOURCE_DIR}/card ${SOURCE_DIR}/catalog ${SOURCE_DIR}/words ${SOURCE_DIR}/dump ${SOURCE_DIR}/sim -ts ${copies}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "lupdate failed:\n${output}")

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/device_query.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -162,10 +164,10 @@ TEST(PtyServer, TtyBackendTalksToTheModel)
     USBPortWin port("tty:" + served.server().path());
 
     DeviceInfo info;
-    ASSERT_EQ(query_device_info(&port, &info), 1) << port.open_error().toStdString();
+    ASSERT_TRUE(test::open_and_read_device_info(port, &info).ok());
     EXPECT_EQ(std::vector<int>(info.version, info.version + 4), (std::vector<int>{0, 4, 5, 6}));
 
-    ASSERT_TRUE(port.open_port()) << port.open_error().toStdString();
+    ASSERT_TRUE(port.open_port().ok());
     std::vector<std::uint8_t> header(512);
     EXPECT_EQ(read_cart_block(&port, 0, header.data(), 512), 512);
     EXPECT_TRUE(std::equal(header.begin(), header.end(), model->card().rom().begin()));
@@ -179,7 +181,7 @@ TEST(PtyServer, LinkTimingHoldsBytesBackOnTheTerminal)
     auto model = model_with(make_demo_card(), config, system_clock());
     ServedModel served(model);
     USBPortWin port("tty:" + served.server().path());
-    ASSERT_TRUE(port.open_port()) << port.open_error().toStdString();
+    ASSERT_TRUE(port.open_port().ok());
     std::vector<std::uint8_t> block(1024);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(read_cart_block(&port, 0, block.data(), 1024), 1024);
@@ -274,9 +276,9 @@ TEST_F(ReaderSimProgram, PrintsThePathThenServesUntilSigterm)
 
     USBPortWin port("tty:" + path);
     DeviceInfo info;
-    EXPECT_EQ(query_device_info(&port, &info), 1);
+    EXPECT_TRUE(test::open_and_read_device_info(port, &info).ok());
     EXPECT_EQ(std::vector<int>(info.version, info.version + 4), (std::vector<int>{0, 1, 0, 2}));
-    ASSERT_TRUE(port.open_port());
+    ASSERT_TRUE(port.open_port().ok());
     // The 384 KB card shows its last 128 KB at 0x80000.
     std::vector<std::uint8_t> block(1024);
     EXPECT_EQ(read_cart_block(&port, 0x80000, block.data(), 1024), 1024);

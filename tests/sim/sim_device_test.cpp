@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/device_query.h"
+
 #include <chrono>
 
 #include "device/commands.h"
@@ -222,11 +224,11 @@ TEST_F(SimDeviceTest, OpeningAnUnpluggedOrMisconfiguredSimFails)
     auto again = shelf.open("unplug-after=0", clock);
     EXPECT_FALSE(again.device);
     EXPECT_NE(again.status, ft_status::ok);
-    EXPECT_EQ(again.reason, "device unplugged");
+    EXPECT_EQ(message_text(again.reason), "The reader model is unplugged.");
 
     auto bad = shelf.open("card=99K", clock);
     EXPECT_FALSE(bad.device);
-    EXPECT_NE(bad.reason.find("99K"), std::string::npos) << bad.reason;
+    EXPECT_TRUE(message_text(bad.reason).contains("99K")) << bad.reason;
     EXPECT_FALSE(shelf.find("card=99K", clock)) << "a failed open leaves nothing behind";
 }
 
@@ -242,10 +244,10 @@ TEST_F(SimDeviceTest, DeviceCommandsThroughThePortAgainstTheModel)
     USBPortWin port(sim_opener(model), &clock);
 
     DeviceInfo info;
-    ASSERT_EQ(query_device_info(&port, &info), 1);
+    ASSERT_TRUE(test::open_and_read_device_info(port, &info).ok());
     EXPECT_EQ(std::vector<int>(info.version, info.version + 4), (std::vector<int>{0, 2, 5, 1}));
 
-    ASSERT_TRUE(port.open_port());
+    ASSERT_TRUE(port.open_port().ok());
     std::vector<std::uint8_t> header(512);
     EXPECT_EQ(read_cart_block(&port, 0, header.data(), 512), 512);
     EXPECT_TRUE(std::equal(header.begin(), header.end(), model->card().rom().begin()));

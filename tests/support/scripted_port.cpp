@@ -21,20 +21,19 @@ std::uint8_t bit_reversed(std::uint8_t b)
 
 } // namespace
 
-bool ScriptedPort::open_port()
+Result ScriptedPort::open_port()
 {
     ++opens;
-    if (!device_present || (fail_open_number && *fail_open_number == opens))
-        return false;
+    if (!device_present)
+        return failed(Outcome::device_open_error, {"No scripted reader.", {}});
     is_open = true;
-    return true;
+    return success();
 }
 
-bool ScriptedPort::close_port()
+void ScriptedPort::close_port()
 {
     ++closes;
     is_open = false;
-    return true;
 }
 
 int ScriptedPort::send_frame(unsigned char* frame)
@@ -46,7 +45,7 @@ int ScriptedPort::send_frame(unsigned char* frame)
     return frame_size;
 }
 
-int ScriptedPort::read_reply(unsigned char* buffer)
+Result ScriptedPort::read_reply(unsigned char* buffer)
 {
     if (info_answer)
         return *info_answer;
@@ -55,7 +54,7 @@ int ScriptedPort::read_reply(unsigned char* buffer)
     buffer[1] = command_device_info;
     buffer[reply_version_offset] = firmware[0];
     buffer[reply_version_offset + 1] = firmware[1];
-    return reply_complete;
+    return success();
 }
 
 int ScriptedPort::read_data(unsigned char* buffer, int count)

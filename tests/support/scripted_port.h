@@ -15,9 +15,8 @@ class ScriptedPort final : public AbstractPort {
 public:
     std::vector<std::uint8_t> rom;                      // card bytes in ROM image form, at address 0
     unsigned char firmware[2] = {0x01, 0x23};           // reply bytes 3 and 4
-    std::optional<int> info_answer;                     // read_reply's result instead of a reply frame
+    std::optional<Result> info_answer;                  // read_reply's result instead of a reply frame
     bool device_present = true;                         // open_port fails when false
-    std::optional<int> fail_open_number;                // this open (counted from 1) fails
     std::optional<int> data_limit;                      // read_data delivers at most this many bytes
 
     int opens = 0;
@@ -25,11 +24,9 @@ public:
     bool is_open = false;
     std::vector<std::uint8_t> commands;                 // command byte of every frame sent
 
-    bool open_port() override;
-    bool close_port() override;
-    int read_status() override { return wait_timed_out; }
-    bool write_byte(unsigned char) override { return true; }
-    int read_reply(unsigned char* buffer) override;
+    Result open_port() override;
+    void close_port() override;
+    Result read_reply(unsigned char* buffer) override;
     int read_data(unsigned char* buffer, int count) override;
     int send_frame(unsigned char* frame) override;
     int waiting_bytes() override { return is_open ? 0 : -1; }

@@ -2,6 +2,8 @@
 // linked against the stand-in for libusb).
 #include <gtest/gtest.h>
 
+#include "support/device_query.h"
+
 #include <ftdi.h>
 
 #include <chrono>
@@ -48,7 +50,7 @@ TEST_F(BridgeTest, TheDeviceQueryCrossesLibftdiByIndexAndBySerial)
              {"ftdi:serial=ZR000001", {0, 1, 0, 2}}}) {
         USBPortWin port(address);
         DeviceInfo info;
-        ASSERT_EQ(query_device_info(&port, &info), 1) << address << ": " << port.open_error().toStdString();
+        ASSERT_TRUE(test::open_and_read_device_info(port, &info).ok()) << address;
         EXPECT_EQ(std::vector<unsigned char>(info.version, info.version + 4),
                   std::vector<unsigned char>(digits.begin(), digits.end()))
             << address;
@@ -64,7 +66,7 @@ TEST_F(BridgeTest, ReadsStayPendingSoTheChipLosesNothingWhileTheProgramIsElsewhe
     CommandFrame frame = make_read_block_frame(0, 1024);
     {
         USBPortWin port("ftdi:serial=A");
-        ASSERT_TRUE(port.open_port()) << port.open_error().toStdString();
+        ASSERT_TRUE(port.open_port().ok());
         ASSERT_EQ(port.send_frame(frame.data()), frame_size);
         std::this_thread::sleep_for(busy_elsewhere);
         std::vector<unsigned char> block(1024);
@@ -101,7 +103,7 @@ TEST_F(BridgeTest, AnUnplugEndsAWaitingReadAtOnceAndThePortSaysSo)
 {
     configure("chip=ft232r serial=A sim=silent");
     USBPortWin port("ftdi:serial=A");
-    ASSERT_TRUE(port.open_port()) << port.open_error().toStdString();
+    ASSERT_TRUE(port.open_port().ok());
     CommandFrame frame = make_read_block_frame(0, 1024);
     ASSERT_EQ(port.send_frame(frame.data()), frame_size);
     std::thread unplug([] {
@@ -117,9 +119,9 @@ TEST_F(BridgeTest, AnUnplugEndsAWaitingReadAtOnceAndThePortSaysSo)
     EXPECT_TRUE(port.reader_unplugged());
     EXPECT_EQ(port.waiting_bytes(), -1);
     // Gone from the bus: the next open says so.
-    EXPECT_FALSE(port.open_port());
-    EXPECT_NE(port.open_error().toStdString().find("No FTDI device found"), std::string::npos)
-        << port.open_error().toStdString();
+    const Result reopened = port.open_port();
+    EXPECT_EQ(reopened.outcome, Outcome::device_open_error);
+    EXPECT_TRUE(message_text(reopened.reason).contains("No FTDI device found")) << reopened;
 }
 
 TEST_F(BridgeTest, LongReadsAreWholePacketsOfTheChip)
@@ -127,7 +129,7 @@ TEST_F(BridgeTest, LongReadsAreWholePacketsOfTheChip)
     configure("chip=ft232r serial=R; chip=ft232h serial=H");
     for (const auto& [address, size] : {std::pair{"ftdi:serial=R", 992}, std::pair{"ftdi:serial=H", 1020}}) {
         USBPortWin port(address);
-        ASSERT_TRUE(port.open_port()) << port.open_error().toStdString();
+        ASSERT_TRUE(port.open_port().ok());
         EXPECT_EQ(port.long_read_size(), size) << address;
     }
 }
