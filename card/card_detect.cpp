@@ -195,64 +195,71 @@ void decide_system(DetectionReads& reader, CardDetection& d)
                            {QStringLiteral("0x") + hex_byte(vector)}});
 }
 
-// The size from the mirrors, or 0 when the mirrors fit no card size.
-void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
+// The two windows every mirror probe compares: the most varied 64 bytes of the first 1024, and
+// the most varied of 256 bytes in the second bank, or another stretch of the first 1024 when
+// those are flat.
+struct MirrorWindows {
+    int first_offset = 0;
+    std::uint32_t second_offset = 0;
+    WindowPair base; // the two windows at address 0
+};
+
+// False when the reads stopped or the card's first bytes are too uniform to compare (a note says
+// so).
+bool choose_mirror_windows(DetectionReads& reader, CardDetection& d, MirrorWindows* w)
 {
     const unsigned char* first = d.first_block_as_read.data();
-
-    // The first window: the most varied 64 bytes of the first 1024; the second: the most varied
-    // of 256 bytes in the second bank, or another stretch of the first 1024 when those are flat.
-    const int first_offset = most_varied_window(first, detection_block_size);
+    w->first_offset = most_varied_window(first, detection_block_size);
     std::array<unsigned char, second_window_area_size> area{};
     if (!reader.read(second_window_area, area.data(), second_window_area_size))
-        return;
-    std::uint32_t second_offset = second_window_area + most_varied_window(area.data(), second_window_area_size);
-    WindowPair base;
-    std::copy_n(first + first_offset, window_size, base.first.begin());
-    std::copy_n(area.begin() + (second_offset - second_window_area), window_size, base.second.begin());
-    if (!varied(base.second.data())) {
-        const int other = most_varied_window(first, detection_block_size, first_offset);
-        second_offset = static_cast<std::uint32_t>(other);
-        std::copy_n(first + other, window_size, base.second.begin());
+        return false;
+    w->second_offset = second_window_area + most_varied_window(area.data(), second_window_area_size);
+    std::copy_n(first + w->first_offset, window_size, w->base.first.begin());
+    std::copy_n(area.begin() + (w->second_offset - second_window_area), window_size, w->base.second.begin());
+    if (!varied(w->base.second.data())) {
+        const int other = most_varied_window(first, detection_block_size, w->first_offset);
+        w->second_offset = static_cast<std::uint32_t>(other);
+        std::copy_n(first + other, window_size, w->base.second.begin());
     }
-    if (!base.is_evidence()) {
+    if (!w->base.is_evidence()) {
         d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The card's first bytes are too uniform to compare its mirrors."),
                            {}});
-        return;
+        return false;
     }
+    return true;
+}
 
-    // A window that equals the one it is compared with is confirmed by that; one that differs is
-    // read again, since a wrong bit would otherwise turn a mirror into a larger size.
-    const auto windows_at = [&](std::uint32_t address, WindowPair* pair, const WindowPair& expected) {
-        const DetectionReads::Probe first_window = reader.probe(address + static_cast<std::uint32_t>(first_offset),
-                                                                pair->first.data(), window_size,
-                                                                expected.first.data());
-        if (first_window == DetectionReads::Probe::failed)
-            return false;
-        const DetectionReads::Probe second_window =
-            reader.probe(address + second_offset, pair->second.data(), window_size, expected.second.data());
-        if (second_window == DetectionReads::Probe::failed)
-            return false;
-        pair->changing = first_window == DetectionReads::Probe::changing ||
-                         second_window == DetectionReads::Probe::changing;
-        // Only the upper half holds RAM or registers on some cards; below, every card has ROM.
-        if (pair->changing && address < upper_half) {
-            reader.mark_unstable();
-            return false;
-        }
-        return true;
-    };
-    WindowPair at[probe_count];
-    bool mirror[probe_count] = {};
-    for (int i = 0; i < probe_count; ++i) {
-        if (!windows_at(probes[i], &at[i], base))
-            return;
-        mirror[i] = at[i] == base;
+// The windows at `address`. One that equals the one it is compared with is confirmed by that; one
+// that differs is read again, since a wrong bit would otherwise turn a mirror into a larger size.
+// False when the reads stopped, or when the lower half changes from read to read (the card is
+// then unstable: below the upper half, every card has ROM).
+bool windows_at(DetectionReads& reader, const MirrorWindows& w, std::uint32_t address, WindowPair* pair,
+                const WindowPair& expected)
+{
+    const DetectionReads::Probe first_window = reader.probe(address + static_cast<std::uint32_t>(w.first_offset),
+                                                            pair->first.data(), window_size, expected.first.data());
+    if (first_window == DetectionReads::Probe::failed)
+        return false;
+    const DetectionReads::Probe second_window =
+        reader.probe(address + w.second_offset, pair->second.data(), window_size, expected.second.data());
+    if (second_window == DetectionReads::Probe::failed)
+        return false;
+    pair->changing =
+        first_window == DetectionReads::Probe::changing || second_window == DetectionReads::Probe::changing;
+    if (pair->changing && address < upper_half) {
+        reader.mark_unstable();
+        return false;
     }
-    // Battery RAM that reads 0xFF while locked (the Tennokoe Bank's, at 0x80000-0x81FFF) hides
-    // the mirror at 0x80000. A card that shows its first bytes again at 0xC0000 is of 256 KB or
-    // less and so mirrors at 0x80000 too: there, a window of one constant byte beside windows
-    // that mirror is taken for such RAM, not for other ROM.
+    return true;
+}
+
+// Battery RAM that reads 0xFF while locked (the Tennokoe Bank's, at 0x80000-0x81FFF) hides the
+// mirror at 0x80000. A card that shows its first bytes again at 0xC0000 is of 256 KB or less and
+// so mirrors at 0x80000 too: there, a window of one constant byte beside windows that mirror is
+// taken for such RAM, not for other ROM.
+void count_locked_ram_as_mirror(const WindowPair (&at)[probe_count], const WindowPair& base,
+                                bool (&mirror)[probe_count])
+{
     const auto mirrors_or_constant = [](const std::array<unsigned char, window_size>& window,
                                         const std::array<unsigned char, window_size>& expected) {
         return window == expected || distinct_values(window.data(), window_size) == 1;
@@ -260,6 +267,22 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
     if (mirror[6] && !mirror[5] && mirrors_or_constant(at[5].first, base.first) &&
         mirrors_or_constant(at[5].second, base.second))
         mirror[5] = true;
+}
+
+// The size from the mirrors, or 0 when the mirrors fit no card size.
+void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
+{
+    MirrorWindows w;
+    if (!choose_mirror_windows(reader, d, &w))
+        return;
+    WindowPair at[probe_count];
+    bool mirror[probe_count] = {};
+    for (int i = 0; i < probe_count; ++i) {
+        if (!windows_at(reader, w, probes[i], &at[i], w.base))
+            return;
+        mirror[i] = at[i] == w.base;
+    }
+    count_locked_ram_as_mirror(at, w.base, mirror);
 
     const WindowPair& upper = at[5];     // 0x80000
     const WindowPair& top = at[6];       // 0xC0000
@@ -288,7 +311,7 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
         // A 256 KB chip below and something else above: a 384 KB card shows its 128 KB chip
         // again at 0xA0000.
         WindowPair chip_mirror;
-        if (!windows_at(chip_128k_mirror, &chip_mirror, at[5]))
+        if (!windows_at(reader, w, chip_128k_mirror, &chip_mirror, at[5]))
             return;
         if (chip_mirror == upper) {
             d.layout = CardLayout::split_384k;
@@ -356,15 +379,14 @@ bool stopped(const DetectionReads& reader, CardDetection& d)
     return false;
 }
 
-CardDetection detect_once(DetectionReads& reader)
+// Presence and contact: the first 1024 bytes, read until two readings agree. False when the
+// detection ends here (no card, a loose one, or reads that stopped).
+bool look_at_first_block(DetectionReads& reader, CardDetection& d)
 {
-    CardDetection d;
-
-    // Presence and contact: the first 1024 bytes, read until two readings agree.
     if (!reader.read(0, d.first_block_as_read.data(), detection_block_size)) {
         if (!reader.unstable()) {
             stopped(reader, d);
-            return d;
+            return false;
         }
         // A loose card gets a few bytes wrong; with no card on the bus nearly all of them differ.
         const auto& readings = reader.readings();
@@ -373,34 +395,94 @@ CardDetection detect_once(DetectionReads& reader)
         std::copy(readings[0].begin(), readings[0].end(), d.first_block_as_read.begin());
         d.present = differing < detection_block_size / 2;
         d.stable = false;
-        return d;
+        return false;
     }
     d.stable = true;
     const unsigned char first_byte = d.first_block_as_read[0];
     d.present = std::any_of(d.first_block_as_read.begin(), d.first_block_as_read.end(),
                             [&](unsigned char b) { return b != first_byte; });
-    if (!d.present)
+    return d.present;
+}
+
+// The bank-switched title, known by its first block or by its signature; its upper half shows a
+// bank, not a mirror. False when the reads stopped.
+bool look_for_bank_title(DetectionReads& reader, CardDetection& d, bool* bank_title)
+{
+    *bank_title = crc32_buffer(detection_block_size, d.first_block_as_read.data()) == bank_title_first_block_crc;
+    if (*bank_title)
+        return true;
+    unsigned char text[8] = {};
+    if (!reader.read_aligned(bank_title_signature.address, text, static_cast<int>(bank_title_signature.text.size())) &&
+        stopped(reader, d))
+        return false;
+    *bank_title = signature_at(text, false, bank_title_signature.text) ||
+                  signature_at(text, true, bank_title_signature.text);
+    return true;
+}
+
+// Titles with RAM or registers above their ROM, known by their own bytes: their signature's size
+// replaces what the mirrors said. False when the reads stopped.
+bool apply_signature_sizes(DetectionReads& reader, CardDetection& d)
+{
+    const bool swapped = d.system == CardSystem::tg16;
+    for (const Signature& fixup : fixups) {
+        unsigned char text[16] = {};
+        const int length = static_cast<int>(fixup.text.size());
+        const bool in_first_block = fixup.address + fixup.text.size() <= detection_block_size;
+        if (in_first_block)
+            std::copy_n(d.first_block_as_read.begin() + fixup.address, length, text);
+        else if (!reader.read_aligned(fixup.address, text, length) && stopped(reader, d))
+            return false;
+        if (!signature_at(text, swapped, fixup.text))
+            continue;
+        if (d.size != fixup.size)
+            d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "This card has RAM or registers above its ROM; its size "
+                                                        "is taken from its signature \"%1\"."),
+                               {QString::fromLatin1(fixup.text.data(), static_cast<int>(fixup.text.size()))}});
+        d.size = fixup.size;
+        d.layout = layout_for_size(fixup.size);
+        d.size_from_mirrors = false;
+        break;
+    }
+    return true;
+}
+
+// The title table knows the size of some cards; the card itself has the last word.
+void compare_with_title_table(CardDetection& d)
+{
+    CartInfo title;
+    if (!lookup_cartridge(d.first_block_as_read.data(), &title))
+        return;
+    d.table_size = title.size;
+    if (d.size == 0) {
+        d.size = title.size;
+        d.layout = title.size == bank_switched_size ? CardLayout::bank_switched : layout_for_size(title.size);
+        d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The card's mirrors don't tell its size; the title table's %1 "
+                                                    "is used."),
+                           {size_in_kb(title.size)}});
+    } else if (d.size != title.size) {
+        d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The title table gives %1 for this card, but the card reads "
+                                                    "as %2: the card's own size is used."),
+                           {size_in_kb(title.size), size_in_kb(d.size)}});
+    }
+}
+
+CardDetection detect_once(DetectionReads& reader)
+{
+    CardDetection d;
+    if (!look_at_first_block(reader, d))
         return d;
 
     decide_system(reader, d);
     if (stopped(reader, d))
         return d;
-    const bool swapped = d.system == CardSystem::tg16;
     d.first_block = d.first_block_as_read;
-    if (swapped)
+    if (d.system == CardSystem::tg16)
         reverse_bits(d.first_block.data(), detection_block_size);
 
-    // The bank-switched title first: its upper half shows a bank, not a mirror.
-    bool bank_title = crc32_buffer(detection_block_size, d.first_block_as_read.data()) == bank_title_first_block_crc;
-    if (!bank_title) {
-        unsigned char text[8] = {};
-        if (!reader.read_aligned(bank_title_signature.address, text,
-                                 static_cast<int>(bank_title_signature.text.size())) &&
-            stopped(reader, d))
-            return d;
-        bank_title = signature_at(text, false, bank_title_signature.text) ||
-                     signature_at(text, true, bank_title_signature.text);
-    }
+    bool bank_title = false;
+    if (!look_for_bank_title(reader, d, &bank_title))
+        return d;
     if (bank_title) {
         d.size = bank_switched_size;
         d.layout = CardLayout::bank_switched;
@@ -409,45 +491,10 @@ CardDetection detect_once(DetectionReads& reader)
         if (stopped(reader, d))
             return d;
         d.size_from_mirrors = d.size != 0;
-
-        // Titles with RAM or registers above their ROM, known by their own bytes.
-        for (const Signature& fixup : fixups) {
-            unsigned char text[16] = {};
-            const int length = static_cast<int>(fixup.text.size());
-            const bool in_first_block = fixup.address + fixup.text.size() <= detection_block_size;
-            if (in_first_block)
-                std::copy_n(d.first_block_as_read.begin() + fixup.address, length, text);
-            else if (!reader.read_aligned(fixup.address, text, length) && stopped(reader, d))
-                return d;
-            if (!signature_at(text, swapped, fixup.text))
-                continue;
-            if (d.size != fixup.size)
-                d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "This card has RAM or registers above its ROM; its size "
-                                                            "is taken from its signature \"%1\"."),
-                                   {QString::fromLatin1(fixup.text.data(), static_cast<int>(fixup.text.size()))}});
-            d.size = fixup.size;
-            d.layout = layout_for_size(fixup.size);
-            d.size_from_mirrors = false;
-            break;
-        }
+        if (!apply_signature_sizes(reader, d))
+            return d;
     }
-
-    // The title table knows the size of some cards; the card itself has the last word.
-    CartInfo title;
-    if (lookup_cartridge(d.first_block_as_read.data(), &title)) {
-        d.table_size = title.size;
-        if (d.size == 0) {
-            d.size = title.size;
-            d.layout = title.size == bank_switched_size ? CardLayout::bank_switched : layout_for_size(title.size);
-            d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The card's mirrors don't tell its size; the title table's %1 "
-                                                        "is used."),
-                               {size_in_kb(title.size)}});
-        } else if (d.size != title.size) {
-            d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The title table gives %1 for this card, but the card reads "
-                                                        "as %2: the card's own size is used."),
-                               {size_in_kb(title.size), size_in_kb(d.size)}});
-        }
-    }
+    compare_with_title_table(d);
     return d;
 }
 
