@@ -15,6 +15,7 @@
 #include "cli/report_printer.h"
 #include "device/result.h"
 #include "dump/bram_session.h"
+#include "dump/existing_target.h"
 
 namespace zorvi::cli {
 
@@ -152,8 +153,9 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
             err << "zorvi-dump: " << args.file << " is a folder; name the file to copy the backup RAM to\n";
             return exit_failure;
         }
-        if (!args.force && std::filesystem::exists(std::filesystem::symlink_status(args.file, ignored))) {
-            err << "zorvi-dump: " << args.file << " already exists; it was left as it is (use --force to overwrite it)\n";
+        if (!args.force && path_taken(args.file)) {
+            err << "zorvi-dump: " << message_text(left_as_it_is(args.file)).toStdString()
+                << " Use --force to overwrite it.\n";
             return exit_failure;
         }
     }

@@ -151,8 +151,8 @@ bool target_is_usable(const Arguments& args, std::ostream& err)
     if (!into && !args.force) {
         for (const std::string& path : {args.file, args.report ? report_path_for(args.file) : std::string()}) {
             if (!path.empty() && path_taken(path)) {
-                err << "zorvi-dump: " << path << " already exists; it was left as it is (use --force to overwrite it"
-                    << (path == args.file ? "" : ", or --no-report") << ")\n";
+                err << "zorvi-dump: " << message_text(left_as_it_is(path)).toStdString()
+                    << " Use --force to overwrite it" << (path == args.file ? "" : ", or --no-report") << ".\n";
                 return false;
             }
         }

@@ -127,7 +127,7 @@ private:
     {
         if (request_.action == BramAction::read && !request_.replace_existing && path_taken(request_.file))
             return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists; it was left as it is."), {text(request_.file)}});
+                          left_as_it_is(request_.file));
         // Only the file that is there now may be replaced at the end.
         if (request_.action == BramAction::read)
             replaceable_ = PartFile::identity_of(request_.file);
@@ -317,7 +317,7 @@ private:
         case PartFile::Commit::done: out_.file = request_.file; return success();
         case PartFile::Commit::exists:
             return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists; it was left as it is."), {text(request_.file)}});
+                          left_as_it_is(request_.file));
         case PartFile::Commit::failed:
             return failed(Outcome::file_write_error,
                           {QT_TRANSLATE_NOOP("Zorvi", "The file could not be put in place: %1"), {text(error)}});

@@ -101,7 +101,7 @@ private:
         if (!request_.file.empty() && !request_.replace_existing && !request_.keep_both_when_taken &&
             path_taken(request_.file))
             return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists; it was left as it is."), {text(request_.file)}});
+                          left_as_it_is(request_.file));
 
         // The part file first, held locked for the whole dump: a second dump to the same file
         // stops here, before it asks anything of the reader. What NAME holds now is the one

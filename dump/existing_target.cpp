@@ -1,10 +1,17 @@
 #include "dump/existing_target.h"
 
+#include <QtCore/qcoreapplication.h>
+
 #include <array>
 #include <filesystem>
 #include <fstream>
 
 namespace zorvi {
+
+Message left_as_it_is(const std::string& path)
+{
+    return {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists; it was left as it is."), {QString::fromStdString(path)}};
+}
 
 bool path_taken(const std::string& path)
 {

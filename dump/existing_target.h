@@ -2,11 +2,17 @@
 
 #include <string>
 
+#include "device/result.h"
+
 namespace zorvi {
 
 // Whether something is at `path` already, a link that points nowhere included: a name a dump
 // may take only when told to replace it.
 bool path_taken(const std::string& path);
+
+// Why nothing was written to a name that is taken: "NAME already exists; it was left as it is."
+// The command line adds how to replace it (--force).
+Message left_as_it_is(const std::string& path);
 
 // "NAME (2).pce" for "NAME.pce": the N-th free variant of a name whose file already exists.
 // The suffix stays last, so the file still opens in the programs that know it.

@@ -1025,5 +1025,33 @@ What was read so far is kept in a .part file.</source>
         <source>The card could not be locked again (the reader&apos;s answers came garbled); it locks itself when it loses power: take it out of the reader.</source>
         <translation>カードを再びロックできませんでした (リーダーの応答が乱れていました)。カードは電源が切れると自動でロックされます。リーダーから抜いてください。</translation>
     </message>
+    <message>
+        <source>the image&apos;s 8 KB bank %1 (image bytes %2-%3) holds nothing but %4: unused space in some games looks like this, and so does a dead bank of the card or reader</source>
+        <translation>イメージの 8 KB バンク %1 (イメージの %2-%3 バイト) は %4 だけです。ゲームによっては未使用領域がこうなりますが、カードやリーダーの壊れたバンクも同じように見えます</translation>
+    </message>
+    <message>
+        <source>the image&apos;s 8 KB banks %1 (image bytes %2-%3) hold nothing but %4: unused space in some games looks like this, and so does a dead bank of the card or reader</source>
+        <translation>イメージの 8 KB バンク %1 (イメージの %2-%3 バイト) は %4 だけです。ゲームによっては未使用領域がこうなりますが、カードやリーダーの壊れたバンクも同じように見えます</translation>
+    </message>
+    <message>
+        <source>the image&apos;s 8 KB bank %1 (image bytes %2-%3) repeats one 1 KB block throughout: a dead address line of the card or reader reads like this</source>
+        <translation>イメージの 8 KB バンク %1 (イメージの %2-%3 バイト) は全体が同じ 1 KB ブロックの繰り返しです。カードやリーダーのアドレス線が切れているとこう読めます</translation>
+    </message>
+    <message>
+        <source>the image&apos;s 8 KB banks %1 (image bytes %2-%3) repeat one 1 KB block throughout: a dead address line of the card or reader reads like this</source>
+        <translation>イメージの 8 KB バンク %1 (イメージの %2-%3 バイト) は全体が同じ 1 KB ブロックの繰り返しです。カードやリーダーのアドレス線が切れているとこう読めます</translation>
+    </message>
+    <message>
+        <source>the image reads as %1, but its bytes from %2 repeat those from %3 as a %4 card&apos;s mirror would</source>
+        <translation>イメージは %1 として読まれましたが、%2 からのバイトは %4 のカードのミラーのように %3 からのバイトを繰り返しています</translation>
+    </message>
+    <message>
+        <source>the image reads as %1, but every %2 bank from %3 on is the same: the card switches no banks</source>
+        <translation>イメージは %1 として読まれましたが、%3 以降の %2 バンクはすべて同じです。このカードはバンクを切り替えていません</translation>
+    </message>
+    <message>
+        <source>data bit %1 is %2 in every byte of the image: game code uses every bit, and a data line of the card or reader stuck at that level reads like this</source>
+        <translation>イメージのすべてのバイトでデータビット %1 が %2 です。ゲームのコードはすべてのビットを使うので、カードやリーダーのデータ線がその値に張り付いているとこう読めます</translation>
+    </message>
 </context>
 </TS>

@@ -1025,5 +1025,33 @@ What was read so far is kept in a .part file.</source>
         <source>The card could not be locked again (the reader&apos;s answers came garbled); it locks itself when it loses power: take it out of the reader.</source>
         <translation>无法重新锁定卡带（读卡器的回应是乱的）；卡带断电后会自行锁定：请将它从读卡器中取出。</translation>
     </message>
+    <message>
+        <source>the image&apos;s 8 KB bank %1 (image bytes %2-%3) holds nothing but %4: unused space in some games looks like this, and so does a dead bank of the card or reader</source>
+        <translation>镜像的 8 KB 存储体 %1（镜像字节 %2-%3）全是 %4：有些游戏的未用空间是这样，但卡带或读卡器的坏存储体看起来也是这样</translation>
+    </message>
+    <message>
+        <source>the image&apos;s 8 KB banks %1 (image bytes %2-%3) hold nothing but %4: unused space in some games looks like this, and so does a dead bank of the card or reader</source>
+        <translation>镜像的 8 KB 存储体 %1（镜像字节 %2-%3）全是 %4：有些游戏的未用空间是这样，但卡带或读卡器的坏存储体看起来也是这样</translation>
+    </message>
+    <message>
+        <source>the image&apos;s 8 KB bank %1 (image bytes %2-%3) repeats one 1 KB block throughout: a dead address line of the card or reader reads like this</source>
+        <translation>镜像的 8 KB 存储体 %1（镜像字节 %2-%3）从头到尾重复同一个 1 KB 块：卡带或读卡器的地址线损坏时会读成这样</translation>
+    </message>
+    <message>
+        <source>the image&apos;s 8 KB banks %1 (image bytes %2-%3) repeat one 1 KB block throughout: a dead address line of the card or reader reads like this</source>
+        <translation>镜像的 8 KB 存储体 %1（镜像字节 %2-%3）从头到尾重复同一个 1 KB 块：卡带或读卡器的地址线损坏时会读成这样</translation>
+    </message>
+    <message>
+        <source>the image reads as %1, but its bytes from %2 repeat those from %3 as a %4 card&apos;s mirror would</source>
+        <translation>镜像按 %1 读取，但从 %2 开始的字节重复了从 %3 开始的字节，就像 %4 卡带的镜像区一样</translation>
+    </message>
+    <message>
+        <source>the image reads as %1, but every %2 bank from %3 on is the same: the card switches no banks</source>
+        <translation>镜像按 %1 读取，但从 %3 起每个 %2 存储体都相同：这张卡带不切换存储体</translation>
+    </message>
+    <message>
+        <source>data bit %1 is %2 in every byte of the image: game code uses every bit, and a data line of the card or reader stuck at that level reads like this</source>
+        <translation>镜像每个字节的数据位 %1 都是 %2：游戏代码会用到每一位，卡带或读卡器的数据线卡在该电平时会读成这样</translation>
+    </message>
 </context>
 </TS>

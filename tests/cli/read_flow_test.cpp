@@ -203,7 +203,7 @@ TEST(FailureWords, EveryFailureSaysWhyAndWhatToDo)
     // A file in the way is named, and left as it is.
     const Ran taken = run({"--device", "sim:", "read", existing});
     EXPECT_EQ(taken.exit_code, 1);
-    EXPECT_NE(taken.err.find(existing + " already exists; it was left as it is (use --force"), std::string::npos)
+    EXPECT_NE(taken.err.find(existing + " already exists; it was left as it is. Use --force"), std::string::npos)
         << taken.err;
 }
 
