@@ -154,7 +154,12 @@ TEST_F(DumpSessionTest, EveryCardLayoutComesOutAsItsImage)
     };
     const std::vector<std::pair<const char*, HuCard>> cards = {
         {"16 KB", card_of_size(0x4000)},
+        {"US 32 KB", us(card_of_size(0x8000))},
+        {"128 KB", card_of_size(0x20000)},
+        {"US 256 KB", us(card_of_size(0x40000))},
+        {"384 KB", card_of_size(0x60000)},
         {"US 384 KB", us(card_of_size(0x60000))},
+        {"512 KB", card_of_size(0x80000)},
         {"768 KB", card_of_size(0xC0000)},
         {"US 1 MB", us(card_of_size(0x100000))},
         {"Populous-style", make_populous_style_card()},
@@ -242,6 +247,21 @@ TEST_F(DumpSessionTest, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
         fs::remove(path("slip.pce.part"));
     }
     EXPECT_GT(completed_with_flips, 0) << "no flipped reading got past detection: the second reading went untried";
+
+    // Without the second reading a flipped bit cannot be seen: the dump is complete but must not
+    // pass for a checked one. Flips from 0x800 up leave detection's double reading alone.
+    ReaderFaults flips;
+    flips.flip_one_in = 10;
+    flips.flip_seed = 5;
+    flips.flip_from = 0x800;
+    test::SimReader reader(card_of_size(0x40000), flips);
+    DumpRequest unchecked = request_for("unchecked.pce", 0x40000);
+    unchecked.verify = false;
+    const DumpOutcome outcome = dump(reader, unchecked);
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
+    EXPECT_FALSE(read_file(outcome.file) == reader.rom()) << "no bit was flipped: the case shows nothing";
+    EXPECT_EQ(outcome.verification, DumpOutcome::Verification::skipped);
+    EXPECT_EQ(outcome.verdict.kind, Verdict::Kind::unknown);
 }
 
 TEST_F(DumpSessionTest, AnUnstableCardFailsWithWhereAndWhatToDo)
