@@ -31,6 +31,7 @@
 #include "card/cart_info_command.h"
 #include "dump/dump_plan.h"
 #include "app/read_flash_thread.h"
+#include "words/dump_words.h"
 #include "words/verdict_text.h"
 #include "words/failure_words.h"
 #include "card/card_detect.h"
@@ -353,12 +354,10 @@ void Gui::dump_finished()
         console->print(reason);
     console->print(zorvi::result_line_text(outcome.result.outcome));
     if (outcome.complete()) {
-        if (outcome.already_there)
-            console->print(tr("Already there, identical: %1").arg(QFile::decodeName(outcome.file.c_str())));
-        else if (!outcome.taken_name.empty())
-            console->print(tr("%1 holds another file; it was left as it is, and the new dump is %2")
-                               .arg(QFile::decodeName(outcome.taken_name.c_str()),
-                                    QFile::decodeName(outcome.file.c_str())));
+        if (const QString taken = zorvi::taken_name_line(outcome.already_there, QFile::decodeName(outcome.file.c_str()),
+                                                         QFile::decodeName(outcome.taken_name.c_str()));
+            !taken.isEmpty())
+            console->print(taken);
         console->print(zorvi::verdict_line(outcome.verdict));
         if (const QString details = zorvi::verdict_details_line(outcome.verdict); !details.isEmpty())
             console->print(details);
@@ -366,17 +365,7 @@ void Gui::dump_finished()
         console->print(tr("CRC-32: %1  SHA-1: %2")
                            .arg(QString::fromStdString(zorvi::crc32_hex(outcome.hashes.crc32)),
                                 QString::fromStdString(outcome.hashes.sha1)));
-        switch (outcome.verification) {
-        case zorvi::DumpOutcome::Verification::not_needed:
-            console->print(tr("Second reading: not needed (verified)"));
-            break;
-        case zorvi::DumpOutcome::Verification::skipped:
-            console->print(tr("Second reading: skipped"));
-            break;
-        case zorvi::DumpOutcome::Verification::passed:
-            console->print(tr("Second reading: done, %1 block(s) needed re-reading").arg(outcome.reread_blocks));
-            break;
-        }
+        console->print(zorvi::second_reading_line(outcome.verification, outcome.reread_blocks));
         if (!outcome.report_file.empty())
             console->print(tr("Report: %1").arg(QFile::decodeName(outcome.report_file.c_str())));
     } else if (!outcome.part_file.empty()) {

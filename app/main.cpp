@@ -34,8 +34,9 @@ Options add_options(QCommandLineParser& parser)
         "Copies the ROM of a PC Engine / TurboGrafx-16 HuCard into a file through the USB cartridge reader."));
     QCommandLineOption device(
         QStringLiteral("device"),
-        QStringLiteral("The reader: ftdi, ftdi:N, ftdi:serial=XXXX, tty:PATH or sim:[OPTIONS] (default: "
-                       "$ZORVI_DEVICE, else ftdi). zorvi-dump list shows the connected readers."),
+        QStringLiteral("The reader: %1 (default: $ZORVI_DEVICE, else ftdi). zorvi-dump list shows the connected "
+                       "readers.")
+            .arg(QString::fromStdString(zorvi::describe_address_forms())),
         QStringLiteral("ADDRESS"));
     parser.addOption(device);
     QCommandLineOption help = parser.addHelpOption();

@@ -9,6 +9,8 @@
 
 #include <QtCore/qcoreapplication.h>
 
+#include "card/bank_title.h"
+#include "card/bit_order.h"
 #include "card/cart_db.h"
 #include "card/crc32.h"
 #include "card/detection_reads.h"
@@ -20,8 +22,7 @@ namespace zorvi {
 namespace {
 
 constexpr std::int32_t kib = 1024;
-constexpr std::int32_t bank_switched_size = 2560 * kib;
-constexpr std::uint32_t bank_title_first_block_crc = 0xCF6D1678;
+constexpr std::int32_t bank_switched_size = layout_card_size(CardLayout::bank_switched);
 
 // A window is 64 bytes; a comparison uses two of them from different 8 KB banks, so that one
 // repeated stretch (a bank copied twice, padding) can't pass for a mirror. A window holding fewer
@@ -37,14 +38,8 @@ constexpr int second_window_area_size = 256;
 // exactly when P is a multiple of S.
 constexpr std::uint32_t probes[] = {0x4000, 0x8000, 0x10000, 0x20000, 0x40000, 0x80000, 0xC0000};
 constexpr int probe_count = static_cast<int>(std::size(probes));
-constexpr std::uint32_t upper_half = 0x80000;
+constexpr std::uint32_t upper_half = second_chip_address;
 constexpr std::uint32_t chip_128k_mirror = 0xA0000; // a 384 KB card's 128 KB chip, again
-
-// The reset vector's high byte: a HuCard starts in 0xE000-0xFFFF, where its first bank is mapped.
-constexpr std::uint32_t reset_vector_high = 0x1FFF;
-constexpr unsigned char lowest_reset_page = 0xE0;
-// The region check (LDA $1000 / AND #$40 / BEQ, or BRA where patched) lies in the first 32 KB.
-constexpr std::uint32_t region_check_area = 0x8000;
 
 // Bytes that name cards whose mirrors lie (RAM or registers above the ROM), in normal order.
 struct Signature {
@@ -122,35 +117,6 @@ bool signature_at(const unsigned char* bytes, bool reverse, std::string_view tex
     }
     return true;
 }
-
-enum class RegionCheck { none, normal_order, swapped_order };
-
-struct RegionFinding {
-    RegionCheck kind = RegionCheck::none;
-    std::size_t at = 0; // where the region check starts in the bytes searched
-};
-
-// Looks for the region check in bytes as read. A JP card shows its code as it is; a US card,
-// whose bytes come out bit-reversed, shows 94 02 0F (01) where the code holds 29 40 F0 (80).
-RegionFinding find_region_check(const unsigned char* data, std::size_t length)
-{
-    static constexpr unsigned char load_normal[] = {0xAD, 0x00, 0x10};
-    static constexpr unsigned char load_swapped[] = {0xB5, 0x00, 0x08};
-    for (std::size_t i = 0; i + 6 <= length; ++i) {
-        const unsigned char* p = data + i;
-        const bool load_n = std::memcmp(p, load_normal, 3) == 0;
-        const bool load_s = std::memcmp(p, load_swapped, 3) == 0;
-        if (!load_n && !load_s)
-            continue;
-        if (load_n && p[3] == 0x29 && p[4] == 0x40 && (p[5] == 0xF0 || p[5] == 0x80))
-            return {RegionCheck::normal_order, i};
-        if (p[3] == 0x94 && p[4] == 0x02 && (p[5] == 0x0F || p[5] == 0x01))
-            return {RegionCheck::swapped_order, i};
-    }
-    return {};
-}
-
-constexpr int region_check_length = 6;
 
 // One pass over the first 32 KB, block by block, each block searched together with the last
 // bytes of the one before; the blocks after the first are read once. A finding is confirmed by
@@ -328,9 +294,12 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
                 return false;
         return true;
     };
-    for (std::uint32_t size = 16 * kib; size <= 512 * kib; size *= 2) {
-        if (pattern_of_power_of_two(size)) {
-            d.size = static_cast<std::int32_t>(size);
+    // The one-chip sizes that mirror below 0x80000; 1 MB mirrors nowhere and is told below.
+    for (const RomSizeEntry& row : rom_size_table) {
+        if (row.size == 0 || row.layout != CardLayout::linear || row.size > second_chip_address)
+            continue;
+        if (pattern_of_power_of_two(static_cast<std::uint32_t>(row.size))) {
+            d.size = row.size;
             d.layout = CardLayout::linear;
             return;
         }
@@ -345,17 +314,17 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
         if (!windows_at(reader, w, chip_128k_mirror, &chip_mirror, at[5]))
             return;
         if (chip_mirror == upper) {
-            d.size = 384 * kib;
             d.layout = CardLayout::split_384k;
+            d.size = layout_card_size(d.layout);
         }
         return;
     }
     if (std::none_of(mirror, mirror + probe_count, [](bool m) { return m; })) {
         if (upper_mirrored_at_top) {
-            d.size = 768 * kib;
             d.layout = CardLayout::split_768k;
+            d.size = layout_card_size(d.layout);
         } else if (!upper.changing && !top.changing && upper != top) {
-            d.size = 1024 * kib;
+            d.size = card_space_size;
             d.layout = CardLayout::linear;
         }
         // Equal but uniform windows at 0x80000 and 0xC0000 tell nothing.
@@ -366,16 +335,7 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
 
 QString size_in_kb(std::int32_t size)
 {
-    return QString::number(size / kib) + QStringLiteral(" KB");
-}
-
-CardLayout layout_for_size(std::int32_t size)
-{
-    switch (size) {
-    case 384 * kib: return CardLayout::split_384k;
-    case 768 * kib: return CardLayout::split_768k;
-    default: return CardLayout::linear;
-    }
+    return QString::fromStdString(size_label(size));
 }
 
 std::optional<Message> CardDetection::problem() const

@@ -11,18 +11,12 @@
 #include "device/result.h"
 #include <QStringList>
 
+#include "card/rom_size_table.h"
+
 namespace zorvi {
 
 class AbstractPort;
 class InStepLink;
-
-// How the card's ROM sits in the 1 MB card space, and so which addresses a dump reads.
-enum class CardLayout {
-    linear,        // one chip from 0x00000 (smaller ones mirror above their size)
-    split_384k,    // 256 KB at 0x00000 (and 0x40000), 128 KB at 0x80000 (and above)
-    split_768k,    // 512 KB at 0x00000, 256 KB at 0x80000 (and 0xC0000): read as linear
-    bank_switched, // first 512 KB fixed, further 512 KB banks at 0x80000 after a select write
-};
 
 // The bit order of the card's ROM. A US TurboGrafx-16 card holds every byte bit-reversed (the
 // console's wiring turns it back), so what the reader delivers must be reversed once more.
@@ -70,9 +64,6 @@ struct DumpPlan {
 CardDetection detect_card(InStepLink& link);
 // The same through a link of its own on `port` (open on entry, left open).
 CardDetection detect_card(AbstractPort* port);
-
-// The layout a card of `size` bytes has when it is not the bank-switched title.
-CardLayout layout_for_size(std::int32_t size);
 
 // "384 KB"-style text for a size in bytes.
 QString size_in_kb(std::int32_t size);

@@ -21,6 +21,39 @@ std::optional<std::int32_t> table_size(long long bytes, bool allow_auto)
 
 } // namespace
 
+std::int32_t first_chip_size(CardLayout layout, std::int32_t size)
+{
+    if (const RomSizeEntry* row = rom_size_row(size); row && row->layout == layout)
+        return row->first_chip;
+    if (const std::int32_t card = layout_card_size(layout); card != 0)
+        return rom_size_row(card)->first_chip;
+    return size;
+}
+
+CardLayout layout_for_size(std::int32_t size)
+{
+    const RomSizeEntry* row = rom_size_row(size);
+    return row ? row->layout : CardLayout::linear;
+}
+
+const char* layout_name(CardLayout layout)
+{
+    switch (layout) {
+    case CardLayout::linear: return "linear";
+    case CardLayout::split_384k: return "split-384k";
+    case CardLayout::split_768k: return "split-768k";
+    case CardLayout::bank_switched: return "bank-switched";
+    }
+    return "linear";
+}
+
+std::string size_label(std::int32_t size)
+{
+    if (const RomSizeEntry* row = rom_size_row(size))
+        return row->label;
+    return std::to_string(size / 1024) + " KB";
+}
+
 std::string rom_size_words(std::string_view last_separator)
 {
     std::string words;

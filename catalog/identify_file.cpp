@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "card/bit_order.h"
 #include "device/commands.h"
 
 namespace zorvi {
@@ -14,12 +15,8 @@ namespace {
 // Files are read this much at a time, whatever their size.
 constexpr std::size_t read_block = 64 * 1024;
 
-constexpr std::size_t reset_vector_high_offset = 0x1FFF;
-constexpr unsigned char reset_page_start = 0xE0;
-// Cards check the console's region early on: LDA $1000; AND #$40; BEQ (or BMI where patched).
-constexpr std::size_t region_check_window = 32 * 1024;
-constexpr unsigned char region_checks[][6]
-    = {{0xAD, 0x00, 0x10, 0x29, 0x40, 0xF0}, {0xAD, 0x00, 0x10, 0x29, 0x40, 0x80}};
+constexpr std::size_t reset_vector_high_offset = reset_vector_high;
+constexpr std::size_t region_check_window = region_check_area;
 
 unsigned char reversed_bits(unsigned char byte)
 {
@@ -30,15 +27,9 @@ unsigned char reversed_bits(unsigned char byte)
 // Whether the first bytes hold a region check, with its bytes as they are or bit-reversed.
 bool has_region_check(const unsigned char* image, std::size_t size, bool reversed)
 {
-    const std::size_t window = std::min(size, region_check_window);
-    for (const auto& check : region_checks) {
-        unsigned char pattern[sizeof check];
-        for (std::size_t i = 0; i < sizeof check; ++i)
-            pattern[i] = reversed ? reversed_bits(check[i]) : check[i];
-        if (std::search(image, image + window, pattern, pattern + sizeof pattern) != image + window)
-            return true;
-    }
-    return false;
+    return find_region_check(image, std::min(size, region_check_window),
+                             reversed ? RegionCheck::swapped_order : RegionCheck::normal_order)
+        .has_value();
 }
 
 // One way of looking at the file's bytes while it is read: as stored or bit-reversed.
@@ -274,8 +265,8 @@ BitOrder image_bit_order(const unsigned char* image, std::size_t size)
     if (size <= reset_vector_high_offset)
         return BitOrder::too_small;
     const unsigned char high = image[reset_vector_high_offset];
-    const bool normal = high >= reset_page_start;
-    const bool us = reversed_bits(high) >= reset_page_start;
+    const bool normal = high >= lowest_reset_page;
+    const bool us = reversed_bits(high) >= lowest_reset_page;
     if (normal != us)
         return normal ? BitOrder::normal : BitOrder::us;
     const bool normal_check = has_region_check(image, size, false);

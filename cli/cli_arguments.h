@@ -40,6 +40,7 @@ struct ParseResult {
 
 ParseResult parse_arguments(const std::vector<std::string>& args);
 
-extern const std::string usage_text;
+// The program's help; the address forms come from the backend table.
+std::string usage_text();
 
 } // namespace zorvi::cli

@@ -18,7 +18,9 @@
 #include <QJsonObject>
 
 #include "dump/dump_session.h"
+#include "dump/existing_target.h"
 #include "catalog/game_db.h"
+#include "words/dump_words.h"
 #include "words/verdict_text.h"
 #include "cli/commands.h"
 #include "cli/device_port.h"
@@ -35,12 +37,6 @@
 namespace zorvi::cli {
 
 namespace {
-
-bool path_exists(const std::string& path)
-{
-    std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
-}
 
 QJsonValue text_or_null(const std::string& text)
 {
@@ -103,24 +99,16 @@ std::string conflict_reason(const ChoiceConflict& c)
 // The end of a complete dump in words: the file, the verdict and what it rests on.
 void print_summary(std::ostream& text, const DumpOutcome& o)
 {
-    if (o.already_there) {
-        text << "already there, identical: " << o.file << '\n';
-    } else if (!o.taken_name.empty()) {
-        text << o.taken_name << " holds another file; it was left as it is, and the new dump is " << o.file
-             << '\n';
-    }
+    if (const QString taken = taken_name_line(o.already_there, QString::fromStdString(o.file),
+                                              QString::fromStdString(o.taken_name));
+        !taken.isEmpty())
+        text << taken.toStdString() << '\n';
     text << o.file << ": " << o.size << " bytes, CRC-32 " << crc32_hex(o.hashes.crc32) << '\n'
          << verdict_line(o.verdict).toStdString() << '\n';
     if (const QString details = verdict_details_line(o.verdict); !details.isEmpty())
         text << details.toStdString() << '\n';
     text << "SHA-1: " << o.hashes.sha1 << '\n';
-    switch (o.verification) {
-    case DumpOutcome::Verification::not_needed: text << "Second reading: not needed (verified)\n"; break;
-    case DumpOutcome::Verification::skipped: text << "Second reading: skipped (--no-verify)\n"; break;
-    case DumpOutcome::Verification::passed:
-        text << "Second reading: done, " << o.reread_blocks << " block(s) needed re-reading\n";
-        break;
-    }
+    text << second_reading_line(o.verification, o.reread_blocks).toStdString() << '\n';
     if (!o.report_file.empty())
         text << "Report: " << o.report_file << '\n';
 }
@@ -162,7 +150,7 @@ bool target_is_usable(const Arguments& args, std::ostream& err)
     }
     if (!into && !args.force) {
         for (const std::string& path : {args.file, args.report ? report_path_for(args.file) : std::string()}) {
-            if (!path.empty() && path_exists(path)) {
+            if (!path.empty() && path_taken(path)) {
                 err << "zorvi-dump: " << path << " already exists; it was left as it is (use --force to overwrite it"
                     << (path == args.file ? "" : ", or --no-report") << ")\n";
                 return false;
@@ -277,7 +265,7 @@ private:
             print_summary(text_, outcome);
         } else if (!outcome.part_file.empty()) {
             words << "The dump is incomplete; what was read is in " << outcome.part_file;
-            if (args_.into.empty() && path_exists(args_.file))
+            if (args_.into.empty() && path_taken(args_.file))
                 words << " (" << args_.file << " was left as it was)";
             words << '\n';
         }

@@ -1,23 +1,63 @@
 #include "cli/help_texts.h"
 
+#include <algorithm>
+
+#include "card/rom_size_table.h"
+#include "device/device_backend.h"
+
 namespace zorvi::cli {
 
 namespace {
 
-constexpr const char* device_option =
-    "  --device ADDRESS   the reader (default: $ZORVI_DEVICE, else ftdi):\n"
-    "                       ftdi, ftdi:N        the first, or Nth (from 0), FTDI bridge\n"
-    "                       ftdi:serial=XXXX    the FTDI bridge with this serial number\n"
-    "                       tty:PATH            a serial port, e.g. tty:/dev/ttyUSB0\n"
-    "                       sim:[OPTIONS]       the built-in reader model\n"
-    "                     zorvi-dump list shows the readers that are connected.\n";
-
-std::string with_device_option(const char* text)
+// The reader's addresses, one line for each thing an address reaches, from the backend table.
+std::string device_option()
 {
-    return std::string(text) + device_option;
+    std::string text = "  --device ADDRESS   the reader (default: $ZORVI_DEVICE, else ftdi):\n";
+    for (const auto& [forms, reaches] : address_help_lines()) {
+        std::string line = std::string(23, ' ') + forms;
+        line.resize(std::max(line.size() + 1, std::size_t{43}), ' ');
+        text += line + reaches + '\n';
+    }
+    return text + "                     zorvi-dump list shows the readers that are connected.\n";
 }
 
-const std::string info_help = with_device_option(
+} // namespace
+
+std::string help_option_lines(const std::string& option, const std::string& words)
+{
+    constexpr std::size_t width = 92;
+    const std::string indent(21, ' ');
+    std::string text = "  " + option;
+    text.resize(std::max(text.size() + 1, indent.size()), ' ');
+    std::size_t line_start = 0;
+    bool first_word = true;
+    for (std::size_t at = 0; at < words.size();) {
+        const std::size_t end = std::min(words.find(' ', at), words.size());
+        const std::string word = words.substr(at, end - at);
+        if (!first_word && text.size() - line_start + 1 + word.size() > width) {
+            text += '\n';
+            line_start = text.size();
+            text += indent;
+        } else if (!first_word) {
+            text += ' ';
+        }
+        text += word;
+        first_word = false;
+        at = end + 1;
+    }
+    return text + '\n';
+}
+
+namespace {
+
+// The sizes come from the card size table.
+std::string size_option()
+{
+    return help_option_lines("--size SIZE", "auto (default: the size the card shows), " + rom_size_words() +
+                                           "; one the card contradicts fails unless --ignore-detection is given");
+}
+
+const std::string info_help = (
     "Usage: zorvi-dump [--device ADDRESS] info [--json]\n"
     "\n"
     "Shows the reader's firmware version, then identifies the inserted card by its first\n"
@@ -27,7 +67,7 @@ const std::string info_help = with_device_option(
     "\n"
     "  --json             one JSON object on stdout (messages go to stderr)\n");
 
-const std::string read_help = with_device_option(
+const std::string read_help = (
     "Usage: zorvi-dump [--device ADDRESS] read [--size SIZE] [--system SYSTEM] [--ignore-detection]\n"
     "                  [--force] [--no-verify] [--no-report] [--dat FILE]... [--json]\n"
     "                  FILE | --into DIR [--each]\n"
@@ -51,9 +91,7 @@ const std::string read_help = with_device_option(
     "  --no-report        no report file beside the dump\n"
     "  --dat FILE         judge by this game list too (clrmamepro or Logiqx XML); repeatable\n"
     "  --json             one JSON object on stdout (messages go to stderr)\n"
-    "  --size SIZE        auto (default: the size the card shows), 16K, 32K, 128K, 256K, 384K,\n"
-    "                     512K, 768K, 1024K or 2560K; one the card contradicts fails unless\n"
-    "                     --ignore-detection is given\n"
+    + size_option() +
     "  --system SYSTEM    auto (default: as the card shows), pce (PC Engine) or tg16 (a US\n"
     "                     TurboGrafx-16 card, whose bytes are stored bit-reversed; the file\n"
     "                     always holds the normal order)\n"
@@ -84,7 +122,7 @@ constexpr const char* list_help =
     "\n"
     "  --json             print the list as JSON\n";
 
-const std::string bram_help = with_device_option(
+const std::string bram_help = (
     "Usage: zorvi-dump [--device ADDRESS] bram list [--json]\n"
     "       zorvi-dump [--device ADDRESS] bram read [--bank N] [--force] [--json] FILE\n"
     "       zorvi-dump [--device ADDRESS] bram write [--bank N] [--force] [--json] FILE\n"
@@ -118,21 +156,21 @@ constexpr const char* help_help =
 
 } // namespace
 
-const char* command_help(const std::string& command)
+std::string command_help(const std::string& command)
 {
     if (command == "info")
-        return info_help.c_str();
+        return info_help + device_option();
     if (command == "read")
-        return read_help.c_str();
+        return read_help + device_option();
     if (command == "identify")
         return identify_help;
     if (command == "list")
         return list_help;
     if (command == "bram")
-        return bram_help.c_str();
+        return bram_help + device_option();
     if (command == "help")
         return help_help;
-    return nullptr;
+    return {};
 }
 
 } // namespace zorvi::cli

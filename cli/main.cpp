@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     const Arguments& arguments = *parsed.arguments;
     switch (arguments.command) {
     case Command::help:
-        std::cout << (arguments.help_topic.empty() ? usage_text : command_help(arguments.help_topic));
+        std::cout << (arguments.help_topic.empty() ? usage_text() : command_help(arguments.help_topic));
         return exit_success;
     case Command::version:
         std::cout << "zorvi-dump " << zorvi::program_version << '\n';

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "device/tty_backend.h"
+
 namespace zorvi::cli {
 
 namespace {
@@ -47,9 +49,9 @@ void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortI
     if (!ftdi.bridges.empty()) {
         out << "FTDI bridges (libftdi):\n";
         for (const FtdiBridgeInfo& bridge : ftdi.bridges) {
-            out << "  ftdi:" << bridge.index;
+            out << "  " << ftdi_address(bridge.index);
             if (!bridge.serial.empty())
-                out << "  or  ftdi:serial=" << bridge.serial;
+                out << "  or  " << ftdi_serial_address(bridge.serial);
             out << "\n      " << hex4(bridge.vendor_id) << ':' << hex4(bridge.product_id) << "  bus "
                 << bridge.bus << ", port " << bridge.port_path;
             const std::string strings = usb_strings(bridge.description, bridge.manufacturer, bridge.serial);
@@ -64,7 +66,7 @@ void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortI
     if (!ports.empty()) {
         out << "Serial ports:\n";
         for (const SerialPortInfo& port : ports) {
-            out << "  tty:" << port.path << "\n      ";
+            out << "  " << tty_address(port.path) << "\n      ";
             if (port.usb_ids_known) {
                 out << hex4(port.vendor_id) << ':' << hex4(port.product_id);
                 const std::string strings = usb_strings(port.description, port.manufacturer, port.serial);
@@ -88,7 +90,7 @@ void print_reader_list_json(const FtdiBridgeList& ftdi, const std::vector<Serial
     QJsonArray bridges;
     for (const FtdiBridgeInfo& bridge : ftdi.bridges) {
         QJsonObject item{
-            {"address", q("ftdi:" + std::to_string(bridge.index))},
+            {"address", q(ftdi_address(bridge.index))},
             {"bus", bridge.bus},
             {"port", q(bridge.port_path)},
             {"vendor_id", q(hex4(bridge.vendor_id))},
@@ -100,7 +102,7 @@ void print_reader_list_json(const FtdiBridgeList& ftdi, const std::vector<Serial
             {"kernel_driver_attached", bridge.kernel_driver},
         };
         if (!bridge.serial.empty())
-            item.insert("serial_address", q("ftdi:serial=" + bridge.serial));
+            item.insert("serial_address", q(ftdi_serial_address(bridge.serial)));
         if (!bridge.problem.empty())
             item.insert("problem", q(bridge.problem));
         bridges.append(item);
@@ -108,7 +110,7 @@ void print_reader_list_json(const FtdiBridgeList& ftdi, const std::vector<Serial
     QJsonArray serial_ports;
     for (const SerialPortInfo& port : ports) {
         QJsonObject item{
-            {"address", q("tty:" + port.path)},
+            {"address", q(tty_address(port.path))},
             {"path", q(port.path)},
             {"may_open", port.may_open},
         };

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "device/ft_device.h"
@@ -15,17 +16,23 @@ class Clock;
 // Opens the bridge an address names, once per call (a port opens it again after each close).
 using FtOpener = std::function<FtOpenResult()>;
 
+// One form of address a backend reads, as the help and the messages write it.
+struct AddressForm {
+    std::string form;    // "ftdi:serial=XXXX": placeholders in capitals, an optional part in [ ]
+    std::string reaches; // "the FTDI bridge with this serial number"; empty when the next form's
+                         // words say it for both ("ftdi" beside "ftdi:N")
+};
+
 // One way of reaching a reader, picked by the scheme before the first ':' of a device address.
 // Each backend reads the rest of the address itself, so a new form of address touches only its
-// own backend.
+// own backend; the programs' help, messages and completion take the forms from here.
 struct DeviceBackend {
     std::string scheme; // "ftdi"
-    std::vector<std::string> forms; // the address forms, for messages: {"ftdi", "ftdi:N"}
+    std::vector<AddressForm> forms;
     // Reads the part after "scheme:" (nothing when the address is the bare scheme) and returns
     // the opener for it, or nothing with the reason in *error. Opens nothing yet.
     std::function<std::optional<FtOpener>(std::optional<std::string_view> rest, Clock& clock, std::string* error)>
         open;
-    std::string help; // one line: what the address reaches
 };
 
 using DeviceBackendTable = std::vector<DeviceBackend>;
@@ -35,7 +42,14 @@ using DeviceBackendTable = std::vector<DeviceBackend>;
 // from outside (the reader model, say).
 DeviceBackendTable& device_backends();
 
-// "ftdi, ftdi:N, tty:PATH, sim: or sim:OPTIONS" for the backends in `table`.
-std::string describe_address_forms(const DeviceBackendTable& table);
+// "ftdi, ftdi:N, tty:PATH or sim:[OPTIONS]" for the backends in `table`.
+std::string describe_address_forms(const DeviceBackendTable& table = device_backends());
+
+// The help's lines, one per thing an address reaches: {"ftdi, ftdi:N", "the first, or Nth ..."}.
+std::vector<std::pair<std::string, std::string>> address_help_lines(const DeviceBackendTable& table = device_backends());
+
+// What a shell completes an address from: each form up to its first placeholder, once each
+// ("ftdi", "ftdi:", "ftdi:serial=", "tty:", "sim:").
+std::vector<std::string> address_completions(const DeviceBackendTable& table = device_backends());
 
 } // namespace zorvi

@@ -367,12 +367,23 @@ FtdiBridgeList list_ftdi_bridges()
     return listing;
 }
 
+std::string ftdi_address(int index)
+{
+    return "ftdi:" + std::to_string(index);
+}
+
+std::string ftdi_serial_address(const std::string& serial)
+{
+    return "ftdi:serial=" + serial;
+}
+
 DeviceBackend ftdi_backend()
 {
     DeviceBackend backend;
     backend.scheme = "ftdi";
-    backend.forms = {"ftdi", "ftdi:N", "ftdi:serial=XXXX"};
-    backend.help = "the Nth FTDI device that libftdi1 finds (default 0), or the one with this serial number";
+    backend.forms = {{"ftdi", ""},
+                     {"ftdi:N", "the first, or Nth (from 0), FTDI bridge"},
+                     {"ftdi:serial=XXXX", "the FTDI bridge with this serial number"}};
     backend.open = [](std::optional<std::string_view> rest, Clock& clock,
                       std::string* error) -> std::optional<FtOpener> {
         const auto selector = parse_ftdi_address(rest, error);

@@ -61,4 +61,8 @@ FtdiBridgeList list_ftdi_bridges();
 // The backend entry for "ftdi", "ftdi:N" and "ftdi:serial=XXXX".
 DeviceBackend ftdi_backend();
 
+// The addresses that reach one bridge: "ftdi:2", "ftdi:serial=A50285BI".
+std::string ftdi_address(int index);
+std::string ftdi_serial_address(const std::string& serial);
+
 } // namespace zorvi

@@ -367,12 +367,16 @@ std::optional<std::string> parse_tty_address(std::optional<std::string_view> res
     return std::string(*rest);
 }
 
+std::string tty_address(const std::string& path)
+{
+    return "tty:" + path;
+}
+
 DeviceBackend tty_backend()
 {
     DeviceBackend backend;
     backend.scheme = "tty";
-    backend.forms = {"tty:PATH"};
-    backend.help = "a kernel serial port, e.g. tty:/dev/ttyUSB0";
+    backend.forms = {{"tty:PATH", "a serial port, e.g. tty:/dev/ttyUSB0"}};
     backend.open = [](std::optional<std::string_view> rest, Clock& clock,
                       std::string* error) -> std::optional<FtOpener> {
         auto path = parse_tty_address(rest, error);

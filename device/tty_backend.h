@@ -21,4 +21,7 @@ std::optional<std::string> parse_tty_address(std::optional<std::string_view> res
 // The backend entry for "tty:PATH".
 DeviceBackend tty_backend();
 
+// The address that reaches the serial port at `path`: "tty:/dev/ttyUSB0".
+std::string tty_address(const std::string& path);
+
 } // namespace zorvi

@@ -14,6 +14,7 @@
 #include "device/commands.h"
 #include "device/in_step_link.h"
 #include "device/result.h"
+#include "dump/existing_target.h"
 #include "dump/part_file.h"
 
 namespace zorvi {
@@ -75,12 +76,6 @@ Result with_sentence(Result result, const Message& sentence)
     return result;
 }
 
-bool exists(const std::string& path)
-{
-    std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
-}
-
 // Where a failure of the link happened, said after its reason.
 constexpr const char* while_looking_at_card = QT_TRANSLATE_NOOP("Zorvi", "This happened while looking at the card.");
 constexpr const char* while_unlocking = QT_TRANSLATE_NOOP("Zorvi", "This happened while unlocking the backup RAM.");
@@ -130,7 +125,7 @@ private:
 
     Result steps()
     {
-        if (request_.action == BramAction::read && !request_.replace_existing && exists(request_.file))
+        if (request_.action == BramAction::read && !request_.replace_existing && path_taken(request_.file))
             return failed(Outcome::file_open_error,
                           {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists; it was left as it is."), {text(request_.file)}});
         // Only the file that is there now may be replaced at the end.

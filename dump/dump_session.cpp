@@ -28,23 +28,6 @@ namespace {
 // A dump that disagrees with itself is read this many times at most, block by block.
 constexpr int most_readings_of_a_block = 8;
 
-const char* layout_name(CardLayout layout)
-{
-    switch (layout) {
-    case CardLayout::linear: return "linear";
-    case CardLayout::split_384k: return "split-384k";
-    case CardLayout::split_768k: return "split-768k";
-    case CardLayout::bank_switched: return "bank-switched";
-    }
-    return "linear";
-}
-
-bool exists(const std::string& path)
-{
-    std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
-}
-
 std::string hex_offset(std::int32_t offset)
 {
     char text[16];
@@ -116,7 +99,7 @@ private:
     Result steps()
     {
         if (!request_.file.empty() && !request_.replace_existing && !request_.keep_both_when_taken &&
-            exists(request_.file))
+            path_taken(request_.file))
             return failed(Outcome::file_open_error,
                           {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists; it was left as it is."), {text(request_.file)}});
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dump/dump_plan.h"
+#include "words/dump_words.h"
 #include "words/failure_words.h"
 #include "catalog/game_db.h"
 #include "catalog/image_hashes.h"
@@ -102,7 +103,8 @@ struct DumpOutcome {
     bool hashed = false;            // hashes and verdict describe the file (complete dumps)
     ImageHashes hashes;
     Verdict verdict;
-    enum class Verification { not_needed, skipped, passed } verification = Verification::not_needed;
+    using Verification = SecondReading;
+    Verification verification = Verification::not_needed;
     int reread_blocks = 0;          // blocks that differed between the two readings
     int retries = 0;                // exchanges done again to keep the stream in step
     double seconds = 0;             // from the start to the renamed file

@@ -6,6 +6,12 @@
 
 namespace zorvi {
 
+bool path_taken(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
 std::string numbered_name(const std::string& path, int number)
 {
     const std::filesystem::path p(path);

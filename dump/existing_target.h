@@ -4,6 +4,10 @@
 
 namespace zorvi {
 
+// Whether something is at `path` already, a link that points nowhere included: a name a dump
+// may take only when told to replace it.
+bool path_taken(const std::string& path);
+
 // "NAME (2).pce" for "NAME.pce": the N-th free variant of a name whose file already exists.
 // The suffix stays last, so the file still opens in the programs that know it.
 std::string numbered_name(const std::string& path, int number);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace zorvi {
 
@@ -78,29 +79,39 @@ std::optional<std::string> size_contradiction(const std::vector<unsigned char>& 
                                                 " as a " + kb(smaller) + " card's mirror would")
                    : std::nullopt;
     };
+    // A two-chip card of `layout`: its second chip, from the end of the first on.
+    const auto chips = [](CardLayout layout) {
+        const auto card = static_cast<std::size_t>(layout_card_size(layout));
+        const auto first = static_cast<std::size_t>(first_chip_size(layout, layout_card_size(layout)));
+        return std::pair{first, card - first};
+    };
     switch (plan.layout) {
     case CardLayout::linear:
-        // 1 MB from a 768 KB card shows its last 256 KB twice; any power of two its halves.
-        if (size == 1024 * kib)
-            if (auto found = repeat(768 * kib, 512 * kib, 256 * kib, 768 * kib))
+        // 1 MB from a 768 KB card shows its second chip twice; any power of two its halves.
+        if (size == static_cast<std::size_t>(card_space_size)) {
+            const auto [first, second] = chips(CardLayout::split_768k);
+            if (auto found = repeat(first + second, first, second, first + second))
                 return found;
+        }
         if (size >= 16 * kib && (size & (size - 1)) == 0)
             return repeat(size / 2, 0, size / 2, size / 2);
         return std::nullopt;
     case CardLayout::split_384k:
-        return repeat(256 * kib, 0, 128 * kib, 256 * kib);
-    case CardLayout::split_768k:
-        return repeat(512 * kib, 0, 256 * kib, 512 * kib);
+    case CardLayout::split_768k: {
+        // The second chip the same as the start of the first: the card has only the first.
+        const auto [first, second] = chips(plan.layout);
+        return repeat(first, 0, second, first);
+    }
     case CardLayout::bank_switched: {
         // Every bank the same as the first: the card has no banks, only its upper half.
-        constexpr std::size_t first_bank = 512 * kib;
-        constexpr std::size_t bank = 512 * kib;
+        const auto first_bank = static_cast<std::size_t>(first_chip_size(plan.layout, plan.size));
+        constexpr auto bank = static_cast<std::size_t>(switched_bank_size);
         if (size <= first_bank + bank)
             return std::nullopt;
         for (std::size_t at = first_bank + bank; at + bank <= size; at += bank)
             if (!same(image, first_bank, at, bank))
                 return std::nullopt;
-        return "the image reads as " + kb(size) + ", but every 512 KB bank from " + hex(first_bank, 6) +
+        return "the image reads as " + kb(size) + ", but every " + kb(bank) + " bank from " + hex(first_bank, 6) +
                " on is the same: the card switches no banks";
     }
     }

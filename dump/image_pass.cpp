@@ -7,19 +7,6 @@
 
 namespace zorvi {
 
-namespace {
-
-// The bank-switching card maps a 512 KB bank into the upper half of the address space after a
-// write (value 0) to 0x1FF0 + bank number; its first 512 KB are always at the bottom.
-constexpr std::int32_t bank_select_base = 0x1FF0;
-constexpr std::int32_t bank_size = 0x80000;
-constexpr std::int32_t upper_half = 0x80000;
-
-// A 384 KB card holds its last 128 KB at 0x80000 rather than right after the first 256 KB.
-constexpr std::int32_t split_point_384k = 0x40000;
-
-} // namespace
-
 BlockSource block_source(const DumpPlan& plan, std::int32_t offset)
 {
     BlockSource source;
@@ -28,20 +15,25 @@ BlockSource block_source(const DumpPlan& plan, std::int32_t offset)
     case CardLayout::linear:
     case CardLayout::split_768k: // 512 KB chip, then the 256 KB chip at 0x80000: in a row
         break;
-    case CardLayout::split_384k:
-        if (offset >= split_point_384k)
-            source.address = (offset & (split_point_384k - 1)) | upper_half;
+    case CardLayout::split_384k: {
+        // The second chip sits in the upper half rather than right after the first.
+        const std::int32_t first_chip = first_chip_size(plan.layout, plan.size);
+        if (offset >= first_chip)
+            source.address = second_chip_address + (offset - first_chip);
         break;
-    case CardLayout::bank_switched:
+    }
+    case CardLayout::bank_switched: {
         // The select write goes before every block, so the bank is right whatever came before.
+        const std::int32_t fixed = first_chip_size(plan.layout, plan.size);
         source.select_bank = true;
-        if (offset < bank_size) {
-            source.select_address = bank_select_base;
+        if (offset < fixed) {
+            source.select_address = bank_select_address;
         } else {
-            source.select_address = bank_select_base + (offset - bank_size) / bank_size;
-            source.address = (offset & (bank_size - 1)) | upper_half;
+            source.select_address = bank_select_address + (offset - fixed) / switched_bank_size;
+            source.address = second_chip_address + (offset - fixed) % switched_bank_size;
         }
         break;
+    }
     }
     return source;
 }
@@ -73,10 +65,16 @@ namespace {
 std::int32_t stretch_end(const DumpPlan& plan, std::int32_t offset)
 {
     switch (plan.layout) {
-    case CardLayout::split_384k:
-        return offset < split_point_384k ? std::min(plan.size, split_point_384k) : plan.size;
-    case CardLayout::bank_switched:
-        return std::min(plan.size, (offset / bank_size + 1) * bank_size);
+    case CardLayout::split_384k: {
+        const std::int32_t first_chip = first_chip_size(plan.layout, plan.size);
+        return offset < first_chip ? std::min(plan.size, first_chip) : plan.size;
+    }
+    case CardLayout::bank_switched: {
+        const std::int32_t fixed = first_chip_size(plan.layout, plan.size);
+        if (offset < fixed)
+            return std::min(plan.size, fixed);
+        return std::min(plan.size, fixed + ((offset - fixed) / switched_bank_size + 1) * switched_bank_size);
+    }
     default:
         return plan.size;
     }

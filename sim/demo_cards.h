@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "card/bank_title.h"
 #include "sim/hucard.h"
 
 namespace zorvi {
@@ -17,7 +18,7 @@ namespace zorvi {
 inline constexpr std::uint32_t demo_card_header_crc32 = 0xEA24571B;
 // CRC-32 of the first 1024 bytes that switches the dump into bank mode, and the CRC-32 of the
 // first 512 bytes of the title table's one 2560 KB title.
-inline constexpr std::uint32_t bank_card_signature_crc32 = 0xCF6D1678;
+inline constexpr std::uint32_t bank_card_signature_crc32 = bank_title_first_block_crc;
 inline constexpr std::uint32_t bank_card_header_crc32 = 0x5FEF923F;
 
 // 512 KB, first 512 bytes with CRC-32 demo_card_header_crc32.

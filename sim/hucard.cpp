@@ -73,19 +73,24 @@ std::size_t HuCard::image_offset(std::uint32_t address) const
 {
     const std::size_t a = address % address_space;
     const std::size_t size = rom_.size();
-    switch (size) {
-    case 384 * kib:
-        // Two chips: 256 KB answering in the lower half (twice), 128 KB in the upper half (four times).
-        return a < 0x80000 ? (a & 0x3FFFF) : 0x40000 + (a & 0x1FFFF);
-    case 768 * kib:
-        // 512 KB + 256 KB: the second chip answers at 0x80000 and again at 0xC0000.
-        return a < 0x80000 ? a : 0x80000 + (a & 0x3FFFF);
-    case mapper_card_size:
-        return a < 0x80000 ? a : 0x80000 + static_cast<std::size_t>(bank_) * 0x80000 + (a & 0x7FFFF);
-    default:
-        // Powers of two: the card ignores the address lines above its size, so it repeats.
-        return a & (size - 1);
+    const auto layout = layout_for_size(static_cast<std::int32_t>(size));
+    const auto first = static_cast<std::size_t>(first_chip_size(layout, static_cast<std::int32_t>(size)));
+    const std::size_t upper = second_chip_address;
+    switch (layout) {
+    case CardLayout::split_384k:
+    case CardLayout::split_768k:
+        // Two chips, each ignoring the address lines above its size: the first answers in the
+        // lower half (a 256 KB one twice), the second in the upper half (a 128 KB one four times,
+        // a 256 KB one twice).
+        return a < upper ? a % first : first + (a - upper) % (size - first);
+    case CardLayout::bank_switched:
+        // The fixed part below, the selected bank above.
+        return a < upper ? a : first + static_cast<std::size_t>(bank_) * switched_bank_size + (a - upper);
+    case CardLayout::linear:
+        break;
     }
+    // Powers of two: the card ignores the address lines above its size, so it repeats.
+    return a & (size - 1);
 }
 
 const HuCard::Overlay* HuCard::overlay_at(std::uint32_t address) const

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "card/rom_size_table.h"
+
 namespace zorvi {
 
 // A HuCard as the reader sees it: a ROM image decoded into the card's 1 MB address space the way
@@ -20,10 +22,11 @@ namespace zorvi {
 // bit-reversed, and may have RAM or registers answering in parts of the space in place of ROM.
 class HuCard {
 public:
-    static constexpr std::uint32_t address_space = 0x100000;  // 1 MB, 20 address lines
-    static constexpr std::uint32_t bank_select_first = 0x1FF0;
-    static constexpr std::uint32_t bank_select_last = 0x1FF3;
-    static constexpr std::size_t mapper_card_size = 0x280000;  // 2560 KB
+    static constexpr std::uint32_t address_space = card_space_size;
+    static constexpr std::size_t mapper_card_size = layout_card_size(CardLayout::bank_switched);
+    static constexpr std::uint32_t bank_select_first = bank_select_address;
+    static constexpr std::uint32_t bank_select_last =
+        bank_select_address + (mapper_card_size - second_chip_address) / switched_bank_size - 1;
 
     // Fails (with a reason) for an empty image or a size no HuCard has.
     static std::optional<HuCard> from_image(std::vector<std::uint8_t> rom, std::string* error = nullptr);

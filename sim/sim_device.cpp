@@ -221,8 +221,7 @@ DeviceBackend sim_backend(SimModelShelf& shelf)
 {
     DeviceBackend backend;
     backend.scheme = "sim";
-    backend.forms = {"sim:", "sim:OPTIONS"};
-    backend.help = "the built-in reader model (OPTIONS as zorvi-reader-sim takes them)";
+    backend.forms = {{"sim:[OPTIONS]", "the built-in reader model"}};
     backend.open = [&shelf](std::optional<std::string_view> rest, Clock& clock,
                             std::string* error) -> std::optional<FtOpener> {
         std::string options(rest.value_or(""));

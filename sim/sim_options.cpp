@@ -70,163 +70,237 @@ std::optional<std::size_t> parse_card_size(std::string_view text)
     return static_cast<std::size_t>(*size);
 }
 
+namespace {
+
+// Each option with a value reads it into the options; on a bad value it says what it expected.
+using Expected = std::optional<std::string>;
+
+void set_flag(SimOptions& options, std::string_view key)
+{
+    ReaderConfig& config = options.config;
+    (key == "timing"            ? config.link_timing
+     : key == "silent"          ? config.faults.silent
+     : key == "reversed-writes" ? config.reversed_writes
+     : key == "dead-battery"    ? options.tennokoe.dead_battery
+                                : options.us_card) = true;
+}
+
+Expected take_image(SimOptions& options, std::string_view, std::string_view v)
+{
+    if (v.empty())
+        return "the path of a ROM image file";
+    options.source = SimOptions::CardSource::image;
+    options.image_path = std::string(v);
+    return std::nullopt;
+}
+
+Expected take_card(SimOptions& options, std::string_view, std::string_view v)
+{
+    const std::string kind = lower(v);
+    if (kind == "demo") {
+        options.source = SimOptions::CardSource::demo;
+    } else if (kind == "bank") {
+        options.source = SimOptions::CardSource::bank;
+    } else if (kind == "populous") {
+        options.source = SimOptions::CardSource::populous;
+    } else if (kind == "system3") {
+        options.source = SimOptions::CardSource::system3;
+    } else if (kind == "tennokoe") {
+        options.source = SimOptions::CardSource::tennokoe;
+    } else if (const auto size = parse_card_size(v)) {
+        options.source = SimOptions::CardSource::synthetic;
+        options.synthetic_size = *size;
+    } else {
+        return "demo, bank, populous, system3, tennokoe or a HuCard size (" + rom_size_words(", ") + ")";
+    }
+    return std::nullopt;
+}
+
+Expected take_slot(SimOptions& options, std::string_view, std::string_view v)
+{
+    const std::string state = lower(v);
+    SlotState& slot = options.config.slot;
+    if (state == "card")
+        slot = SlotState::card;
+    else if (state == "empty")
+        slot = SlotState::empty;
+    else if (state == "floating")
+        slot = SlotState::floating;
+    else if (state == "loose")
+        slot = SlotState::loose;
+    else
+        return "card, empty, floating or loose";
+    return std::nullopt;
+}
+
+// ram, registers, changing: ADDR:SIZE, the address in hex (0x optional), the size as a size is
+// written ("32K").
+Expected take_region(SimOptions& options, std::string_view key, std::string_view v)
+{
+    const std::size_t colon = v.find(':');
+    std::string_view digits = v.substr(0, colon);
+    if (digits.starts_with("0x") || digits.starts_with("0X"))
+        digits.remove_prefix(2);
+    const auto start = parse_unsigned(digits, 16);
+    std::optional<std::int32_t> size;
+    if (colon != std::string_view::npos)
+        size = parse_rom_size(v.substr(colon + 1));
+    constexpr auto space = static_cast<unsigned long>(card_space_size);
+    if (!start || !size || *size <= 0 || *start >= space || *start + static_cast<unsigned long>(*size) > space)
+        return "ADDR:SIZE inside the 1 MB card space, like 80000:32K";
+    if (key == "changing")
+        options.config.changing.push_back({static_cast<std::uint32_t>(*start), static_cast<std::uint32_t>(*size)});
+    else
+        options.regions.push_back({static_cast<std::uint32_t>(*start), static_cast<std::uint32_t>(*size), key == "ram"});
+    return std::nullopt;
+}
+
+Expected take_unformatted(SimOptions& options, std::string_view, std::string_view v)
+{
+    const auto bank = parse_count(v);
+    if (!bank || *bank < 1 || *bank > 4)
+        return "a bank number from 1 to 4";
+    options.tennokoe.unformatted_bank = static_cast<int>(*bank);
+    return std::nullopt;
+}
+
+Expected take_firmware(SimOptions& options, std::string_view, std::string_view v)
+{
+    if (!parse_hex_bytes(v, options.config.firmware.data(), options.config.firmware.size()))
+        return "four hex digits, like 0123 for version 01.23";
+    return std::nullopt;
+}
+
+Expected take_info(SimOptions& options, std::string_view, std::string_view v)
+{
+    if (!parse_hex_bytes(v, options.config.info_bytes.data(), options.config.info_bytes.size()))
+        return "16 hex digits (eight bytes)";
+    return std::nullopt;
+}
+
+Expected take_status(SimOptions& options, std::string_view, std::string_view v)
+{
+    std::string_view digits = v;
+    if (digits.starts_with("0x") || digits.starts_with("0X"))
+        digits.remove_prefix(2);
+    const auto byte = digits.size() <= 2 ? parse_unsigned(digits, 16) : std::nullopt;
+    if (!byte)
+        return "a byte in hex, like AA or 0F";
+    options.config.faults.status_byte = static_cast<std::uint8_t>(*byte);
+    return std::nullopt;
+}
+
+Expected take_short_block(SimOptions& options, std::string_view, std::string_view v)
+{
+    const std::size_t colon = v.find(':');
+    const auto block = parse_count(v.substr(0, colon));
+    const auto bytes = colon == std::string_view::npos ? std::optional<long>(512) : parse_count(v.substr(colon + 1));
+    if (!block || !bytes)
+        return "a block number, optionally with a byte count: K or K:BYTES";
+    options.config.faults.short_block = *block;
+    options.config.faults.short_block_bytes = static_cast<int>(*bytes);
+    return std::nullopt;
+}
+
+// The faults that strike at one numbered block read, byte write or device reply.
+Expected take_count(SimOptions& options, std::string_view key, std::string_view v)
+{
+    const auto count = parse_count(v);
+    if (!count)
+        return key == "double-answer" ? "a byte-write number" : key == "flip-reply" ? "a device-reply number"
+                                                                                    : "a block-read number";
+    ReaderFaults& faults = options.config.faults;
+    (key == "stall-after"    ? faults.stall_after_blocks
+     : key == "unplug-after" ? faults.unplug_after_blocks
+     : key == "extra-byte"   ? faults.extra_byte_after_block
+     : key == "flip-read"    ? faults.flip_block
+     : key == "drop"         ? faults.drop_block
+     : key == "flip-reply"   ? faults.flip_reply
+                             : faults.double_write_answer) = *count;
+    return std::nullopt;
+}
+
+// BIT:VALUE, a data line 0-7 stuck at 0 or 1.
+Expected take_stuck_bit(SimOptions& options, std::string_view, std::string_view v)
+{
+    const bool well_formed = v.size() == 3 && v[0] >= '0' && v[0] <= '7' && v[1] == ':' && (v[2] == '0' || v[2] == '1');
+    if (!well_formed)
+        return "a data line 0-7 and the level it is stuck at: BIT:0 or BIT:1, like 3:0";
+    options.config.faults.stuck_bit = v[0] - '0';
+    options.config.faults.stuck_bit_value = v[2] == '1';
+    return std::nullopt;
+}
+
+Expected take_dead_bank(SimOptions& options, std::string_view, std::string_view v)
+{
+    const auto bank = parse_count(v);
+    if (!bank || *bank > 127)
+        return "an 8 KB bank of the card space, 0 to 127";
+    options.config.faults.dead_bank = static_cast<std::uint32_t>(*bank);
+    return std::nullopt;
+}
+
+// N[:SEED[:FROM]], FROM a card address in hex.
+Expected take_flip(SimOptions& options, std::string_view, std::string_view v)
+{
+    const std::size_t colon = v.find(':');
+    const std::size_t colon2 = colon == std::string_view::npos ? colon : v.find(':', colon + 1);
+    const auto one_in = parse_count(v.substr(0, colon));
+    const auto seed =
+        colon == std::string_view::npos ? std::optional<long>(1) : parse_count(v.substr(colon + 1, colon2 - colon - 1));
+    const auto from = colon2 == std::string_view::npos ? std::optional<unsigned long>(0)
+                                                       : parse_unsigned(v.substr(colon2 + 1), 16);
+    if (!one_in || *one_in == 0 || !seed || !from)
+        return "one block read in N, optionally with a seed and a first address: N[:SEED[:HEXADDR]]";
+    ReaderFaults& faults = options.config.faults;
+    faults.flip_one_in = *one_in;
+    faults.flip_seed = static_cast<std::uint32_t>(*seed);
+    faults.flip_from = static_cast<std::uint32_t>(*from);
+    return std::nullopt;
+}
+
+struct ValueOption {
+    std::string_view key;
+    Expected (*take)(SimOptions& options, std::string_view key, std::string_view value);
+};
+
+constexpr ValueOption value_options[] = {
+    {"image", take_image},         {"card", take_card},
+    {"slot", take_slot},           {"ram", take_region},
+    {"registers", take_region},    {"changing", take_region},
+    {"unformatted", take_unformatted}, {"firmware", take_firmware},
+    {"info", take_info},           {"status", take_status},
+    {"short-block", take_short_block}, {"stall-after", take_count},
+    {"unplug-after", take_count},  {"extra-byte", take_count},
+    {"double-answer", take_count}, {"flip-read", take_count},
+    {"drop", take_count},          {"flip-reply", take_count},
+    {"stuck-bit", take_stuck_bit}, {"dead-bank", take_dead_bank},
+    {"flip", take_flip},
+};
+
+} // namespace
+
 bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<std::string_view> value,
                       std::string* error)
 {
-    ReaderConfig& config = options.config;
-    ReaderFaults& faults = config.faults;
     const std::string name(key);
-    const auto needs_value = [&]() {
-        return fail(error, "the sim option '" + name + "' needs a value (" + name + "=...)");
-    };
-    const auto bad_value = [&](const std::string& expected) {
-        return fail(error, "bad value '" + std::string(value.value_or("")) + "' for the sim option '" + name +
-                               "': expected " + expected);
-    };
-
     if (is_sim_flag(key)) {
         if (value)
             return fail(error, "the sim option '" + name + "' takes no value");
-        (key == "timing"            ? config.link_timing
-         : key == "silent"          ? faults.silent
-         : key == "reversed-writes" ? config.reversed_writes
-         : key == "dead-battery"    ? options.tennokoe.dead_battery
-                                    : options.us_card) = true;
+        set_flag(options, key);
         return true;
     }
-    if (!value)
-        return (key == "image" || key == "card" || key == "firmware" || key == "info" || key == "status" ||
-                key == "short-block" || key == "stall-after" || key == "unplug-after" || key == "extra-byte" ||
-                key == "double-answer" || key == "flip" || key == "slot" || key == "ram" || key == "registers" ||
-                key == "flip-read" || key == "drop" || key == "stuck-bit" || key == "dead-bank" ||
-                key == "changing" || key == "flip-reply" || key == "unformatted")
-                   ? needs_value()
-                   : fail(error, "unknown sim option '" + name + "'");
-
-    const std::string_view v = *value;
-    if (key == "image") {
-        if (v.empty())
-            return bad_value("the path of a ROM image file");
-        options.source = SimOptions::CardSource::image;
-        options.image_path = std::string(v);
-    } else if (key == "card") {
-        const std::string kind = lower(v);
-        if (kind == "demo") {
-            options.source = SimOptions::CardSource::demo;
-        } else if (kind == "bank") {
-            options.source = SimOptions::CardSource::bank;
-        } else if (kind == "populous") {
-            options.source = SimOptions::CardSource::populous;
-        } else if (kind == "system3") {
-            options.source = SimOptions::CardSource::system3;
-        } else if (kind == "tennokoe") {
-            options.source = SimOptions::CardSource::tennokoe;
-        } else if (const auto size = parse_card_size(v)) {
-            options.source = SimOptions::CardSource::synthetic;
-            options.synthetic_size = *size;
-        } else {
-            return bad_value("demo, bank, populous, system3, tennokoe or a HuCard size (" + rom_size_words(", ") + ")");
-        }
-    } else if (key == "slot") {
-        const std::string state = lower(v);
-        if (state == "card")
-            config.slot = SlotState::card;
-        else if (state == "empty")
-            config.slot = SlotState::empty;
-        else if (state == "floating")
-            config.slot = SlotState::floating;
-        else if (state == "loose")
-            config.slot = SlotState::loose;
-        else
-            return bad_value("card, empty, floating or loose");
-    } else if (key == "ram" || key == "registers" || key == "changing") {
-        // ADDR:SIZE, the address in hex (0x optional), the size as a size is written ("32K").
-        const std::size_t colon = v.find(':');
-        std::string_view digits = v.substr(0, colon);
-        if (digits.starts_with("0x") || digits.starts_with("0X"))
-            digits.remove_prefix(2);
-        const auto start = parse_unsigned(digits, 16);
-        std::optional<std::int32_t> size;
-        if (colon != std::string_view::npos)
-            size = parse_rom_size(v.substr(colon + 1));
-        if (!start || !size || *size <= 0 || *start >= 0x100000 || *start + static_cast<unsigned long>(*size) > 0x100000)
-            return bad_value("ADDR:SIZE inside the 1 MB card space, like 80000:32K");
-        if (key == "changing")
-            config.changing.push_back({static_cast<std::uint32_t>(*start), static_cast<std::uint32_t>(*size)});
-        else
-            options.regions.push_back(
-                {static_cast<std::uint32_t>(*start), static_cast<std::uint32_t>(*size), key == "ram"});
-    } else if (key == "unformatted") {
-        const auto bank = parse_count(v);
-        if (!bank || *bank < 1 || *bank > 4)
-            return bad_value("a bank number from 1 to 4");
-        options.tennokoe.unformatted_bank = static_cast<int>(*bank);
-    } else if (key == "firmware") {
-        if (!parse_hex_bytes(v, config.firmware.data(), config.firmware.size()))
-            return bad_value("four hex digits, like 0123 for version 01.23");
-    } else if (key == "info") {
-        if (!parse_hex_bytes(v, config.info_bytes.data(), config.info_bytes.size()))
-            return bad_value("16 hex digits (eight bytes)");
-    } else if (key == "status") {
-        std::string_view digits = v;
-        if (digits.starts_with("0x") || digits.starts_with("0X"))
-            digits.remove_prefix(2);
-        const auto byte = digits.size() <= 2 ? parse_unsigned(digits, 16) : std::nullopt;
-        if (!byte)
-            return bad_value("a byte in hex, like AA or 0F");
-        faults.status_byte = static_cast<std::uint8_t>(*byte);
-    } else if (key == "short-block") {
-        const std::size_t colon = v.find(':');
-        const auto block = parse_count(v.substr(0, colon));
-        const auto bytes = colon == std::string_view::npos ? std::optional<long>(512) : parse_count(v.substr(colon + 1));
-        if (!block || !bytes)
-            return bad_value("a block number, optionally with a byte count: K or K:BYTES");
-        faults.short_block = *block;
-        faults.short_block_bytes = static_cast<int>(*bytes);
-    } else if (key == "stall-after" || key == "unplug-after" || key == "extra-byte" || key == "double-answer" ||
-               key == "flip-read" || key == "drop" || key == "flip-reply") {
-        const auto count = parse_count(v);
-        if (!count)
-            return bad_value(key == "double-answer" ? "a byte-write number"
-                             : key == "flip-reply"  ? "a device-reply number"
-                                                    : "a block-read number");
-        (key == "stall-after"    ? faults.stall_after_blocks
-         : key == "unplug-after" ? faults.unplug_after_blocks
-         : key == "extra-byte"   ? faults.extra_byte_after_block
-         : key == "flip-read"    ? faults.flip_block
-         : key == "drop"         ? faults.drop_block
-         : key == "flip-reply"   ? faults.flip_reply
-                                 : faults.double_write_answer) = *count;
-    } else if (key == "stuck-bit") {
-        // BIT:VALUE, a data line 0-7 stuck at 0 or 1
-        const bool well_formed = v.size() == 3 && v[0] >= '0' && v[0] <= '7' && v[1] == ':' &&
-                                 (v[2] == '0' || v[2] == '1');
-        if (!well_formed)
-            return bad_value("a data line 0-7 and the level it is stuck at: BIT:0 or BIT:1, like 3:0");
-        faults.stuck_bit = v[0] - '0';
-        faults.stuck_bit_value = v[2] == '1';
-    } else if (key == "dead-bank") {
-        const auto bank = parse_count(v);
-        if (!bank || *bank > 127)
-            return bad_value("an 8 KB bank of the card space, 0 to 127");
-        faults.dead_bank = static_cast<std::uint32_t>(*bank);
-    } else if (key == "flip") {
-        // N[:SEED[:FROM]], FROM a card address in hex
-        const std::size_t colon = v.find(':');
-        const std::size_t colon2 = colon == std::string_view::npos ? colon : v.find(':', colon + 1);
-        const auto one_in = parse_count(v.substr(0, colon));
-        const auto seed = colon == std::string_view::npos ? std::optional<long>(1)
-                                                          : parse_count(v.substr(colon + 1, colon2 - colon - 1));
-        const auto from = colon2 == std::string_view::npos ? std::optional<unsigned long>(0)
-                                                           : parse_unsigned(v.substr(colon2 + 1), 16);
-        if (!one_in || *one_in == 0 || !seed || !from)
-            return bad_value("one block read in N, optionally with a seed and a first address: N[:SEED[:HEXADDR]]");
-        faults.flip_one_in = *one_in;
-        faults.flip_seed = static_cast<std::uint32_t>(*seed);
-        faults.flip_from = static_cast<std::uint32_t>(*from);
-    } else {
+    const ValueOption* option = nullptr;
+    for (const ValueOption& row : value_options)
+        if (row.key == key)
+            option = &row;
+    if (!option)
         return fail(error, "unknown sim option '" + name + "'");
-    }
+    if (!value)
+        return fail(error, "the sim option '" + name + "' needs a value (" + name + "=...)");
+    if (const Expected expected = option->take(options, key, *value))
+        return fail(error, "bad value '" + std::string(*value) + "' for the sim option '" + name +
+                               "': expected " + *expected);
     return true;
 }
 

@@ -254,18 +254,6 @@ Do you want to replace it?</source>
         <translation>CRC-32: %1  SHA-1: %2</translation>
     </message>
     <message>
-        <source>Second reading: not needed (verified)</source>
-        <translation>再読み出し: 不要 (照合済み)</translation>
-    </message>
-    <message>
-        <source>Second reading: skipped</source>
-        <translation>再読み出し: 省略</translation>
-    </message>
-    <message>
-        <source>Second reading: done, %1 block(s) needed re-reading</source>
-        <translation>再読み出し: 完了、%1 ブロックを読み直しました</translation>
-    </message>
-    <message>
         <source>Report: %1</source>
         <translation>レポート: %1</translation>
     </message>
@@ -310,14 +298,6 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Looking at the card...</source>
         <translation>カードを調べています...</translation>
-    </message>
-    <message>
-        <source>Already there, identical: %1</source>
-        <translation>同じ内容のファイルが既にあります: %1</translation>
-    </message>
-    <message>
-        <source>%1 holds another file; it was left as it is, and the new dump is %2</source>
-        <translation>%1 には別のファイルがあるためそのまま残し、新しいダンプは %2 に保存しました</translation>
     </message>
     <message>
         <source>Done: %p%</source>
@@ -489,6 +469,26 @@ What was read so far is kept in a .part file.</source>
 </context>
 <context>
     <name>Zorvi</name>
+    <message>
+        <source>Second reading: not needed (verified)</source>
+        <translation>再読み出し: 不要 (照合済み)</translation>
+    </message>
+    <message>
+        <source>Second reading: skipped (--no-verify)</source>
+        <translation>再読み出し: 省略 (--no-verify)</translation>
+    </message>
+    <message>
+        <source>Second reading: done, %1 block(s) needed re-reading</source>
+        <translation>再読み出し: 完了、%1 ブロックを読み直しました</translation>
+    </message>
+    <message>
+        <source>Already there, identical: %1</source>
+        <translation>同じ内容のファイルが既にあります: %1</translation>
+    </message>
+    <message>
+        <source>%1 holds another file; it was left as it is, and the new dump is %2</source>
+        <translation>%1 には別のファイルがあるためそのまま残し、新しいダンプは %2 に保存しました</translation>
+    </message>
     <message>
         <source>Device firmware version:</source>
         <translation>デバイスのファームウェアバージョン:</translation>

@@ -254,18 +254,6 @@ Do you want to replace it?</source>
         <translation>CRC-32：%1  SHA-1：%2</translation>
     </message>
     <message>
-        <source>Second reading: not needed (verified)</source>
-        <translation>第二次读取：不需要（已核对通过）</translation>
-    </message>
-    <message>
-        <source>Second reading: skipped</source>
-        <translation>第二次读取：已跳过</translation>
-    </message>
-    <message>
-        <source>Second reading: done, %1 block(s) needed re-reading</source>
-        <translation>第二次读取：完成，有 %1 个块需要重新读取</translation>
-    </message>
-    <message>
         <source>Report: %1</source>
         <translation>报告：%1</translation>
     </message>
@@ -310,14 +298,6 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Looking at the card...</source>
         <translation>正在检查卡带...</translation>
-    </message>
-    <message>
-        <source>Already there, identical: %1</source>
-        <translation>已存在内容相同的文件：%1</translation>
-    </message>
-    <message>
-        <source>%1 holds another file; it was left as it is, and the new dump is %2</source>
-        <translation>%1 已有另一个文件，保持原样；新的转储保存为 %2</translation>
     </message>
     <message>
         <source>Done: %p%</source>
@@ -489,6 +469,26 @@ What was read so far is kept in a .part file.</source>
 </context>
 <context>
     <name>Zorvi</name>
+    <message>
+        <source>Second reading: not needed (verified)</source>
+        <translation>第二次读取：不需要（已核对通过）</translation>
+    </message>
+    <message>
+        <source>Second reading: skipped (--no-verify)</source>
+        <translation>第二次读取：已跳过 (--no-verify)</translation>
+    </message>
+    <message>
+        <source>Second reading: done, %1 block(s) needed re-reading</source>
+        <translation>第二次读取：完成，有 %1 个块需要重新读取</translation>
+    </message>
+    <message>
+        <source>Already there, identical: %1</source>
+        <translation>已存在内容相同的文件：%1</translation>
+    </message>
+    <message>
+        <source>%1 holds another file; it was left as it is, and the new dump is %2</source>
+        <translation>%1 已有另一个文件，保持原样；新的转储保存为 %2</translation>
+    </message>
     <message>
         <source>Device firmware version:</source>
         <translation>设备固件版本：</translation>

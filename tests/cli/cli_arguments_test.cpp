@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_arguments.h"
+#include "cli/help_texts.h"
 #include "cli/progress_meter.h"
 
 using namespace zorvi::cli;
@@ -157,6 +158,32 @@ TEST(CliArguments, ListTakesJsonAndNothingElse)
         const ParseResult parsed = parse_arguments(args);
         EXPECT_FALSE(parsed.arguments);
         EXPECT_EQ(parsed.command, args[0]) << "the hint names the command";
+    }
+}
+
+// The help's option lines: the option in the first column, its words from column 22 on, wrapped
+// before a word would pass column 92.
+TEST(HelpText, OptionWordsWrapUnderTheSecondColumn)
+{
+    const std::string column(21, ' ');
+    const std::string long_word(60, 'x');
+    const struct {
+        const char* name;
+        std::string option;
+        std::string words;
+        std::string lines;
+    } cases[] = {
+        {"short", "--json", "one object", "  --json             one object\n"},
+        {"an option as wide as the column", "--ignore-detection", "as asked",
+         "  --ignore-detection as asked\n"},
+        {"92 columns fit", "--x", long_word + " " + std::string(10, 'y'),
+         "  --x                " + long_word + " " + std::string(10, 'y') + "\n"},
+        {"one more wraps", "--x", long_word + " " + std::string(11, 'y'),
+         "  --x                " + long_word + "\n" + column + std::string(11, 'y') + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(help_option_lines(c.option, c.words), c.lines);
     }
 }
 

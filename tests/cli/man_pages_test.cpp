@@ -9,9 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include "card/rom_size_table.h"
 #include "cli/cli_arguments.h"
 #include "cli/help_texts.h"
+#include "device/device_backend.h"
 #include "support/child_process.h"
+#include "support/every_backend.h"
 
 namespace zorvi::cli {
 namespace {
@@ -76,7 +79,7 @@ std::string help_of(const std::string& program)
 
 TEST(ManPages, NameEveryOptionTheProgramKnowsAndNoOther)
 {
-    std::string dump_help = usage_text;
+    std::string dump_help = usage_text();
     for (const char* command : {"info", "read", "identify", "list", "bram", "help"})
         dump_help += command_help(command);
     const struct {
@@ -114,6 +117,40 @@ TEST(ManPages, ZorviDumpHelpNamesWhatTheParserTakes)
             EXPECT_EQ(parsed.error.find("belong"), std::string::npos) << option << ": " << parsed.error;
         }
     }
+}
+
+} // namespace
+} // namespace zorvi::cli
+
+namespace zorvi::cli {
+namespace {
+
+// The bash completion offers what the programs take: the address prefixes of the backend table
+// and the sizes of the card size table.
+TEST(Completion, OffersTheBackendTablesAddressesAndTheCardSizes)
+{
+    zorvi::testing::use_every_backend();
+    std::ifstream in(std::string(ZORVI_SOURCE_DIR) + "/resources/completion/zorvi-dump");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string script = text.str();
+
+    const auto words_of = [&](const std::regex& where) {
+        std::smatch found;
+        EXPECT_TRUE(std::regex_search(script, found, where)) << where.mark_count();
+        std::vector<std::string> words;
+        std::istringstream list(found.size() > 1 ? found[1].str() : std::string());
+        for (std::string word; list >> word;)
+            words.push_back(word);
+        return words;
+    };
+
+    EXPECT_EQ(words_of(std::regex(R"re(local addresses="([^"]*)")re")), address_completions());
+    std::vector<std::string> sizes = {"auto"};
+    for (const RomSizeEntry& row : rom_size_table)
+        if (row.size != 0)
+            sizes.push_back(std::to_string(row.size / 1024) + "K");
+    EXPECT_EQ(words_of(std::regex(R"re(--size\)\s*COMPREPLY=\(\$\(compgen -W "([^"]*)")re")), sizes);
 }
 
 } // namespace

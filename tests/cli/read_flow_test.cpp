@@ -130,7 +130,7 @@ TEST(ReadEach, DumpsCardAfterCardAndEndsWithOneLinePerCard)
         }
     }
     EXPECT_NE(r.out.find("This is the same card as the last one.\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("already there, identical: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Already there, identical: "), std::string::npos) << r.out;
     for (const char* line : {"Card 1: ", "Card 2: ", "Card 3: ", "Card 4: "})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
     EXPECT_NE(r.out.find(": unknown (already there), " + dir + "/"), std::string::npos) << r.out;

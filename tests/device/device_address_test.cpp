@@ -4,6 +4,7 @@
 
 #include "device/clock.h"
 #include "device/device_address.h"
+#include "device/device_backend.h"
 #include "device/ftdi_backend.h"
 #include "device/tty_backend.h"
 #include "sim/sim_device.h"
@@ -89,12 +90,37 @@ TEST(DeviceAddress, MessagesListTheFormsOfTheTable)
     ManualClock clock;
     std::string error;
     EXPECT_FALSE(parse_device_address("usb", clock, &error, every_backend()));
-    EXPECT_NE(error.find("use ftdi, ftdi:N, ftdi:serial=XXXX, tty:PATH, sim: or sim:OPTIONS."), std::string::npos) << error;
+    EXPECT_NE(error.find("use ftdi, ftdi:N, ftdi:serial=XXXX, tty:PATH or sim:[OPTIONS]."), std::string::npos) << error;
 
     // A table without the reader model knows no "sim" address.
     const DeviceBackendTable without_sim = {ftdi_backend(), tty_backend()};
     EXPECT_FALSE(parse_device_address("sim:", clock, &error, without_sim));
     EXPECT_NE(error.find("use ftdi, ftdi:N, ftdi:serial=XXXX or tty:PATH."), std::string::npos) << error;
+}
+
+// The help gives one line per thing an address reaches (forms without words of their own join the
+// next form's line); completion offers each form up to its first placeholder, once.
+TEST(DeviceAddress, HelpLinesAndCompletionsComeFromTheForms)
+{
+    const auto backend = [](std::string scheme, std::vector<AddressForm> forms) {
+        DeviceBackend b;
+        b.scheme = std::move(scheme);
+        b.forms = std::move(forms);
+        return b;
+    };
+    const DeviceBackendTable table = {
+        backend("usb", {{"usb", ""}, {"usb:N", "the Nth bridge"}, {"usb:id=XXXX", "the bridge with this id"}}),
+        backend("port", {{"port:PATH", "a serial port"}}),
+        backend("model", {{"model:", ""}, {"model:[OPTIONS]", ""}}),
+    };
+    using Line = std::pair<std::string, std::string>;
+    EXPECT_EQ(address_help_lines(table),
+              (std::vector<Line>{{"usb, usb:N", "the Nth bridge"},
+                                 {"usb:id=XXXX", "the bridge with this id"},
+                                 {"port:PATH", "a serial port"},
+                                 {"model:, model:[OPTIONS]", ""}}));
+    EXPECT_EQ(address_completions(table), (std::vector<std::string>{"usb", "usb:", "usb:id=", "port:", "model:"}));
+    EXPECT_EQ(describe_address_forms(table), "usb, usb:N, usb:id=XXXX, port:PATH, model: or model:[OPTIONS]");
 }
 
 TEST(DeviceAddress, ChoosesExplicitThenEnvironmentThenDefault)

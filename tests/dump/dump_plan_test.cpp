@@ -48,6 +48,8 @@ TEST(DumpPlanning, AutomaticTakesTheCardChosenValuesWinWithAWarning)
         {"bank title at 512 KB keeps its banks", card(0x280000, L::bank_switched), 0x80000, SystemChoice::automatic,
          {0x80000, L::bank_switched, S::pce}, {"Warning: the card reads as 2560 KB, but 512 KB is dumped as chosen."}},
         {"size unknown, chosen by hand", card(0), 0x20000, SystemChoice::automatic, {0x20000, L::linear, S::pce}, {}},
+        {"size unknown, 2560 KB chosen: read through its banks", card(0), 0x280000, SystemChoice::automatic,
+         {0x280000, L::bank_switched, S::pce}, {}},
         {"PCE chosen for a US card", card(0x80000, L::linear, S::tg16), 0, SystemChoice::pce,
          {0x80000, L::linear, S::pce},
          {"Warning: the card reads as a TurboGrafx-16 (US) card, but it is dumped as a PC Engine card as chosen."}},
