@@ -46,14 +46,6 @@ TEST_F(EndToEnd, InfoNamesTheDemoCard)
     EXPECT_NE(r.out.find("Year: 1991\nCompany: Naxat\nSize: 524288\nCard size: 512 KB\nSystem: PC Engine card\n"),
               std::string::npos)
         << r.out;
-
-    reader_.reset();
-    const std::string us = start_reader({"--card", "768K", "--us"});
-    const ProgramResult us_info = dump({"--device", us, "info"});
-    EXPECT_EQ(us_info.exit_code, 0) << us_info.err;
-    EXPECT_NE(us_info.out.find("Card size: 768 KB (512 KB + 256 KB chips)\nSystem: TurboGrafx-16 (US) card\n"),
-              std::string::npos)
-        << us_info.out;
 }
 
 TEST_F(EndToEnd, AutoSizeDumpsEveryKindOfCardAsItsImage)

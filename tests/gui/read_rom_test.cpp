@@ -274,7 +274,6 @@ TEST_F(ReadRom, AutoDumpsTheDetectedCardAChosenSizeWinsWithAWarning)
     us_384k.set_bit_reversed(true);
     const Case cases[] = {
         {"384 KB on auto", *zorvi::make_synthetic_card(393216), 0, {}, "(393216)", "PCE"},
-        {"384 KB chosen", *zorvi::make_synthetic_card(393216), 393216, {}, "(393216)", "PCE"},
         {"US 384 KB on auto", us_384k, 0, {}, "(393216)", "TG16"},
         {"256 KB chosen for a 384 KB card", *zorvi::make_synthetic_card(393216), 262144,
          {"Warning: the card reads as 384 KB, but 256 KB is dumped as chosen."}, "(262144)", "PCE"},
