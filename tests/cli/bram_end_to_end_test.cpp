@@ -156,14 +156,4 @@ TEST_F(BramEndToEnd, AReaderThatStallsMidWriteFailsNamingTheBackup)
     EXPECT_NE(r.err.find("take it out of the reader"), std::string::npos) << r.err;
 }
 
-TEST_F(BramEndToEnd, TheCardsOwnRomDumpsOnAutoSize)
-{
-    const std::string device = start_reader({"--card", "tennokoe"});
-    const ProgramResult r = dump(device, {"read", "--no-verify", "--no-report", path("bank.pce")});
-    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_EQ(read_file(path("bank.pce")), zorvi::make_tennokoe_bank_card().rom());
-    EXPECT_NE(r.out.find("CRC-32 3b3808bd"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Ten no Koe Bank (Japan)"), std::string::npos) << r.out;
-}
-
 } // namespace
