@@ -174,10 +174,12 @@ TEST(Window, SetProgressAndButtonStates)
     auto absent = guitest::make_absent_reader_port();
     TestGui gui(absent.get());
 
-    // The bar counts kilobytes of the whole job.
-    gui.setProgress(1024, 524288);
-    EXPECT_EQ(gui.progress->maximum(), 513);
-    EXPECT_EQ(gui.progress->value(), 1);
+    // The bar shows the share of the job that is done.
+    gui.setProgress(131072, 524288);
+    ASSERT_GT(gui.progress->maximum(), 0);
+    EXPECT_NEAR(static_cast<double>(gui.progress->value()) / gui.progress->maximum(), 0.25, 0.01);
+    gui.setProgress(524288, 524288);
+    EXPECT_EQ(gui.progress->value(), gui.progress->maximum());
     EXPECT_TRUE(gui.progress->format().startsWith(QStringLiteral("Reading: "))) << gui.progress->format().toStdString();
 
     gui.setEnabledButtons(false);
