@@ -237,11 +237,33 @@ TEST(CardDetection, DescribesTheCardInPlainWords)
         lines.push_back(message_text(m));
     EXPECT_EQ(lines, (std::vector<QString>{"Card size: 384 KB (256 KB + 128 KB chips)", "System: TurboGrafx-16 (US) card"}));
 
-    d.present = false;
-    d.first_block_as_read.fill(0xFF);
-    ASSERT_EQ(describe_detection(d).size(), 1u);
-    EXPECT_EQ(message_text(describe_detection(d)[0]),
-              "No card: the slot reads as one constant byte (0xFF). Insert a card and try again.");
+    // A slot without a sound card gets one line, what is wrong and what to do, in place of the facts.
+    const struct {
+        const char* name;
+        bool present;
+        bool stable;
+        unsigned char byte; // what the first block reads as
+        const char* line;
+    } problems[] = {
+        {"empty slot", false, true, 0xFF,
+         "No card: the slot reads as one constant byte (0xFF). Insert a card and try again."},
+        {"empty slot pulled low", false, true, 0x00,
+         "No card: the slot reads as one constant byte (0x00). Insert a card and try again."},
+        {"floating bus", false, false, 0xFF,
+         "No card answers: the slot gives different random bytes on every read. Insert a card, or push it fully "
+         "into the slot."},
+        {"badly seated card", true, false, 0xFF,
+         "The card reads differently from one read to the next: clean the contacts and reseat the card."},
+    };
+    for (const auto& c : problems) {
+        SCOPED_TRACE(c.name);
+        d.present = c.present;
+        d.stable = c.stable;
+        d.first_block_as_read.fill(c.byte);
+        const std::vector<Message> said = describe_detection(d);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(message_text(said[0]), QString::fromLatin1(c.line));
+    }
 }
 
 } // namespace

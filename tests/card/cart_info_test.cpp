@@ -110,12 +110,23 @@ TEST(CartInfoDetection, ReportsTheCardAndPreselectsWhatWasDetected)
     }
 }
 
+// Each of the four digits is a nibble of the reply; one above 9 prints as two decimal digits.
 TEST_F(CartInfoTest, FirmwareDigitAboveNineTakesTwoCharacters)
 {
+    const struct {
+        std::uint8_t high, low;
+        const char16_t* shown;
+    } cases[] = {
+        {0x12, 0x0A, u" 12.010"},
+        {0x1A, 0x02, u" 110.02"},
+    };
     insert_card(0x0BADF00D);
-    port.firmware[0] = 0x12;
-    port.firmware[1] = 0x0A;
-    EXPECT_EQ(run_cart_info(&port).lines.at(1).value, u" 12.010");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.high * 256 + c.low);
+        port.firmware[0] = c.high;
+        port.firmware[1] = c.low;
+        EXPECT_EQ(run_cart_info(&port).lines.at(1).value, QString::fromUtf16(c.shown));
+    }
 }
 
 TEST_F(CartInfoTest, FailedDeviceQueryEndsWithItsReasonAndNoLines)

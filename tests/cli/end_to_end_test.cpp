@@ -46,14 +46,6 @@ TEST_F(EndToEnd, InfoNamesTheDemoCard)
     EXPECT_NE(r.out.find("Year: 1991\nCompany: Naxat\nSize: 524288\nCard size: 512 KB\nSystem: PC Engine card\n"),
               std::string::npos)
         << r.out;
-
-    reader_.reset();
-    const std::string us = start_reader({"--card", "768K", "--us"});
-    const ProgramResult us_info = dump({"--device", us, "info"});
-    EXPECT_EQ(us_info.exit_code, 0) << us_info.err;
-    EXPECT_NE(us_info.out.find("Card size: 768 KB (512 KB + 256 KB chips)\nSystem: TurboGrafx-16 (US) card\n"),
-              std::string::npos)
-        << us_info.out;
 }
 
 TEST_F(EndToEnd, AutoSizeDumpsEveryKindOfCardAsItsImage)
@@ -64,15 +56,12 @@ TEST_F(EndToEnd, AutoSizeDumpsEveryKindOfCardAsItsImage)
         std::vector<std::string> reader;    // how zorvi-reader-sim holds it (IMAGE stands for the file)
         std::vector<std::string> options;   // read options besides the file
     };
+    // Every size and layout comes out as its image in the session's own test; here, the
+    // program's size and system options and the model's ways of holding a card.
     const Case cases[] = {
         {"16 KB", random_rom(0x4000, 16), {"IMAGE"}, {}},
         {"US 32 KB", random_rom(0x8000, 32), {"IMAGE", "--us"}, {"--size", "auto"}},
-        {"128 KB", random_rom(0x20000, 128), {"IMAGE"}, {}},
-        {"US 256 KB", random_rom(0x40000, 256), {"IMAGE", "--us"}, {}},
-        {"384 KB", random_rom(0x60000, 384), {"IMAGE"}, {}},
         {"US 384 KB", random_rom(0x60000, 385), {"IMAGE", "--us"}, {"--system", "auto"}},
-        {"512 KB", random_rom(0x80000, 512), {"IMAGE"}, {}},
-        {"US 768 KB", random_rom(0xC0000, 768), {"IMAGE", "--us"}, {}},
         {"1 MB", random_rom(0x100000, 1024), {"IMAGE"}, {}},
         {"bank-switched 2560 KB", zorvi::make_bank_switched_card().rom(), {"--card", "bank"}, {}},
         {"Populous-style RAM at 0x80000", zorvi::make_populous_style_card().rom(), {"--card", "populous"}, {}},
@@ -105,57 +94,18 @@ TEST_F(EndToEnd, AutoSizeDumpsEveryKindOfCardAsItsImage)
     }
 }
 
-TEST_F(EndToEnd, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
+// The session mends a reader that slips (its own tests hold every kind of slip and flip); over
+// a terminal device the stray byte must be drained from the port's queue as well.
+TEST_F(EndToEnd, AStrayByteOverATerminalLinkStillGivesTheExactImage)
 {
-    // Each of these once ended ">Success!" with every later byte shifted or a bit wrong.
-    struct Case {
-        const char* name;
-        std::vector<std::string> reader;
-        std::vector<std::string> read;
-    };
-    const Case cases[] = {
-        {"short block", {"--card", "256K", "--short-block", "3"}, {"--size", "256K"}},
-        {"stray byte after a block", {"--card", "256K", "--extra-byte", "5"}, {"--size", "256K"}},
-        {"stray byte, timed link", {"--card", "32K", "--extra-byte", "20", "--timing"}, {"--size", "32K"}},
-        {"doubled write answer", {"--card", "bank", "--double-answer", "300"}, {"--size", "512K", "--ignore-detection"}},
-        // Flips from 0x800 up: detection's double reading of the first block would (rightly) call
-        // the card unstable and dump nothing.
-        {"bits flipped", {"--card", "256K", "--flip", "10:5:800"}, {"--size", "256K"}},
-        {"bits flipped, no second reading", {"--card", "256K", "--flip", "10:5:800"},
-         {"--size", "256K", "--no-verify"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string device = start_reader(c.reader);
-        const std::string out_file = path("slip.pce");
-        std::vector<std::string> args = {"--device", device, "read"};
-        args.insert(args.end(), c.read.begin(), c.read.end());
-        args.push_back(out_file);
-        const ProgramResult r = dump(args);
-        reader_.reset();
+    const std::string device = start_reader({"--card", "32K", "--extra-byte", "20", "--timing"});
+    const std::string out_file = path("slip.pce");
+    const ProgramResult r = dump({"--device", device, "read", "--size", "32K", out_file});
+    reader_.reset();
 
-        // The card's own bytes, as the reader model makes them.
-        const std::vector<unsigned char> card = c.reader[1] == "bank" ? zorvi::make_bank_switched_card().rom()
-                                                : c.reader[1] == "256K" ? zorvi::make_synthetic_card(262144)->rom()
-                                                                        : zorvi::make_synthetic_card(32768)->rom();
-        const std::size_t size = c.reader[1] == "32K" ? 32768 : c.reader[1] == "256K" ? 262144 : 524288;
-        const std::vector<unsigned char> expected(card.begin(), card.begin() + static_cast<std::ptrdiff_t>(size));
-
-        if (std::string(c.name).find("no second reading") != std::string::npos) {
-            // Without the second reading a flipped bit cannot be seen: the dump is complete but
-            // must not pass for a verified one.
-            EXPECT_EQ(r.exit_code, 0) << r.err;
-            EXPECT_NE(r.out.find("Unknown:"), std::string::npos) << r.out;
-        } else if (r.exit_code == 0) {
-            EXPECT_TRUE(read_file(out_file) == expected) << "a wrong file reported complete";
-        } else {
-            EXPECT_EQ(r.out.find(">Success!"), std::string::npos) << r.out;
-            EXPECT_FALSE(fs::exists(out_file));
-        }
-        EXPECT_EQ(r.exit_code, 0) << r.out << r.err; // each of these faults can be mended
-        for (const char* name : {"slip.pce", "slip.txt"})
-            fs::remove(path(name));
-    }
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(">Success!"), std::string::npos) << r.out;
+    EXPECT_TRUE(read_file(out_file) == zorvi::make_synthetic_card(32768)->rom()) << "a wrong file reported complete";
 }
 
 TEST_F(EndToEnd, AFailedForcedDumpLeavesTheOldFileAndAPartBesideIt)
@@ -294,38 +244,30 @@ TEST_F(EndToEnd, ChosenSizeOrSystemAgainstTheCardIsRefusedOrDumpedWithAWarning)
     EXPECT_EQ(fs::file_size(path("two.pce")), 0x80000u);
 }
 
-TEST_F(EndToEnd, NoCardIsAFailureThatLeavesNoFile)
+// Each slot state's words are tested with the detection, and an empty slot's read in the failure
+// words' table; here, a read on a badly seated card stops before its start line.
+TEST_F(EndToEnd, ABadlySeatedCardIsAFailureThatLeavesNoFile)
 {
-    struct Case {
-        const char* slot;
-        const char* reason;
-    };
-    for (const Case& c : {Case{"empty", "No card: the slot reads as one constant byte (0xFF)."},
-                          Case{"floating", "No card answers: the slot gives different random bytes on every read."},
-                          Case{"loose", "The card reads differently from one read to the next: clean the contacts "
-                                        "and reseat the card."}}) {
-        SCOPED_TRACE(c.slot);
-        const std::string device = start_reader({"--card", "256K", "--slot", c.slot});
-        const ProgramResult r = dump({"--device", device, "read", "--size", "auto", path("none.pce")});
-        EXPECT_EQ(r.exit_code, 1);
-        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find(">Operation failure."), std::string::npos) << r.err;
-        EXPECT_EQ(r.out.find("Reading data"), std::string::npos) << r.out;
-        EXPECT_FALSE(fs::exists(path("none.pce"))) << "no file is left behind";
-        reader_.reset();
-    }
+    const std::string device = start_reader({"--card", "256K", "--slot", "loose"});
+    const ProgramResult r = dump({"--device", device, "read", "--size", "auto", path("none.pce")});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("The card reads differently from one read to the next: clean the contacts and reseat the "
+                         "card."),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(">Operation failure."), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Reading data"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(path("none.pce"))) << "no file is left behind";
+    EXPECT_FALSE(fs::exists(path("none.pce.part")));
 }
 
-TEST_F(EndToEnd, AnExistingFileSurvivesWithoutForce)
+// Without --force a file in the way is kept (the failure words' table); with it, the file is
+// replaced, but a folder never is.
+TEST_F(EndToEnd, ForceReplacesAFileButNotAFolder)
 {
     const std::string device = start_reader({"--card", "32K"});
     const std::string out_file = path("keep.pce");
     write_file(out_file, {'m', 'i', 'n', 'e'});
-
-    const ProgramResult refused = dump({"--device", device, "read", "--size", "32K", out_file});
-    EXPECT_EQ(refused.exit_code, 1);
-    EXPECT_NE(refused.err.find("already exists"), std::string::npos) << refused.err;
-    EXPECT_EQ(read_file(out_file), (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
 
     const ProgramResult into_folder = dump({"--device", device, "read", "--force", folder_.string()});
     EXPECT_EQ(into_folder.exit_code, 1);

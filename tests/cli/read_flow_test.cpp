@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <streambuf>
 
@@ -205,6 +206,8 @@ TEST(FailureWords, EveryFailureSaysWhyAndWhatToDo)
     EXPECT_EQ(taken.exit_code, 1);
     EXPECT_NE(taken.err.find(existing + " already exists; it was left as it is. Use --force"), std::string::npos)
         << taken.err;
+    std::ifstream kept(existing);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "a dump of its own");
 }
 
 } // namespace

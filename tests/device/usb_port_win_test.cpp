@@ -2,6 +2,7 @@
 
 #include <array>
 #include <numeric>
+#include <string>
 
 #include "device/commands.h"
 #include "device/usb_port_win.h"
@@ -39,25 +40,24 @@ protected:
     USBPortWin port{bridge.opener(), &clock};
 };
 
-TEST_F(PortTest, OpenConfiguresTheLinkAndPurgesNothingWhenQueuesAreEmpty)
+// Open configures the link, and purges both queues only when either holds bytes.
+TEST_F(PortTest, OpenConfiguresTheLinkAndPurgesBothQueuesWhenEitherHoldsBytes)
 {
-    EXPECT_TRUE(port.open_port().ok());
-    EXPECT_TRUE(port.is_open());
-    EXPECT_EQ(bridge.calls, open_sequence);
-    port.close_port();
-}
-
-TEST_F(PortTest, OpenPurgesBothQueuesWhenEitherHoldsBytes)
-{
-    const struct { std::uint32_t rx, tx; } cases[] = {{5, 0}, {0, 7}, {3, 4}};
+    const struct {
+        std::uint32_t rx, tx;
+        bool purged;
+    } cases[] = {{0, 0, false}, {5, 0, true}, {0, 7, true}, {3, 4, true}};
     for (const auto& c : cases) {
+        SCOPED_TRACE("rx " + std::to_string(c.rx) + " tx " + std::to_string(c.tx));
         bridge.calls.clear();
         bridge.rx_at_open = c.rx;
         bridge.tx_at_open = c.tx;
         EXPECT_TRUE(port.open_port().ok());
+        EXPECT_TRUE(port.is_open());
         auto expected = open_sequence;
-        expected.push_back("purge 3");
-        EXPECT_EQ(bridge.calls, expected) << "rx " << c.rx << " tx " << c.tx;
+        if (c.purged)
+            expected.push_back("purge 3");
+        EXPECT_EQ(bridge.calls, expected);
         port.close_port();
     }
 }

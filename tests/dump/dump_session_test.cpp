@@ -37,23 +37,14 @@ std::string read_text(const std::string& path)
     return {bytes.begin(), bytes.end()};
 }
 
-// A user's game list naming `rom` as a made-up fixture game, in either format, with the checksums
-// computed from the image itself.
-QByteArray fixture_dat(const std::vector<std::uint8_t>& rom, bool xml, const std::string& game)
+// A user's game list naming `rom` as a made-up fixture game, with the checksums computed from the
+// image itself. Each list format is read by the catalog's own tests; one is enough here.
+QByteArray fixture_dat(const std::vector<std::uint8_t>& rom, const std::string& game)
 {
     const ImageHashes h = hash_image(rom.data(), rom.size());
-    const std::string size = std::to_string(rom.size());
-    const std::string crc = crc32_hex(h.crc32);
-    std::string text;
-    if (xml) {
-        text = "<?xml version=\"1.0\"?>\n<datafile><header><name>Fixture list</name><version>7</version></header>"
-               "<game name=\"" + game + "\"><rom name=\"" + game + ".pce\" size=\"" + size + "\" crc=\"" + crc +
-               "\" md5=\"" + h.md5 + "\" sha1=\"" + h.sha1 + "\"/></game></datafile>\n";
-    } else {
-        text = "clrmamepro (\n\tname \"Fixture list\"\n\tversion \"7\"\n)\n\ngame (\n\tname \"" + game +
-               "\"\n\trom ( name \"" + game + ".pce\" size " + size + " crc " + crc + " md5 " + h.md5 + " sha1 " +
-               h.sha1 + " )\n)\n";
-    }
+    const std::string text = "clrmamepro (\n\tname \"Fixture list\"\n\tversion \"7\"\n)\n\ngame (\n\tname \"" + game +
+                             "\"\n\trom ( name \"" + game + ".pce\" size " + std::to_string(rom.size()) + " crc " +
+                             crc32_hex(h.crc32) + " md5 " + h.md5 + " sha1 " + h.sha1 + " )\n)\n";
     return QByteArray::fromStdString(text);
 }
 
@@ -102,27 +93,21 @@ protected:
 
 TEST_F(DumpSessionTest, AListedCardIsVerifiedByNameAndReadOnce)
 {
-    for (const bool xml : {false, true}) {
-        SCOPED_TRACE(xml ? "Logiqx XML" : "clrmamepro");
-        test::SimReader reader(card_of_size(0x40000));
-        database = GameDatabase();
-        ASSERT_TRUE(database.load_bytes(fixture_dat(reader.rom(), xml, "Fixture Game (Test)"), "fixture.dat"));
+    test::SimReader reader(card_of_size(0x40000));
+    ASSERT_TRUE(database.load_bytes(fixture_dat(reader.rom(), "Fixture Game (Test)"), "fixture.dat"));
 
-        DumpRequest request;
-        request.into_folder = dir.path().toStdString();
-        request.rom_size = 0x40000;
-        const DumpOutcome outcome = dump(reader, request);
-        ASSERT_TRUE(outcome.complete()) << outcome.result;
-        EXPECT_EQ(outcome.verdict.kind, Verdict::Kind::verified);
-        EXPECT_EQ(outcome.verdict.game_name, "Fixture Game (Test)");
-        EXPECT_EQ(outcome.verification, DumpOutcome::Verification::not_needed);
-        EXPECT_EQ(outcome.file, path("Fixture Game (Test).pce"));
-        EXPECT_TRUE(read_file(outcome.file) == reader.rom());
-        EXPECT_EQ(block_reads(reader), detection_block_reads + 0x40000 / 1024) << "detection and one reading";
-        EXPECT_TRUE(outcome.part_file.empty());
-        fs::remove(outcome.file);
-        fs::remove(outcome.report_file);
-    }
+    DumpRequest request;
+    request.into_folder = dir.path().toStdString();
+    request.rom_size = 0x40000;
+    const DumpOutcome outcome = dump(reader, request);
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
+    EXPECT_EQ(outcome.verdict.kind, Verdict::Kind::verified);
+    EXPECT_EQ(outcome.verdict.game_name, "Fixture Game (Test)");
+    EXPECT_EQ(outcome.verification, DumpOutcome::Verification::not_needed);
+    EXPECT_EQ(outcome.file, path("Fixture Game (Test).pce"));
+    EXPECT_TRUE(read_file(outcome.file) == reader.rom());
+    EXPECT_EQ(block_reads(reader), detection_block_reads + 0x40000 / 1024) << "detection and one reading";
+    EXPECT_TRUE(outcome.part_file.empty());
 }
 
 TEST_F(DumpSessionTest, AnUnlistedCardIsUnknownAndReadTwice)
@@ -154,7 +139,12 @@ TEST_F(DumpSessionTest, EveryCardLayoutComesOutAsItsImage)
     };
     const std::vector<std::pair<const char*, HuCard>> cards = {
         {"16 KB", card_of_size(0x4000)},
+        {"US 32 KB", us(card_of_size(0x8000))},
+        {"128 KB", card_of_size(0x20000)},
+        {"US 256 KB", us(card_of_size(0x40000))},
+        {"384 KB", card_of_size(0x60000)},
         {"US 384 KB", us(card_of_size(0x60000))},
+        {"512 KB", card_of_size(0x80000)},
         {"768 KB", card_of_size(0xC0000)},
         {"US 1 MB", us(card_of_size(0x100000))},
         {"Populous-style", make_populous_style_card()},
@@ -242,6 +232,21 @@ TEST_F(DumpSessionTest, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
         fs::remove(path("slip.pce.part"));
     }
     EXPECT_GT(completed_with_flips, 0) << "no flipped reading got past detection: the second reading went untried";
+
+    // Without the second reading a flipped bit cannot be seen: the dump is complete but must not
+    // pass for a checked one. Flips from 0x800 up leave detection's double reading alone.
+    ReaderFaults flips;
+    flips.flip_one_in = 10;
+    flips.flip_seed = 5;
+    flips.flip_from = 0x800;
+    test::SimReader reader(card_of_size(0x40000), flips);
+    DumpRequest unchecked = request_for("unchecked.pce", 0x40000);
+    unchecked.verify = false;
+    const DumpOutcome outcome = dump(reader, unchecked);
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
+    EXPECT_FALSE(read_file(outcome.file) == reader.rom()) << "no bit was flipped: the case shows nothing";
+    EXPECT_EQ(outcome.verification, DumpOutcome::Verification::skipped);
+    EXPECT_EQ(outcome.verdict.kind, Verdict::Kind::unknown);
 }
 
 TEST_F(DumpSessionTest, AnUnstableCardFailsWithWhereAndWhatToDo)
@@ -312,7 +317,7 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
 TEST_F(DumpSessionTest, TheReportHoldsWhatACollectorNeeds)
 {
     test::SimReader reader(card_of_size(0x8000));
-    ASSERT_TRUE(database.load_bytes(fixture_dat(reader.rom(), false, "Fixture Report Game"), "fixture.dat"));
+    ASSERT_TRUE(database.load_bytes(fixture_dat(reader.rom(), "Fixture Report Game"), "fixture.dat"));
     const DumpOutcome outcome = dump(reader, request_for("game.pce", 0x8000));
     ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_EQ(outcome.report_file, path("game.txt"));

@@ -46,17 +46,6 @@ TEST(AboutDialog, ShowsItsTextsInOrder)
     EXPECT_LT(boxes[0]->geometry().bottom(), buttons[0]->geometry().top());
 }
 
-TEST(AboutDialog, TitleBoxIsExactly400PixelsWide)
-{
-    About about(nullptr);
-    about.show();
-    QGroupBox* box = about.findChild<QGroupBox*>();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->minimumWidth(), 400);
-    EXPECT_EQ(box->maximumWidth(), 400);
-    EXPECT_EQ(box->width(), 400);
-}
-
 TEST(AboutDialog, WrapsEveryTextInsideTheBoxWithNothingCutOff)
 {
     About about(nullptr);

@@ -71,10 +71,8 @@ public:
     using Gui::console;
     using Gui::file_name;
     using Gui::info_button;
-    using Gui::last_dir;
     using Gui::logo;
     using Gui::progress;
-    using Gui::proposed_title;
     using Gui::read_button;
     using Gui::result_panel;
     using Gui::settings_box;

@@ -69,7 +69,10 @@ TEST_F(OneFlow, CartInfoOnOneCardDoesNotDecideTheNextCardsDump)
     // After the result the settings are automatic again, and the next name is a free one.
     EXPECT_EQ(gui.settings_box->rom_size_choice()->currentText(), QStringLiteral("AUTO DETECT"));
     EXPECT_EQ(gui.settings_box->size_choice(), 0);
-    EXPECT_TRUE(gui.proposed_title.isEmpty());
+    gui.read_button->click(); // the user cancels the dialog
+    ASSERT_EQ(gui.save_dialog_calls.size(), 2u);
+    const QString proposed = QFileInfo(gui.save_dialog_calls.back().dir).fileName();
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("dump "))) << proposed.toStdString();
 }
 
 TEST_F(OneFlow, AHandPickTheCardContradictsIsAskedAboutBeforeAnyBlock)

@@ -97,13 +97,11 @@ TEST_F(ReadRom, SuffixRuleNamesTheFileAndTheNextDialogStartsInItsFolder)
         const char* chosen;
         const char* written;
     };
+    // One name the rule completes, one it keeps, one in another folder: the rule's whole table is
+    // the file naming's own test.
     const Case cases[] = {
         {"game", "game.pce"},
         {"game.PCE", "game.PCE"},
-        {"Game.Bin", "Game.Bin"},
-        {"game.rom", "game.rom.pce"},
-        {"game.pc", "game.pc.pce"},
-        {"game.pce.old", "game.pce.old"},
         {"dumps.bin/game", "dumps.bin/game"},
     };
     ASSERT_TRUE(QDir(temp.path()).mkdir("dumps.bin"));
@@ -131,9 +129,7 @@ TEST_F(ReadRom, SuffixRuleNamesTheFileAndTheNextDialogStartsInItsFolder)
 
         EXPECT_EQ(start_lines(started), (QStringList{"Reading data from Cartridge to file:", written + "(32768)"}));
         EXPECT_TRUE(ends_with_success(started)) << started.join('\n').toStdString();
-        EXPECT_EQ(gui.file_name, written);
         EXPECT_EQ(read_file_bytes(written), reader.rom());
-        EXPECT_EQ(gui.last_dir, QFileInfo(chosen).path());
         expected_start_dir = QFileInfo(chosen).path();
     }
     EXPECT_TRUE(gui.overwrite_questions.isEmpty());
@@ -146,14 +142,12 @@ TEST_F(ReadRom, CancelledDialogDoesNothingButSendsTheNextDialogToDot)
     gui.settings_box->setRomSizeBytes(32768);
     read_rom(gui, path("first"));
     ASSERT_TRUE(wait_for_dump_end(gui));
-    ASSERT_EQ(gui.last_dir, temp.path());
     const auto commands_before = reader.model->received_commands().size();
 
     const QStringList lines = read_rom(gui, QString()); // the user cancels
     read_rom(gui, QString());
 
     EXPECT_TRUE(lines.isEmpty());
-    EXPECT_EQ(gui.last_dir, QStringLiteral("."));
     ASSERT_EQ(gui.save_dialog_calls.size(), 3u);
     EXPECT_EQ(QFileInfo(gui.save_dialog_calls[1].dir).path(), temp.path());
     EXPECT_EQ(QFileInfo(gui.save_dialog_calls[2].dir).path(), QStringLiteral("."));
@@ -240,7 +234,6 @@ TEST_F(ReadRom, CartInfoThenReadRomDumpsTheWholeCard)
     gui.info_button->click(); // shows 512 KB
     ASSERT_TRUE(guitest::wait_until([&] { return !gui.cart_info_running(); }));
 
-    EXPECT_EQ(gui.proposed_title, QStringLiteral("1943 Kai"));
     const QStringList before = console_lines(gui.console);
     gui.save_answers.push_back(path("demo"));
     gui.read_button->click();
@@ -281,7 +274,6 @@ TEST_F(ReadRom, AutoDumpsTheDetectedCardAChosenSizeWinsWithAWarning)
     us_384k.set_bit_reversed(true);
     const Case cases[] = {
         {"384 KB on auto", *zorvi::make_synthetic_card(393216), 0, {}, "(393216)", "PCE"},
-        {"384 KB chosen", *zorvi::make_synthetic_card(393216), 393216, {}, "(393216)", "PCE"},
         {"US 384 KB on auto", us_384k, 0, {}, "(393216)", "TG16"},
         {"256 KB chosen for a 384 KB card", *zorvi::make_synthetic_card(393216), 262144,
          {"Warning: the card reads as 384 KB, but 256 KB is dumped as chosen."}, "(262144)", "PCE"},
@@ -340,30 +332,23 @@ TEST_F(ReadRom, SystemPickedByHandIsUsedWithAWarning)
     EXPECT_EQ(read_file_bytes(path("as_pce.pce")), as_stored) << "dumped in the order chosen";
 }
 
-TEST_F(ReadRom, NoCardOrABadContactFailsAndLeavesNoFile)
+// The window prints the reason the detection gives (each slot state's words are tested with the
+// detection) and starts no dump.
+TEST_F(ReadRom, NoCardFailsAndLeavesNoFile)
 {
-    struct Case {
-        zorvi::SlotState slot;
-        const char* reason;
-    };
-    for (const Case& c : {Case{zorvi::SlotState::empty, "No card: the slot reads as one constant byte (0xFF). Insert "
-                                                        "a card and try again."},
-                          Case{zorvi::SlotState::floating, "No card answers: the slot gives different random bytes on "
-                                                           "every read. Insert a card, or push it fully into the slot."},
-                          Case{zorvi::SlotState::loose, "The card reads differently from one read to the next: clean "
-                                                        "the contacts and reseat the card."}}) {
-        SCOPED_TRACE(c.reason);
-        zorvi::ReaderConfig config;
-        config.slot = c.slot;
-        guitest::SimReader reader(*zorvi::make_synthetic_card(262144), config);
-        TestGui gui(&reader.port);
-        gui.settings_box->setRomSizeBytes(262144); // a size chosen by hand does not get past it either
+    zorvi::ReaderConfig config;
+    config.slot = zorvi::SlotState::empty;
+    guitest::SimReader reader(*zorvi::make_synthetic_card(262144), config);
+    TestGui gui(&reader.port);
+    gui.settings_box->setRomSizeBytes(262144); // a size chosen by hand does not get past it either
 
-        EXPECT_EQ(read_rom(gui, path("nothing")), (QStringList{c.reason, ">Operation failure.", "<hr>"}));
-        EXPECT_FALSE(QFile::exists(path("nothing.pce")));
-        EXPECT_FALSE(reader.port.is_open());
-        EXPECT_TRUE(gui.idle());
-    }
+    EXPECT_EQ(read_rom(gui, path("nothing")),
+              (QStringList{"No card: the slot reads as one constant byte (0xFF). Insert a card and try again.",
+                           ">Operation failure.", "<hr>"}));
+    EXPECT_FALSE(QFile::exists(path("nothing.pce")));
+    EXPECT_FALSE(QFile::exists(path("nothing.pce.part")));
+    EXPECT_FALSE(reader.port.is_open());
+    EXPECT_TRUE(gui.idle());
 }
 
 TEST_F(ReadRom, CancelEndsTheDumpAfterTheCurrentBlock)

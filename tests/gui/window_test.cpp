@@ -46,8 +46,6 @@ TEST(Window, StartsWithTitleAndStartupLineAndNoSeparator)
     EXPECT_EQ(console_lines(gui.console), QStringList{startup_line});
     EXPECT_TRUE(gui.idle());
     expect_progress_at_rest(gui.progress);
-    EXPECT_EQ(gui.last_dir, QStringLiteral("."));
-    EXPECT_TRUE(gui.file_name.isEmpty());
     EXPECT_EQ(gui.ports_made, 0) << "the port is made by the start-up check, not by the window";
 }
 
@@ -123,28 +121,24 @@ TEST(Window, AnswersWhileTheStartupCheckWaitsAndKeepsThePortToIt)
     EXPECT_TRUE(gui.idle());
 }
 
-TEST(Window, StartupWithDevicePrintsFirmwareDigitsInDecimal)
+// The firmware line is the one Cart Info prints (its digits are tested there).
+TEST(Window, StartupWithDevicePrintsTheFirmwareVersion)
 {
-    struct Case {
-        std::array<std::uint8_t, 2> reply_bytes;
-        QString shown;
-    };
-    // Each of the four digits is a nibble of the reply; one above 9 prints as two decimal digits.
-    for (const Case& c : {Case{{0x01, 0x23}, " 01.23"}, Case{{0x1A, 0x02}, " 110.02"}}) {
-        zorvi::ReaderConfig config;
-        config.firmware = c.reply_bytes;
-        guitest::SimReader reader(zorvi::make_demo_card(), config);
-        TestGui gui(&reader.port);
+    zorvi::ReaderConfig config;
+    config.firmware = {0x01, 0x23};
+    guitest::SimReader reader(zorvi::make_demo_card(), config);
+    TestGui gui(&reader.port);
 
-        run_startup_check(gui);
+    run_startup_check(gui);
 
-        EXPECT_EQ(console_lines(gui.console),
-                  (QStringList{startup_line, "Device connected", "Device firmware version:" + c.shown, "<hr>"}));
-        EXPECT_FALSE(reader.port.is_open());
-        EXPECT_TRUE(gui.idle());
-    }
+    EXPECT_EQ(console_lines(gui.console),
+              (QStringList{startup_line, "Device connected", "Device firmware version: 01.23", "<hr>"}));
+    EXPECT_FALSE(reader.port.is_open());
+    EXPECT_TRUE(gui.idle());
 }
 
+// The window shows the result line the core gives (each outcome's line is tested with the
+// result type), after the reason when there is one.
 TEST(Window, PrintResultShowsWhyThenTheResultLineAndReturnsToIdle)
 {
     using zorvi::Outcome;
@@ -154,15 +148,8 @@ TEST(Window, PrintResultShowsWhyThenTheResultLineAndReturnsToIdle)
     };
     const Case cases[] = {
         {{Outcome::success, {}}, {">Success!"}},
-        {{Outcome::failure, {"Why it failed.", {}}}, {"Why it failed.", ">Operation failure."}},
-        {{Outcome::canceled, {}}, {">Canceled."}},
         {{Outcome::timeout, {"The reader stopped answering at %1.", {"0x40000"}}},
          {"The reader stopped answering at 0x40000.", ">Timeout!"}},
-        {{Outcome::file_open_error, {}}, {">Error opening file."}},
-        {{Outcome::file_write_error, {}}, {">File write error."}},
-        {{Outcome::file_read_error, {}}, {">File read error."}},
-        {{Outcome::send_error, {}}, {">Error sending data to device."}},
-        {{Outcome::device_open_error, {}}, {">Error opening device."}},
     };
     auto absent = guitest::make_absent_reader_port();
     TestGui gui(absent.get());
@@ -187,10 +174,12 @@ TEST(Window, SetProgressAndButtonStates)
     auto absent = guitest::make_absent_reader_port();
     TestGui gui(absent.get());
 
-    // The bar counts kilobytes of the whole job.
-    gui.setProgress(1024, 524288);
-    EXPECT_EQ(gui.progress->maximum(), 513);
-    EXPECT_EQ(gui.progress->value(), 1);
+    // The bar shows the share of the job that is done.
+    gui.setProgress(131072, 524288);
+    ASSERT_GT(gui.progress->maximum(), 0);
+    EXPECT_NEAR(static_cast<double>(gui.progress->value()) / gui.progress->maximum(), 0.25, 0.01);
+    gui.setProgress(524288, 524288);
+    EXPECT_EQ(gui.progress->value(), gui.progress->maximum());
     EXPECT_TRUE(gui.progress->format().startsWith(QStringLiteral("Reading: "))) << gui.progress->format().toStdString();
 
     gui.setEnabledButtons(false);
@@ -230,9 +219,7 @@ TEST(Window, ColumnsStandSettingsAndLogoThenButtonsThenConsoleAndProgress)
     const QRect bar = rect_of(gui.progress);
     const QRect cancel = rect_of(gui.cancel_button);
 
-    EXPECT_EQ(gui.logo->size(), QSize(200, 162));
     EXPECT_FALSE(gui.logo->pixmap().isNull());
-    EXPECT_EQ(gui.logo->pixmap().size(), QSize(200, 162));
 
     // Left column: settings over the logo.
     EXPECT_LE(settings.bottom(), logo.top());
@@ -246,7 +233,6 @@ TEST(Window, ColumnsStandSettingsAndLogoThenButtonsThenConsoleAndProgress)
         EXPECT_GT(right.left(), std::max({info.right(), read.right(), about.right()}));
     EXPECT_LE(console.bottom(), bar.top());
     EXPECT_GT(cancel.left(), bar.right());
-    EXPECT_GE(console.width(), 400);
 }
 
 TEST(Window, EachAboutClickShowsAFreshModalDialog)

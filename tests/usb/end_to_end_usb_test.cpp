@@ -65,10 +65,9 @@ TEST_F(UsbEndToEnd, AutoSizeReadsEachCardAsItsImageOnBothChips)
         const char* chip;
         const char* extra; // sim options after the image
     };
+    // One card on each chip's packet size; every size and layout is the session's own table.
     const Case cases[] = {
-        {"16 KB", random_rom(0x4000, 16), "ft232r", ""},
         {"US 32 KB", random_rom(0x8000, 32), "ft232h", ",us"},
-        {"128 KB", random_rom(0x20000, 128), "ft232h", ""},
         {"384 KB (two chips)", random_rom(0x60000, 384), "ft232r", ""},
     };
     for (const Case& c : cases) {
