@@ -91,6 +91,15 @@ std::optional<Clock::TimePoint> BridgePackets::next_packet()
     return full ? std::min(*full, expiry) : expiry;
 }
 
+std::optional<Clock::TimePoint> BridgePackets::earliest_for(std::size_t wanted)
+{
+    const auto next = next_packet();
+    if (!timed() || !next || handed_.size() >= wanted)
+        return next;
+    const auto last = model_.arrival_of(wanted - handed_.size());
+    return last ? std::max(*last, *next) : next;
+}
+
 void BridgePackets::purge()
 {
     if (timed())

@@ -34,6 +34,11 @@ public:
     // When the bridge next hands something over (possibly nothing but status bytes); nothing
     // when no byte is on its way or held.
     std::optional<Clock::TimePoint> next_packet();
+    // The earliest moment the host can hold `wanted` bytes: when the last of them reaches the
+    // chip (its packet goes over then or later), or the next packet when that comes later; what
+    // next_packet() gives when the reader has not sent that many. A read waiting for a block
+    // sleeps once, not once per packet.
+    std::optional<Clock::TimePoint> earliest_for(std::size_t wanted);
     // Drops what the host was handed and what the chip holds; bytes still on the line come after.
     void purge();
 

@@ -124,9 +124,10 @@ public:
                 return step;
             },
             [this, &clock](Clock::TimePoint deadline, std::uint32_t wanted) {
-                // Sleep until the next packet lands (without link timing: the last byte wanted),
-                // or to the time-out when nothing is on its way.
-                const auto next = model_->config().link_timing ? packets_.next_packet() : model_->arrival_of(wanted);
+                // Sleep until the bytes wanted can have landed (without link timing: the last of
+                // them arrives), or to the time-out when nothing is on its way.
+                const auto next =
+                    model_->config().link_timing ? packets_.earliest_for(wanted) : model_->arrival_of(wanted);
                 const Clock::TimePoint wake = next ? std::min(*next, deadline) : deadline;
                 if (next)
                     clock.sleep_until(wake);
