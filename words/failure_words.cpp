@@ -4,6 +4,24 @@
 
 namespace zorvi {
 
+namespace {
+
+// A reason for an outcome when the operation gave none.
+Message fallback_reason(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::timeout: return {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering, or was unplugged."), {}};
+    case Outcome::send_error:
+        return {QT_TRANSLATE_NOOP("Zorvi", "The command could not be sent: the reader was unplugged, or its "
+                                           "cable is loose."),
+                {}};
+    case Outcome::device_open_error: return {QT_TRANSLATE_NOOP("Zorvi", "The reader could not be opened."), {}};
+    default: return {};
+    }
+}
+
+} // namespace
+
 FailureKind failure_kind_of_result(Outcome outcome)
 {
     switch (outcome) {
@@ -19,19 +37,6 @@ FailureKind failure_kind_of_result(Outcome outcome)
     case Outcome::bad_file_size: return FailureKind::other;
     }
     return FailureKind::other;
-}
-
-Message fallback_reason(Outcome outcome)
-{
-    switch (outcome) {
-    case Outcome::timeout: return {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering, or was unplugged."), {}};
-    case Outcome::send_error:
-        return {QT_TRANSLATE_NOOP("Zorvi", "The command could not be sent: the reader was unplugged, or its "
-                                           "cable is loose."),
-                {}};
-    case Outcome::device_open_error: return {QT_TRANSLATE_NOOP("Zorvi", "The reader could not be opened."), {}};
-    default: return {};
-    }
 }
 
 Message reason_or_fallback(const Result& result)

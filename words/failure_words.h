@@ -23,10 +23,7 @@ enum class FailureKind {
 // The outcome's kind when nothing more is known about it.
 FailureKind failure_kind_of_result(Outcome outcome);
 
-// A reason for an outcome when the operation gave none (empty when there is nothing to add).
-Message fallback_reason(Outcome outcome);
-
-// The result's own reason, else the outcome's general one.
+// The result's own reason, else the outcome's general one (empty when there is nothing to add).
 Message reason_or_fallback(const Result& result);
 
 // What to do next, in plain words and the user's language: "Clean the card's contacts and read again."
