@@ -12,7 +12,7 @@
 namespace zorvi {
 
 // A HuCard as the reader sees it: a ROM image decoded into the card's 1 MB address space the way
-// real cards decode it (see README, "The reader model").
+// real cards decode it (see docs/reader-model.md).
 //   32K/128K/256K/512K/1M (powers of two up to 1 MB): mirrored through the space
 //   384K: first 256K at 0x00000 (and 0x40000), last 128K at 0x80000 (mirrored above)
 //   768K: linear for 768K, last 256K repeated at 0xC0000
