@@ -225,7 +225,8 @@ private:
         request.verify = args_.verify;
         request.write_report = args_.report;
         request.reader_address = choose_device_address(args_.device);
-        request.program = std::string("zorvi-dump ") + program_version;
+        // Not std::string + const char*: GCC 12 reports a false array-bounds error on it here.
+        request.program = QStringLiteral("zorvi-dump %1").arg(program_version).toStdString();
         return request;
     }
 
