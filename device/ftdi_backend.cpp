@@ -322,7 +322,7 @@ Message open_failure_reason(int code, ftdi_context* context, libusb_device* devi
 
 } // namespace
 
-std::optional<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest, std::string* error)
+Expected<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest)
 {
     FtdiSelector which;
     // "ftdi:" is the first device, as "sim:" is the default model.
@@ -331,22 +331,20 @@ std::optional<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> r
     constexpr std::string_view serial_key = "serial=";
     if (rest->starts_with(serial_key)) {
         which.serial = std::string(rest->substr(serial_key.size()));
-        if (which.serial.empty()) {
-            if (error)
-                *error = "No serial number after \"ftdi:serial=\": write it as ftdi:serial=A50285BI "
-                         "(zorvi-dump list shows the serial numbers).";
-            return std::nullopt;
-        }
+        if (which.serial.empty())
+            return failed(Outcome::failure,
+                          {QT_TRANSLATE_NOOP("Zorvi", "No serial number after \"ftdi:serial=\": write it as "
+                                                      "ftdi:serial=A50285BI (zorvi-dump list shows the serial numbers)."),
+                           {}});
         return which;
     }
     int index = -1;
     const auto [end, ec] = std::from_chars(rest->data(), rest->data() + rest->size(), index);
-    if (ec != std::errc{} || end != rest->data() + rest->size() || index < 0) {
-        if (error)
-            *error = "Bad FTDI device number in \"ftdi:" + std::string(*rest) +
-                     "\": write ftdi:0 for the first device, ftdi:1 for the second, or ftdi:serial=XXXX.";
-        return std::nullopt;
-    }
+    if (ec != std::errc{} || end != rest->data() + rest->size() || index < 0)
+        return failed(Outcome::failure,
+                      {QT_TRANSLATE_NOOP("Zorvi", "Bad FTDI device number in \"ftdi:%1\": write ftdi:0 for the first "
+                                                  "device, ftdi:1 for the second, or ftdi:serial=XXXX."),
+                       {QString::fromUtf8(rest->data(), static_cast<qsizetype>(rest->size()))}});
     which.index = index;
     return which;
 }
@@ -558,11 +556,10 @@ DeviceBackend ftdi_backend()
     backend.forms = {{"ftdi", ""},
                      {"ftdi:N", "the first, or Nth (from 0), FTDI bridge"},
                      {"ftdi:serial=XXXX", "the FTDI bridge with this serial number"}};
-    backend.open = [](std::optional<std::string_view> rest, Clock& clock,
-                      std::string* error) -> std::optional<FtOpener> {
-        const auto selector = parse_ftdi_address(rest, error);
+    backend.open = [](std::optional<std::string_view> rest, Clock& clock) -> Expected<FtOpener> {
+        const auto selector = parse_ftdi_address(rest);
         if (!selector)
-            return std::nullopt;
+            return selector.result;
         return FtOpener([selector = *selector, &clock] { return open_ftdi_device(selector, clock); });
     };
     return backend;

@@ -43,13 +43,11 @@ Result no_reply()
 
 USBPortWin::Opener opener_for(const std::string& text, Clock& clock)
 {
-    std::string error;
-    auto opener = parse_device_address(text, clock, &error);
+    auto opener = parse_device_address(text, clock);
     if (!opener) {
         // A bad address fails every open with the same reason, so a front end can show it.
-        return [error] {
-            return open_failure(ft_status::device_not_found,
-                                {QT_TRANSLATE_NOOP("Zorvi", "Bad device address: %1"), {QString::fromStdString(error)}});
+        return [why = message_text(opener.result.reason)] {
+            return open_failure(ft_status::device_not_found, {QT_TRANSLATE_NOOP("Zorvi", "Bad device address: %1"), {why}});
         };
     }
     return std::move(*opener);

@@ -141,7 +141,7 @@ TEST_F(BridgeTest, TheBridgeChecksSettingsPurgesAndIsReleasedOnce)
         EXPECT_EQ(device.set_baud_rate(0), ft_status::invalid_baud_rate);
         EXPECT_EQ(device.set_latency_timer(0), ft_status::invalid_parameter);
         EXPECT_EQ(device.set_data_characteristics(8, 0, 0), ft_status::ok);
-        for (const auto& [word, stop, parity] : {std::tuple{9, 0, 0}, {8, 1, 0}, {8, 0, 5}})
+        for (const auto& [word, stop, parity] : {std::tuple{9, 0, 0}, std::tuple{8, 1, 0}, std::tuple{8, 0, 5}})
             EXPECT_EQ(device.set_data_characteristics(static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(stop),
                                                       static_cast<std::uint8_t>(parity)),
                       ft_status::invalid_parameter)
