@@ -108,9 +108,9 @@ bool answered_before_window(int argc, char* argv[], int* exit_code)
     } else if (!parser.positionalArguments().isEmpty()) {
         wrong = QStringLiteral("unexpected argument ") + parser.positionalArguments().constFirst();
     } else if (parser.isSet(options.device)) {
-        std::string why;
-        if (!zorvi::parse_device_address(parser.value(options.device).toStdString(), zorvi::system_clock(), &why))
-            wrong = QString::fromStdString(why);
+        const auto opener = zorvi::parse_device_address(parser.value(options.device).toStdString(), zorvi::system_clock());
+        if (!opener)
+            wrong = zorvi::message_text(opener.result.reason);
     }
     if (wrong.isEmpty())
         return false;
@@ -138,9 +138,9 @@ bool parse_command_line(const QApplication& app, std::optional<std::string>* dev
     }
     if (parser.isSet(options.device)) {
         const std::string address = parser.value(options.device).toStdString();
-        std::string why;
-        if (!zorvi::parse_device_address(address, zorvi::system_clock(), &why)) {
-            std::fprintf(stderr, "zorvi-dumper: %s\nTry 'zorvi-dumper --help'.\n", why.c_str());
+        if (const auto opener = zorvi::parse_device_address(address, zorvi::system_clock()); !opener) {
+            std::fprintf(stderr, "zorvi-dumper: %s\nTry 'zorvi-dumper --help'.\n",
+                         qPrintable(zorvi::message_text(opener.result.reason)));
             *exit_code = exit_usage;
             return false;
         }

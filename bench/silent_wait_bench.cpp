@@ -5,9 +5,8 @@
 //   SilentWait/sim:     the in-process reader model, silent;
 //   SilentWait/tty:     a pseudo-terminal served by the reader model, silent (the server runs on a
 //                       thread of its own and is not counted);
-//   SilentWait/chip:    the libftdi path (BufferedSerialDevice) over a chip library that answers at
-//                       once with nothing. libftdi itself blocks for the chip's latency timer in
-//                       that case, so this is the worst the chip layer can see.
+// The libftdi path waits on its receive queue; its figure is SilentWaitThroughLibftdi in
+// usb_session_bench.cpp, over the emulated bridge.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,7 +15,6 @@
 #include <string>
 #include <thread>
 
-#include "device/buffered_serial_device.h"
 #include "device/clock.h"
 #include "device/commands.h"
 #include "device/tty_backend.h"
@@ -43,18 +41,6 @@ std::shared_ptr<ReaderModel> silent_model()
     config.faults.silent = true;
     return std::make_shared<ReaderModel>(make_demo_card(), config, system_clock());
 }
-
-// A chip library with nothing to give, which never makes the caller wait.
-class SilentChip final : public RawUsbSerial {
-public:
-    int read_some(std::uint8_t*, int) override { return 0; }
-    int write_some(const std::uint8_t*, int count) override { return count; }
-    int flush(bool, bool) override { return 0; }
-    int set_baud_rate(int) override { return 0; }
-    int set_latency_timer(std::uint8_t) override { return 0; }
-    int set_line_property(int, int, int) override { return 0; }
-    void close() override {}
-};
 
 void wait_out_silence(benchmark::State& state, const USBPortWin::Opener& opener)
 {
@@ -98,17 +84,6 @@ void SilentWait_tty(benchmark::State& state)
     serving.join();
 }
 BENCHMARK(SilentWait_tty)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-
-void SilentWait_chip(benchmark::State& state)
-{
-    wait_out_silence(state, [] {
-        FtOpenResult opened;
-        opened.device = std::make_unique<BufferedSerialDevice>(std::make_unique<SilentChip>(), system_clock());
-        opened.status = ft_status::ok;
-        return opened;
-    });
-}
-BENCHMARK(SilentWait_chip)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -16,15 +16,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include <QByteArray>
 
 #include "catalog/image_hashes.h"
-#include "device/buffered_serial_device.h"
 #include "device/clock.h"
+#include "device/commands.h"
 #include "device/ftdi_backend.h"
+#include "device/receive_queue.h"
 #include "device/usb_port_win.h"
 #include "dump/dump_session.h"
 #include "emulated_bridge/bridge_control.h"
@@ -65,28 +67,93 @@ private:
     std::uint32_t payload_ = 0;
 };
 
-// The chip through libftdi's own synchronous read, called only when the port asks.
-class ReadWhenAsked final : public RawUsbSerial {
+// The chip through libftdi's own synchronous read, called only when the port asks; an empty look
+// pauses 1 ms before the next.
+class ReadWhenAsked final : public FtDevice {
 public:
     explicit ReadWhenAsked(ftdi_context* context) : context_(context) {}
     ~ReadWhenAsked() override { close(); }
-    int read_some(std::uint8_t* buffer, int capacity) override { return ftdi_read_data(context_, buffer, capacity); }
-    int write_some(const std::uint8_t* data, int count) override { return ftdi_write_data(context_, data, count); }
-    int flush(bool, bool) override { return ftdi_tcioflush(context_); }
-    int set_baud_rate(int baud) override { return ftdi_set_baudrate(context_, baud); }
-    int set_latency_timer(std::uint8_t ms) override { return ftdi_set_latency_timer(context_, ms); }
-    int set_line_property(int, int, int) override { return ftdi_set_line_property(context_, BITS_8, STOP_BIT_1, NONE); }
-    void close() override
+    FtStatus set_baud_rate(std::uint32_t baud) override { return status(ftdi_set_baudrate(context_, static_cast<int>(baud))); }
+    FtStatus set_latency_timer(std::uint8_t ms) override { return status(ftdi_set_latency_timer(context_, ms)); }
+    FtStatus set_data_characteristics(std::uint8_t, std::uint8_t, std::uint8_t) override
+    {
+        return status(ftdi_set_line_property(context_, BITS_8, STOP_BIT_1, NONE));
+    }
+    FtStatus set_timeouts(std::uint32_t read_ms, std::uint32_t) override
+    {
+        read_timeout_ = std::chrono::milliseconds(read_ms);
+        return ft_status::ok;
+    }
+    FtStatus get_status(std::uint32_t* rx, std::uint32_t* tx, std::uint32_t* events) override
+    {
+        const FtStatus s = gather();
+        *rx = static_cast<std::uint32_t>(queue_.size());
+        *tx = *events = 0;
+        return s;
+    }
+    FtStatus get_queue_status(std::uint32_t* rx) override
+    {
+        FtStatus s = gather();
+        if (s == ft_status::ok && queue_.size() == 0) {
+            pause();
+            s = gather();
+        }
+        *rx = static_cast<std::uint32_t>(queue_.size());
+        return s;
+    }
+    FtStatus purge(std::uint32_t) override
+    {
+        queue_.clear();
+        return status(ftdi_tcioflush(context_));
+    }
+    FtStatus read(void* buffer, std::uint32_t count, std::uint32_t* received) override
+    {
+        auto* out = static_cast<std::uint8_t*>(buffer);
+        const auto deadline = system_clock().now() + read_timeout_;
+        std::uint32_t got = 0;
+        FtStatus s = ft_status::ok;
+        while (s == ft_status::ok) {
+            got += static_cast<std::uint32_t>(queue_.take(out + got, count - got));
+            if (got == count || system_clock().now() >= deadline)
+                break;
+            s = gather();
+            if (s == ft_status::ok && queue_.size() == 0)
+                pause();
+        }
+        *received = got;
+        return s;
+    }
+    FtStatus write(const void* b, std::uint32_t n, std::uint32_t* put) override
+    {
+        const int sent = ftdi_write_data(context_, static_cast<const unsigned char*>(b), static_cast<int>(n));
+        *put = sent > 0 ? static_cast<std::uint32_t>(sent) : 0;
+        return status(sent < 0 ? sent : 0);
+    }
+    FtStatus close() override
     {
         if (context_) {
             ftdi_usb_close(context_);
             ftdi_free(context_);
             context_ = nullptr;
         }
+        return ft_status::ok;
     }
 
 private:
+    static FtStatus status(int result) { return result < 0 ? ft_status::io_error : ft_status::ok; }
+    static void pause() { system_clock().pause_until(system_clock().now() + std::chrono::milliseconds(1)); }
+    FtStatus gather()
+    {
+        std::uint8_t chunk[4096];
+        const int n = ftdi_read_data(context_, chunk, sizeof chunk);
+        if (n > 0)
+            queue_.push(chunk, static_cast<std::size_t>(n));
+        return status(n);
+    }
+
     ftdi_context* context_;
+    std::chrono::milliseconds read_timeout_{2000};
+    ReceiveQueue queue_;
 };
 
 FtOpener opener(bool pending_reads, std::uint8_t latency)
@@ -109,9 +176,7 @@ FtOpener opener(bool pending_reads, std::uint8_t latency)
                 return open_failure(ft_status::device_not_found, {"no emulated bridge", {}});
             }
         }
-        auto raw = std::make_unique<ReadWhenAsked>(context);
-        auto device = std::make_unique<LatencyOverride>(
-            std::make_unique<BufferedSerialDevice>(std::move(raw), system_clock()), latency);
+        auto device = std::make_unique<LatencyOverride>(std::make_unique<ReadWhenAsked>(context), latency);
         device->set_payload(0); // 1024-byte blocks, as before
         return open_success(std::move(device));
     };
@@ -197,6 +262,38 @@ BENCHMARK(SessionThroughLibftdi)
     ->Iterations(2)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// What a silent reader costs the waiting thread on the libftdi path: one device query until its
+// time-out, over a chip whose reader never answers (the libusb event thread is not counted).
+void SilentWaitThroughLibftdi(benchmark::State& state)
+{
+    if (zorvi_bridge_configure("chip=ft232r serial=SILENT sim=silent") != 0) {
+        state.SkipWithError("the emulated bridge refused its devices");
+        return;
+    }
+    USBPortWin port("ftdi:serial=SILENT", &system_clock());
+    double cpu = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        DeviceInfo info;
+        timespec t0{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+        const auto start = std::chrono::steady_clock::now();
+        Result result = port.open_port();
+        if (result.ok())
+            result = read_device_info(&port, &info);
+        port.close_port();
+        timespec t1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e9;
+        if (result.ok())
+            state.SkipWithError("the silent reader answered");
+    }
+    state.counters["wall_s"] = wall / static_cast<double>(state.iterations());
+    state.counters["cpu_share"] = cpu / wall;
+}
+BENCHMARK(SilentWaitThroughLibftdi)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -39,8 +39,8 @@ Result query_device_confirmed(AbstractPort* port, DeviceInfo* info)
         if (Result result = read_device_info(port, &answer); !result.ok())
             return result;
         // Bytes after the reply: the stream slipped, and this reply may be shifted with it.
-        if (port->waiting_bytes() != 0) {
-            if (port->resync(InStepLink::checkpoint_quiet * 4) < 0)
+        if (!port->in_step()) {
+            if (!port->resync(InStepLink::checkpoint_quiet * 4).ok())
                 return answers_disagree();
             continue;
         }

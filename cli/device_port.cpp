@@ -10,11 +10,10 @@ namespace zorvi::cli {
 std::unique_ptr<USBPortWin> make_port(const std::optional<std::string>& device, std::ostream& err)
 {
     const std::string address = choose_device_address(device);
-    std::string why;
-    auto opener = parse_device_address(address, system_clock(), &why);
+    auto opener = parse_device_address(address, system_clock());
     if (!opener) {
         // The reason names the address itself.
-        err << "zorvi-dump: " << (why.empty() ? "bad device address \"" + address + "\"" : why) << '\n';
+        err << "zorvi-dump: " << message_text(opener.result.reason).toStdString() << '\n';
         return nullptr;
     }
     return std::make_unique<USBPortWin>(std::move(*opener), &system_clock());

@@ -16,6 +16,14 @@ namespace zorvi {
 // operation, and closes it once the operation has ended, on every path. The operations of the
 // core (read_device_info, detect_card, run_cart_info, run_dump_session) take an open port and
 // leave it open; none of them opens or closes it.
+// What a transfer on the port moved, and how it ended.
+struct Transfer {
+    int count = 0; // bytes moved, waiting or dropped
+    Result result; // success, or how the link fell short; the caller words it for the user
+
+    bool ok() const { return result.ok(); }
+};
+
 class AbstractPort : public QObject {
     Q_OBJECT
 public:
@@ -30,18 +38,28 @@ public:
     // a status byte instead (the reason names it), Outcome::timeout when nothing, or not the
     // whole frame, came in time.
     virtual Result read_reply(unsigned char* buffer) = 0;
-    virtual int read_data(unsigned char* buffer, int count) = 0;
-    virtual int send_frame(unsigned char* frame) = 0;           // 72 bytes, sealed in place
+    // Waits for `count` bytes: Outcome::timeout when fewer came in time, Outcome::failure when the
+    // port is closed or the link failed; the count says how many arrived either way.
+    virtual Transfer read_data(unsigned char* buffer, int count) = 0;
+    // Sends 72 bytes, sealed in place: Outcome::send_error unless all went out.
+    virtual Transfer send_frame(unsigned char* frame) = 0;
 
     // Keeping the stream in step: every answer has a known length, so a byte still waiting once
     // an answer has been read means the stream slipped (a stray, doubled or late byte).
-    // Bytes that have arrived and wait to be read, without waiting for more; -1 when the port
-    // cannot tell (closed, or the link failed).
-    virtual int waiting_bytes() = 0;
+    // Bytes that have arrived and wait to be read, without waiting for more; Outcome::failure
+    // when the port cannot tell (closed, or the link failed).
+    virtual Transfer waiting_bytes() = 0;
     // Drops what is in flight both ways and waits until the reader has been quiet for `quiet`,
-    // so that the next answer starts in step. Returns how many bytes it dropped (0: the line was
-    // quiet, nothing came after the last answer), or -1 when the line would not go quiet.
-    virtual int resync(std::chrono::milliseconds quiet) = 0;
+    // so that the next answer starts in step. The count is how many bytes it dropped (0: the line
+    // was quiet, nothing came after the last answer); Outcome::failure when the line would not go
+    // quiet.
+    virtual Transfer resync(std::chrono::milliseconds quiet) = 0;
+    // Nothing is waiting after an answer, as far as the port can tell.
+    bool in_step()
+    {
+        const Transfer waiting = waiting_bytes();
+        return waiting.ok() && waiting.count == 0;
+    }
 
     // The reader left the bus while the port was open: nothing more will come until it is
     // plugged in and the port opened again.

@@ -28,6 +28,11 @@ public:
             std::this_thread::yield();
     }
     void pause_until(TimePoint t) override { std::this_thread::sleep_until(t); }
+    void wait_until(std::condition_variable& signal, std::unique_lock<std::mutex>& lock, TimePoint t,
+                    const std::function<bool()>& ready) override
+    {
+        signal.wait_until(lock, t, ready);
+    }
 
 private:
     static constexpr std::chrono::microseconds spin_margin{100};
@@ -42,6 +47,16 @@ private:
 };
 
 } // namespace
+
+void Clock::wait_until(std::condition_variable&, std::unique_lock<std::mutex>& lock, TimePoint t,
+                       const std::function<bool()>& ready)
+{
+    if (ready())
+        return;
+    lock.unlock();
+    pause_until(t);
+    lock.lock();
+}
 
 Clock& system_clock()
 {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 namespace zorvi {
@@ -23,6 +25,11 @@ public:
     // The same for a pause that may end a little late (waiting for something that may never
     // come): it spends no processor time on being exact.
     virtual void pause_until(TimePoint t) { sleep_until(t); }
+    // Waits, with `lock` held on entry and return, until `ready` holds or `t` has come; another
+    // thread makes it hold and notifies `signal`. A clock that moves only when told has nobody to
+    // notify it in time: it checks `ready`, pauses to `t` with the lock released, and checks again.
+    virtual void wait_until(std::condition_variable& signal, std::unique_lock<std::mutex>& lock, TimePoint t,
+                            const std::function<bool()>& ready);
 };
 
 // The real clocks of the machine.

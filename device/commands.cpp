@@ -119,7 +119,7 @@ Result read_device_info(AbstractPort* port, DeviceInfo* info)
 {
     // The reply comes back into the buffer that carried the command.
     CommandFrame frame = make_device_info_frame();
-    if (port->send_frame(frame.data()) < frame_size)
+    if (!port->send_frame(frame.data()).ok())
         return failed(Outcome::send_error,
                       {QT_TRANSLATE_NOOP("Zorvi", "The request did not reach the reader: unplug it and plug it in "
                                                   "again."),
@@ -143,7 +143,7 @@ int read_cart_block(AbstractPort* port, int address, unsigned char* buffer, int 
 {
     CommandFrame frame = make_read_block_frame(address, length);
     port->send_frame(frame.data());
-    const int received = port->read_data(buffer, length);
+    const int received = port->read_data(buffer, length).count;
     // The reader sends the card's bytes bit-reversed; turn the whole block, whatever arrived,
     // so the caller's buffer is in one consistent order.
     reverse_bits(buffer, length);
@@ -157,7 +157,7 @@ bool write_cart_byte(AbstractPort* port, int address, unsigned char value)
     // The reader acknowledges with one byte whose value carries nothing of interest; that it
     // came is what matters, or the stream is out of step from here on.
     unsigned char acknowledgement = 0;
-    return port->read_data(&acknowledgement, 1) == 1;
+    return port->read_data(&acknowledgement, 1).ok();
 }
 
 } // namespace zorvi

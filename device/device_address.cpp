@@ -4,27 +4,22 @@
 
 namespace zorvi {
 
-std::optional<FtOpener> parse_device_address(std::string_view text, Clock& clock, std::string* error,
-                                             const DeviceBackendTable& table)
+Expected<FtOpener> parse_device_address(std::string_view text, Clock& clock, const DeviceBackendTable& table)
 {
-    std::string reason;
-    if (text.empty()) {
-        reason = "No device address given: use " + describe_address_forms(table) + ".";
-    } else {
-        const auto colon = text.find(':');
-        const std::string_view scheme = text.substr(0, colon);
-        std::optional<std::string_view> rest;
-        if (colon != std::string_view::npos)
-            rest = text.substr(colon + 1);
-        for (const DeviceBackend& backend : table) {
-            if (backend.scheme == scheme)
-                return backend.open(rest, clock, error);
-        }
-        reason = "Unknown device address \"" + std::string(text) + "\": use " + describe_address_forms(table) + ".";
+    const QString forms = QString::fromStdString(describe_address_forms(table));
+    if (text.empty())
+        return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "No device address given: use %1."), {forms}});
+    const auto colon = text.find(':');
+    const std::string_view scheme = text.substr(0, colon);
+    std::optional<std::string_view> rest;
+    if (colon != std::string_view::npos)
+        rest = text.substr(colon + 1);
+    for (const DeviceBackend& backend : table) {
+        if (backend.scheme == scheme)
+            return backend.open(rest, clock);
     }
-    if (error)
-        *error = std::move(reason);
-    return std::nullopt;
+    return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "Unknown device address \"%1\": use %2."),
+                                     {QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), forms}});
 }
 
 std::string choose_device_address(const std::optional<std::string>& explicit_address)

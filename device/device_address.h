@@ -18,9 +18,9 @@ inline constexpr const char* device_environment_variable = "ZORVI_DEVICE";
 inline constexpr const char* default_device_address = "ftdi";
 
 // Finds the backend for the address's scheme and lets it read the rest; returns the opener, or
-// nothing with the reason in *error. Opens nothing yet.
-std::optional<FtOpener> parse_device_address(std::string_view text, Clock& clock, std::string* error = nullptr,
-                                             const DeviceBackendTable& table = device_backends());
+// Outcome::failure with the reason. Opens nothing yet.
+Expected<FtOpener> parse_device_address(std::string_view text, Clock& clock,
+                                        const DeviceBackendTable& table = device_backends());
 
 // The address to use: the explicit one when given (a --device option), else $ZORVI_DEVICE when set
 // and non-empty, else "ftdi".

@@ -30,9 +30,8 @@ struct DeviceBackend {
     std::string scheme; // "ftdi"
     std::vector<AddressForm> forms;
     // Reads the part after "scheme:" (nothing when the address is the bare scheme) and returns
-    // the opener for it, or nothing with the reason in *error. Opens nothing yet.
-    std::function<std::optional<FtOpener>(std::optional<std::string_view> rest, Clock& clock, std::string* error)>
-        open;
+    // the opener for it, or the reason there is none. Opens nothing yet.
+    std::function<Expected<FtOpener>(std::optional<std::string_view> rest, Clock& clock)> open;
 };
 
 using DeviceBackendTable = std::vector<DeviceBackend>;

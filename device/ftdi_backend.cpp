@@ -8,64 +8,94 @@
 #include <charconv>
 #include <string>
 
-#include "device/buffered_serial_device.h"
-#include "device/usb_bulk_receiver.h"
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "device/receive_queue.h"
 
 namespace zorvi {
 
 namespace {
 
-// The chip through libftdi: line settings, writes and purges go through libftdi's calls; what the
-// chip sends is gathered by bulk IN transfers kept in flight on libftdi's device handle, so a read
-// or a queue count looks at our own queue and costs no USB round trip.
-class LibftdiSerial final : public RawUsbSerial {
+// Bulk IN transfers of one packet each wait in the host controller for as long as the device is
+// open, as the kernel's own driver for the chip keeps them: the chip holds only a few milliseconds
+// of data (256 bytes on an FT232R at 1,000,000 baud), so with transfers always waiting it is
+// emptied whatever this process is doing, and each packet arrives as soon as it is full instead of
+// at the end of a longer transfer. libusb's events are handled on a thread of our own, which puts
+// the data (without each packet's two status bytes) in the receive queue; a read or a queue count
+// looks only at that queue and costs no USB round trip. Line settings, writes and purges go
+// through libftdi's calls.
+constexpr int transfers_in_flight = 16; // about 10 ms of data on a full-speed chip at 1,000,000 baud
+constexpr int status_bytes = 2;         // at the start of every packet: the chip's modem and line status
+// How long the event thread waits in libusb at most before it looks whether it should stop.
+constexpr long event_wait_us = 100'000;
+// The longest a queue count waits for a first byte.
+constexpr std::chrono::milliseconds poll_pause{1};
+
+class FtdiDevice final : public FtDevice {
 public:
-    explicit LibftdiSerial(ftdi_context* context)
+    FtdiDevice(ftdi_context* context, Clock& clock)
         : context_(context),
+          clock_(clock),
           // libftdi names the endpoints from the chip's side: out_ep is the one the chip sends on.
-          receiver_(context->usb_ctx, context->usb_dev, static_cast<unsigned char>(context->out_ep),
-                    static_cast<int>(context->max_packet_size))
+          endpoint_(static_cast<unsigned char>(context->out_ep)),
+          packet_size_(std::max(static_cast<int>(context->max_packet_size), 8))
     {
     }
-    ~LibftdiSerial() override { close(); }
+    ~FtdiDevice() override { close(); }
+    FtdiDevice(const FtdiDevice&) = delete;
+    FtdiDevice& operator=(const FtdiDevice&) = delete;
 
-    bool start(int* error) { return receiver_.start(error); }
+    // Submits the transfers and starts the event thread; 0, or the libusb error when not even the
+    // first transfer could be submitted.
+    int start();
 
-    int read_some(std::uint8_t* buffer, int capacity) override
+    FtStatus set_baud_rate(std::uint32_t baud) override
     {
-        const std::size_t taken = receiver_.take(buffer, static_cast<std::size_t>(std::max(capacity, 0)));
-        if (taken == 0 && (receiver_.gone() || receiver_.failed()))
-            return LIBUSB_ERROR_IO;
-        return static_cast<int>(taken);
+        if (baud == 0 || baud > 12'000'000)
+            return ft_status::invalid_baud_rate;
+        return ftdi_set_baudrate(context_, static_cast<int>(baud)) == 0 ? ft_status::ok : ft_status::invalid_baud_rate;
     }
-
-    void wait_readable(Clock& clock, Clock::TimePoint until) override
+    FtStatus set_latency_timer(std::uint8_t milliseconds) override
     {
-        const Clock::Duration left = until - clock.now();
-        if (left > Clock::Duration::zero())
-            receiver_.wait_for_data(left);
+        if (milliseconds == 0)
+            return ft_status::invalid_parameter;
+        return ftdi_set_latency_timer(context_, milliseconds) == 0 ? ft_status::ok : ft_status::io_error;
     }
-
-    bool gone() override
+    FtStatus set_data_characteristics(std::uint8_t word_length, std::uint8_t stop_bits, std::uint8_t parity) override
     {
-        if (gone_)
-            return true;
-        // A write or a control request can fail before the receiving transfers have come back
-        // with the news: the handle itself tells whether the device is still on the bus.
-        gone_ = context_ && (receiver_.gone() ||
-                             libusb_kernel_driver_active(context_->usb_dev, 0) == LIBUSB_ERROR_NO_DEVICE);
-        return gone_;
+        if ((word_length != 7 && word_length != 8) || (stop_bits != 0 && stop_bits != 2) || parity > 4)
+            return ft_status::invalid_parameter;
+        // The numbers of the D2XX arguments and of libftdi's enums are the same.
+        return ftdi_set_line_property(context_, static_cast<ftdi_bits_type>(word_length),
+                                      static_cast<ftdi_stopbits_type>(stop_bits),
+                                      static_cast<ftdi_parity_type>(parity)) == 0
+                   ? ft_status::ok
+                   : ft_status::io_error;
     }
-
-    int packet_payload() const override { return static_cast<int>(context_->max_packet_size) - 2; }
-
-    int write_some(const std::uint8_t* data, int count) override
+    FtStatus set_timeouts(std::uint32_t read_ms, std::uint32_t /*write_ms*/) override
     {
-        return ftdi_write_data(context_, data, count);
+        // libftdi's write finishes or fails: the write side has no time-out of its own.
+        read_timeout_ = std::chrono::milliseconds(read_ms);
+        return ft_status::ok;
     }
-
-    int flush(bool receive, bool transmit) override
+    FtStatus get_status(std::uint32_t* rx_queue, std::uint32_t* tx_queue, std::uint32_t* events) override
     {
+        // What has come by now, without the pause get_queue_status makes on an empty queue.
+        return counted(queue_.size(), rx_queue, tx_queue, events);
+    }
+    FtStatus get_queue_status(std::uint32_t* rx_queue) override
+    {
+        return counted(queue_.waiting(clock_, poll_pause), rx_queue, nullptr, nullptr);
+    }
+    FtStatus purge(std::uint32_t mask) override
+    {
+        const bool receive = (mask & ft_purge_rx) != 0;
+        const bool transmit = (mask & ft_purge_tx) != 0;
+        if (receive)
+            queue_.clear();
         int result = 0;
         if (receive && transmit)
             result = ftdi_tcioflush(context_);
@@ -73,39 +103,184 @@ public:
             result = ftdi_tciflush(context_);
         else if (transmit)
             result = ftdi_tcoflush(context_);
+        // What reached the queue while the chip was being flushed goes as well.
         if (receive)
-            receiver_.clear();
-        return result;
+            queue_.clear();
+        return result == 0 ? ft_status::ok : failure();
     }
-
-    int set_baud_rate(int baud) override { return ftdi_set_baudrate(context_, baud); }
-    int set_latency_timer(std::uint8_t milliseconds) override
+    FtStatus read(void* buffer, std::uint32_t count, std::uint32_t* received) override
     {
-        return ftdi_set_latency_timer(context_, milliseconds);
+        const ReceiveQueue::Read read = queue_.read(clock_, read_timeout_, static_cast<std::uint8_t*>(buffer), count);
+        if (received)
+            *received = static_cast<std::uint32_t>(read.count);
+        return read.ended ? failure() : ft_status::ok;
     }
-    int set_line_property(int word_length, int stop_bits, int parity) override
+    FtStatus write(const void* buffer, std::uint32_t count, std::uint32_t* written) override
     {
-        // The numbers of the D2XX arguments and of libftdi's enums are the same.
-        return ftdi_set_line_property(context_, static_cast<ftdi_bits_type>(word_length),
-                                      static_cast<ftdi_stopbits_type>(stop_bits),
-                                      static_cast<ftdi_parity_type>(parity));
+        const int sent = count == 0 || !context_ ? 0
+                         : ftdi_write_data(context_, static_cast<const unsigned char*>(buffer), static_cast<int>(count));
+        if (written)
+            *written = sent > 0 ? static_cast<std::uint32_t>(sent) : 0;
+        return sent < 0 || (!context_ && count > 0) ? failure() : ft_status::ok;
     }
-
-    void close() override
-    {
-        if (!context_)
-            return;
-        receiver_.stop(); // every transfer back before the handle goes
-        ftdi_usb_close(context_); // gives the device back to ftdi_sio
-        ftdi_free(context_);
-        context_ = nullptr;
-    }
+    FtStatus close() override;
+    std::uint32_t packet_payload() const override { return static_cast<std::uint32_t>(packet_size_ - status_bytes); }
 
 private:
+    // The counts of a status call; a failure once the queue has ended empty.
+    FtStatus counted(std::size_t waiting, std::uint32_t* rx_queue, std::uint32_t* tx_queue, std::uint32_t* events)
+    {
+        if (rx_queue)
+            *rx_queue = static_cast<std::uint32_t>(waiting);
+        if (tx_queue)
+            *tx_queue = 0; // libftdi sends synchronously: nothing waits to go out
+        if (events)
+            *events = 0;
+        return waiting == 0 && (!context_ || queue_.ended() != ReceiveQueue::End::open) ? failure() : ft_status::ok;
+    }
+    // The status of a failed call: the device left the bus, or another failure.
+    FtStatus failure()
+    {
+        if (!context_)
+            return ft_status::io_error;
+        // A write or a control request can fail before the receiving transfers have come back
+        // with the news: the handle itself tells whether the device is still on the bus.
+        if (queue_.ended() == ReceiveQueue::End::gone ||
+            libusb_kernel_driver_active(context_->usb_dev, 0) == LIBUSB_ERROR_NO_DEVICE) {
+            queue_.end(ReceiveQueue::End::gone);
+            return ft_status::device_not_found;
+        }
+        return ft_status::io_error;
+    }
+    static void on_transfer(libusb_transfer* transfer);
+    void transfer_done(libusb_transfer* transfer);
+    void handle_events();
+
     ftdi_context* context_;
-    UsbBulkReceiver receiver_;
-    bool gone_ = false;
+    Clock& clock_;
+    unsigned char endpoint_;
+    int packet_size_;
+    std::chrono::milliseconds read_timeout_{2000};
+    ReceiveQueue queue_;
+
+    std::vector<libusb_transfer*> transfers_;
+    std::vector<std::vector<std::uint8_t>> buffers_;
+    std::mutex transfers_mutex_; // guards in_flight_ and stopping_ against the event thread
+    int in_flight_ = 0;
+    bool stopping_ = false;
+    std::thread events_;
 };
+
+int FtdiDevice::start()
+{
+    for (int i = 0; i < transfers_in_flight; ++i) {
+        libusb_transfer* transfer = libusb_alloc_transfer(0);
+        if (!transfer)
+            break;
+        buffers_.emplace_back(static_cast<std::size_t>(packet_size_));
+        libusb_fill_bulk_transfer(transfer, context_->usb_dev, endpoint_, buffers_.back().data(), packet_size_,
+                                  &FtdiDevice::on_transfer, this, 0);
+        transfers_.push_back(transfer);
+    }
+    for (libusb_transfer* transfer : transfers_) {
+        const int submitted = libusb_submit_transfer(transfer);
+        if (submitted != 0) {
+            if (in_flight_ == 0) {
+                for (libusb_transfer* unused : transfers_)
+                    libusb_free_transfer(unused);
+                transfers_.clear();
+                return submitted;
+            }
+            break;
+        }
+        std::lock_guard lock(transfers_mutex_);
+        ++in_flight_;
+    }
+    events_ = std::thread([this] { handle_events(); });
+    return 0;
+}
+
+FtStatus FtdiDevice::close()
+{
+    if (!context_)
+        return ft_status::ok;
+    // Every transfer back before the handle goes.
+    if (!transfers_.empty()) {
+        {
+            std::lock_guard lock(transfers_mutex_);
+            stopping_ = true;
+        }
+        for (libusb_transfer* transfer : transfers_)
+            libusb_cancel_transfer(transfer); // those that came back already say so, harmlessly
+        if (events_.joinable())
+            events_.join();
+        for (libusb_transfer* transfer : transfers_)
+            libusb_free_transfer(transfer);
+        transfers_.clear();
+    }
+    queue_.clear();
+    queue_.end(ReceiveQueue::End::broken);
+    ftdi_usb_close(context_); // gives the device back to ftdi_sio
+    ftdi_free(context_);
+    context_ = nullptr;
+    return ft_status::ok;
+}
+
+void FtdiDevice::handle_events()
+{
+    for (;;) {
+        {
+            std::lock_guard lock(transfers_mutex_);
+            if (in_flight_ == 0)
+                return;
+        }
+        timeval wait{0, event_wait_us};
+        libusb_handle_events_timeout_completed(context_->usb_ctx, &wait, nullptr);
+    }
+}
+
+void FtdiDevice::on_transfer(libusb_transfer* transfer)
+{
+    static_cast<FtdiDevice*>(transfer->user_data)->transfer_done(transfer);
+}
+
+void FtdiDevice::transfer_done(libusb_transfer* transfer)
+{
+    std::lock_guard lock(transfers_mutex_);
+    bool again = !stopping_;
+    switch (transfer->status) {
+    case LIBUSB_TRANSFER_COMPLETED:
+        // Every packet starts with two status bytes; the rest is data.
+        for (int offset = 0; offset < transfer->actual_length; offset += packet_size_) {
+            const int packet = std::min(packet_size_, transfer->actual_length - offset);
+            if (packet > status_bytes)
+                queue_.push(transfer->buffer + offset + status_bytes, static_cast<std::size_t>(packet - status_bytes));
+        }
+        break;
+    case LIBUSB_TRANSFER_TIMED_OUT:
+        break;
+    case LIBUSB_TRANSFER_CANCELLED:
+        again = false;
+        break;
+    case LIBUSB_TRANSFER_NO_DEVICE:
+        queue_.end(ReceiveQueue::End::gone);
+        again = false;
+        break;
+    default:
+        queue_.end(ReceiveQueue::End::broken);
+        again = false;
+        break;
+    }
+    if (again) {
+        const int submitted = libusb_submit_transfer(transfer);
+        if (submitted != 0)
+            queue_.end(submitted == LIBUSB_ERROR_NO_DEVICE ? ReceiveQueue::End::gone : ReceiveQueue::End::broken);
+        again = submitted == 0;
+    }
+    // With no transfer left waiting, nothing more can come.
+    if (!again && --in_flight_ == 0 && !stopping_)
+        queue_.end(ReceiveQueue::End::broken);
+}
 
 // Why libusb cannot open the device: libftdi's -4 ("libusb_open() failed") covers a missing
 // permission on /dev/bus/usb as well as a device that went away.
@@ -147,7 +322,7 @@ Message open_failure_reason(int code, ftdi_context* context, libusb_device* devi
 
 } // namespace
 
-std::optional<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest, std::string* error)
+Expected<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest)
 {
     FtdiSelector which;
     // "ftdi:" is the first device, as "sim:" is the default model.
@@ -156,22 +331,20 @@ std::optional<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> r
     constexpr std::string_view serial_key = "serial=";
     if (rest->starts_with(serial_key)) {
         which.serial = std::string(rest->substr(serial_key.size()));
-        if (which.serial.empty()) {
-            if (error)
-                *error = "No serial number after \"ftdi:serial=\": write it as ftdi:serial=A50285BI "
-                         "(zorvi-dump list shows the serial numbers).";
-            return std::nullopt;
-        }
+        if (which.serial.empty())
+            return failed(Outcome::failure,
+                          {QT_TRANSLATE_NOOP("Zorvi", "No serial number after \"ftdi:serial=\": write it as "
+                                                      "ftdi:serial=A50285BI (zorvi-dump list shows the serial numbers)."),
+                           {}});
         return which;
     }
     int index = -1;
     const auto [end, ec] = std::from_chars(rest->data(), rest->data() + rest->size(), index);
-    if (ec != std::errc{} || end != rest->data() + rest->size() || index < 0) {
-        if (error)
-            *error = "Bad FTDI device number in \"ftdi:" + std::string(*rest) +
-                     "\": write ftdi:0 for the first device, ftdi:1 for the second, or ftdi:serial=XXXX.";
-        return std::nullopt;
-    }
+    if (ec != std::errc{} || end != rest->data() + rest->size() || index < 0)
+        return failed(Outcome::failure,
+                      {QT_TRANSLATE_NOOP("Zorvi", "Bad FTDI device number in \"ftdi:%1\": write ftdi:0 for the first "
+                                                  "device, ftdi:1 for the second, or ftdi:serial=XXXX."),
+                       {QString::fromUtf8(rest->data(), static_cast<qsizetype>(rest->size()))}});
     which.index = index;
     return which;
 }
@@ -291,11 +464,10 @@ FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock)
         return failed;
     }
 
-    auto serial = std::make_unique<LibftdiSerial>(context);
-    int error = 0;
-    if (!serial->start(&error)) {
+    auto device = std::make_unique<FtdiDevice>(context, clock);
+    if (const int error = device->start(); error != 0) {
         const bool went = error == LIBUSB_ERROR_NO_DEVICE;
-        serial.reset(); // closes the device
+        device.reset(); // closes the device
         const QString detail = QString::fromUtf8(libusb_strerror(error));
         if (went)
             return open_failure(ft_status::device_not_found,
@@ -306,7 +478,7 @@ FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock)
                             {QT_TRANSLATE_NOOP("Zorvi", "Could not start reading from the FTDI device (libusb: %1)"),
                              {detail}});
     }
-    return open_success(std::make_unique<BufferedSerialDevice>(std::move(serial), clock));
+    return open_success(std::move(device));
 }
 
 FtdiBridgeList list_ftdi_bridges()
@@ -384,11 +556,10 @@ DeviceBackend ftdi_backend()
     backend.forms = {{"ftdi", ""},
                      {"ftdi:N", "the first, or Nth (from 0), FTDI bridge"},
                      {"ftdi:serial=XXXX", "the FTDI bridge with this serial number"}};
-    backend.open = [](std::optional<std::string_view> rest, Clock& clock,
-                      std::string* error) -> std::optional<FtOpener> {
-        const auto selector = parse_ftdi_address(rest, error);
+    backend.open = [](std::optional<std::string_view> rest, Clock& clock) -> Expected<FtOpener> {
+        const auto selector = parse_ftdi_address(rest);
         if (!selector)
-            return std::nullopt;
+            return selector.result;
         return FtOpener([selector = *selector, &clock] { return open_ftdi_device(selector, clock); });
     };
     return backend;

@@ -28,9 +28,8 @@ struct FtdiSelector {
     std::string serial; // empty: by index
 };
 
-// Parses what follows "ftdi:" (nothing when the address is just "ftdi"); on failure returns
-// nothing and says why in *error.
-std::optional<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest, std::string* error = nullptr);
+// Parses what follows "ftdi:" (nothing when the address is just "ftdi").
+Expected<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest);
 
 // Opens the chosen FTDI bridge, detaching the kernel's serial driver for as long as it is open.
 FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock);

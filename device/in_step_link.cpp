@@ -42,11 +42,11 @@ bool InStepLink::exchange(const BlockSource& source, unsigned char* buffer, int 
             *received = 0; // no answer at all: as silent as an empty block
             return false;
         }
-        if (port_->waiting_bytes() != 0)
+        if (!port_->in_step())
             return false;
     }
     *received = read_cart_block(port_, source.address, buffer, length);
-    return *received == length && port_->waiting_bytes() == 0;
+    return *received == length && port_->in_step();
 }
 
 int InStepLink::block_size() const
@@ -86,17 +86,17 @@ Result InStepLink::fetch(const BlockSource& source, unsigned char* buffer, int l
             return give_up();
         // The quiet wait is longer than a checkpoint's: the reader may still be sending the
         // rest of a late answer.
-        if (port_->resync(checkpoint_quiet * 4) < 0)
+        if (!port_->resync(checkpoint_quiet * 4).ok())
             return would_not_fall_quiet();
     }
 }
 
 InStepLink::Checkpoint InStepLink::checkpoint()
 {
-    const int dropped = port_->resync(checkpoint_quiet);
-    if (dropped == 0)
+    const Transfer dropped = port_->resync(checkpoint_quiet);
+    if (dropped.ok() && dropped.count == 0)
         return Checkpoint::quiet;
-    if (dropped < 0) {
+    if (!dropped.ok()) {
         checkpoint_failure_ = port_->reader_unplugged()
                                   ? reader_unplugged()
                                   : failed(Outcome::failure,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +57,21 @@ struct Result {
 
 inline Result success() { return {}; }
 inline Result failed(Outcome outcome, Message reason = {}) { return {outcome, std::move(reason)}; }
+
+// A value, or the Result that says why there is none.
+template <typename T>
+struct Expected {
+    std::optional<T> value;
+    Result result;
+
+    Expected(T v) : value(std::move(v)) {}
+    Expected(Result failure) : result(std::move(failure)) {}
+
+    explicit operator bool() const { return value.has_value(); }
+    T& operator*() { return *value; }
+    const T& operator*() const { return *value; }
+    const T* operator->() const { return &*value; }
+};
 
 // The result line of the console, untranslated (">Success!", ">Timeout!" ...); message_text on
 // Message{result_line(...)} gives it in the user's language.

@@ -356,14 +356,12 @@ FtOpenResult open_tty_device(const std::string& path, Clock& clock)
     return open_success(std::move(device));
 }
 
-std::optional<std::string> parse_tty_address(std::optional<std::string_view> rest, std::string* error)
+Expected<std::string> parse_tty_address(std::optional<std::string_view> rest)
 {
-    if (!rest || rest->empty()) {
-        if (error)
-            *error = "The address \"" + (rest ? "tty:" + std::string(*rest) : std::string("tty")) +
-                     "\" names no serial port: write it as tty:/dev/ttyUSB0.";
-        return std::nullopt;
-    }
+    if (!rest || rest->empty())
+        return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The address \"%1\" names no serial port: write "
+                                                                    "it as tty:/dev/ttyUSB0."),
+                                         {rest ? QStringLiteral("tty:") : QStringLiteral("tty")}});
     return std::string(*rest);
 }
 
@@ -377,11 +375,10 @@ DeviceBackend tty_backend()
     DeviceBackend backend;
     backend.scheme = "tty";
     backend.forms = {{"tty:PATH", "a serial port, e.g. tty:/dev/ttyUSB0"}};
-    backend.open = [](std::optional<std::string_view> rest, Clock& clock,
-                      std::string* error) -> std::optional<FtOpener> {
-        auto path = parse_tty_address(rest, error);
+    backend.open = [](std::optional<std::string_view> rest, Clock& clock) -> Expected<FtOpener> {
+        auto path = parse_tty_address(rest);
         if (!path)
-            return std::nullopt;
+            return path.result;
         return FtOpener([path = std::move(*path), &clock] { return open_tty_device(path, clock); });
     };
     return backend;

@@ -15,8 +15,8 @@ class Clock;
 // use, raw, 1,000,000 baud 8N1 without flow control.
 FtOpenResult open_tty_device(const std::string& path, Clock& clock);
 
-// Reads the part of an address after "tty:": the port's path; says why in *error.
-std::optional<std::string> parse_tty_address(std::optional<std::string_view> rest, std::string* error = nullptr);
+// Reads the part of an address after "tty:": the port's path.
+Expected<std::string> parse_tty_address(std::optional<std::string_view> rest);
 
 // The backend entry for "tty:PATH".
 DeviceBackend tty_backend();

@@ -43,13 +43,11 @@ Result no_reply()
 
 USBPortWin::Opener opener_for(const std::string& text, Clock& clock)
 {
-    std::string error;
-    auto opener = parse_device_address(text, clock, &error);
+    auto opener = parse_device_address(text, clock);
     if (!opener) {
         // A bad address fails every open with the same reason, so a front end can show it.
-        return [error] {
-            return open_failure(ft_status::device_not_found,
-                                {QT_TRANSLATE_NOOP("Zorvi", "Bad device address: %1"), {QString::fromStdString(error)}});
+        return [why = message_text(opener.result.reason)] {
+            return open_failure(ft_status::device_not_found, {QT_TRANSLATE_NOOP("Zorvi", "Bad device address: %1"), {why}});
         };
     }
     return std::move(*opener);
@@ -196,59 +194,66 @@ Result USBPortWin::read_reply(unsigned char* buffer)
     return remaining == 0 ? success() : no_reply();
 }
 
-int USBPortWin::read_data(unsigned char* buffer, int count)
-{
-    if (!handle || count <= 0)
-        return 0;
-    std::uint32_t received = 0;
-    seen(handle->read(buffer, static_cast<std::uint32_t>(count), &received));
-    return static_cast<int>(std::min<std::uint32_t>(received, static_cast<std::uint32_t>(count)));
-}
-
-int USBPortWin::waiting_bytes()
+Transfer USBPortWin::read_data(unsigned char* buffer, int count)
 {
     if (!handle)
-        return -1;
+        return {0, failed(Outcome::failure)};
+    if (count <= 0)
+        return {};
+    std::uint32_t received = 0;
+    const FtStatus status = seen(handle->read(buffer, static_cast<std::uint32_t>(count), &received));
+    const int got = static_cast<int>(std::min<std::uint32_t>(received, static_cast<std::uint32_t>(count)));
+    if (got == count)
+        return {got, success()};
+    return {got, failed(status == ft_status::ok ? Outcome::timeout : Outcome::failure)};
+}
+
+Transfer USBPortWin::waiting_bytes()
+{
+    if (!handle)
+        return {0, failed(Outcome::failure)};
     // get_status looks at the queue without the short wait that get_queue_status may make
     // while a reply wait polls it.
     std::uint32_t rx_queue = 0;
     std::uint32_t tx_queue = 0;
     std::uint32_t events = 0;
     if (seen(handle->get_status(&rx_queue, &tx_queue, &events)) != ft_status::ok)
-        return -1;
-    return static_cast<int>(rx_queue);
+        return {0, failed(Outcome::failure)};
+    return {static_cast<int>(rx_queue), success()};
 }
 
-int USBPortWin::resync(std::chrono::milliseconds quiet)
+Transfer USBPortWin::resync(std::chrono::milliseconds quiet)
 {
     if (!handle)
-        return -1;
+        return {0, failed(Outcome::failure)};
     const Clock::TimePoint give_up = clock_->now() + resync_give_up;
-    int dropped = 0;
+    Transfer dropped;
     for (;;) {
-        const int waiting = waiting_bytes();
-        if (waiting < 0 || (waiting > 0 && seen(handle->purge(ft_purge_rx | ft_purge_tx)) != ft_status::ok))
-            return -1;
-        dropped += waiting;
+        const Transfer waiting = waiting_bytes();
+        if (!waiting.ok() ||
+            (waiting.count > 0 && seen(handle->purge(ft_purge_rx | ft_purge_tx)) != ft_status::ok))
+            return {dropped.count, failed(Outcome::failure)};
+        dropped.count += waiting.count;
         // A byte may still be on its way: the line counts as quiet only after a pause that
         // brought nothing new.
         clock_->sleep_until(clock_->now() + quiet);
-        const int after = waiting_bytes();
-        if (after == 0)
+        const Transfer after = waiting_bytes();
+        if (after.ok() && after.count == 0)
             return dropped;
-        if (after < 0 || clock_->now() >= give_up)
-            return -1;
+        if (!after.ok() || clock_->now() >= give_up)
+            return {dropped.count, failed(Outcome::failure)};
     }
 }
 
-int USBPortWin::send_frame(unsigned char* frame)
+Transfer USBPortWin::send_frame(unsigned char* frame)
 {
     seal_frame(frame);
     if (!handle)
-        return 0;
+        return {0, failed(Outcome::send_error)};
     std::uint32_t written = 0;
     seen(handle->write(frame, frame_size, &written));
-    return static_cast<int>(std::min<std::uint32_t>(written, frame_size));
+    const int sent = static_cast<int>(std::min<std::uint32_t>(written, frame_size));
+    return {sent, sent == frame_size ? success() : failed(Outcome::send_error)};
 }
 
 } // namespace zorvi

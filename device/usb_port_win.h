@@ -29,10 +29,10 @@ public:
     Result open_port() override;
     void close_port() override;
     Result read_reply(unsigned char* buffer) override;
-    int read_data(unsigned char* buffer, int count) override;
-    int send_frame(unsigned char* frame) override;
-    int waiting_bytes() override;
-    int resync(std::chrono::milliseconds quiet) override;
+    Transfer read_data(unsigned char* buffer, int count) override;
+    Transfer send_frame(unsigned char* frame) override;
+    Transfer waiting_bytes() override;
+    Transfer resync(std::chrono::milliseconds quiet) override;
     bool reader_unplugged() const override { return unplugged_; }
     int long_read_size() const override;
 

@@ -182,7 +182,7 @@ private:
         int silent = 0;
         for (int attempt = 1;; ++attempt) {
             if (write_cart_byte(port_, static_cast<int>(address), sent)) {
-                if (port_->waiting_bytes() == 0)
+                if (port_->in_step())
                     return success();
                 silent = 0;
             } else if (++silent >= 2) {
@@ -191,7 +191,7 @@ private:
             }
             if (attempt >= InStepLink::attempts_per_block || !link_.count_retry())
                 return InStepLink::give_up();
-            if (port_->resync(InStepLink::checkpoint_quiet * 4) < 0)
+            if (!port_->resync(InStepLink::checkpoint_quiet * 4).ok())
                 return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader kept sending when it should "
                                                                             "have stopped."),
                                                  {}});
@@ -208,7 +208,7 @@ private:
                 const std::uint8_t sent =
                     out_.reversed_writes ? reversed(sequence[i].value) : sequence[i].value;
                 if (write_cart_byte(port_, static_cast<int>(sequence[i].address), sent)) {
-                    slipped = port_->waiting_bytes() != 0;
+                    slipped = !port_->in_step();
                 } else {
                     reader_silent_ = true;
                     return failed(Outcome::timeout, {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering."), {}});
@@ -218,7 +218,7 @@ private:
                 return success();
             if (attempt >= InStepLink::attempts_per_block || !link_.count_retry())
                 return InStepLink::give_up();
-            if (port_->resync(InStepLink::checkpoint_quiet * 4) < 0)
+            if (!port_->resync(InStepLink::checkpoint_quiet * 4).ok())
                 return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader kept sending when it should "
                                                                             "have stopped."),
                                                  {}});

@@ -23,7 +23,7 @@ void BridgePackets::hand_over(std::size_t count, Clock::TimePoint at)
 {
     std::vector<std::uint8_t> bytes(count);
     const std::size_t taken = model_.host_read(bytes.data(), count);
-    handed_.insert(handed_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(taken));
+    handed_.push(bytes.data(), taken);
     last_packet_ = at;
 }
 
@@ -73,10 +73,7 @@ std::size_t BridgePackets::read(std::uint8_t* out, std::size_t max)
     if (!timed())
         return model_.host_read(out, max);
     advance(model_.clock().now());
-    const std::size_t count = std::min(max, handed_.size());
-    std::copy_n(handed_.begin(), count, out);
-    handed_.erase(handed_.begin(), handed_.begin() + static_cast<std::ptrdiff_t>(count));
-    return count;
+    return handed_.take(out, max);
 }
 
 std::optional<Clock::TimePoint> BridgePackets::next_packet()

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 
 #include "device/clock.h"
+#include "device/receive_queue.h"
 
 namespace zorvi {
 
@@ -51,7 +51,7 @@ private:
     int payload_;
     Clock::Duration latency_{chip_default_latency};
     Clock::TimePoint last_packet_;
-    std::deque<std::uint8_t> handed_;
+    ReceiveQueue handed_;
 };
 
 } // namespace zorvi

@@ -223,15 +223,11 @@ DeviceBackend sim_backend(SimModelShelf& shelf)
     DeviceBackend backend;
     backend.scheme = "sim";
     backend.forms = {{"sim:[OPTIONS]", "the built-in reader model"}};
-    backend.open = [&shelf](std::optional<std::string_view> rest, Clock& clock,
-                            std::string* error) -> std::optional<FtOpener> {
+    backend.open = [&shelf](std::optional<std::string_view> rest, Clock& clock) -> Expected<FtOpener> {
         std::string options(rest.value_or(""));
         std::string why;
-        if (!parse_sim_options(options, &why)) {
-            if (error)
-                *error = "sim: " + why;
-            return std::nullopt;
-        }
+        if (!parse_sim_options(options, &why))
+            return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "sim: %1"), {QString::fromStdString(why)}});
         return FtOpener([&shelf, options = std::move(options), &clock] { return shelf.open(options, clock); });
     };
     return backend;

@@ -746,6 +746,30 @@ What was read so far is kept in a .part file.</source>
         <translation>ポートは開きましたが、その先のデバイスはリーダーの応答ではなくバイト %1 を返しました。カートリッジリーダーであることを確認するか、いったん抜いて挿し直してください。</translation>
     </message>
     <message>
+        <source>No device address given: use %1.</source>
+        <translation>デバイスアドレスが指定されていません: %1 のいずれかを使ってください。</translation>
+    </message>
+    <message>
+        <source>Unknown device address &quot;%1&quot;: use %2.</source>
+        <translation>不明なデバイスアドレス &quot;%1&quot;: %2 のいずれかを使ってください。</translation>
+    </message>
+    <message>
+        <source>No serial number after &quot;ftdi:serial=&quot;: write it as ftdi:serial=A50285BI (zorvi-dump list shows the serial numbers).</source>
+        <translation>&quot;ftdi:serial=&quot; の後にシリアル番号がありません: ftdi:serial=A50285BI のように書いてください (zorvi-dump list でシリアル番号を確認できます)。</translation>
+    </message>
+    <message>
+        <source>Bad FTDI device number in &quot;ftdi:%1&quot;: write ftdi:0 for the first device, ftdi:1 for the second, or ftdi:serial=XXXX.</source>
+        <translation>&quot;ftdi:%1&quot; のFTDIデバイス番号が正しくありません: 1台目は ftdi:0、2台目は ftdi:1、または ftdi:serial=XXXX と書いてください。</translation>
+    </message>
+    <message>
+        <source>The address &quot;%1&quot; names no serial port: write it as tty:/dev/ttyUSB0.</source>
+        <translation>アドレス &quot;%1&quot; にシリアルポートが指定されていません: tty:/dev/ttyUSB0 のように書いてください。</translation>
+    </message>
+    <message>
+        <source>sim: %1</source>
+        <translation>sim: %1</translation>
+    </message>
+    <message>
         <source>Bad device address: %1</source>
         <translation>デバイスアドレスが正しくありません: %1</translation>
     </message>

@@ -746,6 +746,30 @@ What was read so far is kept in a .part file.</source>
         <translation>端口已打开，但该设备回复的是字节 %1 而不是读卡器的应答：请确认这是卡带读卡器，或拔下后重新插入。</translation>
     </message>
     <message>
+        <source>No device address given: use %1.</source>
+        <translation>未指定设备地址：请使用 %1。</translation>
+    </message>
+    <message>
+        <source>Unknown device address &quot;%1&quot;: use %2.</source>
+        <translation>未知的设备地址 &quot;%1&quot;：请使用 %2。</translation>
+    </message>
+    <message>
+        <source>No serial number after &quot;ftdi:serial=&quot;: write it as ftdi:serial=A50285BI (zorvi-dump list shows the serial numbers).</source>
+        <translation>&quot;ftdi:serial=&quot; 后面没有序列号：请写成 ftdi:serial=A50285BI（zorvi-dump list 会列出序列号）。</translation>
+    </message>
+    <message>
+        <source>Bad FTDI device number in &quot;ftdi:%1&quot;: write ftdi:0 for the first device, ftdi:1 for the second, or ftdi:serial=XXXX.</source>
+        <translation>&quot;ftdi:%1&quot; 中的 FTDI 设备编号有误：第一台设备写 ftdi:0，第二台写 ftdi:1，或写 ftdi:serial=XXXX。</translation>
+    </message>
+    <message>
+        <source>The address &quot;%1&quot; names no serial port: write it as tty:/dev/ttyUSB0.</source>
+        <translation>地址 &quot;%1&quot; 没有指明串口：请写成 tty:/dev/ttyUSB0。</translation>
+    </message>
+    <message>
+        <source>sim: %1</source>
+        <translation>sim: %1</translation>
+    </message>
+    <message>
         <source>Bad device address: %1</source>
         <translation>设备地址有误：%1</translation>
     </message>

@@ -224,7 +224,7 @@ TEST_F(CommandTest, WriteByteSendsItsFrameAndSwallowsTheAcknowledgement)
     EXPECT_TRUE(write_cart_byte(&port, 0x1FF0, 0));
     EXPECT_EQ(bridge.written, wire_frame({0x55, 0xA1, 0x01, 0x00, 0x00, 0x00, 0xF0, 0x1F}, 0x61, 0x0A));
     EXPECT_EQ(bridge.queued(), Bytes{0xAB}); // exactly one byte taken
-    EXPECT_EQ(port.waiting_bytes(), 1);      // and the stray one shows
+    EXPECT_EQ(port.waiting_bytes().count, 1); // and the stray one shows
     EXPECT_TRUE(port.is_open());
     port.close_port();
 }
@@ -233,9 +233,10 @@ TEST_F(CommandTest, WriteByteWithoutAnAnswerFails)
 {
     ASSERT_TRUE(port.open_port().ok());
     EXPECT_FALSE(write_cart_byte(&port, 0x1FF0, 0));
-    EXPECT_EQ(port.waiting_bytes(), 0);
+    EXPECT_TRUE(port.in_step());
     port.close_port();
-    EXPECT_EQ(port.waiting_bytes(), -1);
+    EXPECT_EQ(port.waiting_bytes().result.outcome, Outcome::failure);
+    EXPECT_FALSE(port.in_step());
 }
 
 TEST_F(CommandTest, ResyncDropsBytesThatArriveLateAndWaitsForQuiet)
@@ -244,8 +245,10 @@ TEST_F(CommandTest, ResyncDropsBytesThatArriveLateAndWaitsForQuiet)
     bridge.deliver({1, 2, 3});
     // A byte still on its way when the purge is made: it must not survive the resync.
     bridge.deliver({4}, clock.elapsed() + 5ms);
-    EXPECT_EQ(port.resync(20ms), 4);
-    EXPECT_EQ(port.waiting_bytes(), 0);
+    const Transfer dropped = port.resync(20ms);
+    EXPECT_TRUE(dropped.ok());
+    EXPECT_EQ(dropped.count, 4);
+    EXPECT_TRUE(port.in_step());
     EXPECT_TRUE(bridge.queued().empty());
     EXPECT_GE(bridge.count_of("purge 3"), 2);
     port.close_port();
@@ -256,7 +259,7 @@ TEST_F(CommandTest, ResyncGivesUpOnAReaderThatNeverFallsQuiet)
     ASSERT_TRUE(port.open_port().ok());
     for (int ms = 1; ms < 3000; ms += 5)
         bridge.deliver({0xEE}, clock.elapsed() + std::chrono::milliseconds(ms));
-    EXPECT_EQ(port.resync(20ms), -1);
+    EXPECT_EQ(port.resync(20ms).result.outcome, Outcome::failure);
     port.close_port();
 }
 

@@ -25,8 +25,8 @@ TEST(DeviceAddress, EveryFormFindsItsBackend)
     const DeviceBackendTable table = every_backend();
     for (const char* text : {"ftdi", "ftdi:", "ftdi:0", "ftdi:3", "ftdi:serial=A50285BI", "tty:/dev/ttyUSB0", "tty:/tmp/odd:name", "sim:", "sim",
                              "sim:card=demo,silent"}) {
-        std::string error;
-        EXPECT_TRUE(parse_device_address(text, clock, &error, table)) << text << ": " << error;
+        const auto opener = parse_device_address(text, clock, table);
+        EXPECT_TRUE(opener) << text << ": " << message_text(opener.result.reason).toStdString();
     }
 }
 
@@ -41,20 +41,20 @@ TEST(DeviceAddress, EachBackendReadsTheRestOfItsAddress)
         EXPECT_EQ(selector->index, c.index);
         EXPECT_EQ(selector->serial, c.serial);
     }
-    EXPECT_EQ(parse_tty_address("/dev/ttyUSB0"), "/dev/ttyUSB0");
-    EXPECT_EQ(parse_tty_address("/tmp/odd:name"), "/tmp/odd:name") << "only the first colon ends the scheme";
+    EXPECT_EQ(*parse_tty_address("/dev/ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(*parse_tty_address("/tmp/odd:name"), "/tmp/odd:name") << "only the first colon ends the scheme";
 
     // The reader model gets the options as written: its model is kept under them.
     ManualClock clock;
     SimModelShelf shelf;
     const DeviceBackendTable with_shelf = {sim_backend(shelf)};
     for (const char* options : {"", "card=demo,silent"}) {
-        const auto opener = parse_device_address("sim:" + std::string(options), clock, nullptr, with_shelf);
+        const auto opener = parse_device_address("sim:" + std::string(options), clock, with_shelf);
         ASSERT_TRUE(opener);
         EXPECT_TRUE((*opener)().device) << options;
         EXPECT_TRUE(shelf.find(options, clock)) << options;
     }
-    const auto bare = parse_device_address("sim", clock, nullptr, with_shelf);
+    const auto bare = parse_device_address("sim", clock, with_shelf);
     ASSERT_TRUE(bare);
     EXPECT_TRUE((*bare)().device);
 }
@@ -78,23 +78,28 @@ TEST(DeviceAddress, RejectsBadAddressesWithAReason)
         {"sim:card=99K", "sim: "},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(parse_device_address(c.text, clock, &error, table)) << c.text;
+        const auto opener = parse_device_address(c.text, clock, table);
+        EXPECT_FALSE(opener) << c.text;
+        EXPECT_EQ(opener.result.outcome, Outcome::failure) << c.text;
+        const std::string error = message_text(opener.result.reason).toStdString();
         EXPECT_NE(error.find(c.reason_part), std::string::npos) << c.text << ": " << error;
     }
-    EXPECT_FALSE(parse_device_address("bogus", clock, nullptr, table)); // no place for the reason: still just fails
 }
 
 TEST(DeviceAddress, MessagesListTheFormsOfTheTable)
 {
     ManualClock clock;
-    std::string error;
-    EXPECT_FALSE(parse_device_address("usb", clock, &error, every_backend()));
+    const auto reason = [&clock](const char* text, const DeviceBackendTable& table) {
+        const auto opener = parse_device_address(text, clock, table);
+        EXPECT_FALSE(opener) << text;
+        return message_text(opener.result.reason).toStdString();
+    };
+    std::string error = reason("usb", every_backend());
     EXPECT_NE(error.find("use ftdi, ftdi:N, ftdi:serial=XXXX, tty:PATH or sim:[OPTIONS]."), std::string::npos) << error;
 
     // A table without the reader model knows no "sim" address.
     const DeviceBackendTable without_sim = {ftdi_backend(), tty_backend()};
-    EXPECT_FALSE(parse_device_address("sim:", clock, &error, without_sim));
+    error = reason("sim:", without_sim);
     EXPECT_NE(error.find("use ftdi, ftdi:N, ftdi:serial=XXXX or tty:PATH."), std::string::npos) << error;
 }
 

@@ -233,7 +233,7 @@ TEST_F(PtyTest, TheDevicePortRunsOverATty)
     EXPECT_EQ(port.read_reply(reply).outcome, Outcome::failure); // a status byte, not a reply
     EXPECT_EQ(reply[0], 0xAA);
     unsigned char frame[72] = {};
-    EXPECT_EQ(port.send_frame(frame), 72);
+    EXPECT_EQ(port.send_frame(frame).count, 72);
     EXPECT_EQ(receive(72), Bytes(frame, frame + 72));
     port.close_port();
 }

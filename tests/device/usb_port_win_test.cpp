@@ -118,7 +118,9 @@ TEST_F(PortTest, SendFrameSealsTheCallersFrameAndWritesIt)
     open();
     CommandFrame frame{};
     frame.fill(0xEE);
-    EXPECT_EQ(port.send_frame(frame.data()), 72);
+    const Transfer sent = port.send_frame(frame.data());
+    EXPECT_TRUE(sent.ok());
+    EXPECT_EQ(sent.count, 72);
     EXPECT_EQ(frame[0], 0x55);
     const std::uint16_t crc = crc16_frame(frame.data(), 72);
     EXPECT_EQ(frame[70], crc >> 8);
@@ -134,9 +136,12 @@ TEST_F(PortTest, ShortWritesReportTheCountWritten)
     open();
     bridge.write_limit = 50;
     CommandFrame frame{};
-    EXPECT_EQ(port.send_frame(frame.data()), 50);
-    bridge.write_limit = 0;
-    EXPECT_EQ(port.send_frame(frame.data()), 0);
+    for (const int limit : {50, 0}) {
+        bridge.write_limit = limit;
+        const Transfer sent = port.send_frame(frame.data());
+        EXPECT_EQ(sent.count, limit);
+        EXPECT_EQ(sent.result.outcome, Outcome::send_error);
+    }
 }
 
 TEST_F(PortTest, AStatusByteEndsReadReplyAndLeavesWhatFollowsQueued)
@@ -234,7 +239,9 @@ TEST_F(PortTest, ReadDataMakesOneReadAndReturnsWhatArrivedByTheReadTimeout)
     bridge.deliver(Bytes(400, 0x22), 700ms);
     std::vector<unsigned char> buffer(1024, 0x99);
     const auto start = clock.elapsed();
-    EXPECT_EQ(port.read_data(buffer.data(), 1024), 1000);
+    const Transfer read = port.read_data(buffer.data(), 1024);
+    EXPECT_EQ(read.count, 1000);
+    EXPECT_EQ(read.result.outcome, Outcome::timeout);
     EXPECT_EQ(bridge.calls, std::vector<std::string>{"read 1024"});
     EXPECT_GE(clock.elapsed() - start, 2s); // the bridge's own 2000 ms read time-out
     EXPECT_EQ(buffer[599], 0x11);
@@ -246,8 +253,11 @@ TEST_F(PortTest, ClosedPortOperationsFailWithoutTouchingADevice)
 {
     std::array<unsigned char, 72> buffer{};
     EXPECT_EQ(port.read_reply(buffer.data()).outcome, Outcome::timeout);
-    EXPECT_EQ(port.read_data(buffer.data(), 72), 0);
-    EXPECT_EQ(port.send_frame(buffer.data()), 0);
+    for (const Transfer& closed : {port.read_data(buffer.data(), 72), port.send_frame(buffer.data()),
+                                   port.waiting_bytes(), port.resync(std::chrono::milliseconds(5))}) {
+        EXPECT_EQ(closed.count, 0);
+        EXPECT_FALSE(closed.ok());
+    }
     EXPECT_TRUE(bridge.calls.empty());
 }
 

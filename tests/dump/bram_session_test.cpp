@@ -326,8 +326,8 @@ public:
     Result open_port() override { return inner_.open_port(); }
     void close_port() override { inner_.close_port(); }
     Result read_reply(unsigned char* buffer) override { return inner_.read_reply(buffer); }
-    int read_data(unsigned char* buffer, int count) override { return inner_.read_data(buffer, count); }
-    int send_frame(unsigned char* frame) override
+    Transfer read_data(unsigned char* buffer, int count) override { return inner_.read_data(buffer, count); }
+    Transfer send_frame(unsigned char* frame) override
     {
         const std::uint32_t address = frame[frame_address_offset] | frame[frame_address_offset + 1] << 8 |
                                       frame[frame_address_offset + 2] << 16;
@@ -337,8 +337,8 @@ public:
         }
         return inner_.send_frame(frame);
     }
-    int waiting_bytes() override { return inner_.waiting_bytes(); }
-    int resync(std::chrono::milliseconds quiet) override { return inner_.resync(quiet); }
+    Transfer waiting_bytes() override { return inner_.waiting_bytes(); }
+    Transfer resync(std::chrono::milliseconds quiet) override { return inner_.resync(quiet); }
 
     int writes_to_cell = 0;
 

@@ -36,13 +36,13 @@ void ScriptedPort::close_port()
     is_open = false;
 }
 
-int ScriptedPort::send_frame(unsigned char* frame)
+Transfer ScriptedPort::send_frame(unsigned char* frame)
 {
     commands.push_back(frame[frame_command_offset]);
     last_address_ = 0;
     for (int i = 0; i < 4; ++i)
         last_address_ |= static_cast<std::uint32_t>(frame[frame_address_offset + i]) << (8 * i);
-    return frame_size;
+    return {frame_size, success()};
 }
 
 Result ScriptedPort::read_reply(unsigned char* buffer)
@@ -57,14 +57,14 @@ Result ScriptedPort::read_reply(unsigned char* buffer)
     return success();
 }
 
-int ScriptedPort::read_data(unsigned char* buffer, int count)
+Transfer ScriptedPort::read_data(unsigned char* buffer, int count)
 {
     const int delivered = data_limit ? std::min(count, *data_limit) : count;
     for (int i = 0; i < delivered; ++i) {
         const std::size_t at = last_address_ + static_cast<std::size_t>(i);
         buffer[i] = bit_reversed(at < rom.size() ? rom[at] : 0xFF);
     }
-    return delivered;
+    return {delivered, delivered == count ? success() : failed(Outcome::timeout)};
 }
 
 } // namespace zorvi::test

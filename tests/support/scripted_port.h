@@ -27,10 +27,10 @@ public:
     Result open_port() override;
     void close_port() override;
     Result read_reply(unsigned char* buffer) override;
-    int read_data(unsigned char* buffer, int count) override;
-    int send_frame(unsigned char* frame) override;
-    int waiting_bytes() override { return is_open ? 0 : -1; }
-    int resync(std::chrono::milliseconds) override { return is_open ? 0 : -1; }
+    Transfer read_data(unsigned char* buffer, int count) override;
+    Transfer send_frame(unsigned char* frame) override;
+    Transfer waiting_bytes() override { return {0, is_open ? success() : failed(Outcome::failure)}; }
+    Transfer resync(std::chrono::milliseconds) override { return waiting_bytes(); }
 
 private:
     std::uint32_t last_address_ = 0;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "device/clock.h"
 #include "device/commands.h"
@@ -67,11 +68,11 @@ TEST_F(BridgeTest, ReadsStayPendingSoTheChipLosesNothingWhileTheProgramIsElsewhe
     {
         USBPortWin port("ftdi:serial=A");
         ASSERT_TRUE(port.open_port().ok());
-        ASSERT_EQ(port.send_frame(frame.data()), frame_size);
+        ASSERT_TRUE(port.send_frame(frame.data()).ok());
         std::this_thread::sleep_for(busy_elsewhere);
         std::vector<unsigned char> block(1024);
-        EXPECT_EQ(port.read_data(block.data(), 1024), 1024);
-        EXPECT_EQ(port.waiting_bytes(), 0);
+        EXPECT_EQ(port.read_data(block.data(), 1024).count, 1024);
+        EXPECT_TRUE(port.in_step());
     }
     ZorviBridgeCounters counts{};
     ASSERT_EQ(zorvi_bridge_counters("A", &counts), 0);
@@ -105,23 +106,73 @@ TEST_F(BridgeTest, AnUnplugEndsAWaitingReadAtOnceAndThePortSaysSo)
     USBPortWin port("ftdi:serial=A");
     ASSERT_TRUE(port.open_port().ok());
     CommandFrame frame = make_read_block_frame(0, 1024);
-    ASSERT_EQ(port.send_frame(frame.data()), frame_size);
+    ASSERT_TRUE(port.send_frame(frame.data()).ok());
     std::thread unplug([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         zorvi_bridge_unplug("A");
     });
     std::vector<unsigned char> block(1024);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(port.read_data(block.data(), 1024), 0);
+    const Transfer read = port.read_data(block.data(), 1024);
+    EXPECT_EQ(read.count, 0);
+    EXPECT_EQ(read.result.outcome, Outcome::failure);
     // Well before the read's two-second time-out.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     unplug.join();
     EXPECT_TRUE(port.reader_unplugged());
-    EXPECT_EQ(port.waiting_bytes(), -1);
+    EXPECT_EQ(port.waiting_bytes().result.outcome, Outcome::failure);
     // Gone from the bus: the next open says so.
     const Result reopened = port.open_port();
     EXPECT_EQ(reopened.outcome, Outcome::device_open_error);
     EXPECT_TRUE(message_text(reopened.reason).contains("No FTDI device found")) << reopened;
+}
+
+// The bridge's own calls, below the port: settings are checked before they reach the chip, a
+// purge drops what was received, and the device is released once, closed or merely dropped.
+TEST_F(BridgeTest, TheBridgeChecksSettingsPurgesAndIsReleasedOnce)
+{
+    configure("chip=ft232r serial=A sim=card=32K");
+    const FtdiSelector chip{0, "A"};
+    {
+        FtOpenResult opened = open_ftdi_device(chip, system_clock());
+        ASSERT_TRUE(opened.device) << message_text(opened.reason).toStdString();
+        FtDevice& device = *opened.device;
+        EXPECT_EQ(device.set_baud_rate(link_baud_rate), ft_status::ok);
+        EXPECT_EQ(device.set_baud_rate(0), ft_status::invalid_baud_rate);
+        EXPECT_EQ(device.set_latency_timer(0), ft_status::invalid_parameter);
+        EXPECT_EQ(device.set_data_characteristics(8, 0, 0), ft_status::ok);
+        for (const auto& [word, stop, parity] : {std::tuple{9, 0, 0}, std::tuple{8, 1, 0}, std::tuple{8, 0, 5}})
+            EXPECT_EQ(device.set_data_characteristics(static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(stop),
+                                                      static_cast<std::uint8_t>(parity)),
+                      ft_status::invalid_parameter)
+                << word << stop << parity;
+
+        // An answer that has come in is gone after a purge of the receive side.
+        CommandFrame frame = make_read_block_frame(0, 64);
+        seal_frame(frame.data());
+        std::uint32_t count = 0;
+        ASSERT_EQ(device.write(frame.data(), frame_size, &count), ft_status::ok);
+        EXPECT_EQ(count, static_cast<std::uint32_t>(frame_size));
+        std::uint8_t first = 0;
+        ASSERT_EQ(device.read(&first, 1, &count), ft_status::ok);
+        ASSERT_EQ(count, 1u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the rest of the 64 bytes
+        std::uint32_t rx = 0, tx = 0, events = 0;
+        ASSERT_EQ(device.get_status(&rx, &tx, &events), ft_status::ok);
+        EXPECT_GT(rx, 0u);
+        EXPECT_EQ(device.purge(ft_purge_rx | ft_purge_tx), ft_status::ok);
+        EXPECT_EQ(device.get_queue_status(&rx), ft_status::ok);
+        EXPECT_EQ(rx, 0u);
+
+        EXPECT_EQ(device.close(), ft_status::ok);
+        EXPECT_EQ(device.close(), ft_status::ok);
+        EXPECT_NE(device.read(&first, 1, &count), ft_status::ok) << "closed";
+        EXPECT_EQ(count, 0u);
+    }
+    // Dropped without a close: released all the same, so it opens again.
+    { FtOpenResult dropped = open_ftdi_device(chip, system_clock()); ASSERT_TRUE(dropped.device); }
+    FtOpenResult again = open_ftdi_device(chip, system_clock());
+    EXPECT_TRUE(again.device) << message_text(again.reason).toStdString();
 }
 
 TEST_F(BridgeTest, LongReadsAreWholePacketsOfTheChip)
