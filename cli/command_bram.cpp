@@ -16,6 +16,7 @@
 #include "device/result.h"
 #include "dump/bram_session.h"
 #include "dump/existing_target.h"
+#include "words/dump_words.h"
 
 namespace zorvi::cli {
 
@@ -224,7 +225,7 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
         if (outcome.lock == BramOutcome::Lock::locked)
             text << "The card's backup RAM is locked again.\n";
     } else if (!outcome.part_file.empty()) {
-        text << "The copy is incomplete; what was read is in " << outcome.part_file << '\n';
+        text << incomplete_line(true, QString::fromStdString(outcome.part_file)).toStdString() << '\n';
     }
     if (args.json)
         out << json_line(outcome_json(outcome));
