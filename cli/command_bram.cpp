@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include "card/bram_image.h"
+#include "card/text_words.h"
 #include "cli/commands.h"
 #include "cli/device_port.h"
 #include "cli/interrupt_guard.h"
@@ -21,13 +22,6 @@
 namespace zorvi::cli {
 
 namespace {
-
-std::string hex16(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
-    return text;
-}
 
 const char* lock_name(BramOutcome::Lock lock)
 {
@@ -54,7 +48,7 @@ QJsonObject bank_json(int number, const BramBank& bank)
     for (const BramSave& save : bank.saves) {
         QJsonObject s;
         s["name"] = QString::fromStdString(save.name);
-        s["id"] = QString::fromStdString(hex16(save.id));
+        s["id"] = QString::fromStdString(hex_digits(save.id, 4));
         s["size"] = static_cast<qint64>(save.size);
         s["offset"] = static_cast<qint64>(save.offset);
         s["checksum_ok"] = save.checksum_ok;
@@ -108,7 +102,7 @@ void print_banks(std::ostream& text, const std::vector<BramBank>& banks)
         for (const BramSave& save : bank.saves) {
             char line[96];
             std::snprintf(line, sizeof line, "  %-10s  id %s  %5zu bytes  %s\n", save.name.c_str(),
-                          hex16(save.id).c_str(), save.size, save.checksum_ok ? "checksum good" : "CHECKSUM FAILS");
+                          hex_digits(save.id, 4).c_str(), save.size, save.checksum_ok ? "checksum good" : "CHECKSUM FAILS");
             text << line;
         }
         for (const std::string& problem : bank.problems)
