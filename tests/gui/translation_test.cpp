@@ -14,6 +14,7 @@
 #include "app/about.h"
 #include "app/console.h"
 #include "app/settings.h"
+#include "app/read_flash_thread.h"
 #include "app/translation_loader.h"
 #include "gui_test_support.h"
 #include "sim/demo_cards.h"
