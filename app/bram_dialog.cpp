@@ -18,13 +18,9 @@
 
 #include "app/bram_thread.h"
 #include "card/bram_image.h"
+#include "card/text_words.h"
 
 namespace {
-
-QString hex16(unsigned value)
-{
-    return QStringLiteral("%1").arg(value & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
-}
 
 constexpr int bank_role = Qt::UserRole + 1;
 
@@ -157,7 +153,7 @@ void BramDialog::show_banks(const std::vector<zorvi::BramBank>& banks)
         bank_item->setFirstColumnSpanned(true);
         for (const zorvi::BramSave& save : banks[i].saves) {
             auto* item = new QTreeWidgetItem(bank_item, {QString::fromStdString(save.name), QString::number(save.size),
-                                                         hex16(save.id), save.checksum_ok ? tr("good") : tr("fails")});
+                                                         QString::fromStdString(zorvi::hex_digits(save.id, 4)), save.checksum_ok ? tr("good") : tr("fails")});
             item->setData(0, bank_role, number);
         }
     }

@@ -55,11 +55,6 @@ QString separator()
     return QString::fromLatin1(zorvi::console_separator);
 }
 
-QString system_words(zorvi::CardSystem system)
-{
-    return system == zorvi::CardSystem::tg16 ? Gui::tr("TurboGrafx-16 (US)") : Gui::tr("PC Engine");
-}
-
 // Console lines the window should show at the least.
 constexpr int console_lines_shown = 20;
 
@@ -365,12 +360,11 @@ void Gui::dump_finished()
         console->print(tr("CRC-32: %1  SHA-1: %2")
                            .arg(QString::fromStdString(zorvi::crc32_hex(outcome.hashes.crc32)),
                                 QString::fromStdString(outcome.hashes.sha1)));
-        console->print(zorvi::second_reading_line(outcome.verification, outcome.reread_blocks));
+        console->print(zorvi::message_text(zorvi::second_reading_line(outcome.verification, outcome.reread_blocks)));
         if (!outcome.report_file.empty())
             console->print(tr("Report: %1").arg(QFile::decodeName(outcome.report_file.c_str())));
     } else if (!outcome.part_file.empty()) {
-        console->print(tr("The dump is incomplete; what was read is in %1")
-                           .arg(QFile::decodeName(outcome.part_file.c_str())));
+        console->print(zorvi::incomplete_line(false, QFile::decodeName(outcome.part_file.c_str())));
     }
     for (std::size_t i = outcome.notes_at_start; i < outcome.notes.size(); ++i)
         console->print(zorvi::message_text(outcome.notes[i]));
@@ -501,7 +495,7 @@ void Gui::finish_cart_info(const zorvi::CartInfoReport& report)
     QString facts;
     if (report.detection) {
         const QString size = report.detection->size ? zorvi::size_in_kb(report.detection->size) : tr("size not told");
-        facts = tr("%1, %2 card").arg(size, system_words(report.detection->system));
+        facts = tr("%1, %2 card").arg(size, zorvi::message_text({zorvi::system_name(report.detection->system), {}}));
     }
     result_panel->show_result(ResultPanel::Kind::card,
                               report.found_title.isEmpty() ? tr("A card the title table does not know")
@@ -538,16 +532,10 @@ void Gui::setProgress(int ile, int max)
     progress->setValue(static_cast<int>(done / 1024 + (done >= total ? 1 : 0)));
     QString format = readings_planned > 1 ? tr("Reading %1 of %2: %p%").arg(reading_now).arg(readings_planned)
                                           : tr("Reading: %p%");
-    // Speed and time left over the whole job, once there is a second of data to go by.
+    // Speed and time left over the whole job, until it ends.
     const double seconds = dump_clock.isValid() ? static_cast<double>(dump_clock.elapsed()) / 1000.0 : 0.0;
-    if (seconds >= 1.0 && done > 0 && total > done) {
-        const double kib_per_second = static_cast<double>(done) / 1024.0 / seconds;
-        const int left = static_cast<int>(static_cast<double>(total - done) / 1024.0 / kib_per_second + 0.5);
-        format += tr("  %1 KiB/s  %2:%3 left")
-                      .arg(kib_per_second, 0, 'f', 1)
-                      .arg(left / 60)
-                      .arg(left % 60, 2, 10, QLatin1Char('0'));
-    }
+    if (const QString speed = zorvi::speed_and_time_left(done, total, seconds); !speed.isEmpty() && total > done)
+        format += QStringLiteral("  ") + speed;
     progress->setFormat(format);
 }
 
@@ -608,15 +596,10 @@ bool Gui::confirm_close_during_dump()
 
 zorvi::ConflictAnswer Gui::ask_about_conflict(const zorvi::ChoiceConflict& c)
 {
-    const QString card_size = c.detected_size ? zorvi::size_in_kb(c.detected_size) + QLatin1Char(' ') : QString();
-    const QString card = tr("%1%2 card").arg(card_size, system_words(c.detected_system));
-    QStringList chosen;
-    if (c.size_differs)
-        chosen << zorvi::size_in_kb(c.chosen_size);
-    if (c.system_differs)
-        chosen << tr("as a %1 card").arg(system_words(c.chosen_system));
-    QMessageBox box(QMessageBox::Question, tr("Read ROM"),
-                    tr("The card reads as a %1. Dump %2 as chosen?").arg(card, chosen.join(QLatin1Char(' '))),
+    const QString card = zorvi::card_reads_as(c.detected_size, c.detected_system);
+    const QString chosen = zorvi::chosen_against_card(c.size_differs ? c.chosen_size : 0,
+                                                      c.system_differs ? std::optional(c.chosen_system) : std::nullopt);
+    QMessageBox box(QMessageBox::Question, tr("Read ROM"), tr("The card reads as a %1. Dump %2 as chosen?").arg(card, chosen),
                     QMessageBox::NoButton, this);
     box.setInformativeText(tr("Nothing has been read yet."));
     QPushButton* as_card = box.addButton(tr("Dump as the Card Reads"), QMessageBox::AcceptRole);

@@ -1,8 +1,9 @@
 #include "card/bram_image.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+
+#include "card/text_words.h"
 
 namespace zorvi {
 
@@ -21,20 +22,6 @@ std::uint16_t le16(const std::uint8_t* at)
     return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
 }
 
-std::string hex4(unsigned value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", value);
-    return text;
-}
-
-std::string hex3(std::size_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%03zX", value);
-    return text;
-}
-
 std::string readable_name(const std::uint8_t* at)
 {
     std::string name;
@@ -43,9 +30,7 @@ std::string readable_name(const std::uint8_t* at)
         if (c >= 0x20 && c < 0x7F) {
             name += static_cast<char>(c);
         } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            name += escaped;
+            name += "\\x" + hex_digits(c, 2);
         }
     }
     while (!name.empty() && name.back() == ' ')
@@ -82,14 +67,14 @@ BramBank parse_bram_bank(const std::uint8_t* data, std::size_t size)
     bank.free_pointer = le16(data + free_pointer_at);
     const unsigned expected_end = bram_console_base + bram_bank_size;
     if (bank.end_pointer != expected_end)
-        bank.problems.push_back("the header gives the end of the RAM as " + hex4(bank.end_pointer) + ", not " +
-                                hex4(expected_end));
+        bank.problems.push_back("the header gives the end of the RAM as " + hex(bank.end_pointer, 4) + ", not " +
+                                hex(expected_end, 4));
 
     // Where the saves end, as the header says; a pointer outside the bank is damage, and the list
     // is then read up to the end of the bank.
     std::size_t used_end = limit;
     if (bank.free_pointer < bram_console_base + bram_header_size || bank.free_pointer > expected_end) {
-        bank.problems.push_back("the header's pointer to the next free byte (" + hex4(bank.free_pointer) +
+        bank.problems.push_back("the header's pointer to the next free byte (" + hex(bank.free_pointer, 4) +
                                 ") lies outside the bank");
     } else {
         used_end = std::min<std::size_t>(bank.free_pointer - bram_console_base, limit);
@@ -100,28 +85,28 @@ BramBank parse_bram_bank(const std::uint8_t* data, std::size_t size)
     while (at < used_end) {
         if (at + bram_entry_header_size > used_end) {
             if (at + 2 <= used_end && le16(data + at) == 0) {
-                bank.problems.push_back("the list of saves ends at " + hex3(at) +
-                                        ", before the header's next free byte (" + hex3(used_end) + ")");
+                bank.problems.push_back("the list of saves ends at " + hex(at, 3) +
+                                        ", before the header's next free byte (" + hex(used_end, 3) + ")");
             } else {
-                bank.problems.push_back("the save at " + hex3(at) + " runs past the used area (" + hex3(used_end) +
+                bank.problems.push_back("the save at " + hex(at, 3) + " runs past the used area (" + hex(used_end, 3) +
                                         ")");
             }
             break;
         }
         const std::size_t entry_size = le16(data + at);
         if (entry_size == 0) {
-            bank.problems.push_back("the list of saves ends at " + hex3(at) + ", before the header's next free byte (" +
-                                    hex3(used_end) + ")");
+            bank.problems.push_back("the list of saves ends at " + hex(at, 3) + ", before the header's next free byte (" +
+                                    hex(used_end, 3) + ")");
             break;
         }
         if (entry_size < bram_entry_header_size) {
-            bank.problems.push_back("the save at " + hex3(at) + " gives its size as " + std::to_string(entry_size) +
+            bank.problems.push_back("the save at " + hex(at, 3) + " gives its size as " + std::to_string(entry_size) +
                                     ", less than its own 16-byte head");
             break;
         }
         if (at + entry_size > used_end) {
-            bank.problems.push_back("the save at " + hex3(at) + " (" + std::to_string(entry_size) +
-                                    " bytes) runs past the used area (" + hex3(used_end) + ")");
+            bank.problems.push_back("the save at " + hex(at, 3) + " (" + std::to_string(entry_size) +
+                                    " bytes) runs past the used area (" + hex(used_end, 3) + ")");
             break;
         }
         BramSave save;
@@ -133,7 +118,7 @@ BramBank parse_bram_bank(const std::uint8_t* data, std::size_t size)
         save.id = le16(data + at + id_at);
         save.name = readable_name(data + at + name_at);
         if (!save.checksum_ok)
-            bank.problems.push_back("the checksum of the save \"" + save.name + "\" at " + hex3(at) +
+            bank.problems.push_back("the checksum of the save \"" + save.name + "\" at " + hex(at, 3) +
                                     " does not hold");
         bank.used_bytes += entry_size;
         bank.saves.push_back(std::move(save));

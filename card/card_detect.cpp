@@ -14,6 +14,7 @@
 #include "card/cart_db.h"
 #include "card/crc32.h"
 #include "card/detection_reads.h"
+#include "card/text_words.h"
 #include "device/commands.h"
 #include "device/in_step_link.h"
 
@@ -54,12 +55,6 @@ constexpr Signature fixups[] = {
     {0x29D1, "VER. 3.00", 256 * kib},  // Super System Card 3.0 (JP), Arcade Card Pro
     {0x29C4, "VER. 3.", 256 * kib},    // the US Super System Card
 };
-
-unsigned char reversed(unsigned char value)
-{
-    reverse_bits(&value, 1);
-    return value;
-}
 
 int distinct_values(const unsigned char* data, int length)
 {
@@ -111,7 +106,7 @@ struct WindowPair {
 bool signature_at(const unsigned char* bytes, bool reverse, std::string_view text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char b = reverse ? reversed(bytes[i]) : bytes[i];
+        const unsigned char b = reverse ? reversed_bits(bytes[i]) : bytes[i];
         if (b != static_cast<unsigned char>(text[i]))
             return false;
     }
@@ -151,11 +146,6 @@ RegionCheck search_region_check(DetectionReads& reader, const CardDetection& d)
     return find_region_check(again, region_check_length).kind == found.kind ? found.kind : RegionCheck::none;
 }
 
-QString hex_byte(unsigned char value)
-{
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 // The system from the reset vector; where both orders look plausible, from the region check,
 // reading on through the first 32 KB only then.
 void decide_system(DetectionReads& reader, CardDetection& d)
@@ -164,7 +154,7 @@ void decide_system(DetectionReads& reader, CardDetection& d)
     if (!reader.read_aligned(reset_vector_high, &vector, 1))
         return;
     const bool pce_plausible = vector >= lowest_reset_page;
-    const bool tg16_plausible = reversed(vector) >= lowest_reset_page;
+    const bool tg16_plausible = reversed_bits(vector) >= lowest_reset_page;
     if (pce_plausible != tg16_plausible) {
         d.system = tg16_plausible ? CardSystem::tg16 : CardSystem::pce;
         d.system_certain = true;
@@ -187,12 +177,12 @@ void decide_system(DetectionReads& reader, CardDetection& d)
         d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The reset vector (%1) reads as plausible in both bit orders and "
                                                     "no region check was found: taken for a PC Engine card. Pick TG16 "
                                                     "under SYS TYPE if this is a US TurboGrafx-16 card."),
-                           {QStringLiteral("0x") + hex_byte(vector)}});
+                           {QString::fromStdString(hex(vector, 2))}});
     else
         d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The reset vector (%1) points outside a HuCard's start-up area in "
                                                     "both bit orders: taken for a PC Engine card. Pick TG16 under SYS "
                                                     "TYPE if this is a US TurboGrafx-16 card."),
-                           {QStringLiteral("0x") + hex_byte(vector)}});
+                           {QString::fromStdString(hex(vector, 2))}});
 }
 
 // The two windows every mirror probe compares: the most varied 64 bytes of the first 1024, and
@@ -345,7 +335,7 @@ std::optional<Message> CardDetection::problem() const
     if (!present && stable)
         return Message{QT_TRANSLATE_NOOP("Zorvi", "No card: the slot reads as one constant byte (%1). Insert a card and "
                                                 "try again."),
-                       {QStringLiteral("0x") + hex_byte(first_block_as_read[0])}};
+                       {QString::fromStdString(hex(first_block_as_read[0], 2))}};
     if (!present)
         return Message{QT_TRANSLATE_NOOP("Zorvi", "No card answers: the slot gives different random bytes on every "
                                                 "read. Insert a card, or push it fully into the slot."),

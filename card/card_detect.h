@@ -44,13 +44,6 @@ struct CardDetection {
     std::optional<Message> problem() const;
 };
 
-// What a dump reads: how many bytes, from which addresses, in which bit order.
-struct DumpPlan {
-    std::int32_t size = 0;
-    CardLayout layout = CardLayout::linear;
-    CardSystem system = CardSystem::pce;
-};
-
 // Looks at the card in the reader with short block reads: presence and stability (the first
 // 1024 bytes), the bank-switched title, the size and layout from the address mirrors, the known
 // titles that have RAM or registers above their ROM, and the bit order from the reset vector.

@@ -1,6 +1,7 @@
 #include "card/text_words.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace zorvi {
 
@@ -20,6 +21,18 @@ std::string lower(std::string_view text)
     for (char& c : out)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
+}
+
+std::string hex_digits(std::uint64_t value, int digits)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string hex(std::uint64_t value, int digits)
+{
+    return "0x" + hex_digits(value, digits);
 }
 
 } // namespace zorvi

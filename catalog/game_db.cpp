@@ -12,6 +12,7 @@
 
 #include <zlib.h>
 
+#include "card/text_words.h"
 #include "catalog/dat_formats.h"
 #include "catalog/list_cache.h"
 
@@ -25,22 +26,6 @@ constexpr qint64 largest_list_file = 64 * 1024 * 1024;
 
 constexpr const char* shipped_folder = ":/game-lists";
 constexpr const char* shipped_source = "built-in";
-
-bool ends_with_ignoring_case(const std::string& text, const std::string& end)
-{
-    if (text.size() < end.size())
-        return false;
-    return std::equal(end.rbegin(), end.rend(), text.rbegin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-}
-
-bool contains_ignoring_case(const std::string& text, const std::string& part)
-{
-    return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    }) != text.end();
-}
 
 // Tells the format from the content, whatever the file is called.
 ParsedList parse_list(const QByteArray& utf8, bool crc_list)
@@ -395,8 +380,8 @@ Verdict GameDatabase::judge(std::uint64_t size, const ImageHashes& hashes) const
     const GameList& list = lists_[best.list];
     verdict.list_name = list.name;
     verdict.list_version = list.version;
-    verdict.supergrafx
-        = ends_with_ignoring_case(entry.rom_name, ".sgx") || contains_ignoring_case(list.name, "SuperGrafx");
+    verdict.supergrafx =
+        lower(entry.rom_name).ends_with(".sgx") || lower(list.name).find("supergrafx") != std::string::npos;
     const Match& details = found.details;
     if (details.record != nullptr && details.fit == best.fit) {
         const GameEntry facts = details.table->entry(*details.record);

@@ -18,12 +18,6 @@ constexpr std::size_t read_block = 64 * 1024;
 constexpr std::size_t reset_vector_high_offset = reset_vector_high;
 constexpr std::size_t region_check_window = region_check_area;
 
-unsigned char reversed_bits(unsigned char byte)
-{
-    reverse_bits(&byte, 1);
-    return byte;
-}
-
 // Whether the first bytes hold a region check, with its bytes as they are or bit-reversed.
 bool has_region_check(const unsigned char* image, std::size_t size, bool reversed)
 {

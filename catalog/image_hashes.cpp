@@ -1,6 +1,6 @@
 #include "catalog/image_hashes.h"
 
-#include <cstdio>
+#include "card/text_words.h"
 
 #include <zlib.h>
 
@@ -8,9 +8,7 @@ namespace zorvi {
 
 std::string crc32_hex(std::uint32_t crc)
 {
-    char text[9];
-    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(crc));
-    return text;
+    return lower(hex_digits(crc, 8));
 }
 
 ImageHasher::ImageHasher()

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include "card/bram_image.h"
+#include "card/text_words.h"
 #include "cli/commands.h"
 #include "cli/device_port.h"
 #include "cli/interrupt_guard.h"
@@ -16,17 +17,11 @@
 #include "device/result.h"
 #include "dump/bram_session.h"
 #include "dump/existing_target.h"
+#include "words/dump_words.h"
 
 namespace zorvi::cli {
 
 namespace {
-
-std::string hex16(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
-    return text;
-}
 
 const char* lock_name(BramOutcome::Lock lock)
 {
@@ -53,7 +48,7 @@ QJsonObject bank_json(int number, const BramBank& bank)
     for (const BramSave& save : bank.saves) {
         QJsonObject s;
         s["name"] = QString::fromStdString(save.name);
-        s["id"] = QString::fromStdString(hex16(save.id));
+        s["id"] = QString::fromStdString(hex_digits(save.id, 4));
         s["size"] = static_cast<qint64>(save.size);
         s["offset"] = static_cast<qint64>(save.offset);
         s["checksum_ok"] = save.checksum_ok;
@@ -107,7 +102,7 @@ void print_banks(std::ostream& text, const std::vector<BramBank>& banks)
         for (const BramSave& save : bank.saves) {
             char line[96];
             std::snprintf(line, sizeof line, "  %-10s  id %s  %5zu bytes  %s\n", save.name.c_str(),
-                          hex16(save.id).c_str(), save.size, save.checksum_ok ? "checksum good" : "CHECKSUM FAILS");
+                          hex_digits(save.id, 4).c_str(), save.size, save.checksum_ok ? "checksum good" : "CHECKSUM FAILS");
             text << line;
         }
         for (const std::string& problem : bank.problems)
@@ -224,7 +219,7 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
         if (outcome.lock == BramOutcome::Lock::locked)
             text << "The card's backup RAM is locked again.\n";
     } else if (!outcome.part_file.empty()) {
-        text << "The copy is incomplete; what was read is in " << outcome.part_file << '\n';
+        text << incomplete_line(true, QString::fromStdString(outcome.part_file)).toStdString() << '\n';
     }
     if (args.json)
         out << json_line(outcome_json(outcome));

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <ostream>
 
 #include "card/cart_info_command.h"
@@ -7,18 +6,12 @@
 #include "words/verdict_text.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "card/text_words.h"
 #include "cli/report_printer.h"
 
 namespace zorvi::cli {
 
 namespace {
-
-std::string hex_byte(unsigned char byte)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", byte);
-    return text;
-}
 
 void print_checksums(std::ostream& out, const ImageHashes& hashes, const char* indent)
 {
@@ -54,10 +47,10 @@ void print_identity(std::ostream& out, const std::string& file, const FileIdenti
     print_details(out, id.image.verdict, "");
 
     if (id.bit_order == BitOrder::us) {
-        out << "Bit order: US. Byte 0x1FFF (the reset vector's high byte) is " << hex_byte(id.reset_vector_high)
+        out << "Bit order: US. Byte 0x1FFF (the reset vector's high byte) is " << hex(id.reset_vector_high, 2)
             << ", no start address in normal order; the game lists hold every image in normal order\n";
     } else if (id.reversed) {
-        out << "Bit order: unclear from byte 0x1FFF (" << hex_byte(id.reset_vector_high)
+        out << "Bit order: unclear from byte 0x1FFF (" << hex(id.reset_vector_high, 2)
             << "), but with each byte's bits reversed the image is listed\n";
     }
     if (id.reversed) {

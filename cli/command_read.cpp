@@ -75,25 +75,14 @@ QJsonObject outcome_json(const DumpOutcome& o)
     return json;
 }
 
-std::string system_words(CardSystem system)
-{
-    return system == CardSystem::tg16 ? "TurboGrafx-16 (US)" : "PC Engine";
-}
-
 // Why a hand choice was refused, with both sides and the two ways on.
 std::string conflict_reason(const ChoiceConflict& c)
 {
-    std::string card = "the card reads as ";
-    std::string asked;
-    if (c.size_differs) {
-        card += size_in_kb(c.detected_size).toStdString() + " ";
-        asked = size_in_kb(c.chosen_size).toStdString();
-    }
-    card += system_words(c.detected_system) + " card";
-    if (c.system_differs)
-        asked += (asked.empty() ? "a " : " ") + system_words(c.chosen_system) + " card";
-    return card + ", but " + asked + " was asked for; nothing was read. Leave out --size and --system to dump "
-           "the card as it reads, or add --ignore-detection to dump it as asked.";
+    const QString asked = chosen_against_card(c.size_differs ? c.chosen_size : 0,
+                                              c.system_differs ? std::optional(c.chosen_system) : std::nullopt);
+    return "the card reads as a " + card_reads_as(c.detected_size, c.detected_system).toStdString() + ", not " +
+           asked.toStdString() + " as asked; nothing was read. Leave out --size and --system to dump the card as it "
+           "reads, or add --ignore-detection to dump it as asked.";
 }
 
 // The end of a complete dump in words: the file, the verdict and what it rests on.
@@ -108,7 +97,7 @@ void print_summary(std::ostream& text, const DumpOutcome& o)
     if (const QString details = verdict_details_line(o.verdict); !details.isEmpty())
         text << details.toStdString() << '\n';
     text << "SHA-1: " << o.hashes.sha1 << '\n';
-    text << second_reading_line(o.verification, o.reread_blocks).toStdString() << '\n';
+    text << message_text(second_reading_line(o.verification, o.reread_blocks)).toStdString() << '\n';
     if (!o.report_file.empty())
         text << "Report: " << o.report_file << '\n';
 }
@@ -265,7 +254,7 @@ private:
         if (outcome.complete()) {
             print_summary(text_, outcome);
         } else if (!outcome.part_file.empty()) {
-            words << "The dump is incomplete; what was read is in " << outcome.part_file;
+            words << incomplete_line(false, QString::fromStdString(outcome.part_file)).toStdString();
             if (args_.into.empty() && path_taken(args_.file))
                 words << " (" << args_.file << " was left as it was)";
             words << '\n';

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "words/dump_words.h"
+
 namespace zorvi::cli {
 
 ProgressMeter::ProgressMeter(std::ostream& out) : out_(out), start_(std::chrono::steady_clock::now()) {}
@@ -11,20 +13,11 @@ ProgressMeter::ProgressMeter(std::ostream& out) : out_(out), start_(std::chrono:
 std::string ProgressMeter::format(long done, long total, double seconds_elapsed)
 {
     const double percent = total > 0 ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 0.0;
-    // A speed taken over less than a second of data says more about the first block's timing
-    // than about the reader: none is shown before then.
-    const bool speed_known = seconds_elapsed >= 1.0 && done > 0;
-    const double kib_per_second = speed_known ? static_cast<double>(done) / 1024.0 / seconds_elapsed : 0.0;
-    char left[32] = "--:--";
-    char speed[32] = "--- KiB/s";
-    if (speed_known)
-        std::snprintf(speed, sizeof speed, "%.1f KiB/s", kib_per_second);
-    if (speed_known && total >= done) {
-        const long seconds_left = static_cast<long>(static_cast<double>(total - done) / 1024.0 / kib_per_second + 0.5);
-        std::snprintf(left, sizeof left, "%ld:%02ld", seconds_left / 60, seconds_left % 60);
-    }
+    std::string speed = speed_and_time_left(done, total, seconds_elapsed).toStdString();
+    if (speed.empty())
+        speed = "--- KiB/s  --:-- left";
     char line[160];
-    std::snprintf(line, sizeof line, "%ld / %ld bytes  %3.0f%%  %s  %s left", done, total, percent, speed, left);
+    std::snprintf(line, sizeof line, "%ld / %ld bytes  %3.0f%%  %s", done, total, percent, speed.c_str());
     return line;
 }
 

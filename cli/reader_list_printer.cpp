@@ -1,6 +1,5 @@
 #include "cli/reader_list_printer.h"
 
-#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -8,17 +7,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "card/text_words.h"
 #include "device/tty_backend.h"
 
 namespace zorvi::cli {
 
 namespace {
 
-std::string hex4(std::uint16_t id)
+// USB ids as lsusb and udev write them: "0403".
+std::string usb_id(std::uint16_t id)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04x", id);
-    return text;
+    return lower(hex_digits(id, 4));
 }
 
 QString q(const std::string& text)
@@ -52,7 +51,7 @@ void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortI
             out << "  " << ftdi_address(bridge.index);
             if (!bridge.serial.empty())
                 out << "  or  " << ftdi_serial_address(bridge.serial);
-            out << "\n      " << hex4(bridge.vendor_id) << ':' << hex4(bridge.product_id) << "  bus "
+            out << "\n      " << usb_id(bridge.vendor_id) << ':' << usb_id(bridge.product_id) << "  bus "
                 << bridge.bus << ", port " << bridge.port_path;
             const std::string strings = usb_strings(bridge.description, bridge.manufacturer, bridge.serial);
             if (!strings.empty())
@@ -68,7 +67,7 @@ void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortI
         for (const SerialPortInfo& port : ports) {
             out << "  " << tty_address(port.path) << "\n      ";
             if (port.usb_ids_known) {
-                out << hex4(port.vendor_id) << ':' << hex4(port.product_id);
+                out << usb_id(port.vendor_id) << ':' << usb_id(port.product_id);
                 const std::string strings = usb_strings(port.description, port.manufacturer, port.serial);
                 if (!strings.empty())
                     out << "  " << strings;
@@ -93,8 +92,8 @@ void print_reader_list_json(const FtdiBridgeList& ftdi, const std::vector<Serial
             {"address", q(ftdi_address(bridge.index))},
             {"bus", bridge.bus},
             {"port", q(bridge.port_path)},
-            {"vendor_id", q(hex4(bridge.vendor_id))},
-            {"product_id", q(hex4(bridge.product_id))},
+            {"vendor_id", q(usb_id(bridge.vendor_id))},
+            {"product_id", q(usb_id(bridge.product_id))},
             {"manufacturer", q(bridge.manufacturer)},
             {"description", q(bridge.description)},
             {"serial", q(bridge.serial)},
@@ -115,8 +114,8 @@ void print_reader_list_json(const FtdiBridgeList& ftdi, const std::vector<Serial
             {"may_open", port.may_open},
         };
         if (port.usb_ids_known) {
-            item.insert("vendor_id", q(hex4(port.vendor_id)));
-            item.insert("product_id", q(hex4(port.product_id)));
+            item.insert("vendor_id", q(usb_id(port.vendor_id)));
+            item.insert("product_id", q(usb_id(port.product_id)));
             item.insert("manufacturer", q(port.manufacturer));
             item.insert("description", q(port.description));
             item.insert("serial", q(port.serial));

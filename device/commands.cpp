@@ -63,6 +63,11 @@ std::uint16_t crc16_frame(const unsigned char* data, int length)
     return crc;
 }
 
+unsigned char reversed_bits(unsigned char byte)
+{
+    return bit_reversal_table[byte];
+}
+
 void reverse_bits(unsigned char* buffer, int length)
 {
     for (int i = 0; i < length; ++i)

@@ -42,8 +42,9 @@ std::string firmware_version_text(const DeviceInfo& info);
 
 // CRC-16/XMODEM of all but the last two of `length` bytes; 0 when length is 2 or less.
 std::uint16_t crc16_frame(const unsigned char* data, int length);
-// Reverses the bit order of each of the first `length` bytes, in place.
+// Reverses the bit order of each of the first `length` bytes, in place; reversed_bits, of one byte.
 void reverse_bits(unsigned char* buffer, int length);
+unsigned char reversed_bits(unsigned char byte);
 
 // Frames as the commands send them (before send_frame adds the marker and the CRC).
 CommandFrame make_device_info_frame();

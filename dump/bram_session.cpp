@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 
 #include <QStandardPaths>
 
+#include "card/text_words.h"
 #include "device/abstract_port.h"
 #include "device/commands.h"
 #include "device/in_step_link.h"
@@ -36,18 +36,6 @@ constexpr int block_length = 1024;
 // A byte that reads back wrong is written this many times more before the write fails.
 constexpr int rewrites_per_byte = 3;
 
-unsigned char reversed(unsigned char value)
-{
-    reverse_bits(&value, 1);
-    return value;
-}
-
-std::string hex_address(std::uint32_t address)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%05X", address);
-    return text;
-}
 
 std::string local_timestamp()
 {
@@ -178,7 +166,7 @@ private:
     // fell silent, Outcome::failure when the stream would not stay in step.
     Result write_byte(std::uint32_t address, std::uint8_t card_value)
     {
-        const std::uint8_t sent = out_.reversed_writes ? reversed(card_value) : card_value;
+        const std::uint8_t sent = out_.reversed_writes ? reversed_bits(card_value) : card_value;
         int silent = 0;
         for (int attempt = 1;; ++attempt) {
             if (write_cart_byte(port_, static_cast<int>(address), sent)) {
@@ -206,7 +194,7 @@ private:
             bool slipped = false;
             for (std::size_t i = 0; i < length && !slipped; ++i) {
                 const std::uint8_t sent =
-                    out_.reversed_writes ? reversed(sequence[i].value) : sequence[i].value;
+                    out_.reversed_writes ? reversed_bits(sequence[i].value) : sequence[i].value;
                 if (write_cart_byte(port_, static_cast<int>(sequence[i].address), sent)) {
                     slipped = !port_->in_step();
                 } else {
@@ -409,7 +397,7 @@ private:
                     if (pass > rewrites_per_byte)
                         return failed(Outcome::failure,
                                       joined({QT_TRANSLATE_NOOP("Zorvi", "The byte at %1 did not take after %2 writes."),
-                                              {text(hex_address(static_cast<std::uint32_t>(bram_card_address + i))),
+                                              {text(hex(bram_card_address + i, 5)),
                                                QString::number(rewrites_per_byte + 1)}},
                                              restore_hint()));
                     if (pass == 1)

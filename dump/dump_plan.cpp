@@ -2,17 +2,9 @@
 
 #include <QtCore/qcoreapplication.h>
 
+#include "words/dump_words.h"
 
 namespace zorvi {
-
-namespace {
-
-QString system_name(CardSystem system)
-{
-    return system == CardSystem::tg16 ? QStringLiteral("TurboGrafx-16 (US)") : QStringLiteral("PC Engine");
-}
-
-} // namespace
 
 DumpPreparation plan_dump(const CardDetection& detection, std::int32_t chosen_size, SystemChoice system)
 {
@@ -61,7 +53,8 @@ DumpPreparation plan_dump(const CardDetection& detection, std::int32_t chosen_si
             prep.conflict->system_differs = true;
             prep.warnings.push_back({QT_TRANSLATE_NOOP("Zorvi", "Warning: the card reads as a %1 card, but it is "
                                                               "dumped as a %2 card as chosen."),
-                                     {system_name(detection.system), system_name(prep.plan.system)}});
+                                     {QString::fromLatin1(system_name(detection.system)),
+                                      QString::fromLatin1(system_name(prep.plan.system))}});
         }
     }
     if (prep.conflict) {

@@ -10,6 +10,13 @@ namespace zorvi {
 
 class AbstractPort;
 
+// What a dump reads: how many bytes, from which addresses, in which bit order.
+struct DumpPlan {
+    std::int32_t size = 0;
+    CardLayout layout = CardLayout::linear;
+    CardSystem system = CardSystem::pce;
+};
+
 // The system a user asks for: the detected one, or one chosen by hand.
 enum class SystemChoice { automatic, pce, tg16 };
 

@@ -59,7 +59,7 @@ std::string format_dump_report(const DumpOutcome& outcome, const DumpRequest& re
       << "Size:           " << outcome.size << " bytes\n"
       << "Time taken:     " << timing << '\n'
       << "Link retries:   " << outcome.retries << '\n';
-    r << second_reading_line(outcome.verification, outcome.reread_blocks).toStdString() << '\n';
+    r << message_english(second_reading_line(outcome.verification, outcome.reread_blocks)).toStdString() << '\n';
     r << "Re-read blocks: " << outcome.reread_blocks << '\n'
       << "CRC-32:         " << crc32_hex(outcome.hashes.crc32) << '\n'
       << "MD5:            " << outcome.hashes.md5 << '\n'

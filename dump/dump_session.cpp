@@ -28,13 +28,6 @@ namespace {
 // A dump that disagrees with itself is read this many times at most, block by block.
 constexpr int most_readings_of_a_block = 8;
 
-std::string hex_offset(std::int32_t offset)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%06X", static_cast<unsigned>(offset));
-    return text;
-}
-
 class Session {
 public:
     Session(AbstractPort* port, const DumpRequest& request, const GameDatabase& database,
@@ -70,7 +63,7 @@ private:
     {
         if (result.outcome != Outcome::timeout)
             return result;
-        const QStringList where{text(hex_offset(at)), text(hex_offset(plan_.size))};
+        const QStringList where{text(hex(at, 6)), text(hex(plan_.size, 6))};
         if (phase == DumpPhase::reading)
             return failed(Outcome::timeout,
                           {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering during the first reading of the "
@@ -318,7 +311,7 @@ private:
             if (!agreed) {
                 stop = failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "unstable reading at %1: clean the "
                                                                             "contacts and reseat the card"),
-                                                 {text(hex_offset(offset))}});
+                                                 {text(hex(offset, 6))}});
                 return false;
             }
             const std::vector<unsigned char>& bytes = readings[*agreed];

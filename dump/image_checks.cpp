@@ -1,9 +1,10 @@
 #include "dump/image_checks.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "card/text_words.h"
 
 namespace zorvi {
 
@@ -23,11 +24,9 @@ QString kb(std::size_t bytes)
     return size_in_kb(static_cast<std::int32_t>(bytes));
 }
 
-QString hex(std::size_t value, int digits)
+QString hex_text(std::size_t value, int digits)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*zX", digits, value);
-    return QString::fromLatin1(text);
+    return QString::fromStdString(hex(value, digits));
 }
 
 // The finding for one bank: one value throughout, one 1 KB block repeated, or nothing.
@@ -54,10 +53,11 @@ BankLook look_at_bank(const std::vector<unsigned char>& image, std::size_t start
 
 Message bank_warning(std::size_t first_bank, std::size_t last_bank, const BankLook& look)
 {
-    const QString from = hex(first_bank * bank_size, 6);
-    const QString to = hex((last_bank + 1) * bank_size - 1, 6);
+    const QString from = hex_text(first_bank * bank_size, 6);
+    const QString to = hex_text((last_bank + 1) * bank_size - 1, 6);
     const bool one_bank = first_bank == last_bank;
-    const QString banks = one_bank ? hex(first_bank, 2) : hex(first_bank, 2) + QLatin1Char('-') + hex(last_bank, 2);
+    const QString banks =
+        one_bank ? hex_text(first_bank, 2) : hex_text(first_bank, 2) + QLatin1Char('-') + hex_text(last_bank, 2);
     if (look.kind == BankLook::Kind::one_value)
         return {one_bank ? QT_TRANSLATE_NOOP("Zorvi", "the image's 8 KB bank %1 (image bytes %2-%3) holds nothing but "
                                                       "%4: unused space in some games looks like this, and so does a "
@@ -65,7 +65,7 @@ Message bank_warning(std::size_t first_bank, std::size_t last_bank, const BankLo
                          : QT_TRANSLATE_NOOP("Zorvi", "the image's 8 KB banks %1 (image bytes %2-%3) hold nothing but "
                                                       "%4: unused space in some games looks like this, and so does a "
                                                       "dead bank of the card or reader"),
-                {banks, from, to, hex(look.value, 2)}};
+                {banks, from, to, hex_text(look.value, 2)}};
     return {one_bank ? QT_TRANSLATE_NOOP("Zorvi", "the image's 8 KB bank %1 (image bytes %2-%3) repeats one 1 KB block "
                                                   "throughout: a dead address line of the card or reader reads like "
                                                   "this")
@@ -87,7 +87,7 @@ std::optional<Message> size_contradiction(const std::vector<unsigned char>& imag
                    ? std::optional<Message>({QT_TRANSLATE_NOOP("Zorvi", "the image reads as %1, but its bytes from "
                                                                         "%2 repeat those from %3 as a %4 card's mirror "
                                                                         "would"),
-                                             {kb(size), hex(copy, 6), hex(original, 6), kb(smaller)}})
+                                             {kb(size), hex_text(copy, 6), hex_text(original, 6), kb(smaller)}})
                    : std::nullopt;
     };
     // A two-chip card of `layout`: its second chip, from the end of the first on.
@@ -124,7 +124,7 @@ std::optional<Message> size_contradiction(const std::vector<unsigned char>& imag
                 return std::nullopt;
         return Message{QT_TRANSLATE_NOOP("Zorvi", "the image reads as %1, but every %2 bank from %3 on is the same: "
                                                   "the card switches no banks"),
-                       {kb(size), kb(bank), hex(first_bank, 6)}};
+                       {kb(size), kb(bank), hex_text(first_bank, 6)}};
     }
     }
     return std::nullopt;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "card/card_detect.h"
+#include "dump/dump_plan.h"
 #include "device/result.h"
 
 namespace zorvi {

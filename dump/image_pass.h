@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "card/card_detect.h"
+#include "dump/dump_plan.h"
 #include "device/in_step_link.h"
 
 namespace zorvi {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "card/crc32.h"
+#include "card/text_words.h"
 
 namespace zorvi {
 
@@ -115,11 +116,9 @@ std::string part_path_for(const std::string& final_path)
         return final_path + part_suffix;
     // The same long NAME always gets the same shorter part name, so that two dumps to it still
     // meet at one part file.
-    char checksum[16];
-    std::snprintf(checksum, sizeof checksum, "~%08X",
-                  static_cast<unsigned>(crc32_buffer(static_cast<int>(name.size()),
-                                                     reinterpret_cast<const unsigned char*>(name.data()))));
-    std::string shorter = name.substr(0, longest - std::strlen(checksum) - std::strlen(part_suffix));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+    const std::string checksum = "~" + hex_digits(crc32_buffer(static_cast<int>(name.size()), bytes), 8);
+    std::string shorter = name.substr(0, longest - checksum.size() - std::strlen(part_suffix));
     // Cut at a whole UTF-8 character.
     while (!shorter.empty() && (static_cast<unsigned char>(shorter.back()) & 0xC0) == 0x80)
         shorter.pop_back();

@@ -258,22 +258,10 @@ Do you want to replace it?</source>
         <translation>レポート: %1</translation>
     </message>
     <message>
-        <source>The dump is incomplete; what was read is in %1</source>
-        <translation>ダンプは不完全です。読み出せた分は %1 にあります</translation>
-    </message>
-    <message>
         <source>A dump is running. Stop it and close the window?
 What was read so far is kept in a .part file.</source>
         <translation>吸い出しの途中です。中止してウィンドウを閉じますか?
 それまでに読み出した分は .part ファイルに残ります。</translation>
-    </message>
-    <message>
-        <source>TurboGrafx-16 (US)</source>
-        <translation>TurboGrafx-16 (北米版)</translation>
-    </message>
-    <message>
-        <source>PC Engine</source>
-        <translation>PC エンジン</translation>
     </message>
     <message>
         <source>&amp;Cart Info</source>
@@ -392,10 +380,6 @@ What was read so far is kept in a .part file.</source>
         <translation>読み出し中: %p%</translation>
     </message>
     <message>
-        <source>  %1 KiB/s  %2:%3 left</source>
-        <translation>  %1 KiB/s  残り %2:%3</translation>
-    </message>
-    <message>
         <source>Replace</source>
         <translation>置き換える</translation>
     </message>
@@ -414,14 +398,6 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Keep Dumping</source>
         <translation>吸い出しを続ける</translation>
-    </message>
-    <message>
-        <source>%1%2 card</source>
-        <translation>%1%2 のカード</translation>
-    </message>
-    <message>
-        <source>as a %1 card</source>
-        <translation>%1 のカードとして</translation>
     </message>
     <message>
         <source>The card reads as a %1. Dump %2 as chosen?</source>
@@ -1076,6 +1052,34 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>data bit %1 is %2 in every byte of the image: game code uses every bit, and a data line of the card or reader stuck at that level reads like this</source>
         <translation>イメージのすべてのバイトでデータビット %1 が %2 です。ゲームのコードはすべてのビットを使うので、カードやリーダーのデータ線がその値に張り付いているとこう読めます</translation>
+    </message>
+    <message>
+        <source>The dump is incomplete; what was read is in %1</source>
+        <translation>ダンプは不完全です。読み出せた分は %1 にあります</translation>
+    </message>
+    <message>
+        <source>TurboGrafx-16 (US)</source>
+        <translation>TurboGrafx-16 (北米版)</translation>
+    </message>
+    <message>
+        <source>PC Engine</source>
+        <translation>PC エンジン</translation>
+    </message>
+    <message>
+        <source>%1 KiB/s  %2:%3 left</source>
+        <translation>%1 KiB/s  残り %2:%3</translation>
+    </message>
+    <message>
+        <source>%1%2 card</source>
+        <translation>%1%2 のカード</translation>
+    </message>
+    <message>
+        <source>as a %1 card</source>
+        <translation>%1 のカードとして</translation>
+    </message>
+    <message>
+        <source>The copy is incomplete; what was read is in %1</source>
+        <translation>コピーは不完全です。読み出せた分は %1 にあります</translation>
     </message>
 </context>
 </TS>

@@ -258,22 +258,10 @@ Do you want to replace it?</source>
         <translation>报告：%1</translation>
     </message>
     <message>
-        <source>The dump is incomplete; what was read is in %1</source>
-        <translation>转储不完整；已读取的部分保存在 %1</translation>
-    </message>
-    <message>
         <source>A dump is running. Stop it and close the window?
 What was read so far is kept in a .part file.</source>
         <translation>正在转储。要停止并关闭窗口吗？
 已读取的部分会保留在 .part 文件中。</translation>
-    </message>
-    <message>
-        <source>TurboGrafx-16 (US)</source>
-        <translation>TurboGrafx-16（美版）</translation>
-    </message>
-    <message>
-        <source>PC Engine</source>
-        <translation>PC Engine</translation>
     </message>
     <message>
         <source>&amp;Cart Info</source>
@@ -392,10 +380,6 @@ What was read so far is kept in a .part file.</source>
         <translation>读取中：%p%</translation>
     </message>
     <message>
-        <source>  %1 KiB/s  %2:%3 left</source>
-        <translation>  %1 KiB/s  剩余 %2:%3</translation>
-    </message>
-    <message>
         <source>Replace</source>
         <translation>替换</translation>
     </message>
@@ -414,14 +398,6 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Keep Dumping</source>
         <translation>继续转储</translation>
-    </message>
-    <message>
-        <source>%1%2 card</source>
-        <translation>%1%2 卡带</translation>
-    </message>
-    <message>
-        <source>as a %1 card</source>
-        <translation>作为 %1 卡带</translation>
     </message>
     <message>
         <source>The card reads as a %1. Dump %2 as chosen?</source>
@@ -1076,6 +1052,34 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>data bit %1 is %2 in every byte of the image: game code uses every bit, and a data line of the card or reader stuck at that level reads like this</source>
         <translation>镜像每个字节的数据位 %1 都是 %2：游戏代码会用到每一位，卡带或读卡器的数据线卡在该电平时会读成这样</translation>
+    </message>
+    <message>
+        <source>The dump is incomplete; what was read is in %1</source>
+        <translation>转储不完整；已读取的部分保存在 %1</translation>
+    </message>
+    <message>
+        <source>TurboGrafx-16 (US)</source>
+        <translation>TurboGrafx-16（美版）</translation>
+    </message>
+    <message>
+        <source>PC Engine</source>
+        <translation>PC Engine</translation>
+    </message>
+    <message>
+        <source>%1 KiB/s  %2:%3 left</source>
+        <translation>%1 KiB/s  剩余 %2:%3</translation>
+    </message>
+    <message>
+        <source>%1%2 card</source>
+        <translation>%1%2 卡带</translation>
+    </message>
+    <message>
+        <source>as a %1 card</source>
+        <translation>作为 %1 卡带</translation>
+    </message>
+    <message>
+        <source>The copy is incomplete; what was read is in %1</source>
+        <translation>复制不完整；已读取的部分保存在 %1</translation>
     </message>
 </context>
 </TS>

@@ -224,9 +224,9 @@ TEST_F(EndToEnd, ChosenSizeOrSystemAgainstTheCardIsRefusedOrDumpedWithAWarning)
     const std::string device = start_reader({path("card.bin")});
     const ProgramResult refused = dump({"--device", device, "read", "--size", "512K", "--system", "tg16", path("two.pce")});
     EXPECT_EQ(refused.exit_code, 1);
-    EXPECT_NE(refused.err.find("the card reads as 256 KB PC Engine card, but 512 KB TurboGrafx-16 (US) card was asked "
-                               "for; nothing was read. Leave out --size and --system to dump the card as it reads, or "
-                               "add --ignore-detection to dump it as asked.\n"),
+    EXPECT_NE(refused.err.find("the card reads as a 256 KB PC Engine card, not 512 KB as a TurboGrafx-16 (US) card as "
+                               "asked; nothing was read. Leave out --size and --system to dump the card as it reads, "
+                               "or add --ignore-detection to dump it as asked.\n"),
               std::string::npos)
         << refused.err;
     EXPECT_FALSE(fs::exists(path("two.pce")));

@@ -176,7 +176,7 @@ TEST(FailureWords, EveryFailureSaysWhyAndWhatToDo)
          "Insert a card"},
         {"a hand choice the card contradicts",
          {"--device", "sim:card=256K", "read", "--size", "1024K", target}, 1, "failed",
-         "the card reads as 256 KB PC Engine card, but 1024 KB was asked for", ""},
+         "the card reads as a 256 KB PC Engine card, not 1024 KB as asked", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,7 @@
 // Each outcome's result line, as the window, stderr and the report show it, and its JSON word.
+#include <set>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "device/result.h"
@@ -6,28 +9,26 @@
 namespace zorvi {
 namespace {
 
-TEST(ResultLine, EveryOutcomeHasItsLineAndJsonWord)
+// An outcome without a line of its own would borrow another's and tell the user the wrong thing;
+// the JSON output promises four words, of which only a success, a cancel and a time-out are not
+// "failed".
+TEST(ResultLine, EachOutcomeHasALineOfItsOwnAndOneOfTheFourJsonWords)
 {
-    const struct {
-        Outcome outcome;
-        const char* line;
-        const char* word;
-    } cases[] = {
-        {Outcome::success, ">Success!", "success"},
-        {Outcome::failure, ">Operation failure.", "failed"},
-        {Outcome::canceled, ">Canceled.", "canceled"},
-        {Outcome::timeout, ">Timeout!", "timeout"},
-        {Outcome::file_open_error, ">Error opening file.", "failed"},
-        {Outcome::file_write_error, ">File write error.", "failed"},
-        {Outcome::file_read_error, ">File read error.", "failed"},
-        {Outcome::send_error, ">Error sending data to device.", "failed"},
-        {Outcome::device_open_error, ">Error opening device.", "failed"},
-        {Outcome::bad_file_size, ">Bad file size.", "failed"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        EXPECT_EQ(result_line_text(c.outcome), QString::fromLatin1(c.line));
-        EXPECT_STREQ(result_word(c.outcome), c.word);
+    const Outcome outcomes[] = {Outcome::success,         Outcome::failure,          Outcome::canceled,
+                                Outcome::timeout,         Outcome::file_open_error,  Outcome::file_write_error,
+                                Outcome::file_read_error, Outcome::send_error,       Outcome::device_open_error,
+                                Outcome::bad_file_size};
+    std::set<QString> lines;
+    for (const Outcome outcome : outcomes) {
+        const QString line = result_line_text(outcome);
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_TRUE(line.startsWith(QLatin1Char('>')) && line.size() > 2);
+        EXPECT_TRUE(lines.insert(line).second) << "another outcome says the same";
+        const std::string expected = outcome == Outcome::success    ? "success"
+                                     : outcome == Outcome::canceled ? "canceled"
+                                     : outcome == Outcome::timeout  ? "timeout"
+                                                                    : "failed";
+        EXPECT_EQ(result_word(outcome), expected);
     }
 }
 

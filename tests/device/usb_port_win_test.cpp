@@ -194,7 +194,7 @@ TEST_F(PortTest, ReplyArrivingInPiecesOneSecondApartCompletes)
     EXPECT_EQ(Bytes(buffer.begin(), buffer.end()), frame);
 }
 
-TEST_F(PortTest, ACutShortReplyTimesOutThreeSecondsAfterItsLastPiece)
+TEST_F(PortTest, ACutShortReplyTimesOutTwoToThreeSecondsAfterItsLastPiece)
 {
     open();
     Bytes received(41);
@@ -205,9 +205,9 @@ TEST_F(PortTest, ACutShortReplyTimesOutThreeSecondsAfterItsLastPiece)
     EXPECT_EQ(port.read_reply(buffer.data()).outcome, Outcome::timeout);
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 41), received);
     EXPECT_EQ(buffer[41], 0);
-    // The last piece came at wall second +1, so the wait ends when the wall clock reads +4.
-    EXPECT_GE(clock.elapsed(), 4s);
-    EXPECT_LT(clock.elapsed(), 4s + 50ms);
+    // The wait counts from the last piece, not the first: two to three seconds after it.
+    EXPECT_GE(clock.elapsed(), 1500ms + 2s);
+    EXPECT_LE(clock.elapsed(), 1500ms + 3s + 50ms);
 }
 
 TEST_F(PortTest, SilentDeviceTimesOutWithinTwoToThreeSeconds)

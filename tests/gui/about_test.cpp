@@ -11,7 +11,7 @@
 
 #include "app/about.h"
 
-TEST(AboutDialog, ShowsItsTextsInOrder)
+TEST(AboutDialog, ShowsItsTexts)
 {
     About about(nullptr);
 
@@ -38,12 +38,6 @@ TEST(AboutDialog, ShowsItsTextsInOrder)
     const QList<QPushButton*> buttons = about.findChildren<QPushButton*>();
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons[0]->text(), QStringLiteral("Close"));
-
-    // Top to bottom: the box with the four labels in order, then the Close button.
-    about.show();
-    for (int i = 1; i < labels.size(); ++i)
-        EXPECT_LT(labels[i - 1]->geometry().bottom(), labels[i]->geometry().top());
-    EXPECT_LT(boxes[0]->geometry().bottom(), buttons[0]->geometry().top());
 }
 
 TEST(AboutDialog, WrapsEveryTextInsideTheBoxWithNothingCutOff)

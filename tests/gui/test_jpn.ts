@@ -32,5 +32,9 @@
         <source>&gt;Canceled.</source>
         <translation>&gt;キャンセルしました。</translation>
     </message>
+    <message>
+        <source>Second reading: done, %1 block(s) needed re-reading</source>
+        <translation>二回目の読み出し: 完了、%1 ブロックを読み直しました</translation>
+    </message>
 </context>
 </TS>

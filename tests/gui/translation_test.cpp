@@ -1,5 +1,5 @@
 // The start-up translation: which file is picked, and that a loaded one changes the window's
-// texts in the contexts "Gui", "Settings" and "About".
+// texts in the contexts "Gui", "Settings" and "About", and that the report beside a dump does not follow it.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,8 +14,10 @@
 #include "app/about.h"
 #include "app/console.h"
 #include "app/settings.h"
+#include "app/read_flash_thread.h"
 #include "app/translation_loader.h"
 #include "gui_test_support.h"
+#include "sim/demo_cards.h"
 
 namespace {
 
@@ -85,6 +87,28 @@ TEST_F(Translation, JapaneseFileTranslatesTheWindow)
     const QPushButton* close = about.findChild<QPushButton*>();
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->text(), QString::fromUtf8("閉じる"));
+}
+
+TEST_F(Translation, TheReportKeepsTheProgramsOwnWordsWhateverTheWindowSpeaks)
+{
+    place("test_jpn.qm", "zorvi_jpn.qm");
+    ASSERT_EQ(install_translation(*QCoreApplication::instance(), translator, dir.path()),
+              dir.filePath("zorvi_jpn.qm"));
+
+    guitest::SimReader reader(*zorvi::make_synthetic_card(32768));
+    guitest::TestGui gui(&reader.port);
+    gui.settings_box->setRomSizeBytes(32768);
+    gui.save_answers.push_back(dir.filePath("card.pce"));
+    gui.read_button->click();
+    ASSERT_TRUE(guitest::wait_until([&] { return !gui.worker->isRunning() && gui.idle(); }));
+
+    // The window says it in Japanese; the report beside the dump says it as the program does.
+    EXPECT_TRUE(guitest::console_lines(gui.console).contains(QString::fromUtf8("二回目の読み出し: 完了、0 ブロックを読み直しました")));
+    QFile report(dir.filePath("card.txt"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("\nSecond reading: done, 0 block(s) needed re-reading\n"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::fromUtf8("二回目"))) << text.toStdString();
 }
 
 TEST_F(Translation, ChineseFileAloneTranslatesTheWindow)

@@ -103,7 +103,7 @@ TEST_F(ReaderModelTest, BlockReadSendsBitReversedCardBytesThroughTheCardsDecodin
     ASSERT_EQ(data.size(), 0x200u);
     for (std::size_t i = 0; i < data.size(); ++i) {
         const std::size_t offset = i < 0x100 ? 0x5FF00 + i : 0x40000 + (i - 0x100);
-        ASSERT_EQ(data[i], reversed(card.rom()[offset])) << i;
+        ASSERT_EQ(data[i], reversed_bits(card.rom()[offset])) << i;
     }
     reverse_bits(data.data(), static_cast<int>(data.size()));
     EXPECT_TRUE(std::equal(data.begin(), data.begin() + 0x100, card.rom().begin() + 0x5FF00));

@@ -28,15 +28,6 @@ inline std::vector<std::uint8_t> byte_write(int address, std::uint8_t value)
     return sealed(make_write_byte_frame(address, value));
 }
 
-inline std::uint8_t reversed(std::uint8_t b)
-{
-    std::uint8_t r = 0;
-    for (int bit = 0; bit < 8; ++bit)
-        if (b & (1 << bit))
-            r |= static_cast<std::uint8_t>(0x80 >> bit);
-    return r;
-}
-
 inline bool send(ReaderModel& model, const std::vector<std::uint8_t>& bytes)
 {
     return model.host_write(bytes.data(), bytes.size());

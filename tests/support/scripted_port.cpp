@@ -7,20 +7,6 @@
 
 namespace zorvi::test {
 
-namespace {
-
-std::uint8_t bit_reversed(std::uint8_t b)
-{
-    std::uint8_t out = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-        if (b & (1u << bit))
-            out |= static_cast<std::uint8_t>(0x80u >> bit);
-    }
-    return out;
-}
-
-} // namespace
-
 Result ScriptedPort::open_port()
 {
     ++opens;
@@ -62,7 +48,7 @@ Transfer ScriptedPort::read_data(unsigned char* buffer, int count)
     const int delivered = data_limit ? std::min(count, *data_limit) : count;
     for (int i = 0; i < delivered; ++i) {
         const std::size_t at = last_address_ + static_cast<std::size_t>(i);
-        buffer[i] = bit_reversed(at < rom.size() ? rom[at] : 0xFF);
+        buffer[i] = reversed_bits(at < rom.size() ? rom[at] : 0xFF);
     }
     return {delivered, delivered == count ? success() : failed(Outcome::timeout)};
 }
