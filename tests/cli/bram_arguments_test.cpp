@@ -53,7 +53,7 @@ TEST(BramArguments, MistakesAreUsageErrorsThatSayWhat)
         {{"bram", "read", "--bank", "5", "f"}, "from 1 to 4"},
         {{"bram", "read", "--bank", "0", "f"}, "from 1 to 4"},
         {{"bram", "read", "--bank"}, "needs a value"},
-        {{"bram", "read", "--size", "128K", "f"}, "unknown option --size"},
+        {{"bram", "read", "--size", "128K", "f"}, "bram read takes no --size"},
     };
     for (const Case& c : cases) {
         const ParseResult parsed = parse_arguments(c.args);
