@@ -177,8 +177,8 @@ std::optional<std::string> take_values(const QCommandLineParser& parser, Argumen
     }
     if (is_set("bank")) {
         const std::string bank = value("bank");
-        if (bank.size() != 1 || bank[0] < '1' || bank[0] > '4')
-            refuse("--bank takes a bank number from 1 to 4, not " + bank);
+        if (bank.size() != 1 || bank[0] < '1' || bank[0] > '0' + bram_banks)
+            refuse("--bank takes a bank number from 1 to " + std::to_string(bram_banks) + ", not " + bank);
         else
             parsed.bram_bank = bank[0] - '0';
     }

@@ -50,6 +50,9 @@ std::vector<const CommandRow*> actions_of(std::string_view command);
 // "--name".
 std::string option_word(const OptionRow& option);
 
+// The banks --bank chooses from: 1 to bram_banks.
+inline constexpr int bram_banks = 4;
+
 // The --system values, in the order the help gives them.
 inline constexpr std::string_view system_words[] = {"auto", "pce", "tg16"};
 

@@ -50,6 +50,7 @@ TEST(BramArguments, MistakesAreUsageErrorsThatSayWhat)
         {{"bram", "write", "a", "b"}, "exactly one FILE"},
         {{"bram", "list", "file"}, "takes no file"},
         {{"bram", "list", "--bank", "1"}, "takes no --bank"},
+        {{"bram", "list", "-f"}, "takes no --force"},
         {{"bram", "read", "--bank", "5", "f"}, "from 1 to 4"},
         {{"bram", "read", "--bank", "0", "f"}, "from 1 to 4"},
         {{"bram", "read", "--bank"}, "needs a value"},
