@@ -1,6 +1,7 @@
 #include "cli/cli_arguments.h"
 
 #include <map>
+#include <string_view>
 
 #include <QCommandLineParser>
 
@@ -200,17 +201,14 @@ Command command_of(const CommandRow& row)
 ParseResult parse_arguments(const std::vector<std::string>& args)
 {
     QCommandLineParser parser;
-    std::map<std::string_view, bool> added;
+    const auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
     for (const OptionRow& option : option_table()) {
-        if (added[option.name])
-            continue;
-        added[option.name] = true;
-        QStringList names;
+        if (&option != find_option(option.name))
+            continue; // a second meaning of an option
+        QStringList names = {text(option.name)};
         if (option.short_name)
-            names << QString(QChar::fromLatin1(option.short_name));
-        names << QString::fromUtf8(option.name.data(), static_cast<qsizetype>(option.name.size()));
-        parser.addOption(QCommandLineOption(
-            names, {}, QString::fromUtf8(option.value_name.data(), static_cast<qsizetype>(option.value_name.size()))));
+            names.prepend(QString(QChar::fromLatin1(option.short_name)));
+        parser.addOption(QCommandLineOption(names, {}, text(option.value_name)));
     }
     QStringList words = {QStringLiteral("zorvi-dump")};
     for (const std::string& arg : args)
@@ -257,20 +255,11 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
     const std::optional<std::string> wrong_value = take_values(parser, parsed);
     // An option the program knows, given to a command that does not take it.
     for (const QString& given : parser.optionNames()) {
-        for (const OptionRow& option : option_table()) {
-            const bool named_so = given == QString::fromUtf8(option.name.data(), qsizetype(option.name.size())) ||
-                                  (option.short_name && given == QString(QChar::fromLatin1(option.short_name)));
-            if (!named_so)
-                continue;
-            bool taken = false;
-            for (const OptionRow& row : option_table())
-                taken = taken || (row.name == option.name && takes(row, named.row->name));
-            if (!taken) {
-                const auto own = options_of(named.row->name);
-                return fail(std::string(named.row->name) + " takes no " + option_word(option) +
-                            (own.empty() ? std::string() : " (it takes " + join_options(own) + ")"));
-            }
-            break;
+        const OptionRow& option = *find_option(given.toStdString());
+        if (!command_takes(option.name, named.row->name)) {
+            const auto own = options_of(named.row->name);
+            return fail(std::string(named.row->name) + " takes no " + option_word(option) +
+                        (own.empty() ? std::string() : " (it takes " + join_options(own) + ")"));
         }
     }
     if (wrong_value)

@@ -118,6 +118,20 @@ bool takes(const OptionRow& option, std::string_view command)
                                     option.commands.end();
 }
 
+const OptionRow* find_option(std::string_view name)
+{
+    for (const OptionRow& option : option_table())
+        if (option.name == name || (name.size() == 1 && option.short_name == name[0]))
+            return &option;
+    return nullptr;
+}
+
+bool command_takes(std::string_view option, std::string_view command)
+{
+    return std::any_of(option_table().begin(), option_table().end(),
+                       [&](const OptionRow& row) { return row.name == option && takes(row, command); });
+}
+
 std::vector<const OptionRow*> options_of(std::string_view command)
 {
     std::vector<const OptionRow*> found;

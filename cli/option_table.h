@@ -41,6 +41,9 @@ const std::vector<CommandRow>& command_table();
 
 inline bool is_global(const OptionRow& option) { return option.commands.empty(); }
 bool takes(const OptionRow& option, std::string_view command);
+// The first row of an option, by its name or its one-letter name.
+const OptionRow* find_option(std::string_view name);
+bool command_takes(std::string_view option, std::string_view command);
 // The rows a command takes beyond the global ones, in the table's order.
 std::vector<const OptionRow*> options_of(std::string_view command);
 const CommandRow* find_command(std::string_view name);
