@@ -83,10 +83,11 @@ QStringList without_qt_options(const QStringList& arguments)
     return kept;
 }
 
-// Answers --help and --version, and refuses a bad command line, before the window system
-// starts, so that they work without a display too. Qt's own options (-platform, -style ...) are
-// left for the window system.
-bool answered_before_window(int argc, char* argv[], int* exit_code)
+// Reads the command line once, before the window system starts, so that --help, --version and a
+// bad command line are answered without a display too. Qt's own options (-platform, -style ...)
+// are left for the window system. Returns false when the program should end now, with
+// *exit_code set.
+bool read_command_line(int argc, char* argv[], std::optional<std::string>* device, int* exit_code)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(zorvi::program_version));
@@ -96,11 +97,11 @@ bool answered_before_window(int argc, char* argv[], int* exit_code)
     *exit_code = 0;
     if (parser.isSet(options.help)) {
         std::fputs(qPrintable(parser.helpText()), stdout);
-        return true;
+        return false;
     }
     if (parser.isSet(options.version)) {
         std::printf("zorvi-dumper %s\n", zorvi::program_version);
-        return true;
+        return false;
     }
     QString wrong;
     if (!parsed) {
@@ -108,45 +109,17 @@ bool answered_before_window(int argc, char* argv[], int* exit_code)
     } else if (!parser.positionalArguments().isEmpty()) {
         wrong = QStringLiteral("unexpected argument ") + parser.positionalArguments().constFirst();
     } else if (parser.isSet(options.device)) {
-        const auto opener = zorvi::parse_device_address(parser.value(options.device).toStdString(), zorvi::system_clock());
-        if (!opener)
+        const std::string address = parser.value(options.device).toStdString();
+        if (const auto opener = zorvi::parse_device_address(address, zorvi::system_clock()))
+            *device = address;
+        else
             wrong = zorvi::message_text(opener.result.reason);
     }
     if (wrong.isEmpty())
-        return false;
+        return true;
     std::fprintf(stderr, "zorvi-dumper: %s\nTry 'zorvi-dumper --help'.\n", qPrintable(wrong));
     *exit_code = exit_usage;
-    return true;
-}
-
-// Reads the command line (--device). Returns false when the program should end now, with
-// *exit_code set.
-bool parse_command_line(const QApplication& app, std::optional<std::string>* device, int* exit_code)
-{
-    QCommandLineParser parser;
-    const Options options = add_options(parser);
-    if (!parser.parse(app.arguments())) {
-        std::fprintf(stderr, "zorvi-dumper: %s\nTry 'zorvi-dumper --help'.\n", qPrintable(parser.errorText()));
-        *exit_code = exit_usage;
-        return false;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "zorvi-dumper: unexpected argument %s\nTry 'zorvi-dumper --help'.\n",
-                     qPrintable(parser.positionalArguments().constFirst()));
-        *exit_code = exit_usage;
-        return false;
-    }
-    if (parser.isSet(options.device)) {
-        const std::string address = parser.value(options.device).toStdString();
-        if (const auto opener = zorvi::parse_device_address(address, zorvi::system_clock()); !opener) {
-            std::fprintf(stderr, "zorvi-dumper: %s\nTry 'zorvi-dumper --help'.\n",
-                         qPrintable(zorvi::message_text(opener.result.reason)));
-            *exit_code = exit_usage;
-            return false;
-        }
-        *device = address;
-    }
-    return true;
+    return false;
 }
 
 } // namespace
@@ -158,7 +131,8 @@ int main(int argc, char* argv[])
     zorvi::SimModelShelf sim_models; // lives as long as the program
     zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend(sim_models)};
     int exit_code = 0;
-    if (answered_before_window(argc, argv, &exit_code))
+    std::optional<std::string> device;
+    if (!read_command_line(argc, argv, &device, &exit_code))
         return exit_code;
 
     QApplication app(argc, argv);
@@ -167,10 +141,6 @@ int main(int argc, char* argv[])
     // Lets the desktop match the window to zorvi-dumper.desktop (icon, name in the task bar).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.zorvi_dumper"));
     // No codec to choose for tr(): Qt 6 reads every source text as UTF-8.
-
-    std::optional<std::string> device;
-    if (!parse_command_line(app, &device, &exit_code))
-        return exit_code;
 
     QApplication::setWindowIcon(program_icon());
 

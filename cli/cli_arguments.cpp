@@ -1,280 +1,272 @@
 #include "cli/cli_arguments.h"
 
+#include <map>
+#include <string_view>
+
+#include <QCommandLineParser>
+
 #include "card/rom_size_table.h"
-#include "cli/bram_arguments.h"
-#include "cli/help_texts.h"
-#include "device/device_backend.h"
+#include "cli/option_table.h"
 
 namespace zorvi::cli {
 
-std::string usage_text()
-{
-    return
-    "Usage: zorvi-dump [--device ADDRESS] COMMAND [ARGS]\n"
-    "\n"
-    "Copies the ROM of a PC Engine / TurboGrafx-16 HuCard through the USB cartridge reader.\n"
-    "\n"
-    "Commands:\n"
-    "  info [--json]                  show the reader's firmware and identify the inserted card\n"
-    "  read [--size SIZE] [--system SYSTEM] [--ignore-detection] [--force] [--no-verify]\n"
-    "       [--no-report] [--dat FILE] [--json] FILE | --into DIR [--each]\n"
-    "                                 dump the card into FILE (the name is used as given; written\n"
-    "                                 as FILE.part until complete), or into DIR named as the game\n"
-    "                                 list names it; a report goes beside it as FILE.txt\n"
-    "  identify [--dat FILE] [--json] FILE...\n"
-    "                                 say what dump files are: size, CRC-32, MD5, SHA-1, SHA-256,\n"
-    "                                 the verdict of the game lists, the header title, a copier\n"
-    "                                 header, US bit order, and whether the size is the title's\n"
-    "  list [--json]                  list the connected readers and their addresses\n"
-    "  bram list|read|write [--bank N] [--force] [--json] [FILE]\n"
-    "                                 the backup RAM of a Tennokoe Bank card: list its saves,\n"
-    "                                 copy it into FILE, or write FILE back into it\n"
-    "  help [COMMAND]                 show the help of one command\n"
-    "\n"
-    "Options:\n" +
-    help_option_lines("--device ADDRESS", "the reader: " + describe_address_forms() +
-                                              "; default: $ZORVI_DEVICE, else ftdi") +
-    "  --size SIZE        auto (default: the size the card shows) or a card size:\n"
-    "                     " + rom_size_words() + "\n"
-    "  --system SYSTEM    auto (default: as the card shows), pce (PC Engine) or tg16 (a US\n"
-    "                     TurboGrafx-16 card, whose bytes are stored bit-reversed)\n"
-    "  --ignore-detection read: dump the size and system given even where the card reads\n"
-    "                     otherwise (without it, such a read fails before any block is read)\n"
-    "  --force            overwrite FILE if it exists (never done without it)\n"
-    "  --no-verify        read: no second reading when the dump is not a verified image\n"
-    "  --no-report        read: no report file beside the dump\n"
-    "  --into DIR         read: into DIR, named as the game list names the card\n"
-    "  --each             read --into DIR: card after card, until you answer q\n"
-    "  --dat FILE         judge by this game list too (clrmamepro or Logiqx XML); repeatable.\n"
-    "                     Every *.dat in $XDG_DATA_HOME/zorvi-dumper/dat is always read\n"
-    "                     (~/.local/share/zorvi-dumper/dat when XDG_DATA_HOME is unset)\n"
-    "  --json             info, read, list: one JSON object on stdout (messages go to\n"
-    "                     stderr); identify: one JSON object a file, one a line\n"
-    "  --help             show this text (after a command: that command's help)\n"
-    "  --version          show the version\n"
-    "\n"
-    "Exit status: 0 success, 1 failure, 2 usage error, 130 cancelled (Ctrl-C).\n"
-    "identify: 0 when every file was read and none is known to be incomplete or oversized\n"
-    "(whatever the verdict: verified, differs or unknown), 1 otherwise.\n";
-}
-
 namespace {
 
-bool is_command_name(const std::string& word)
+// A command's name, as the first word of a command line names it (not an action).
+bool is_command_name(const QString& word)
 {
-    for (const char* name : {"info", "read", "identify", "list", "bram", "help"})
-        if (word == name)
-            return true;
-    return false;
+    const CommandRow* row = find_command(word.toStdString());
+    return row && row->name.find(' ') == std::string_view::npos;
 }
 
-// Splits "--name=value" into name and value.
-bool split_inline_value(const std::string& arg, const std::string& name, std::string* value)
+std::string join_options(const std::vector<const OptionRow*>& options)
 {
-    if (arg.rfind(name + "=", 0) != 0)
-        return false;
-    *value = arg.substr(name.size() + 1);
-    return true;
+    std::string text;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == options.size() ? " and " : ", ";
+        text += option_word(*options[i]);
+    }
+    return text;
 }
 
-// "--help" anywhere: the help of the command named before "--", or of the whole program.
-ParseResult help_result(const std::vector<std::string>& args, Arguments parsed)
+// What QCommandLineParser refused, in the words of our other usage errors.
+std::string lexical_error(const QCommandLineParser& parser, const std::vector<std::string>& args)
 {
-    // "read --help" asks for the help of read.
-    parsed.command = Command::help;
-    for (std::size_t j = 0; j < args.size() && args[j] != "--"; ++j) {
-        if (is_command_name(args[j]) && args[j] != "help") {
-            parsed.help_topic = args[j];
-            break;
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+        return "unknown option " + std::string(unknown.front().size() == 1 ? "-" : "--") +
+               unknown.front().toStdString();
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        for (const OptionRow& option : option_table()) {
+            const std::string word = option_word(option);
+            if (!option.value_name.empty() && args[i] == word && i + 1 == args.size())
+                return word + " needs a value";
+            if (option.value_name.empty() && args[i].rfind(word + "=", 0) == 0)
+                return word + " takes no value";
         }
     }
-    return {parsed, {}, parsed.help_topic};
+    return parser.errorText().toStdString();
 }
 
-// The command line sorted into options and the words that are no option.
-struct Scanned {
-    Arguments parsed;
-    std::vector<std::string> positional;
-    std::optional<std::string> size_text;
-    std::optional<std::string> system_text;
-    bool read_only = false; // an option only the read command takes
+// The action of a command that has actions, and the operands after the command (and action).
+struct Named {
+    const CommandRow* row = nullptr;
+    std::vector<std::string> operands;
 };
 
-// Takes the options in order; a result when the command line is answered already (help,
-// version) or wrong, nothing when the command is still to be read.
-std::optional<ParseResult> scan_options(const std::vector<std::string>& args, Scanned& s)
+std::optional<std::string> name_command(const QStringList& positional, Named& named)
 {
-    Arguments& parsed = s.parsed;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string value;
-        if (arg == "--help" || arg == "-h")
-            return help_result(args, parsed);
-        if (arg == "--version") {
-            parsed.command = Command::version;
-            return ParseResult{parsed, {}, {}};
-        }
-        if (arg == "--force" || arg == "-f") {
-            parsed.force = true;
-        } else if (arg == "--json") {
-            parsed.json = true;
-        } else if (arg == "--each" || arg == "--ignore-detection") {
-            (arg == "--each" ? parsed.each : parsed.ignore_detection) = true;
-            s.read_only = true;
-        } else if (arg == "--no-verify" || arg == "--no-report") {
-            (arg == "--no-verify" ? parsed.verify : parsed.report) = false;
-            s.read_only = true;
-        } else if (arg == "--into" || split_inline_value(arg, "--into", &value)) {
-            if (arg == "--into") {
-                if (i + 1 >= args.size())
-                    return ParseResult{std::nullopt, arg + " needs a value", {}};
-                value = args[++i];
-            }
-            if (value.empty())
-                return ParseResult{std::nullopt, "--into needs a folder", {}};
-            parsed.into = value;
-            s.read_only = true;
-        } else if (arg == "--device" || arg == "--size" || arg == "--system" || arg == "--dat") {
-            if (i + 1 >= args.size())
-                return ParseResult{std::nullopt, arg + " needs a value", {}};
-            if (arg == "--dat")
-                parsed.dat_files.push_back(args[++i]);
-            else
-                (arg == "--device" ? parsed.device : arg == "--size" ? s.size_text : s.system_text) = args[++i];
-        } else if (split_inline_value(arg, "--dat", &value)) {
-            parsed.dat_files.push_back(value);
-        } else if (split_inline_value(arg, "--device", &value)) {
-            parsed.device = value;
-        } else if (split_inline_value(arg, "--size", &value)) {
-            s.size_text = value;
-        } else if (split_inline_value(arg, "--system", &value)) {
-            s.system_text = value;
-        } else if (arg == "--") {
-            s.positional.insert(s.positional.end(), args.begin() + static_cast<long>(i) + 1, args.end());
-            break;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return ParseResult{std::nullopt, "unknown option " + arg, {}};
-        } else {
-            s.positional.push_back(arg);
-        }
+    if (positional.isEmpty())
+        return "no command given";
+    const std::string command = positional.front().toStdString();
+    if (!is_command_name(positional.front()))
+        return "unknown command " + command;
+    named.row = find_command(command);
+    qsizetype first_operand = 1;
+    if (named.row->operands == Operands::action) {
+        std::string choices;
+        for (const CommandRow* action : actions_of(command))
+            choices += (choices.empty() ? "" : action == actions_of(command).back() ? " or " : ", ") +
+                       std::string(action->name.substr(command.size() + 1));
+        if (positional.size() < 2)
+            return command + " needs an action: " + choices;
+        const std::string action = positional[1].toStdString();
+        named.row = find_command(command + " " + action);
+        if (!named.row)
+            return "unknown " + command + " action " + action + " (use " + choices + ")";
+        first_operand = 2;
     }
+    for (qsizetype i = first_operand; i < positional.size(); ++i)
+        named.operands.push_back(positional[i].toStdString());
     return std::nullopt;
 }
 
-// The command (the first word that is no option) and its operands; what is wrong with them.
-std::optional<std::string> take_command(Scanned& s)
+std::optional<std::string> take_operands(const Named& named, Arguments& parsed)
 {
-    Arguments& parsed = s.parsed;
-    const std::vector<std::string>& positional = s.positional;
-    const std::string& command = positional.front();
-    const std::size_t operands = positional.size() - 1;
-    if (command == "help") {
-        parsed.command = Command::help;
-        if (operands > 1)
-            return "help takes one command name at most";
-        if (operands == 1) {
-            if (!is_command_name(positional[1]))
-                return "no command named " + positional[1];
-            parsed.help_topic = positional[1];
+    const std::string name(named.row->name);
+    const std::vector<std::string>& operands = named.operands;
+    switch (named.row->operands) {
+    case Operands::action:
+        break;
+    case Operands::topic:
+        if (operands.size() > 1)
+            return name + " takes one command name at most";
+        if (operands.size() == 1) {
+            if (!is_command_name(QString::fromStdString(operands[0])))
+                return "no command named " + operands[0];
+            parsed.help_topic = operands[0];
         }
-    } else if (command == "list") {
-        parsed.command = Command::list;
-        if (operands != 0)
-            return "list takes no operand";
-    } else if (command == "info") {
-        parsed.command = Command::info;
-        if (operands != 0)
-            return "info takes no file";
-    } else if (command == "read" && !parsed.into.empty()) {
-        parsed.command = Command::read;
-        if (operands != 0)
-            return "read takes either FILE or --into DIR, not both";
-    } else if (command == "read") {
-        parsed.command = Command::read;
+        break;
+    case Operands::none:
+        if (!operands.empty())
+            return name + " takes no file";
+        break;
+    case Operands::file_or_folder:
+        if (!parsed.into.empty()) {
+            if (!operands.empty())
+                return name + " takes either FILE or --into DIR, not both";
+            break;
+        }
         if (parsed.each)
             return "--each reads card after card into a folder: use it with --into DIR";
-        if (operands != 1)
-            return command + " needs exactly one FILE";
-        parsed.file = positional[1];
-        if (parsed.file.empty())
-            return "the file name is empty";
-    } else if (command == "identify") {
-        parsed.command = Command::identify;
-        if (operands == 0)
-            return "identify needs at least one FILE";
-        parsed.files.assign(positional.begin() + 1, positional.end());
-        for (const std::string& file : parsed.files) {
+        [[fallthrough]];
+    case Operands::one_file:
+        if (operands.size() != 1)
+            return name + " needs exactly one FILE";
+        [[fallthrough]];
+    case Operands::files:
+        if (operands.empty())
+            return name + " needs at least one FILE";
+        for (const std::string& file : operands)
             if (file.empty())
                 return "the file name is empty";
-        }
-        parsed.file = parsed.files.front();
-    } else {
-        return "unknown command " + command;
+        parsed.files = operands;
+        parsed.file = operands.front();
+        break;
     }
     return std::nullopt;
 }
 
-// Options given to a command that does not take them.
-std::optional<std::string> misplaced_option(const Scanned& s)
+// The values of the options that take one.
+std::optional<std::string> take_values(const QCommandLineParser& parser, Arguments& parsed)
 {
-    const Arguments& parsed = s.parsed;
-    if ((s.size_text || s.system_text || parsed.force || s.read_only) && parsed.command != Command::read)
-        return "--size, --system, --force, --into, --each, --ignore-detection, --no-verify and --no-report belong to the "
-               "read command";
-    if (!parsed.dat_files.empty() && parsed.command != Command::read && parsed.command != Command::identify)
-        return "--dat belongs to the read and identify commands";
-    for (const std::string& dat : parsed.dat_files) {
-        if (dat.empty())
-            return "--dat needs a file name";
-    }
-    return std::nullopt;
-}
-
-// The values of --system and --size.
-std::optional<std::string> take_choices(Scanned& s)
-{
-    if (s.system_text) {
-        if (*s.system_text == "auto")
-            s.parsed.system = SystemChoice::automatic;
-        else if (*s.system_text == "pce")
-            s.parsed.system = SystemChoice::pce;
-        else if (*s.system_text == "tg16")
-            s.parsed.system = SystemChoice::tg16;
+    const auto value = [&](const char* name) { return parser.value(QString::fromLatin1(name)).toStdString(); };
+    const auto is_set = [&](const char* name) { return parser.isSet(QString::fromLatin1(name)); };
+    std::optional<std::string> wrong; // the first thing wrong; every value is taken all the same
+    const auto refuse = [&](std::string why) {
+        if (!wrong)
+            wrong = std::move(why);
+    };
+    if (is_set("device"))
+        parsed.device = value("device");
+    parsed.force = is_set("force");
+    parsed.json = is_set("json");
+    parsed.each = is_set("each");
+    parsed.ignore_detection = is_set("ignore-detection");
+    parsed.verify = !is_set("no-verify");
+    parsed.report = !is_set("no-report");
+    for (const QString& dat : parser.values(QStringLiteral("dat"))) {
+        if (dat.isEmpty())
+            refuse("--dat needs a file name");
         else
-            return "unknown system " + *s.system_text + " (use auto, pce or tg16)";
+            parsed.dat_files.push_back(dat.toStdString());
     }
-    if (s.size_text) {
-        const auto size = parse_rom_size(*s.size_text);
+    if (is_set("into")) {
+        parsed.into = value("into");
+        if (parsed.into.empty())
+            refuse("--into needs a folder");
+    }
+    if (is_set("system")) {
+        const std::string system = value("system");
+        if (system == system_words[0])
+            parsed.system = SystemChoice::automatic;
+        else if (system == system_words[1])
+            parsed.system = SystemChoice::pce;
+        else if (system == system_words[2])
+            parsed.system = SystemChoice::tg16;
+        else
+            refuse("unknown system " + system + " (use auto, pce or tg16)");
+    }
+    if (is_set("size")) {
+        const std::string text = value("size");
+        const auto size = parse_rom_size(text);
         if (!size)
-            return "unknown ROM size " + *s.size_text + " (use auto, " + rom_size_words() + ")";
-        s.parsed.rom_size = *size;
+            refuse("unknown ROM size " + text + " (use auto, " + rom_size_words() + ")");
+        else
+            parsed.rom_size = *size;
     }
-    return std::nullopt;
+    if (is_set("bank")) {
+        const std::string bank = value("bank");
+        if (bank.size() != 1 || bank[0] < '1' || bank[0] > '0' + bram_banks)
+            refuse("--bank takes a bank number from 1 to " + std::to_string(bram_banks) + ", not " + bank);
+        else
+            parsed.bram_bank = bank[0] - '0';
+    }
+    return wrong;
+}
+
+Command command_of(const CommandRow& row)
+{
+    static const std::map<std::string_view, Command> commands = {
+        {"info", Command::info}, {"read", Command::read}, {"identify", Command::identify},
+        {"list", Command::list}, {"help", Command::help}, {"bram list", Command::bram},
+        {"bram read", Command::bram}, {"bram write", Command::bram},
+    };
+    return commands.at(row.name);
 }
 
 } // namespace
 
 ParseResult parse_arguments(const std::vector<std::string>& args)
 {
-    // The backup-RAM command has options of its own.
-    if (auto bram = parse_bram_arguments(args))
-        return *bram;
-    Scanned scanned;
-    if (auto answered = scan_options(args, scanned))
-        return *answered;
-    if (scanned.positional.empty())
-        return {std::nullopt, "no command given", {}};
-    const std::string& command = scanned.positional.front();
-    const std::string known = is_command_name(command) ? command : std::string();
-    if (auto wrong = take_command(scanned))
-        return {std::nullopt, *wrong, known};
-    if (scanned.parsed.command == Command::help)
-        return {scanned.parsed, {}, known};
-    if (auto wrong = misplaced_option(scanned))
-        return {std::nullopt, *wrong, known};
-    if (auto wrong = take_choices(scanned))
-        return {std::nullopt, *wrong, known};
-    return {scanned.parsed, {}, known};
+    QCommandLineParser parser;
+    const auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
+    for (const OptionRow& option : option_table()) {
+        if (&option != find_option(option.name))
+            continue; // a second meaning of an option
+        QStringList names = {text(option.name)};
+        if (option.short_name)
+            names.prepend(QString(QChar::fromLatin1(option.short_name)));
+        parser.addOption(QCommandLineOption(names, {}, text(option.value_name)));
+    }
+    QStringList words = {QStringLiteral("zorvi-dump")};
+    for (const std::string& arg : args)
+        words << QString::fromStdString(arg);
+    const bool lexed = parser.parse(words);
+    const QStringList positional = parser.positionalArguments();
+    std::string known;
+    if (!positional.isEmpty() && is_command_name(positional.front()))
+        known = positional.front().toStdString();
+
+    Arguments parsed;
+    // Help and the version win over whatever else is wrong; "read --help" asks for read's help.
+    if (parser.isSet(QStringLiteral("help"))) {
+        parsed.command = Command::help;
+        for (const QString& word : positional) {
+            if (is_command_name(word) && word != QLatin1String("help")) {
+                parsed.help_topic = word.toStdString();
+                break;
+            }
+        }
+        return {parsed, {}, parsed.help_topic};
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        parsed.command = Command::version;
+        return {parsed, {}, {}};
+    }
+    const auto fail = [&](std::string why) { return ParseResult{std::nullopt, std::move(why), known}; };
+    if (!lexed)
+        return fail(lexical_error(parser, args));
+
+    Named named;
+    if (auto wrong = name_command(positional, named))
+        return fail(*wrong);
+    parsed.command = command_of(*named.row);
+    if (named.row->name.rfind("bram ", 0) == 0)
+        parsed.bram_action = named.row->name == "bram list"   ? BramAction::list
+                             : named.row->name == "bram read" ? BramAction::read
+                                                              : BramAction::write;
+    if (parsed.command == Command::help) {
+        if (auto wrong = take_operands(named, parsed))
+            return fail(*wrong);
+        return {parsed, {}, known};
+    }
+    const std::optional<std::string> wrong_value = take_values(parser, parsed);
+    // An option the program knows, given to a command that does not take it.
+    for (const QString& given : parser.optionNames()) {
+        const OptionRow& option = *find_option(given.toStdString());
+        if (!command_takes(option.name, named.row->name)) {
+            const auto own = options_of(named.row->name);
+            return fail(std::string(named.row->name) + " takes no " + option_word(option) +
+                        (own.empty() ? std::string() : " (it takes " + join_options(own) + ")"));
+        }
+    }
+    if (wrong_value)
+        return fail(*wrong_value);
+    if (auto wrong = take_operands(named, parsed))
+        return fail(*wrong);
+    return {parsed, {}, known};
 }
 
 } // namespace zorvi::cli

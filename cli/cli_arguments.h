@@ -40,7 +40,8 @@ struct ParseResult {
 
 ParseResult parse_arguments(const std::vector<std::string>& args);
 
-// The program's help; the address forms come from the backend table.
+// The program's help, made from the option and command tables; the address forms come from the
+// backend table.
 std::string usage_text();
 
 } // namespace zorvi::cli

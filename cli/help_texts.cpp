@@ -2,42 +2,34 @@
 
 #include <algorithm>
 
-#include "card/rom_size_table.h"
+#include "cli/cli_arguments.h"
+#include "cli/option_table.h"
 #include "device/device_backend.h"
 
 namespace zorvi::cli {
 
 namespace {
 
-// The reader's addresses, one line for each thing an address reaches, from the backend table.
-std::string device_option()
-{
-    std::string text = "  --device ADDRESS   the reader (default: $ZORVI_DEVICE, else ftdi):\n";
-    for (const auto& [forms, reaches] : address_help_lines()) {
-        std::string line = std::string(23, ' ') + forms;
-        line.resize(std::max(line.size() + 1, std::size_t{43}), ' ');
-        text += line + reaches + '\n';
-    }
-    return text + "                     zorvi-dump list shows the readers that are connected.\n";
-}
+constexpr std::size_t help_width = 92;
+constexpr std::size_t option_column = 21;
+constexpr std::size_t summary_column = 33;
+// Joins the words of "[--size SIZE]" so that a line is never broken inside it.
+constexpr char glue = '\x1f';
 
-} // namespace
-
-std::string help_option_lines(const std::string& option, const std::string& words)
+// `words` wrapped at the help's width: the first line goes on from `start`, the others begin with
+// `indent` spaces.
+std::string wrapped(std::string start, std::string_view words, std::size_t indent)
 {
-    constexpr std::size_t width = 92;
-    const std::string indent(21, ' ');
-    std::string text = "  " + option;
-    text.resize(std::max(text.size() + 1, indent.size()), ' ');
-    std::size_t line_start = 0;
+    std::string text = std::move(start);
+    std::size_t line_start = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
     bool first_word = true;
     for (std::size_t at = 0; at < words.size();) {
         const std::size_t end = std::min(words.find(' ', at), words.size());
-        const std::string word = words.substr(at, end - at);
-        if (!first_word && text.size() - line_start + 1 + word.size() > width) {
+        const std::string_view word = words.substr(at, end - at);
+        if (!first_word && text.size() - line_start + 1 + word.size() > help_width) {
             text += '\n';
             line_start = text.size();
-            text += indent;
+            text += std::string(indent, ' ');
         } else if (!first_word) {
             text += ' ';
         }
@@ -45,132 +37,156 @@ std::string help_option_lines(const std::string& option, const std::string& word
         first_word = false;
         at = end + 1;
     }
+    std::replace(text.begin(), text.end(), glue, ' ');
     return text + '\n';
 }
 
-namespace {
-
-// The sizes come from the card size table.
-std::string size_option()
+std::string option_label(const OptionRow& option)
 {
-    return help_option_lines("--size SIZE", "auto (default: the size the card shows), " + rom_size_words() +
-                                           "; one the card contradicts fails unless --ignore-detection is given");
+    std::string label = option.short_name ? std::string("-") + option.short_name + ", " : std::string();
+    label += option_word(option);
+    if (!option.value_name.empty())
+        label += " " + std::string(option.value_name);
+    return label;
 }
 
-const std::string info_help = (
-    "Usage: zorvi-dump [--device ADDRESS] info [--json]\n"
-    "\n"
-    "Shows the reader's firmware version, then identifies the inserted card by its first\n"
-    "512 bytes (title, Japanese title, year, publisher and ROM size) and says what the card\n"
-    "itself shows: its size, layout and system, or that the slot is empty or the card badly\n"
-    "seated.\n"
-    "\n"
-    "  --json             one JSON object on stdout (messages go to stderr)\n");
+// The reader's addresses, one line for each thing an address reaches, from the backend table.
+std::string device_option(const OptionRow& device)
+{
+    std::string text = help_option_lines(option_label(device), device.words);
+    for (const auto& [forms, reaches] : address_help_lines()) {
+        std::string line = std::string(option_column + 2, ' ') + forms;
+        line.resize(std::max(line.size() + 1, std::size_t{43}), ' ');
+        text += line + reaches + '\n';
+    }
+    return text + std::string(option_column, ' ') + "zorvi-dump list shows the readers that are connected.\n";
+}
 
-const std::string read_help = (
-    "Usage: zorvi-dump [--device ADDRESS] read [--size SIZE] [--system SYSTEM] [--ignore-detection]\n"
-    "                  [--force] [--no-verify] [--no-report] [--dat FILE]... [--json]\n"
-    "                  FILE | --into DIR [--each]\n"
-    "\n"
-    "Looks at the inserted card, then dumps it into FILE, the name used as given, written as\n"
-    "FILE.part until complete. No card, a badly seated card, or on auto a size the card doesn't\n"
-    "tell, fail before any file is created; so does a --size or --system the card contradicts,\n"
-    "unless --ignore-detection is given. A dump that is not a verified image of the game\n"
-    "lists is read a second time and compared. A report goes beside it (FILE with .txt).\n"
-    "Progress goes to stderr when it is a terminal; Ctrl-C stops after the current block. At\n"
-    "the end: the result, the file, its size, CRC-32 and SHA-1, the verdict and the report.\n"
-    "\n"
-    "  --into DIR         dump into DIR, the file named as the game list names the card; a\n"
-    "                     name already taken by the same bytes is \"already there\", by other\n"
-    "                     bytes it stays and the dump is kept as \"NAME (2).pce\"\n"
-    "  --each             with --into: card after card; after each it asks \"Insert the next\n"
-    "                     card and press Enter, or q to stop\" and ends with a line per card\n"
-    "  --ignore-detection dump the --size and --system given even where the card reads\n"
-    "                     otherwise (with a warning)\n"
-    "  --no-verify        no second reading when the dump is not a verified image\n"
-    "  --no-report        no report file beside the dump\n"
-    "  --dat FILE         judge by this game list too (clrmamepro or Logiqx XML); repeatable\n"
-    "  --json             one JSON object on stdout (messages go to stderr)\n"
-    + size_option() +
-    "  --system SYSTEM    auto (default: as the card shows), pce (PC Engine) or tg16 (a US\n"
-    "                     TurboGrafx-16 card, whose bytes are stored bit-reversed; the file\n"
-    "                     always holds the normal order)\n"
-    "  --force            overwrite FILE if it exists (never done without it)\n");
+std::string option_lines(const OptionRow& option)
+{
+    return option.value == ValueForm::address ? device_option(option)
+                                              : help_option_lines(option_label(option), option.words);
+}
 
-constexpr const char* identify_help =
-    "Usage: zorvi-dump identify [--dat FILE]... [--json] FILE...\n"
-    "\n"
-    "Says what each dump file is: its size, CRC-32, MD5, SHA-1 and SHA-256, the verdict of the\n"
-    "game lists (verified, differs, unknown) with the list's name and version, the header\n"
-    "title, a copier header, US bit order, and whether the size is the title's.\n"
-    "Exit status 0 when every file was read and none is known to be incomplete or oversized\n"
-    "(whatever the verdict), 1 otherwise.\n"
-    "\n"
-    "  --dat FILE         judge by this game list too (clrmamepro or Logiqx XML); repeatable.\n"
-    "                     Every *.dat in $XDG_DATA_HOME/zorvi-dumper/dat is always read\n"
-    "                     (~/.local/share/zorvi-dumper/dat when XDG_DATA_HOME is unset)\n"
-    "  --json             one JSON object a file, one a line, on stdout\n";
+const OptionRow& device_row()
+{
+    return *std::find_if(option_table().begin(), option_table().end(),
+                         [](const OptionRow& option) { return option.value == ValueForm::address; });
+}
 
-constexpr const char* list_help =
-    "Usage: zorvi-dump list [--json]\n"
-    "\n"
-    "Lists the readers that are connected, with the address to choose each:\n"
-    "FTDI bridges on the USB bus (vendor 0403), seen through libftdi, with bus, port, USB ids,\n"
-    "description, serial number and whether you may open them; and the kernel's serial ports\n"
-    "/dev/ttyUSB* with the USB ids of the device behind them.\n"
-    "Exit status 1 when there is no reader.\n"
-    "\n"
-    "  --json             print the list as JSON\n";
+// "read [--size SIZE] ... FILE | --into DIR [--each]": the options its operands name stand there.
+std::string synopsis(const CommandRow& row)
+{
+    std::string text(row.name);
+    for (const OptionRow* option : options_of(row.name)) {
+        if (row.operand_words.find(option_word(*option)) != std::string_view::npos)
+            continue;
+        std::string item = "[" + option_word(*option);
+        if (!option->value_name.empty())
+            item += glue + std::string(option->value_name);
+        text += " " + item + "]" + (option->repeatable ? "..." : "");
+    }
+    if (!row.operand_words.empty())
+        text += " " + std::string(row.operand_words);
+    return text;
+}
 
-const std::string bram_help = (
-    "Usage: zorvi-dump [--device ADDRESS] bram list [--json]\n"
-    "       zorvi-dump [--device ADDRESS] bram read [--bank N] [--force] [--json] FILE\n"
-    "       zorvi-dump [--device ADDRESS] bram write [--bank N] [--force] [--json] FILE\n"
-    "\n"
-    "The battery-backed RAM of a Tennokoe Bank card: 8 KB in four banks of 2 KB, each bank a\n"
-    "backup-RAM image of its own (the 2 KB save file emulators and flash carts use). The card\n"
-    "keeps the RAM locked; each action unlocks it, and locks it again on every way out.\n"
-    "Any other card is reported as not a Tennokoe Bank and gets no write there.\n"
-    "\n"
-    "  list               each bank: formatted or not, its saves (name, id, size, whether the\n"
-    "                     checksum holds), bytes used and free; a damaged bank is reported\n"
-    "  read FILE          copy all 8 KB into FILE, or with --bank N only bank N's 2 KB\n"
-    "                     (written as FILE.part, renamed onto FILE when complete)\n"
-    "  write FILE         write an 8 KB image into all four banks, or with --bank N a 2 KB\n"
-    "                     image into bank N. First the whole RAM is copied into a backup,\n"
-    "                     $XDG_DATA_HOME/zorvi-dumper/backups/tennokoe-bank-DATE-TIME.bram\n"
-    "                     (~/.local/share/... when XDG_DATA_HOME is unset), named in the\n"
-    "                     output; then only the bytes that differ are written, each read back\n"
-    "                     and written up to three times more when it did not take; a write\n"
-    "                     that fails names the backup, to put back with bram write\n"
-    "\n"
-    "  --bank N           one bank, 1 to 4\n"
-    "  --force            read: overwrite FILE if it exists; write: also an image without the\n"
-    "                     \"HUBM\" header, or whose saves' checksums fail (refused without it)\n"
-    "  --json             one JSON object on stdout (messages go to stderr)\n");
+std::string usage_line(const CommandRow& row, const char* start)
+{
+    const std::string device = row.reader ? "[--device" + std::string(1, glue) + "ADDRESS] " : std::string();
+    return wrapped(std::string(start) + " ", "zorvi-dump " + device + synopsis(row),
+                   std::string_view("Usage: zorvi-dump ").size());
+}
 
-constexpr const char* help_help =
-    "Usage: zorvi-dump help [COMMAND]\n"
-    "\n"
-    "Shows the help of COMMAND (info, read, identify, list, bram), or of the whole program.\n";
+std::string action_word(const CommandRow& action)
+{
+    return std::string(action.name.substr(action.name.find(' ') + 1));
+}
 
 } // namespace
 
+std::string help_option_lines(const std::string& option, const std::string& words)
+{
+    std::string start = "  " + option;
+    start.resize(std::max(start.size() + 1, option_column), ' ');
+    return wrapped(start, words, option_column);
+}
+
+std::string usage_text()
+{
+    std::string text = "Usage: zorvi-dump [--device ADDRESS] COMMAND [ARGS]\n"
+                       "\n"
+                       "Copies the ROM of a PC Engine / TurboGrafx-16 HuCard through the USB cartridge reader.\n"
+                       "\n"
+                       "Commands:\n";
+    for (const CommandRow& row : command_table()) {
+        if (row.name.find(' ') != std::string_view::npos)
+            continue;
+        std::string line = synopsis(row);
+        if (row.operands == Operands::action) {
+            std::string actions;
+            for (const CommandRow* action : actions_of(row.name))
+                actions += (actions.empty() ? "" : "|") + action_word(*action);
+            line = std::string(row.name) + " " + actions + " ...";
+        }
+        std::string lines = wrapped("  " + std::string(row.name) + " ", line.substr(row.name.size() + 1),
+                                    row.name.size() + 3);
+        lines.pop_back();
+        const std::size_t last_line = lines.rfind('\n') == std::string::npos ? 0 : lines.rfind('\n') + 1;
+        if (lines.size() - last_line >= summary_column)
+            lines += '\n';
+        lines.resize(lines.rfind('\n') == std::string::npos ? summary_column
+                                                            : lines.rfind('\n') + 1 + summary_column,
+                     ' ');
+        text += wrapped(lines, row.summary, summary_column);
+    }
+    text += "\nOptions of every command:\n";
+    for (const OptionRow& option : option_table())
+        if (is_global(option))
+            text += option_lines(option);
+    return text + "\n"
+                  "'zorvi-dump help COMMAND' shows the options of each command.\n"
+                  "\n"
+                  "Exit status: 0 success, 1 failure, 2 usage error, 130 cancelled (Ctrl-C).\n"
+                  "identify: 0 when every file was read and none is known to be incomplete or oversized\n"
+                  "(whatever the verdict: verified, differs or unknown), 1 otherwise.\n";
+}
+
 std::string command_help(const std::string& command)
 {
-    if (command == "info")
-        return info_help + device_option();
-    if (command == "read")
-        return read_help + device_option();
-    if (command == "identify")
-        return identify_help;
-    if (command == "list")
-        return list_help;
-    if (command == "bram")
-        return bram_help + device_option();
-    if (command == "help")
-        return help_help;
-    return {};
+    const CommandRow* row = find_command(command);
+    if (!row || row->name.find(' ') != std::string_view::npos)
+        return {};
+    std::vector<const CommandRow*> forms = actions_of(command);
+    const bool has_actions = !forms.empty();
+    if (!has_actions)
+        forms = {row};
+
+    std::string text;
+    for (const CommandRow* form : forms)
+        text += usage_line(*form, text.empty() ? "Usage:" : "      ");
+    text += "\n" + wrapped("", row->description, 0);
+    if (has_actions) {
+        text += '\n';
+        for (const CommandRow* action : forms)
+            text += help_option_lines(action_word(*action) + (action->operand_words.empty() ? "" : " ") +
+                                          std::string(action->operand_words),
+                                      action->summary);
+    }
+    // Each option once, in the table's order, with the words it has for these commands.
+    std::vector<const OptionRow*> options;
+    for (const CommandRow* form : forms)
+        for (const OptionRow* option : options_of(form->name))
+            if (std::find(options.begin(), options.end(), option) == options.end())
+                options.push_back(option);
+    std::sort(options.begin(), options.end());
+    if (!options.empty())
+        text += '\n';
+    for (const OptionRow* option : options)
+        text += option_lines(*option);
+    if (row->reader)
+        text += option_lines(device_row());
+    return text;
 }
 
 } // namespace zorvi::cli

@@ -50,10 +50,11 @@ TEST(BramArguments, MistakesAreUsageErrorsThatSayWhat)
         {{"bram", "write", "a", "b"}, "exactly one FILE"},
         {{"bram", "list", "file"}, "takes no file"},
         {{"bram", "list", "--bank", "1"}, "takes no --bank"},
+        {{"bram", "list", "-f"}, "takes no --force"},
         {{"bram", "read", "--bank", "5", "f"}, "from 1 to 4"},
         {{"bram", "read", "--bank", "0", "f"}, "from 1 to 4"},
         {{"bram", "read", "--bank"}, "needs a value"},
-        {{"bram", "read", "--size", "128K", "f"}, "unknown option --size"},
+        {{"bram", "read", "--size", "128K", "f"}, "bram read takes no --size"},
     };
     for (const Case& c : cases) {
         const ParseResult parsed = parse_arguments(c.args);

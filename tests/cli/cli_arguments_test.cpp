@@ -108,6 +108,10 @@ TEST(CliArguments, RejectsBadCommandLinesWithAReason)
         {"info", "--into", "d"},
         {"identify", "--no-verify", "x"},
         {"info", "--dat", "a.dat"},
+        {"read", "--json=yes", "x"},
+        {"info", "-x"},
+        {"read", "--each", "x"},
+        {"read", "--into=", "--each"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));

@@ -3,7 +3,10 @@
 // an item for no option the program does not define.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -12,6 +15,7 @@
 #include "card/rom_size_table.h"
 #include "cli/cli_arguments.h"
 #include "cli/help_texts.h"
+#include "cli/option_table.h"
 #include "device/device_backend.h"
 #include "support/child_process.h"
 #include "support/every_backend.h"
@@ -98,23 +102,94 @@ TEST(ManPages, NameEveryOptionTheProgramKnowsAndNoOther)
     }
 }
 
-// What the help of zorvi-dump names is what its parser takes: no option in the help is unknown to
-// it, and each belongs to a command whose help names it.
+// The text of a man page's section, from its .SH line to the next.
+std::string section(const std::string& page, const std::string& name)
+{
+    const std::size_t start = page.find("\n.SH " + name + "\n");
+    EXPECT_NE(start, std::string::npos) << name;
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = page.find("\n.SH ", start + 1);
+    return page.substr(start, end - start);
+}
+
+// The item headers of a man page section as a reader sees them: ".BR \-f \", \" \-\-force" is
+// "-f, --force", ".BI \-\-size \" SIZE\"" is "--size SIZE".
+std::vector<std::string> item_headers(const std::string& text)
+{
+    std::vector<std::string> headers;
+    std::istringstream lines(text);
+    bool item = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (item) {
+            const std::string macro = line.substr(0, line.find(' '));
+            std::string shown;
+            const std::regex argument(R"re("([^"]*)"|(\S+))re");
+            const std::string rest = line.substr(macro.size());
+            for (auto it = std::sregex_iterator(rest.begin(), rest.end(), argument); it != std::sregex_iterator(); ++it)
+                shown += (macro == ".B" && !shown.empty() ? " " : "") + ((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+            shown = std::regex_replace(shown, std::regex(R"(\\f[A-Z]|\\&|\\\|)"), "");
+            headers.push_back(std::regex_replace(shown, std::regex(R"(\\-)"), "-"));
+        }
+        item = line == ".TP";
+    }
+    return headers;
+}
+
+// zorvi-dump's man page describes each option of the table once, with its value, and each command
+// and action; nothing else.
+TEST(ManPages, ZorviDumpPageFollowsTheOptionAndCommandTables)
+{
+    const std::string page = man_page("zorvi-dump.1");
+    std::set<std::string> options;
+    for (const OptionRow& option : option_table()) {
+        std::string label = option.short_name ? std::string("-") + option.short_name + ", " : "";
+        label += option_word(option) + (option.value_name.empty() ? "" : " " + std::string(option.value_name));
+        options.insert(label);
+    }
+    const std::vector<std::string> described = item_headers(section(page, "OPTIONS"));
+    EXPECT_EQ(std::set<std::string>(described.begin(), described.end()), options);
+    EXPECT_EQ(described.size(), options.size()) << "an option described twice";
+
+    std::set<std::string> commands;
+    for (const CommandRow& row : command_table())
+        if (row.operands != Operands::action)
+            commands.insert(std::string(row.name));
+    std::set<std::string> items;
+    for (const std::string& header : item_headers(section(page, "COMMANDS"))) {
+        std::smatch name;
+        std::regex_search(header, name, std::regex("^[a-z]+( [a-z]+)?"));
+        items.insert(name.str());
+    }
+    EXPECT_EQ(items, commands);
+}
+
+// Each command's help names the options its parser takes, and the parser takes each of them with
+// a value of its form.
 TEST(ManPages, ZorviDumpHelpNamesWhatTheParserTakes)
 {
-    for (const char* command : {"info", "read", "identify", "list"}) {
-        SCOPED_TRACE(command);
-        for (const std::string& option : long_options(command_help(command))) {
-            if (option == "--help" || option == "--version")
-                continue;
-            std::vector<std::string> args = {command, option};
-            if (option == "--device" || option == "--size" || option == "--system" || option == "--dat" ||
-                option == "--into")
-                args.push_back(option == "--size" ? "256K" : option == "--system" ? "pce" : ".");
-            args.push_back("file.pce");
+    const std::map<ValueForm, std::string> value_of = {
+        {ValueForm::address, "sim:"}, {ValueForm::size, "256K"}, {ValueForm::system, "pce"},
+        {ValueForm::bank, "2"},       {ValueForm::file, "x.dat"}, {ValueForm::folder, "dumps"},
+    };
+    for (const CommandRow& row : command_table()) {
+        if (row.operands == Operands::action || row.operands == Operands::topic)
+            continue;
+        const std::string topic(row.name.substr(0, row.name.find(' ')));
+        for (const OptionRow* option : options_of(row.name)) {
+            SCOPED_TRACE(std::string(row.name) + " " + option_word(*option));
+            EXPECT_NE(command_help(topic).find(option_word(*option)), std::string::npos);
+            std::istringstream name(std::string(row.name));
+            std::vector<std::string> args(std::istream_iterator<std::string>(name), {});
+            args.push_back(option_word(*option));
+            if (option->value != ValueForm::none)
+                args.push_back(value_of.at(option->value));
+            if (option->name == "each")
+                args.insert(args.end(), {"--into", "dumps"});
+            else if (row.operands != Operands::none && option->name != "into")
+                args.push_back("file.pce");
             const ParseResult parsed = parse_arguments(args);
-            EXPECT_EQ(parsed.error.find("unknown option"), std::string::npos) << option << ": " << parsed.error;
-            EXPECT_EQ(parsed.error.find("belong"), std::string::npos) << option << ": " << parsed.error;
+            EXPECT_TRUE(parsed.arguments) << parsed.error;
         }
     }
 }
@@ -125,32 +200,102 @@ TEST(ManPages, ZorviDumpHelpNamesWhatTheParserTakes)
 namespace zorvi::cli {
 namespace {
 
-// The bash completion offers what the programs take: the address prefixes of the backend table
-// and the sizes of the card size table.
-TEST(Completion, OffersTheBackendTablesAddressesAndTheCardSizes)
+std::vector<std::string> words_in(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream list(text);
+    for (std::string word; list >> word;)
+        words.push_back(word);
+    return words;
+}
+
+std::set<std::string> option_words(const std::vector<const OptionRow*>& options)
+{
+    std::set<std::string> words;
+    for (const OptionRow* option : options)
+        words.insert(option_word(*option));
+    return words;
+}
+
+// The bash completion offers what the parser takes: each command's options, the options that take
+// a value, and for each value what its form allows (the backend table's address prefixes, the card
+// size table's sizes, the --system words, the banks, files or folders).
+TEST(Completion, OffersWhatTheTablesHold)
 {
     zorvi::testing::use_every_backend();
     std::ifstream in(std::string(ZORVI_SOURCE_DIR) + "/resources/completion/zorvi-dump");
     std::stringstream text;
     text << in.rdbuf();
     const std::string script = text.str();
-
-    const auto words_of = [&](const std::regex& where) {
+    const auto variable = [&](const std::string& name) {
         std::smatch found;
-        EXPECT_TRUE(std::regex_search(script, found, where)) << where.mark_count();
-        std::vector<std::string> words;
-        std::istringstream list(found.size() > 1 ? found[1].str() : std::string());
-        for (std::string word; list >> word;)
-            words.push_back(word);
-        return words;
+        EXPECT_TRUE(std::regex_search(script, found, std::regex("local " + name + "=\"([^\"]*)\""))) << name;
+        return words_in(found.size() > 1 ? found[1].str() : std::string());
     };
 
-    EXPECT_EQ(words_of(std::regex(R"re(local addresses="([^"]*)")re")), address_completions());
+    std::vector<const OptionRow*> global;
+    std::vector<const OptionRow*> with_value;
+    for (const OptionRow& option : option_table()) {
+        if (is_global(option))
+            global.push_back(&option);
+        if (option.value != ValueForm::none &&
+            std::none_of(with_value.begin(), with_value.end(), [&](auto* o) { return o->name == option.name; }))
+            with_value.push_back(&option);
+    }
+    const auto as_set = [](const std::vector<std::string>& words) { return std::set<std::string>(words.begin(), words.end()); };
+    EXPECT_EQ(as_set(variable("global_options")), option_words(global));
+    EXPECT_EQ(as_set(variable("value_options")), option_words(with_value));
+    EXPECT_EQ(variable("addresses"), address_completions());
+
+    // Each command's own options: the labels of the "options=" case.
+    std::map<std::string, std::set<std::string>> offered;
+    const std::regex options_case(R"re(\n\s*([^\n)]+)\) options="([^"]*)" ;;)re");
+    for (auto it = std::sregex_iterator(script.begin(), script.end(), options_case); it != std::sregex_iterator(); ++it) {
+        std::string labels = (*it)[1].str();
+        const std::regex label(R"re("([^"]*)"|([a-z]+))re");
+        for (auto l = std::sregex_iterator(labels.begin(), labels.end(), label); l != std::sregex_iterator(); ++l)
+            offered[(*l)[1].matched ? (*l)[1].str() : (*l)[2].str()] = as_set(words_in((*it)[2].str()));
+    }
+    std::map<std::string, std::set<std::string>> expected = {{"", {}}};
+    for (const CommandRow& row : command_table())
+        if (row.operands != Operands::action && row.operands != Operands::topic)
+            expected[std::string(row.name)] = option_words(options_of(row.name));
+    EXPECT_EQ(offered, expected);
+
+    // The value of each option that takes one, by its form; no branch for another.
     std::vector<std::string> sizes = {"auto"};
     for (const RomSizeEntry& row : rom_size_table)
         if (row.size != 0)
             sizes.push_back(std::to_string(row.size / 1024) + "K");
-    EXPECT_EQ(words_of(std::regex(R"re(--size\)\s*COMPREPLY=\(\$\(compgen -W "([^"]*)")re")), sizes);
+    std::vector<std::string> banks;
+    for (int bank = 1; bank <= bram_banks; ++bank)
+        banks.push_back(std::to_string(bank));
+    const std::map<ValueForm, std::string> answer = {
+        {ValueForm::address, "compgen -W \"$addresses "}, {ValueForm::file, "_filedir\n"},
+        {ValueForm::folder, "_filedir -d\n"},
+    };
+    const std::map<ValueForm, std::vector<std::string>> choices = {
+        {ValueForm::size, sizes},
+        {ValueForm::system, std::vector<std::string>(std::begin(system_words), std::end(system_words))},
+        {ValueForm::bank, banks},
+    };
+    std::set<std::string> branches;
+    const std::regex branch(R"re(\n\s*(--[a-z-]+)\)\n)re");
+    for (auto it = std::sregex_iterator(script.begin(), script.end(), branch); it != std::sregex_iterator(); ++it)
+        branches.insert((*it)[1].str());
+    EXPECT_EQ(branches, option_words(with_value));
+    for (const OptionRow* option : with_value) {
+        SCOPED_TRACE(option_word(*option));
+        std::smatch body;
+        ASSERT_TRUE(std::regex_search(script, body, std::regex("\n\\s*" + option_word(*option) + "\\)\n([\\s\\S]*?)\n\\s*;;")));
+        if (answer.count(option->value)) {
+            EXPECT_NE(body[1].str().find(answer.at(option->value)), std::string::npos) << body[1].str();
+        } else {
+            std::smatch words;
+            ASSERT_TRUE(std::regex_search(body[1].first, body[1].second, words, std::regex(R"re(compgen -W "([^"]*)")re")));
+            EXPECT_EQ(words_in(words[1].str()), choices.at(option->value));
+        }
+    }
 }
 
 } // namespace

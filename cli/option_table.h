@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorvi::cli {
+
+// What an option's value is, so that the parser, the help, the man page and the bash completion
+// agree on it.
+enum class ValueForm { none, address, size, system, bank, file, folder };
+
+// One option of zorvi-dump for the commands that take it. An option whose words differ between
+// commands has a row for each meaning.
+struct OptionRow {
+    std::string_view name;       // without the dashes
+    char short_name;             // 0: none
+    std::string_view value_name; // "SIZE"; empty for a switch
+    ValueForm value;
+    std::vector<std::string_view> commands; // empty: every command (--device, --help, --version)
+    bool repeatable;
+    std::string words; // its lines in the help
+};
+
+// What follows a command's options.
+enum class Operands { none, one_file, files, file_or_folder, topic, action };
+
+// One command of zorvi-dump; "bram read" is the action read of the command bram, whose own row
+// says what the three have in common.
+struct CommandRow {
+    std::string_view name;
+    Operands operands;
+    std::string_view operand_words; // the synopsis after the options
+    bool reader;                    // talks to the reader: its help shows --device
+    std::string summary;            // its line in the program's help (or in its command's)
+    std::string description;        // its help page's paragraph
+};
+
+const std::vector<OptionRow>& option_table();
+const std::vector<CommandRow>& command_table();
+
+inline bool is_global(const OptionRow& option) { return option.commands.empty(); }
+bool takes(const OptionRow& option, std::string_view command);
+// The first row of an option, by its name or its one-letter name.
+const OptionRow* find_option(std::string_view name);
+bool command_takes(std::string_view option, std::string_view command);
+// The rows a command takes beyond the global ones, in the table's order.
+std::vector<const OptionRow*> options_of(std::string_view command);
+const CommandRow* find_command(std::string_view name);
+// The actions of a command that has them ("bram": "bram list", ...), in the table's order.
+std::vector<const CommandRow*> actions_of(std::string_view command);
+
+// "--name".
+std::string option_word(const OptionRow& option);
+
+// The banks --bank chooses from: 1 to bram_banks.
+inline constexpr int bram_banks = 4;
+
+// The --system values, in the order the help gives them.
+inline constexpr std::string_view system_words[] = {"auto", "pce", "tg16"};
+
+} // namespace zorvi::cli
