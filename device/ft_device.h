@@ -64,6 +64,8 @@ public:
     // latency timer; where nothing tells the chip, full-speed. 0: no packets (a model without
     // link timing), every length is as quick.
     virtual std::uint32_t packet_payload() const { return 62; }
+    // The bridge's USB serial number; empty when it has none or there is no USB device.
+    virtual std::string serial_number() const { return {}; }
 };
 
 struct FtOpenResult {

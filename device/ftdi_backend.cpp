@@ -19,15 +19,26 @@ namespace zorvi {
 
 namespace {
 
-// Bulk IN transfers of one packet each wait in the host controller for as long as the device is
-// open, as the kernel's own driver for the chip keeps them: the chip holds only a few milliseconds
-// of data (256 bytes on an FT232R at 1,000,000 baud), so with transfers always waiting it is
-// emptied whatever this process is doing, and each packet arrives as soon as it is full instead of
-// at the end of a longer transfer. libusb's events are handled on a thread of our own, which puts
-// the data (without each packet's two status bytes) in the receive queue; a read or a queue count
-// looks only at that queue and costs no USB round trip. Line settings, writes and purges go
-// through libftdi's calls.
-constexpr int transfers_in_flight = 16; // about 10 ms of data on a full-speed chip at 1,000,000 baud
+// Bulk IN transfers wait in the host controller for as long as the device is open, as the kernel's
+// own driver for the chip keeps them: the chip holds only a few milliseconds of data (256 bytes on
+// an FT232R at 1,000,000 baud), so with transfers always waiting it is emptied whatever this
+// process is doing. Together they hold over 100 ms of the line, so an event thread kept off the
+// processor that long by a busy machine loses nothing: the chip fills them and they wait, done,
+// until the thread gets round to them. Each is several packets long and still completes on the
+// first short packet, so an answer that ends mid-transfer arrives as soon as its last packet does.
+// libusb's events are handled on a thread of our own, which puts the data (without each packet's
+// two status bytes) in the receive queue; a read or a queue count looks only at that queue and
+// costs no USB round trip. Line settings, writes and purges go through libftdi's calls.
+//
+// How many: a transfer ends on a full buffer or on a short packet, and the chip sends a short one
+// whenever its latency timer (2 ms) runs out before a packet has filled. At 1,000,000 baud a
+// full-speed packet (62 bytes) fills in 0.62 ms, so a streaming answer fills whole transfers
+// (992 bytes, 9.9 ms each); a high-speed packet (510 bytes) needs 5.1 ms, so there every
+// transfer ends after about 2 ms of data. 64 transfers hold at least 128 ms of the line on
+// either chip, in 64 KB of buffers.
+constexpr int transfers_in_flight = 64;
+// Bytes a transfer asks for, in whole packets: 16 of a full-speed chip, 2 of a high-speed one.
+constexpr int transfer_bytes = 1024;
 constexpr int status_bytes = 2;         // at the start of every packet: the chip's modem and line status
 // How long the event thread waits in libusb at most before it looks whether it should stop.
 constexpr long event_wait_us = 100'000;
@@ -36,12 +47,14 @@ constexpr std::chrono::milliseconds poll_pause{1};
 
 class FtdiDevice final : public FtDevice {
 public:
-    FtdiDevice(ftdi_context* context, Clock& clock)
+    FtdiDevice(ftdi_context* context, Clock& clock, std::string serial)
         : context_(context),
+          serial_(std::move(serial)),
           clock_(clock),
           // libftdi names the endpoints from the chip's side: out_ep is the one the chip sends on.
           endpoint_(static_cast<unsigned char>(context->out_ep)),
-          packet_size_(std::max(static_cast<int>(context->max_packet_size), 8))
+          packet_size_(std::max(static_cast<int>(context->max_packet_size), 8)),
+          transfer_size_(std::max(transfer_bytes / packet_size_, 1) * packet_size_)
     {
     }
     ~FtdiDevice() override { close(); }
@@ -125,6 +138,7 @@ public:
     }
     FtStatus close() override;
     std::uint32_t packet_payload() const override { return static_cast<std::uint32_t>(packet_size_ - status_bytes); }
+    std::string serial_number() const override { return serial_; }
 
 private:
     // The counts of a status call; a failure once the queue has ended empty.
@@ -157,9 +171,11 @@ private:
     void handle_events();
 
     ftdi_context* context_;
+    std::string serial_;
     Clock& clock_;
     unsigned char endpoint_;
     int packet_size_;
+    int transfer_size_;
     std::chrono::milliseconds read_timeout_{2000};
     ReceiveQueue queue_;
 
@@ -177,8 +193,8 @@ int FtdiDevice::start()
         libusb_transfer* transfer = libusb_alloc_transfer(0);
         if (!transfer)
             break;
-        buffers_.emplace_back(static_cast<std::size_t>(packet_size_));
-        libusb_fill_bulk_transfer(transfer, context_->usb_dev, endpoint_, buffers_.back().data(), packet_size_,
+        buffers_.emplace_back(static_cast<std::size_t>(transfer_size_));
+        libusb_fill_bulk_transfer(transfer, context_->usb_dev, endpoint_, buffers_.back().data(), transfer_size_,
                                   &FtdiDevice::on_transfer, this, 0);
         transfers_.push_back(transfer);
     }
@@ -442,6 +458,7 @@ FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock)
 
     std::optional<int> chosen;
     FtOpenResult failed;
+    std::string serial;
     {
         FoundDevices found(context);
         if (found.count() < 0) {
@@ -451,6 +468,8 @@ FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock)
         } else if ((chosen = choose_device(context, found, which, &failed))) {
             // Hand /dev/ttyUSBn back to the kernel when we close.
             context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
+            // Asked before the open: libftdi reads the strings through a handle of its own then.
+            serial = serial_of(context, found.at(*chosen)).value_or(std::string());
             const int opened = ftdi_usb_open_dev(context, found.at(*chosen));
             if (opened < 0) {
                 failed = open_failure(ft_status::device_not_opened,
@@ -464,7 +483,7 @@ FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock)
         return failed;
     }
 
-    auto device = std::make_unique<FtdiDevice>(context, clock);
+    auto device = std::make_unique<FtdiDevice>(context, clock, std::move(serial));
     if (const int error = device->start(); error != 0) {
         const bool went = error == LIBUSB_ERROR_NO_DEVICE;
         device.reset(); // closes the device

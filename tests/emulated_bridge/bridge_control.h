@@ -24,6 +24,10 @@ ZORVI_BRIDGE_API int zorvi_bridge_configure(const char* text);
 // then on. 0 on success, -1 when there is no such device.
 ZORVI_BRIDGE_API int zorvi_bridge_unplug(const char* serial);
 
+// For the next `milliseconds` no thread handles libusb's events: completed transfers wait, as
+// they do while the thread that would take them is kept off the processor by a busy machine.
+ZORVI_BRIDGE_API void zorvi_bridge_hold_events(int milliseconds);
+
 struct ZorviBridgeCounters {
     long in_transfers;  // bulk IN packets sent to the host
     long status_only;   // ... that carried only the two status bytes

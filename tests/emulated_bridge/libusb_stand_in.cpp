@@ -22,6 +22,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "emulated_bridge/bridge_control.h"
@@ -48,6 +49,9 @@ struct libusb_context {
     std::mutex mutex;
     std::condition_variable completed;
     std::deque<libusb_transfer*> done;
+    // Until then no thread gets to handle events, as if the one that would was kept off the
+    // processor by a busy machine.
+    std::chrono::steady_clock::time_point held_until{};
 };
 
 namespace {
@@ -223,6 +227,12 @@ ZORVI_BRIDGE_API int zorvi_bridge_unplug(const char* serial)
         return -1;
     chip->unplug();
     return 0;
+}
+
+ZORVI_BRIDGE_API void zorvi_bridge_hold_events(int milliseconds)
+{
+    std::lock_guard lock(default_context.mutex);
+    default_context.held_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
 }
 
 ZORVI_BRIDGE_API int zorvi_bridge_counters(const char* serial, ZorviBridgeCounters* out)
@@ -653,6 +663,11 @@ STAND_IN int libusb_handle_events_timeout_completed(libusb_context*, struct time
     std::deque<libusb_transfer*> ready;
     {
         std::unique_lock lock(context->mutex);
+        for (auto held = context->held_until; held > std::chrono::steady_clock::now(); held = context->held_until) {
+            lock.unlock();
+            std::this_thread::sleep_until(held);
+            lock.lock();
+        }
         context->completed.wait_for(lock, timeout,
                                     [&] { return !context->done.empty() || (completed && *completed); });
         ready.swap(context->done);

@@ -100,6 +100,32 @@ TEST_F(BridgeTest, ReadsStayPendingSoTheChipLosesNothingWhileTheProgramIsElsewhe
     EXPECT_EQ(counts.overruns, 1024 - 256);
 }
 
+// A busy machine can keep the thread that takes the finished transfers off the processor for tens
+// of milliseconds. The transfers waiting in the host controller must hold what the line brings
+// meanwhile: 60 ms is 6000 bytes at 1,000,000 baud, far more than the chip's buffer.
+TEST_F(BridgeTest, TransfersInFlightRideOutAnEventThreadKeptAway)
+{
+    for (const char* chip : {"ft232r", "ft232h"}) {
+        SCOPED_TRACE(chip);
+        configure((std::string("chip=") + chip + " serial=A sim=card=32K").c_str());
+        constexpr int length = 8192;
+        CommandFrame frame = make_read_block_frame(0, length);
+        {
+            USBPortWin port("ftdi:serial=A");
+            ASSERT_TRUE(port.open_port().ok());
+            zorvi_bridge_hold_events(60);
+            ASSERT_TRUE(port.send_frame(frame.data()).ok());
+            std::vector<unsigned char> block(length);
+            EXPECT_EQ(port.read_data(block.data(), length).count, length);
+            EXPECT_TRUE(port.in_step());
+        }
+        ZorviBridgeCounters counts{};
+        ASSERT_EQ(zorvi_bridge_counters("A", &counts), 0);
+        EXPECT_EQ(counts.overruns, 0);
+        zorvi_bridge_configure("");
+    }
+}
+
 TEST_F(BridgeTest, AnUnplugEndsAWaitingReadAtOnceAndThePortSaysSo)
 {
     configure("chip=ft232r serial=A sim=silent");
