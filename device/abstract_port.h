@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include <QObject>
 
@@ -60,6 +61,24 @@ public:
         const Transfer waiting = waiting_bytes();
         return waiting.ok() && waiting.count == 0;
     }
+
+    // `read_data` with its own time limit in place of the port's: for an answer that may not come
+    // at all, which must not hold the caller up for the port's full time-out.
+    virtual Transfer read_data_within(unsigned char* buffer, int count, std::chrono::milliseconds limit)
+    {
+        (void)limit;
+        return read_data(buffer, count);
+    }
+    // Sends bytes as they are, outside any frame; Outcome::send_error where the port cannot.
+    virtual Transfer send_raw(const unsigned char* bytes, int count)
+    {
+        (void)bytes;
+        (void)count;
+        return {0, failed(Outcome::send_error)};
+    }
+    // What tells this reader from others for as long as it exists (a bridge's serial number);
+    // empty where nothing does, and then nothing is remembered about it.
+    virtual std::string reader_identity() const { return {}; }
 
     // The reader left the bus while the port was open: nothing more will come until it is
     // plugged in and the port opened again.

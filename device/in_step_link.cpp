@@ -35,15 +35,17 @@ Result reader_unplugged()
 bool InStepLink::exchange(const BlockSource& source, unsigned char* buffer, int length, int* received)
 {
     *received = -1; // no data asked for yet
-    if (source.select_bank) {
+    if (source.select_bank && selected_bank_ != source.select_address) {
         // The reader answers a byte write with one byte; none, or more than one, and every later
         // answer would be read one byte off.
+        selected_bank_.reset();
         if (!write_cart_byte(port_, source.select_address, 0)) {
             *received = 0; // no answer at all: as silent as an empty block
             return false;
         }
         if (!port_->in_step())
             return false;
+        selected_bank_ = source.select_address;
     }
     *received = read_cart_block(port_, source.address, buffer, length);
     return *received == length && port_->in_step();
@@ -84,6 +86,8 @@ Result InStepLink::fetch(const BlockSource& source, unsigned char* buffer, int l
                                              {}});
         if (attempt >= attempts_per_block || !count_retry())
             return give_up();
+        // The select that came before may have been lost in the same trouble.
+        selected_bank_.reset();
         // The quiet wait is longer than a checkpoint's: the reader may still be sending the
         // rest of a late answer.
         if (!port_->resync(checkpoint_quiet * 4).ok())
@@ -106,6 +110,8 @@ InStepLink::Checkpoint InStepLink::checkpoint()
                                             {}});
         return Checkpoint::failed;
     }
+    // A slip may have hidden a select's answer: the run is read again after selecting anew.
+    selected_bank_.reset();
     if (!count_retry()) {
         checkpoint_failure_ = kept_slipping();
         return Checkpoint::failed;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "device/result.h"
 
@@ -60,6 +61,22 @@ public:
 
     int retries() const { return retries_; }
 
+    // The bank register is written only when a block needs another bank than the last select
+    // that was answered in step; after any trouble it is written again. Whoever writes the
+    // card's registers behind the link's back forgets it here.
+    void forget_bank() { selected_bank_.reset(); }
+    // True when fetching `source` writes the bank register first.
+    bool needs_select(const BlockSource& source) const
+    {
+        return source.select_bank && selected_bank_ != source.select_address;
+    }
+
+    // How many block requests may wait at the reader while an answer streams in (0: one request
+    // at a time). Set only for a reader known to take them (requests_ahead.h).
+    int requests_ahead() const { return requests_ahead_; }
+    void set_requests_ahead(int depth) { requests_ahead_ = depth; }
+    AbstractPort* port() const { return port_; }
+
 private:
     // One exchange; true when every answer came whole and nothing more was waiting.
     bool exchange(const BlockSource& source, unsigned char* buffer, int length, int* received);
@@ -67,6 +84,8 @@ private:
     AbstractPort* port_;
     int retries_ = 0;
     Result checkpoint_failure_;
+    std::optional<std::int32_t> selected_bank_;
+    int requests_ahead_ = 0;
 };
 
 } // namespace zorvi

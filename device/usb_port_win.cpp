@@ -208,6 +208,34 @@ Transfer USBPortWin::read_data(unsigned char* buffer, int count)
     return {got, failed(status == ft_status::ok ? Outcome::timeout : Outcome::failure)};
 }
 
+Transfer USBPortWin::read_data_within(unsigned char* buffer, int count, std::chrono::milliseconds limit)
+{
+    if (!handle)
+        return {0, failed(Outcome::failure)};
+    const auto within = static_cast<std::uint32_t>(std::clamp<long long>(limit.count(), 1, link_read_timeout_ms));
+    handle->set_timeouts(within, link_write_timeout_ms);
+    const Transfer read = read_data(buffer, count);
+    if (handle)
+        handle->set_timeouts(link_read_timeout_ms, link_write_timeout_ms);
+    return read;
+}
+
+Transfer USBPortWin::send_raw(const unsigned char* bytes, int count)
+{
+    if (!handle)
+        return {0, failed(Outcome::send_error)};
+    std::uint32_t written = 0;
+    seen(handle->write(bytes, static_cast<std::uint32_t>(std::max(count, 0)), &written));
+    const int sent = static_cast<int>(std::min<std::uint32_t>(written, static_cast<std::uint32_t>(std::max(count, 0))));
+    return {sent, sent == count ? success() : failed(Outcome::send_error)};
+}
+
+std::string USBPortWin::reader_identity() const
+{
+    const std::string serial = handle ? handle->serial_number() : std::string();
+    return serial.empty() ? std::string() : "ftdi serial " + serial;
+}
+
 Transfer USBPortWin::waiting_bytes()
 {
     if (!handle)

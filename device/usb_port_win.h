@@ -33,6 +33,9 @@ public:
     Transfer send_frame(unsigned char* frame) override;
     Transfer waiting_bytes() override;
     Transfer resync(std::chrono::milliseconds quiet) override;
+    Transfer read_data_within(unsigned char* buffer, int count, std::chrono::milliseconds limit) override;
+    Transfer send_raw(const unsigned char* bytes, int count) override;
+    std::string reader_identity() const override;
     bool reader_unplugged() const override { return unplugged_; }
     int long_read_size() const override;
 

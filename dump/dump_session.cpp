@@ -17,6 +17,8 @@
 #include "dump/image_checks.h"
 #include "dump/image_pass.h"
 #include "device/in_step_link.h"
+#include "device/requests_ahead.h"
+#include "dump/reader_memory.h"
 #include "dump/part_file.h"
 #include "card/text_words.h"
 #include "device/abstract_port.h"
@@ -237,6 +239,30 @@ private:
         plan_ = prep.plan;
         size_from_mirrors_ = d.size_from_mirrors;
         out_.size = plan_.size;
+        return choose_requests_ahead(d);
+    }
+
+    // Requests sent ahead for a reader that takes them: asked once per reader with the first
+    // kilobyte detection confirmed, remembered where the port tells readers apart.
+    Result choose_requests_ahead(const CardDetection& d)
+    {
+        const std::string identity = port_->reader_identity();
+        std::optional<bool> queues = remembered_queueing(identity);
+        if (!queues) {
+            const int length = std::min(link_.block_size(), static_cast<int>(d.first_block_as_read.size()));
+            switch (probe_requests_ahead(link_, 0, d.first_block_as_read.data(), length)) {
+            case AheadProbe::queues: queues = true; break;
+            case AheadProbe::one_at_a_time: queues = false; break;
+            case AheadProbe::undecided: break;
+            case AheadProbe::failed:
+                // The link's own words come from the reads that follow; nothing to remember.
+                link_.set_requests_ahead(0);
+                return success();
+            }
+            if (queues)
+                remember_queueing(identity, *queues);
+        }
+        link_.set_requests_ahead(queues.value_or(false) ? 1 : 0);
         return success();
     }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "device/commands.h"
+#include "device/requests_ahead.h"
 
 namespace zorvi {
 
@@ -23,7 +24,7 @@ BlockSource block_source(const DumpPlan& plan, std::int32_t offset)
         break;
     }
     case CardLayout::bank_switched: {
-        // The select write goes before every block, so the bank is right whatever came before.
+        // Every block names its bank; the link writes the select only when the bank changes.
         const std::int32_t fixed = first_chip_size(plan.layout, plan.size);
         source.select_bank = true;
         if (offset < fixed) {
@@ -103,26 +104,42 @@ PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSi
                                    static_cast<std::size_t>(link.block_size()));
     PassResult pass;
     std::int32_t reported = 0;
+    // Whatever ran before (detection, another pass) may have left another bank selected.
+    link.forget_bank();
 
     for (std::size_t run_first = 0; run_first < blocks.size(); run_first += blocks_per_checkpoint) {
         const std::size_t run_last = std::min(blocks.size(), run_first + blocks_per_checkpoint);
         const std::int32_t run_start = blocks[run_first].offset;
+        std::vector<AheadBlock> run_blocks;
+        for (std::size_t i = run_first; i < run_last; ++i) {
+            const auto [offset, length] = blocks[i];
+            run_blocks.push_back({block_source(plan, offset), &run[static_cast<std::size_t>(offset - run_start)], length});
+        }
+        // Each block in image order, with progress; false once the user cancels.
+        const auto block_done = [&](const AheadBlock& block) {
+            to_normal_order(plan, block.buffer, block.length);
+            const std::int32_t end = run_start + static_cast<std::int32_t>(block.buffer - run.data()) + block.length;
+            if (progress && end > reported)
+                progress(reported = end, plan.size);
+            return !cancel.load();
+        };
         for (int attempt = 1;; ++attempt) {
             const int retries_before = link.retries();
-            for (std::size_t i = run_first; i < run_last; ++i) {
-                const auto [offset, length] = blocks[i];
-                unsigned char* buffer = &run[static_cast<std::size_t>(offset - run_start)];
-                Result result = link.fetch(block_source(plan, offset), buffer, length);
-                if (!result.ok()) {
+            if (link.requests_ahead() > 0) {
+                if (Result result = fetch_ahead(link, run_blocks, block_done); !result.ok()) {
                     pass.result = std::move(result);
                     return pass;
                 }
-                to_normal_order(plan, buffer, length);
-                if (progress && offset + length > reported)
-                    progress(reported = offset + length, plan.size);
-                if (cancel.load()) {
-                    pass.result = failed(Outcome::canceled);
-                    return pass;
+            } else {
+                for (const AheadBlock& block : run_blocks) {
+                    if (Result result = link.fetch(block.source, block.buffer, block.length); !result.ok()) {
+                        pass.result = std::move(result);
+                        return pass;
+                    }
+                    if (!block_done(block)) {
+                        pass.result = failed(Outcome::canceled);
+                        return pass;
+                    }
                 }
             }
             // A retry inside the run may have cleared a slip that began in an earlier block.

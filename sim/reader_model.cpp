@@ -51,15 +51,41 @@ bool ReaderModel::host_write(const std::uint8_t* data, std::size_t count)
 
     if (!config_.link_timing) {
         for (std::size_t i = 0; i < count; ++i)
-            take_byte_locked(data[i], Clock::TimePoint::min());
+            if (!lost_while_sending_locked(Clock::TimePoint::min()))
+                take_byte_locked(data[i], Clock::TimePoint::min());
         return true;
     }
     // The bytes queue behind whatever is still on the host line, ten bit times each.
     const Clock::TimePoint start = std::max(clock_.now(), host_line_free_);
-    for (std::size_t i = 0; i < count; ++i)
-        take_byte_locked(data[i], start + byte_time * static_cast<long>(i + 1));
+    for (std::size_t i = 0; i < count; ++i) {
+        Clock::TimePoint at = start + byte_time * static_cast<long>(i + 1);
+        if (lost_while_sending_locked(at))
+            continue;
+        // A byte kept while the reader was sending is looked at once the answer is out.
+        take_byte_locked(data[i], config_.queues_requests ? at : std::max(at, device_line_free_));
+    }
     host_line_free_ = start + byte_time * static_cast<long>(count);
     return true;
+}
+
+bool ReaderModel::sending_locked(Clock::TimePoint at) const
+{
+    // Without link timing an answer is on its way until the host has read all of it.
+    if (config_.link_timing)
+        return at < device_line_free_;
+    return std::any_of(outgoing_.begin(), outgoing_.end(), [](const Chunk& c) { return c.read < c.bytes.size(); });
+}
+
+bool ReaderModel::lost_while_sending_locked(Clock::TimePoint at)
+{
+    if (config_.queues_requests || !sending_locked(at))
+        return false;
+    if (busy_answer_ != answers_sent_) {
+        busy_answer_ = answers_sent_;
+        kept_while_busy_ = 0;
+    }
+    constexpr int receive_fifo = 2;
+    return ++kept_while_busy_ > receive_fifo;
 }
 
 void ReaderModel::take_byte_locked(std::uint8_t byte, Clock::TimePoint received_at)
@@ -72,6 +98,8 @@ void ReaderModel::take_byte_locked(std::uint8_t byte, Clock::TimePoint received_
 
     if (frame_is_valid(partial_frame_)) {
         partial_count_ = 0;
+        if (sending_locked(received_at))
+            ++requests_while_sending_;
         handle_frame_locked(partial_frame_, received_at);
         return;
     }
@@ -253,6 +281,7 @@ void ReaderModel::send_locked(std::vector<std::uint8_t> bytes, Clock::TimePoint 
 {
     Chunk chunk;
     chunk.bytes = std::move(bytes);
+    ++answers_sent_;
     if (config_.link_timing) {
         // The device line carries one answer after the other; each byte lands ten bit times
         // after the previous one.
@@ -401,6 +430,12 @@ std::vector<ReceivedCommand> ReaderModel::received_commands() const
 {
     std::lock_guard lock(mutex_);
     return received_;
+}
+
+long ReaderModel::requests_while_sending() const
+{
+    std::lock_guard lock(mutex_);
+    return requests_while_sending_;
 }
 
 long ReaderModel::blocks_answered() const

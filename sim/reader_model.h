@@ -56,6 +56,10 @@ struct ReaderConfig {
     // The value of a byte write reaches the card with its bit order reversed, as a read byte
     // reaches the host reversed.
     bool reversed_writes = false;
+    // Whether the firmware takes in a request while it is still sending an answer. One that does
+    // not stops listening until its answer is out: its serial port keeps the first two bytes that
+    // come meanwhile (a microcontroller's receive FIFO) and loses the rest.
+    bool queues_requests = true;
     SlotState slot = SlotState::card;
     ReaderFaults faults;
     // Card addresses [start, start + size) whose bytes change from one read to the next, as
@@ -117,6 +121,8 @@ public:
     void change_card(HuCard card, SlotState slot = SlotState::card);
     std::vector<ReceivedCommand> received_commands() const;
     long blocks_answered() const;
+    // Whole requests that came in while an answer was still going out (a queueing reader's).
+    long requests_while_sending() const;
     const HuCard& card() const { return card_; }
     Clock& clock() { return clock_; }
     const ReaderConfig& config() const { return config_; }
@@ -131,6 +137,10 @@ private:
     };
 
     void take_byte_locked(std::uint8_t byte, Clock::TimePoint received_at);
+    // A reader that does not queue requests: true when a byte that arrives at `at` is lost
+    // because an answer is still going out.
+    bool lost_while_sending_locked(Clock::TimePoint at);
+    bool sending_locked(Clock::TimePoint at) const;
     void handle_frame_locked(const std::array<std::uint8_t, 72>& frame, Clock::TimePoint received_at);
     // A buffer of `count` bytes for an answer, reusing the storage of consumed chunks.
     std::vector<std::uint8_t> take_buffer_locked(std::size_t count);
@@ -159,6 +169,10 @@ private:
     long blocks_answered_ = 0;
     long writes_answered_ = 0;
     long replies_sent_ = 0;
+    long answers_sent_ = 0;
+    long busy_answer_ = -1;  // the answer during whose sending bytes were last kept ...
+    int kept_while_busy_ = 0; // ... and how many
+    long requests_while_sending_ = 0;
     std::uint64_t flip_state_ = 0;
     bool unplugged_ = false;
     std::uint64_t noise_state_ = 0x9E3779B97F4A7C15ull; // the floating bus and the loose contact

@@ -44,6 +44,7 @@ const std::string usage_text =
     "  --info HEX            the eight info bytes of the reply (16 hex digits)\n"
     "  --timing              link timing: every byte takes 10 microseconds each way\n"
     "  --silent              never answer\n"
+    "  --no-queue            lose a request that arrives while an answer is going out\n"
     "  --status AA           answer the info query with this status byte (hex)\n"
     "  --short-block K[:N]   answer block read K (from 0) with only N bytes (default 512)\n"
     "  --stall-after K       answer nothing after K block reads\n"

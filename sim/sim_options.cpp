@@ -52,7 +52,8 @@ bool parse_hex_bytes(std::string_view text, std::uint8_t* out, std::size_t count
 
 bool is_sim_flag(std::string_view key)
 {
-    return key == "timing" || key == "silent" || key == "us" || key == "reversed-writes" || key == "dead-battery";
+    return key == "timing" || key == "silent" || key == "us" || key == "reversed-writes" || key == "dead-battery" ||
+           key == "no-queue";
 }
 
 std::optional<std::size_t> parse_card_size(std::string_view text)
@@ -72,6 +73,10 @@ using Expectation = std::optional<std::string>;
 void set_flag(SimOptions& options, std::string_view key)
 {
     ReaderConfig& config = options.config;
+    if (key == "no-queue") {
+        config.queues_requests = false;
+        return;
+    }
     (key == "timing"            ? config.link_timing
      : key == "silent"          ? config.faults.silent
      : key == "reversed-writes" ? config.reversed_writes

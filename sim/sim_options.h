@@ -39,6 +39,8 @@ class Clock;
 //   info=HEX             the eight info bytes of the reply (16 hex digits)
 //   timing               link timing: every byte costs 10 microseconds each way
 //   silent               the reader never answers
+//   no-queue             a request that arrives while the reader is still answering is lost
+//                        (its first two bytes are kept, as a small receive FIFO keeps them)
 //   status=AA            the info query is answered by this status byte (hex) instead of a frame
 //   short-block=K[:N]    block read K (from 0) is answered with only N bytes (default 512)
 //   stall-after=K        after K block reads the reader answers nothing more
@@ -73,7 +75,7 @@ struct SimOptions {
 Result apply_sim_option(SimOptions& options, std::string_view key, std::optional<std::string_view> value);
 // The whole text after "sim:".
 Expected<SimOptions> parse_sim_options(std::string_view text);
-// Options that take no value: timing, silent, us, reversed-writes, dead-battery.
+// Options that take no value: timing, silent, no-queue, us, reversed-writes, dead-battery.
 bool is_sim_flag(std::string_view key);
 // "384K", "384 KB", "393216" ... ; nothing when it names no HuCard size.
 std::optional<std::size_t> parse_card_size(std::string_view text);

@@ -48,7 +48,8 @@ QByteArray fixture_dat(const std::vector<std::uint8_t>& rom, const std::string& 
     return QByteArray::fromStdString(text);
 }
 
-// Whole-block reads; detection reads the first block twice besides its short windows.
+// Whole-block reads; detection reads the first block twice besides its short windows, and the
+// question whether the reader takes requests sent ahead reads it once more before the image.
 long block_reads(const test::SimReader& reader)
 {
     long reads = 0;
@@ -57,6 +58,7 @@ long block_reads(const test::SimReader& reader)
     return reads;
 }
 constexpr long detection_block_reads = 2;
+constexpr long probe_block_reads = 1;
 
 class DumpSessionTest : public ::testing::Test {
 protected:
@@ -106,7 +108,8 @@ TEST_F(DumpSessionTest, AListedCardIsVerifiedByNameAndReadOnce)
     EXPECT_EQ(outcome.verification, DumpOutcome::Verification::not_needed);
     EXPECT_EQ(outcome.file, path("Fixture Game (Test).pce"));
     EXPECT_TRUE(read_file(outcome.file) == reader.rom());
-    EXPECT_EQ(block_reads(reader), detection_block_reads + 0x40000 / 1024) << "detection and one reading";
+    EXPECT_EQ(block_reads(reader), detection_block_reads + probe_block_reads + 0x40000 / 1024)
+        << "detection and one reading";
     EXPECT_TRUE(outcome.part_file.empty());
 }
 
@@ -121,7 +124,7 @@ TEST_F(DumpSessionTest, AnUnlistedCardIsUnknownAndReadTwice)
     EXPECT_EQ(outcome.verdict.kind, Verdict::Kind::unknown);
     EXPECT_EQ(outcome.verification, DumpOutcome::Verification::passed);
     EXPECT_EQ(outcome.reread_blocks, 0);
-    EXPECT_EQ(block_reads(reader), detection_block_reads + 2 * outcome.size / 1024);
+    EXPECT_EQ(block_reads(reader), detection_block_reads + probe_block_reads + 2 * outcome.size / 1024);
     EXPECT_EQ(fs::path(outcome.file).filename().string(), "unknown-" + crc32_hex(outcome.hashes.crc32) + ".pce");
     const auto file = read_file(outcome.file);
     const ImageHashes expected = hash_image(file.data(), file.size());
@@ -160,14 +163,49 @@ TEST_F(DumpSessionTest, EveryCardLayoutComesOutAsItsImage)
         ASSERT_TRUE(outcome.complete()) << outcome.result;
         EXPECT_TRUE(read_file(outcome.file) == reader.rom()) << "the file is not the card's image";
         if (std::string(name).starts_with("bank")) {
-            // Every block is read right after its bank's select write (bank 0 for the first 512 KB).
-            long selects = 0;
+            // Each bank is selected once, the first before the fixed 512 KB, which it shares.
+            std::vector<std::uint32_t> selects;
             for (const ReceivedCommand& c : reader.commands())
-                selects += c.command == command_write_byte;
-            EXPECT_EQ(selects, 0x280000 / 1024);
+                if (c.command == command_write_byte)
+                    selects.push_back(c.address);
+            EXPECT_EQ(selects, (std::vector<std::uint32_t>{0x1FF0, 0x1FF1, 0x1FF2, 0x1FF3}));
         }
         fs::remove(path("layout.pce"));
         fs::remove(path("layout.txt"));
+    }
+}
+
+// A reader that takes a request while it answers gets the next one sent ahead for the whole dump;
+// one that does not is found out by the first pair, and the dump goes on one request at a time
+// without waiting out a time-out. Both give the card's image.
+TEST_F(DumpSessionTest, RequestsGoAheadOnlyOnAReaderThatQueuesThem)
+{
+    for (const bool timing : {false, true}) {
+        for (const bool queues : {true, false}) {
+            SCOPED_TRACE(std::string(timing ? "timed, " : "untimed, ") + (queues ? "queues" : "does not queue"));
+            ReaderConfig config;
+            config.link_timing = timing;
+            config.queues_requests = queues;
+            test::SimReader reader(card_of_size(0x40000), config);
+            DumpRequest request = request_for("ahead.pce", 0x40000);
+            request.verify = false;
+            const DumpOutcome outcome = dump(reader, request);
+            ASSERT_TRUE(outcome.complete()) << outcome.result;
+            EXPECT_TRUE(read_file(outcome.file) == reader.rom());
+            const long blocks = 0x40000 / 1024;
+            if (queues) {
+                EXPECT_GE(reader.model->requests_while_sending(), blocks - 8) << "requests were not sent ahead";
+            } else {
+                // The probe's second request is the one lost; every block was asked for once.
+                if (!timing)
+                    EXPECT_EQ(block_reads(reader), detection_block_reads + probe_block_reads + blocks);
+                else
+                    EXPECT_LT(reader.clock.elapsed(), std::chrono::seconds(4)) << "a time-out was waited out";
+                EXPECT_EQ(outcome.retries, 0);
+            }
+            fs::remove(path("ahead.pce"));
+            fs::remove(path("ahead.txt"));
+        }
     }
 }
 
@@ -186,7 +224,7 @@ TEST_F(DumpSessionTest, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
         Case last{"stray byte after the last block", false, timing, {}};
         last.faults.extra_byte_after_block = 0; // set below: the last block read of the dump
         Case doubled{"doubled write answer", true, timing, {}};
-        doubled.faults.double_write_answer = 20;
+        doubled.faults.double_write_answer = 1; // the second reading's select
         Case short_block{"short block", false, timing, {}};
         short_block.faults.short_block = 60; // block reads count from the reader's start
         cases.insert(cases.end(), {extra, last, doubled, short_block});

@@ -244,6 +244,32 @@ TEST_F(ReaderModelTest, WithLinkTimingFramesAndAnswersQueueOnTheirLines)
     EXPECT_EQ(model->arrival_of(72 + 100 + 1), t0 + microseconds(2440 + 10));
 }
 
+// A request that comes while an answer is going out: a queueing reader answers it next; one that
+// does not loses it (keeping its first two bytes, which the next frame's marker overrides).
+TEST_F(ReaderModelTest, ARequestSentAheadIsAnsweredOnlyByAQueueingReader)
+{
+    for (const bool timing : {true, false}) {
+        for (const bool queues : {true, false}) {
+            SCOPED_TRACE(std::string(timing ? "timed, " : "untimed, ") + (queues ? "queues" : "does not queue"));
+            ReaderConfig config;
+            config.link_timing = timing;
+            config.queues_requests = queues;
+            auto model = make(config);
+            ASSERT_TRUE(send(*model, block_read(0, 1000)));
+            clock.advance(microseconds(2000)); // the answer is streaming (720 us to 10720 us)
+            ASSERT_TRUE(send(*model, block_read(0, 100)));
+            clock.advance(microseconds(20000));
+            const auto answers = take_all(*model);
+            ASSERT_TRUE(send(*model, block_read(0, 50)));
+            clock.advance(microseconds(20000));
+            const auto after = take_all(*model);
+            EXPECT_EQ(answers.size(), queues ? 1100u : 1000u);
+            EXPECT_EQ(after.size(), 50u) << "the stream did not come back in step";
+            EXPECT_EQ(model->received_commands().size(), queues ? 3u : 2u);
+        }
+    }
+}
+
 TEST_F(ReaderModelTest, WithoutLinkTimingAnswersAreThereAtOnce)
 {
     auto model = make();

@@ -27,7 +27,7 @@ ReaderConfig in_slot(SlotState slot)
 
 ReaderConfig timed(ReaderConfig config, bool real_time)
 {
-    config.link_timing = real_time;
+    config.link_timing = config.link_timing || real_time;
     return config;
 }
 
@@ -57,6 +57,9 @@ SimReader::SimReader(HuCard card, ReaderConfig config, bool real_time)
                                           real_time ? system_clock() : static_cast<Clock&>(clock))),
       port(sim_opener(model), real_time ? &system_clock() : static_cast<Clock*>(&clock))
 {
+    // Link timing on the clock that moves only when the link waits: see the constructor below.
+    if (model->config().link_timing && !real_time)
+        clock.set_tick(std::chrono::microseconds(100));
 }
 
 SimReader::SimReader(HuCard card, ReaderFaults faults) : SimReader(std::move(card), with_faults(faults)) {}

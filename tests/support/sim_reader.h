@@ -24,6 +24,7 @@ std::vector<std::uint8_t> read_file(const std::string& path);
 // time and a dump is fast; with `real_time` the link runs on the machine's clock at the reader's
 // own speed (about ten seconds per megabyte).
 struct SimReader {
+    // `config.link_timing` without `real_time`: timed on the clock that moves only when the link waits.
     explicit SimReader(HuCard card, ReaderConfig config = {}, bool real_time = false);
     SimReader(HuCard card, ReaderFaults faults);
     // With `link_timing` every byte takes its ten bit times on the clock that moves only when the

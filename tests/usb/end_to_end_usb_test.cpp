@@ -84,6 +84,32 @@ TEST_F(UsbEndToEnd, AutoSizeReadsEachCardAsItsImageOnBothChips)
     }
 }
 
+// Whether a reader takes a request while it still answers is asked once and remembered under
+// its serial number; each kind gives the card's image, with the answer remembered or not.
+TEST_F(UsbEndToEnd, EachReaderIsAskedOnceWhetherItTakesRequestsAheadAndBothGiveTheImage)
+{
+    const std::vector<unsigned char> rom = random_rom(0x8000, 11);
+    const std::string image = path("card.bin");
+    write_file(image, rom);
+    const std::string devices = "chip=ft232r serial=ZR0001 sim=" + image + "; chip=ft232r serial=ZR0002 sim=" + image +
+                                ",no-queue";
+    const fs::path memory = folder_ / "xdg-cache" / "zorvi-dumper" / "readers";
+    for (const char* pass : {"asked", "remembered"}) {
+        for (const char* serial : {"ZR0001", "ZR0002"}) {
+            SCOPED_TRACE(std::string(pass) + ", " + serial);
+            const std::string out_file = path("ahead.pce");
+            const ProgramResult r = dump(devices, {"--device", std::string("ftdi:serial=") + serial, "read", "--size",
+                                                   "32K", "--no-verify", "--no-report", "--json", out_file});
+            EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+            EXPECT_EQ(json_of(r).value("retries").toInt(), 0) << r.out;
+            EXPECT_TRUE(read_file(out_file) == rom) << "the dump differs from the card's image";
+            fs::remove(out_file);
+        }
+        const std::vector<unsigned char> bytes = read_file(memory.string());
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "queues ftdi serial ZR0001\none-at-a-time ftdi serial ZR0002\n");
+    }
+}
+
 TEST_F(UsbEndToEnd, AStrayByteIsPurgedAndTheBlockReadAgain)
 {
     const std::vector<unsigned char> rom = random_rom(0x8000, 7);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "device/in_step_link.h"
+#include "device/result.h"
+
+namespace zorvi {
+
+// Block requests sent ahead of their answers. The line is full duplex: while one answer streams
+// in, the next request can travel out, so the reader can start the next answer the moment the
+// last byte of the one before has left, and short answers share the bridge's packets instead of
+// each waiting for its latency timer. Whether a reader's firmware takes a request that arrives
+// while it is still sending is not known for every reader, so it is asked once
+// (probe_requests_ahead) and only a reader that answered both requests, whole and in order, gets
+// them.
+
+enum class AheadProbe {
+    queues,        // both answers came whole and in order
+    one_at_a_time, // the second was lost or garbled; the stream is in step again
+    undecided,     // the answers came late or the first was wrong: one at a time for now, and
+                   // nothing to remember
+    failed,        // the link failed
+};
+
+// Asks for the first `length` bytes at `address` and, while that answer streams in, for a shorter
+// stretch of the same bytes; `expected` holds those bytes as a confirmed read gave them. A reader
+// that does not queue costs one quiet wait, not a time-out of seconds: the second answer is
+// waited for only as long as the wire needs for it, and bytes that may have been left half in the
+// reader's frame collector are flushed out before the stream is taken as in step again.
+AheadProbe probe_requests_ahead(InStepLink& link, std::int32_t address, const unsigned char* expected, int length);
+
+// One block of a run: where it comes from and where its bytes go.
+struct AheadBlock {
+    BlockSource source;
+    unsigned char* buffer = nullptr;
+    int length = 0;
+};
+
+// Fetches the blocks in order with up to link.requests_ahead() requests waiting at the reader.
+// Every answer is read whole before the next is taken; one that comes short or late ends the
+// requests in flight, puts the stream back in step and reads that block again on its own, as
+// InStepLink::fetch does. A block that needs a bank select is fetched on its own, after every
+// answer before it. Nothing is known to be in step until the caller's checkpoint.
+// `done` is called with each block as soon as its bytes are in; when it returns false, what is in
+// flight is dropped and the fetch ends with Outcome::canceled.
+Result fetch_ahead(InStepLink& link, const std::vector<AheadBlock>& blocks,
+                   const std::function<bool(const AheadBlock&)>& done);
+
+} // namespace zorvi

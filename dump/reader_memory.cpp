@@ -1,0 +1,76 @@
+#include "dump/reader_memory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace zorvi {
+
+namespace {
+
+const QString queues_word = QStringLiteral("queues");
+const QString one_at_a_time_word = QStringLiteral("one-at-a-time");
+
+QStringList memory_lines()
+{
+    QFile file(reader_memory_path());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList lines;
+    // A reader's line is short; a file far larger than any list of readers is not ours to read.
+    while (!file.atEnd() && lines.size() < 1000)
+        lines.push_back(QString::fromUtf8(file.readLine(4096)).trimmed());
+    return lines;
+}
+
+} // namespace
+
+QString reader_memory_path()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/zorvi-dumper/readers");
+}
+
+std::optional<bool> remembered_queueing(const std::string& identity)
+{
+    if (identity.empty())
+        return std::nullopt;
+    const QString who = QString::fromStdString(identity);
+    for (const QString& line : memory_lines()) {
+        const qsizetype space = line.indexOf(u' ');
+        if (space <= 0 || line.mid(space + 1) != who)
+            continue;
+        const QString word = line.left(space);
+        if (word == queues_word)
+            return true;
+        if (word == one_at_a_time_word)
+            return false;
+    }
+    return std::nullopt;
+}
+
+void remember_queueing(const std::string& identity, bool queues)
+{
+    if (identity.empty() || identity.find('\n') != std::string::npos)
+        return;
+    const QString who = QString::fromStdString(identity);
+    QStringList kept;
+    for (const QString& line : memory_lines()) {
+        const qsizetype space = line.indexOf(u' ');
+        if (!line.isEmpty() && (space <= 0 || line.mid(space + 1) != who))
+            kept.push_back(line);
+    }
+    kept.push_back((queues ? queues_word : one_at_a_time_word) + u' ' + who);
+    const QString path = reader_memory_path();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    file.write((kept.join(u'\n') + u'\n').toUtf8());
+    file.commit();
+}
+
+} // namespace zorvi
