@@ -4,10 +4,13 @@
 // counts them; ten bit times a byte at 1,000,000 baud), with the processor time it took and the
 // bytes the chip lost to its full receive buffer.
 //
-// Arguments: chip (0 FT232R, 1 FT232H), latency timer in ms, and how the port reads:
+// Arguments: chip (0 FT232R, 1 FT232H), latency timer in ms, how the port reads:
 //   1  the libftdi backend as it is: bulk IN transfers always in flight, long reads of whole packets
 //   0  for comparison, as the backend read before: libftdi's ftdi_read_data (4096 bytes) only when
 //      the port asks, a 1 ms pause after an empty read, 1024-byte blocks
+// the reader (1 takes a request while it answers, 0 does not: sim option no-queue), and whether
+// the session finds the reader's answer to that remembered (1: asked once before the timed runs)
+// or asks it in every run (0). The memory lives in a scratch $XDG_CACHE_HOME.
 #include <benchmark/benchmark.h>
 
 #include <ftdi.h>
@@ -17,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -58,6 +62,7 @@ public:
     FtStatus read(void* b, std::uint32_t n, std::uint32_t* got) override { return inner_->read(b, n, got); }
     FtStatus write(const void* b, std::uint32_t n, std::uint32_t* put) override { return inner_->write(b, n, put); }
     FtStatus close() override { return inner_->close(); }
+    std::string serial_number() const override { return inner_->serial_number(); }
     std::uint32_t packet_payload() const override { return payload_; }
     void set_payload(std::uint32_t payload) { payload_ = payload; }
 
@@ -195,16 +200,31 @@ void SessionThroughLibftdi(benchmark::State& state)
     const bool high_speed = state.range(0) != 0;
     const auto latency = static_cast<std::uint8_t>(state.range(1));
     const bool pending_reads = state.range(2) != 0;
+    const bool queues = state.range(3) != 0;
+    const bool remembered = state.range(4) != 0;
     const GameDatabase database = bench::session_card_database();
     const bench::ScratchFolder folder("zorvi-usb-bench");
+    const std::filesystem::path memory = folder.path() / "cache" / "zorvi-dumper" / "readers";
+    setenv("XDG_CACHE_HOME", (folder.path() / "cache").c_str(), 1);
+    const std::string devices = std::string("chip=") + (high_speed ? "ft232h" : "ft232r") + " serial=" + serial +
+                                " sim=card=256K" + (queues ? "" : ",no-queue");
+    if (remembered) {
+        // One session first, untimed, so that the reader's answer is on file.
+        zorvi_bridge_configure(devices.c_str());
+        USBPortWin port(opener(pending_reads, latency), &system_clock());
+        std::atomic_bool cancel{false};
+        if (port.open_port().ok())
+            run_dump_session(&port, bench::session_request(folder, "ftdi:serial=BENCH01"), database, {}, cancel);
+        port.close_port();
+    }
 
     double wall = 0, link = 0, cpu = 0, chip_cpu = 0;
     long overruns = 0, status_only = 0, in_packets = 0;
     int block_bytes = 0;
     bool verified = true;
     for (auto _ : state) {
-        const std::string devices = std::string("chip=") + (high_speed ? "ft232h" : "ft232r") + " serial=" + serial +
-                                    " sim=card=256K";
+        if (!remembered)
+            std::filesystem::remove(memory);
         if (zorvi_bridge_configure(devices.c_str()) != 0) {
             state.SkipWithError("the emulated bridge refused its devices");
             return;
@@ -252,13 +272,14 @@ void SessionThroughLibftdi(benchmark::State& state)
     state.counters["in_pkts"] = static_cast<double>(in_packets) / n;
 }
 BENCHMARK(SessionThroughLibftdi)
-    ->ArgNames({"ft232h", "latency_ms", "pending"})
-    ->Args({0, 2, 1})
-    ->Args({0, 1, 1})
-    ->Args({0, 2, 0})
-    ->Args({1, 2, 1})
-    ->Args({1, 1, 1})
-    ->Args({1, 2, 0})
+    ->ArgNames({"ft232h", "latency_ms", "pending", "queues", "remembered"})
+    ->Args({0, 2, 1, 1, 1})
+    ->Args({0, 2, 1, 1, 0})
+    ->Args({0, 2, 1, 0, 1})
+    ->Args({0, 2, 1, 0, 0})
+    ->Args({0, 2, 0, 1, 1})
+    ->Args({1, 2, 1, 1, 1})
+    ->Args({1, 2, 1, 0, 1})
     ->Iterations(2)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
