@@ -34,7 +34,8 @@ const std::vector<OptionRow>& option_table()
          "$XDG_DATA_HOME/zorvi-dumper/dat is always read (~/.local/share/zorvi-dumper/dat when XDG_DATA_HOME is "
          "unset)"},
         {"dat", 0, "FILE", V::file, {"shelf missing"}, true,
-         "the games of this game list only, in place of the built-in lists and the DAT folder's; repeatable"},
+         "missing: the games of this game list only, in place of the built-in lists and the DAT folder's; "
+         "repeatable"},
         {"bank", 0, "N", V::bank, {"bram read", "bram write"}, false, "one bank, 1 to 4"},
         {"force", 'f', "", V::none, {"bram read", "bram write"}, false,
          "read: overwrite FILE if it exists; write: also an image without the \"HUBM\" header, or whose saves' "

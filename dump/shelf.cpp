@@ -1,5 +1,6 @@
 #include "dump/shelf.h"
 
+#include <algorithm>
 #include <atomic>
 #include <unordered_map>
 
@@ -433,6 +434,10 @@ std::vector<ListHolding> list_holdings(const GameDatabase& database, const std::
             else
                 holdings[i].missing.push_back(game.first);
         }
+    // By name, as a collector looks a game up.
+    for (ListHolding& holding : holdings)
+        std::sort(holding.missing.begin(), holding.missing.end(),
+                  [](const ListGame& a, const ListGame& b) { return a.game_name < b.game_name; });
     return holdings;
 }
 

@@ -85,7 +85,7 @@ struct ListGame {
 struct ListHolding {
     GameList list;
     std::size_t have = 0;
-    std::vector<ListGame> missing;
+    std::vector<ListGame> missing; // by name
     std::size_t games() const { return have + missing.size(); }
 };
 std::vector<ListHolding> list_holdings(const GameDatabase& database, const std::vector<ShelfRecord>& records);
