@@ -163,7 +163,7 @@ void ShelfDialog::load()
     }
     if (!holdings_.empty())
         lists_view_->setCurrentCell(0, 0);
-    said << QCoreApplication::translate("Gui", "%n dump(s) on the shelf.", nullptr, static_cast<int>(records_.size()));
+    said << QCoreApplication::translate("Gui", "Dumps on the shelf: %1").arg(records_.size());
     status_->setText(said.join(QLatin1Char('\n')));
 }
 
