@@ -96,6 +96,14 @@ std::optional<Failure> prepare(QSqlDatabase& db)
         return Failure{*error};
     if (auto error = run(db, QStringLiteral("PRAGMA synchronous=NORMAL")))
         return Failure{*error};
+    // A shelf already up to date needs no write transaction (the usual case: one read).
+    {
+        QSqlQuery current(db);
+        if (!current.exec(QStringLiteral("PRAGMA user_version")) || !current.next())
+            return Failure{current.lastError()};
+        if (current.value(0).toInt() == static_cast<int>(migrations().size()))
+            return std::nullopt;
+    }
     if (auto error = run(db, QStringLiteral("BEGIN IMMEDIATE")))
         return Failure{*error};
     const auto rollback = [&](Failure failure) {
