@@ -61,11 +61,16 @@ AheadProbe probe_requests_ahead(InStepLink& link, std::int32_t address, const un
                                std::chrono::ceil<std::chrono::milliseconds>(wire_time(second)) + probe_slack)
             .ok();
     reverse_bits(answers.data(), first + second);
-    const bool in_order = second_whole && port->in_step() &&
-                          std::memcmp(answers.data(), expected, static_cast<std::size_t>(first)) == 0 &&
+    const bool whole = second_whole && port->in_step();
+    const bool in_order = whole && std::memcmp(answers.data(), expected, static_cast<std::size_t>(first)) == 0 &&
                           std::memcmp(answers.data() + first, expected, static_cast<std::size_t>(second)) == 0;
     if (in_order)
         return AheadProbe::queues;
+    if (whole) {
+        // Both answers of the right length, but not the bytes: more likely a bit gone wrong on
+        // the way than a reader that mixes up requests. Nothing to remember from that.
+        return AheadProbe::undecided;
+    }
     if (port->reader_unplugged())
         return AheadProbe::failed;
 

@@ -20,8 +20,8 @@ namespace zorvi {
 enum class AheadProbe {
     queues,        // both answers came whole and in order
     one_at_a_time, // the second was lost or garbled; the stream is in step again
-    undecided,     // the answers came late or the first was wrong: one at a time for now, and
-                   // nothing to remember
+    undecided,     // the answers came late, or whole but with other bytes: one at a time for
+                   // now, and nothing to remember
     failed,        // the link failed
 };
 
