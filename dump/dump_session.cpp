@@ -119,6 +119,9 @@ private:
         if (Result result = detect(); !result.ok())
             return result;
 
+        if (callbacks_.go_ahead && !callbacks_.go_ahead(out_))
+            return failed(Outcome::canceled);
+
         if (callbacks_.started) {
             out_.part_file = part_.path();
             callbacks_.started(out_);
@@ -227,8 +230,10 @@ private:
             out_.detected = describe_detected(d);
             // The title table holds the header as the reader delivers it.
             CartInfo info;
-            if (lookup_cartridge(d.first_block_as_read.data(), &info))
+            if (lookup_cartridge(d.first_block_as_read.data(), &info)) {
                 out_.header_title = info.title.toStdString();
+                out_.header = info;
+            }
         }
         if (!prep.result.ok())
             return prep.result;

@@ -97,21 +97,29 @@ TEST(ReadEach, DumpsCardAfterCardAndEndsWithOneLinePerCard)
             return "\n";
         };
     };
-    PersonAtTheReader person({insert(second), insert(third), insert(third), [] { return std::string("q\n"); }});
+    const auto say = [](const char* answer) { return [answer] { return std::string(answer); }; };
+    // The third card comes back twice: left unread on Enter (the default), read again on "y".
+    PersonAtTheReader person(
+        {insert(second), insert(third), insert(third), say("\n"), say("\n"), say("y\n"), say("q\n")});
     std::istream in(&person);
 
     const Ran r = run({"--device", "sim:" + options, "read", "--no-verify", "--into", dir, "--each"}, in);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(person.prompts_answered(), 4);
+    EXPECT_EQ(person.prompts_answered(), 7);
     std::size_t prompts = 0;
     for (std::size_t at = 0; (at = r.err.find("Insert the next card and press Enter, or q to stop\n", at)) !=
                              std::string::npos;
          ++at)
         ++prompts;
     EXPECT_EQ(prompts, 4u);
+    std::size_t asked = 0;
+    for (std::size_t at = 0;
+         (at = r.err.find("This is the same card as the last one. Read it again? [y/N] ", at)) != std::string::npos; ++at)
+        ++asked;
+    EXPECT_EQ(asked, 2u) << r.err;
 
-    // Three cards, three files holding exactly their images; the third card again is said to be
-    // the same and is already there.
+    // Three cards, three files holding exactly their images; the third card back is left unread,
+    // then read again on the user's word and found already there.
     std::vector<std::vector<std::uint8_t>> images;
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().extension() == ".pce")
@@ -129,12 +137,12 @@ TEST(ReadEach, DumpsCardAfterCardAndEndsWithOneLinePerCard)
             EXPECT_TRUE(image == third.rom());
         }
     }
-    EXPECT_NE(r.out.find("This is the same card as the last one.\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Already there, identical: "), std::string::npos) << r.out;
-    for (const char* line : {"Card 1: ", "Card 2: ", "Card 3: ", "Card 4: "})
+    for (const char* line : {"Card 1: ", "Card 2: ", "Card 3: ", "Card 4: the same card as the one before, not read again\n",
+                             "Card 5: "})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
     EXPECT_NE(r.out.find(": unknown (already there), " + dir + "/"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("Card 5: "), std::string::npos);
+    EXPECT_EQ(r.out.find("Card 6: "), std::string::npos);
 }
 
 TEST(ReadEach, WantsAFolder)
