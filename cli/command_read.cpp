@@ -146,8 +146,19 @@ bool target_is_usable(const Arguments& args, std::ostream& err)
 {
     std::error_code ignored;
     const bool into = !args.into.empty();
+    // A folder to dump into that is not there yet is made, as mkdir -p would.
+    if (into && !std::filesystem::exists(args.into, ignored)) {
+        std::error_code made;
+        std::filesystem::create_directories(args.into, made);
+        if (made) {
+            err << "zorvi-dump: cannot create the folder " << args.into << ": " << made.message() << '\n'
+                << next_step(failure_kind_of_file_error(made.value())).toStdString() << '\n';
+            return false;
+        }
+        err << "zorvi-dump: made the folder " << args.into << '\n';
+    }
     if (into && !std::filesystem::is_directory(args.into, ignored)) {
-        err << "zorvi-dump: " << args.into << " is not a folder\n";
+        err << "zorvi-dump: " << args.into << " is a file, not a folder; name a folder to dump into\n";
         return false;
     }
     if (!into && std::filesystem::is_directory(args.file, ignored)) {

@@ -95,6 +95,11 @@ struct DumpOutcome {
     bool already_there = false;
     std::string taken_name;         // the name that was taken ("" when it was free)
     std::optional<ChoiceConflict> conflict; // a hand choice the card contradicted
+    // What stopped a file being made or written, as the system's error number (errno), found by
+    // looking at the folder afterwards: a full disk, no write access, a missing folder, a
+    // read-only disk (0: nothing found).
+    int file_error = 0;
+    bool reader_unplugged = false; // the reader left the bus while the dump ran
     std::uint32_t card_fingerprint = 0; // CRC-32 of the card's first block as read: the same card
                                         // again has the same one
 

@@ -2,6 +2,7 @@
 // and the words every failure ends with.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "cli/commands.h"
 #include "device/clock.h"
 #include "sim/sim_device.h"
+#include "words/failure_words.h"
 #include "support/every_backend.h"
 #include "support/sim_reader.h"
 
@@ -42,6 +44,7 @@ Ran run(const std::vector<std::string>& command_line, std::istream& in)
     switch (parsed.arguments->command) {
     case Command::read: r.exit_code = run_read(*parsed.arguments, in, out, err); break;
     case Command::info: r.exit_code = run_info(*parsed.arguments, out, err); break;
+    case Command::bram: r.exit_code = run_bram(*parsed.arguments, out, err); break;
     default: ADD_FAILURE() << "not a command of this test"; break;
     }
     r.out = out.str();
@@ -152,6 +155,52 @@ TEST(ReadEach, WantsAFolder)
     EXPECT_NE(parsed.error.find("--into"), std::string::npos) << parsed.error;
 }
 
+// What each file trouble gets as its next step, by the system's error number: no two alike, none
+// the general one.
+TEST(FailureWords, FileTroubleGetsAdviceThatFitsIt)
+{
+    struct Case {
+        int error_number;
+        FailureKind kind;
+        const char* advice; // part of the next step
+    };
+    const Case cases[] = {
+        {ENOSPC, FailureKind::disk_full, "Free some space"},   {EDQUOT, FailureKind::disk_full, "Free some space"},
+        {EACCES, FailureKind::no_access, "write access"},      {EPERM, FailureKind::no_access, "write access"},
+        {ENOENT, FailureKind::no_folder, "create the folder"}, {ENOTDIR, FailureKind::no_folder, "create the folder"},
+        {EROFS, FailureKind::read_only, "read-only"},          {EIO, FailureKind::disk, "Check the disk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error_number);
+        EXPECT_EQ(failure_kind_of_file_error(c.error_number), c.kind);
+        const std::string step = next_step(c.kind).toStdString();
+        EXPECT_NE(step.find(c.advice), std::string::npos) << step;
+        if (c.kind != FailureKind::disk_full)
+            EXPECT_EQ(step.find("space"), std::string::npos) << "no advice of another fault: " << step;
+    }
+}
+
+// A folder to dump into that is not there is made, and said to be; a file there is refused.
+TEST(ReadInto, MakesAMissingFolderAndSaysSo)
+{
+    QTemporaryDir folder;
+    const std::string shelf = folder.filePath(QStringLiteral("shelf/pce")).toStdString();
+    const Ran r = run({"--device", "sim:card=32K", "read", "--no-verify", "--into", shelf});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("made the folder " + shelf + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Reading data from Cartridge to file:\n" + shelf + "/("), std::string::npos)
+        << "the folder, no scratch name\n" << r.err;
+    for (const auto& entry : fs::directory_iterator(shelf))
+        EXPECT_TRUE(entry.path().extension() == ".pce" || entry.path().extension() == ".txt")
+            << "the dump and its report only: " << entry.path();
+
+    const std::string file = folder.filePath(QStringLiteral("a-file")).toStdString();
+    std::ofstream(file) << "x";
+    const Ran refused = run({"--device", "sim:card=32K", "read", "--into", file});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find(file + " is a file, not a folder"), std::string::npos) << refused.err;
+}
+
 // Every way a read or info fails says why and what to do, in the user's words, the same on
 // stderr and in the JSON, and never on stdout.
 TEST(FailureWords, EveryFailureSaysWhyAndWhatToDo)
@@ -179,7 +228,10 @@ TEST(FailureWords, EveryFailureSaysWhyAndWhatToDo)
         {"loose card", {"--device", "sim:slot=loose", "info"}, 1, "unstable_card", "clean the contacts",
          "Clean the card's contacts"},
         {"unplugged during the dump", {"--device", "sim:unplug-after=200", "read", target}, 1, "failed", "unplugged",
-         "unplug the reader"},
+         "Plug the reader in again"},
+        {"a folder that is not there", {"--device", "sim:card=32K", "read", folder.filePath("gone/x.pce").toStdString()},
+         1, "failed", "could not be created", "Check the folder's name, or create the folder"},
+        {"backup RAM, silent reader", {"--device", "sim:silent", "bram", "list"}, 1, "failed", "", ""},
         {"no card to dump", {"--device", "sim:slot=empty,firmware=0111", "read", target}, 1, "failed", "No card",
          "Insert a card"},
         {"a hand choice the card contradicts",
