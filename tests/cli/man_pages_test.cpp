@@ -103,6 +103,35 @@ TEST(ManPages, NameEveryOptionTheProgramKnowsAndNoOther)
     }
 }
 
+// The reader model's options come from its own table: zorvi-dump's page names each in its sim:
+// item, and each is a flag of zorvi-reader-sim (whose page the test above holds to its help),
+// which has no other.
+TEST(ManPages, NameEveryOptionOfTheReaderModel)
+{
+    const std::string page = man_page("zorvi-dump.1");
+    const std::size_t start = page.find("\n.BR sim: ");
+    ASSERT_NE(start, std::string::npos);
+    std::string item = page.substr(start, page.find("\n.PP", start) - start);
+    item = std::regex_replace(item, std::regex(R"(\\-)"), "-");
+    item = std::regex_replace(item, std::regex(R"(\\f[A-Z])"), " ");
+    Options words;
+    const std::regex word(R"([^\s,"]+)");
+    for (auto it = std::sregex_iterator(item.begin(), item.end(), word); it != std::sregex_iterator(); ++it)
+        words.insert(it->str());
+
+    Options model_flags = defined_options(help_of("zorvi-reader-sim"));
+    model_flags.erase("--help");
+    Options keys;
+    for (const std::string& option : sim_option_words()) {
+        SCOPED_TRACE(option);
+        EXPECT_TRUE(words.count(option)) << "zorvi-dump.1 names every sim: option:\n" << item;
+        const std::string key = option.substr(0, option.find('='));
+        if (key != "image") // the model's IMAGE is given without a flag
+            keys.insert("--" + key);
+    }
+    EXPECT_EQ(model_flags, keys);
+}
+
 // The text of a man page's section, from its .SH line to the next.
 std::string section(const std::string& page, const std::string& name)
 {
