@@ -80,7 +80,7 @@ public:
             // Only bytes are worth keeping: a part file that holds none is no "what was read".
             std::error_code ignored;
             if (reading_started_ && std::filesystem::file_size(part_.path(), ignored) > 0 && !ignored) {
-                out_.part_file = part_.path();
+                out_.part_file = request_.into_folder.empty() ? part_.path() : findable_part_name();
             } else {
                 part_.discard(); // failed before its first block: nothing worth keeping
             }
@@ -108,6 +108,27 @@ private:
                                                   "card, at %1 of %2: check its cable, unplug it and plug it in "
                                                   "again, then dump the card again."),
                        where});
+    }
+
+    // In the --into folder the part file has a scratch name until the card's name is known. One
+    // left behind takes a name the user can find it by: the header title (else "dump") with
+    // ".pce.part", the next free "NAME (2).pce.part" when that is taken; a name is never replaced.
+    std::string findable_part_name() const
+    {
+        const std::string title = safe_file_name(out_.header_title);
+        const std::string wanted =
+            (std::filesystem::path(request_.into_folder) / ((title.empty() ? std::string("dump") : title) + ".pce"))
+                .string();
+        for (int number = 1; number < 1000; ++number) {
+            const std::string name = (number == 1 ? wanted : numbered_name(wanted, number)) + ".part";
+            if (::link(part_.path().c_str(), name.c_str()) == 0) {
+                ::unlink(part_.path().c_str());
+                return name;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        return part_.path();
     }
 
     Result cannot_write() const

@@ -194,6 +194,17 @@ TEST(ReadInto, MakesAMissingFolderAndSaysSo)
         EXPECT_TRUE(entry.path().extension() == ".pce" || entry.path().extension() == ".txt")
             << "the dump and its report only: " << entry.path();
 
+    // A dump that stops half-way leaves what it read under a name to find it by, never a
+    // scratch name.
+    const std::string stopped = folder.filePath(QStringLiteral("stopped")).toStdString();
+    const Ran half = run({"--device", "sim:card=256K,unplug-after=100", "read", "--no-verify", "--into", stopped});
+    EXPECT_EQ(half.exit_code, 1) << half.err;
+    const std::string kept = stopped + "/dump.pce.part";
+    EXPECT_NE(half.err.find("what was read is in " + kept), std::string::npos) << half.err;
+    std::error_code ignored;
+    EXPECT_GT(fs::file_size(kept, ignored), 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(stopped), fs::directory_iterator()), 1) << "no scratch file";
+
     const std::string file = folder.filePath(QStringLiteral("a-file")).toStdString();
     std::ofstream(file) << "x";
     const Ran refused = run({"--device", "sim:card=32K", "read", "--into", file});
