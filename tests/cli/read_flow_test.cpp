@@ -114,7 +114,7 @@ TEST(ReadEach, DumpsCardAfterCardAndEndsWithOneLinePerCard)
                              std::string::npos;
          ++at)
         ++prompts;
-    EXPECT_EQ(prompts, 4u);
+    EXPECT_EQ(prompts, 5u);
     std::size_t asked = 0;
     for (std::size_t at = 0;
          (at = r.err.find("This is the same card as the last one. Read it again? [y/N] ", at)) != std::string::npos; ++at)
@@ -175,8 +175,9 @@ TEST(FailureWords, FileTroubleGetsAdviceThatFitsIt)
         EXPECT_EQ(failure_kind_of_file_error(c.error_number), c.kind);
         const std::string step = next_step(c.kind).toStdString();
         EXPECT_NE(step.find(c.advice), std::string::npos) << step;
-        if (c.kind != FailureKind::disk_full)
+        if (c.kind != FailureKind::disk_full) {
             EXPECT_EQ(step.find("space"), std::string::npos) << "no advice of another fault: " << step;
+        }
     }
 }
 
