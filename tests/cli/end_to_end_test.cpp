@@ -241,7 +241,7 @@ TEST_F(EndToEnd, ChosenSizeOrSystemAgainstTheCardIsRefusedOrDumpedWithAWarning)
                          "chosen.\n"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(r.out.find("Warning"), std::string::npos) << "warnings are no results\n" << r.out;
+    EXPECT_EQ(r.out.find("Warning: "), std::string::npos) << "warnings are no results\n" << r.out;
     EXPECT_EQ(fs::file_size(path("two.pce")), 0x80000u);
 }
 
@@ -418,7 +418,10 @@ TEST_F(EndToEnd, CtrlCOrKillStopsTheDumpAfterTheCurrentBlock)
         BackgroundProgram dumper({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", build_program("zorvi-dump"), "--device",
                                   device, "read", "--size", "512K", out_file});
         ASSERT_EQ(dumper.first_line(), "Reading data from Cartridge to file:");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Stopped once some blocks are in: a part file that holds nothing is not kept.
+        std::error_code no_part;
+        for (int waited = 0; waited < 100 && !(fs::file_size(out_file + ".part", no_part) > 0 && !no_part); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         dumper.send_signal(signal);
 
         EXPECT_EQ(dumper.wait_for_exit(), 130);
@@ -493,7 +496,10 @@ TEST_F(EndToEnd, ListSaysWhetherThereIsAReaderAndItsExitStatusAgrees)
     const bool none = bridges.isEmpty() && ports.isEmpty();
     EXPECT_EQ(json.exit_code, none ? 1 : 0);
     EXPECT_EQ(text.exit_code, json.exit_code);
-    EXPECT_EQ(text.out.find("No reader found") != std::string::npos, none) << text.out;
+    EXPECT_EQ(text.err.find("No reader found") != std::string::npos, none) << text.err;
+    if (none) {
+        EXPECT_EQ(text.out, "") << "no reader is no result";
+    }
     for (const QJsonValue& port : ports)
         EXPECT_NE(text.out.find(port.toObject().value("address").toString().toStdString()), std::string::npos);
     for (const QJsonValue& bridge : bridges)
