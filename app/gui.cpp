@@ -269,21 +269,9 @@ void Gui::read_flash()
 {
     if (worker->isRunning() || cart_info_thread || startup_thread)
         return;
-    // The title Cart Info found for this card, or a free name, in the folder used last.
-    const QString proposed = proposed_file_name();
-    file_name = ask_save_file_name(tr("Read ROM to..."), proposed, tr("PCE Rom Dumps (*.pce)"));
-    // Also after a cancelled dialog, which sends the next one back to ".".
-    last_dir = zorvi::directory_of(file_name);
-    if (file_name.isEmpty())
-        return;
-    remember_last_dir();
-    const QString confirmed_name = file_name;
-    // The proposal taken as it stands: a file already there under that name is never replaced;
-    // the dump is kept beside it, as `zorvi-dump read --into` does.
-    const bool took_proposal = file_name == proposed;
-
-    // The device first: when it is missing, no file is created or emptied.
-    // The window opens the port for the dump and closes it once the dump has ended.
+    // The device first: a missing reader is said before the user picks a name for nothing, and
+    // no file is created or emptied. The window opens the port for the dump and closes it once
+    // the dump has ended.
     worker->port = create_port();
     if (zorvi::Result opened = worker->port->open_port(); !opened.ok()) {
         worker->port->close_port();
@@ -293,6 +281,21 @@ void Gui::read_flash()
         show_dump_result(none);
         return;
     }
+
+    // The title Cart Info found for this card, or a free name, in the folder used last.
+    const QString proposed = proposed_file_name();
+    file_name = ask_save_file_name(tr("Read ROM to..."), proposed, tr("PCE Rom Dumps (*.pce)"));
+    // Also after a cancelled dialog, which sends the next one back to ".".
+    last_dir = zorvi::directory_of(file_name);
+    if (file_name.isEmpty()) {
+        worker->port->close_port();
+        return;
+    }
+    remember_last_dir();
+    const QString confirmed_name = file_name;
+    // The proposal taken as it stands: a file already there under that name is never replaced;
+    // the dump is kept beside it, as `zorvi-dump read --into` does.
+    const bool took_proposal = file_name == proposed;
 
     file_name = zorvi::apply_dump_suffix(file_name);
     // The dialog asked about replacing the name the user typed, not the one with the suffix.

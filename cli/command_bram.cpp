@@ -181,7 +181,7 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
     // The port is ours: opened here, closed here on every path (abstract_port.h).
     if (Result opened = port->open_port(); !opened.ok()) {
         port->close_port();
-        print_result_line(text, opened.outcome);
+        print_result_line(err, opened.outcome);
         if (!opened.reason.empty())
             err << "zorvi-dump: " << message_text(opened.reason).toStdString() << '\n';
         if (args.json) {
@@ -200,10 +200,11 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
     if (!outcome.banks.empty() && request.action != BramAction::write)
         print_banks(text, outcome.banks);
     if (!outcome.backup_file.empty())
-        text << "Backup of the backup RAM as it was: " << outcome.backup_file << '\n';
+        (outcome.complete() ? text : err) << "Backup of the backup RAM as it was: " << outcome.backup_file << '\n';
     for (const Message& note : outcome.notes)
         err << "zorvi-dump: " << message_text(note).toStdString() << '\n';
-    print_result(text, outcome.result);
+    // Only what was done is a result; a failure and what it left go to stderr.
+    print_result(outcome.complete() ? text : err, outcome.result);
     if (outcome.complete()) {
         if (request.action == BramAction::read)
             text << outcome.file << ": " << (request.bank == 0 ? bram_total_size : bram_bank_size) << " bytes, "
@@ -219,7 +220,7 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
         if (outcome.lock == BramOutcome::Lock::locked)
             text << "The card's backup RAM is locked again.\n";
     } else if (!outcome.part_file.empty()) {
-        text << incomplete_line(true, QString::fromStdString(outcome.part_file)).toStdString() << '\n';
+        err << incomplete_line(true, QString::fromStdString(outcome.part_file)).toStdString() << '\n';
     }
     if (args.json)
         out << json_line(outcome_json(outcome));

@@ -76,6 +76,13 @@ std::string json_line(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + '\n';
 }
 
+QJsonObject header_title_json(const CartInfo& header)
+{
+    return QJsonObject{{QStringLiteral("title"), header.title}, {QStringLiteral("title_jp"), header.title_jp},
+        {QStringLiteral("year"), header.year}, {QStringLiteral("company"), header.company},
+        {QStringLiteral("size"), header.size}};
+}
+
 const char* identify_result_name(const FileIdentity& id)
 {
     if (!id.error.empty())
@@ -104,11 +111,7 @@ QJsonObject identify_json(const std::string& file, const FileIdentity& id)
     if (id.reversed)
         object.insert(QStringLiteral("bit_reversed"), judgement_json(*id.reversed));
     if (id.header_title) {
-        object.insert(QStringLiteral("header_title"),
-            QJsonObject{{QStringLiteral("title"), id.header_title->title},
-                {QStringLiteral("title_jp"), id.header_title->title_jp},
-                {QStringLiteral("year"), id.header_title->year}, {QStringLiteral("company"), id.header_title->company},
-                {QStringLiteral("size"), id.header_title->size}});
+        object.insert(QStringLiteral("header_title"), header_title_json(*id.header_title));
     }
     object.insert(QStringLiteral("size_check"), QString::fromLatin1(size_check_name(id.size_check)));
     if (id.title_source != TitleSource::none) {

@@ -28,6 +28,9 @@ void add_result(QJsonObject* object, const Result& result);
 // The object as one line of compact JSON, newline included.
 std::string json_line(const QJsonObject& object);
 
+// The title table's row for a card's header: "title", "title_jp", "year", "company", "size".
+QJsonObject header_title_json(const CartInfo& header);
+
 // What identify prints for one file.
 QJsonObject identify_json(const std::string& file, const FileIdentity& id);
 // identify's "result" for a file: "success", "incomplete", "oversized" or "failed".

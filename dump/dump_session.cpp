@@ -1,6 +1,7 @@
 #include "dump/dump_session.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -8,6 +9,10 @@
 #include <fstream>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include "card/cart_db.h"
 #include "card/device_query.h"
@@ -26,6 +31,25 @@ namespace zorvi {
 
 namespace {
 
+// What keeps files from being made or written in `folder`, as the system's error number: a
+// missing folder, no write access, a read-only disk, a full disk; 0 when nothing is found. Looked
+// at after a file failed, so that the next step fits the fault.
+int folder_trouble(const std::string& folder)
+{
+    const std::string where = folder.empty() ? std::string(".") : folder;
+    struct stat st {};
+    if (::stat(where.c_str(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    if (::access(where.c_str(), W_OK) != 0)
+        return errno;
+    struct statvfs disk {};
+    if (::statvfs(where.c_str(), &disk) == 0 && disk.f_bavail == 0)
+        return ENOSPC;
+    return 0;
+}
+
 // A dump that disagrees with itself is read this many times at most, block by block.
 constexpr int most_readings_of_a_block = 8;
 
@@ -41,14 +65,23 @@ public:
     {
         start_ = std::chrono::steady_clock::now();
         out_.result = steps();
+        if (!out_.result.ok()) {
+            out_.reader_unplugged = port_->reader_unplugged();
+            if (out_.result == Outcome::file_open_error || out_.result == Outcome::file_write_error)
+                out_.file_error = folder_trouble(
+                    request_.into_folder.empty() ? std::filesystem::path(request_.file).parent_path().string()
+                                                 : request_.into_folder);
+        }
         // The one way out: the part file is closed (kept or removed); the port stays open for
         // the one who opened it.
         out_.retries = link_.retries();
         if (out_.seconds == 0)
             out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         if (part_.is_open() || !part_.path().empty()) {
-            if (reading_started_) {
-                out_.part_file = part_.path();
+            // Only bytes are worth keeping: a part file that holds none is no "what was read".
+            std::error_code ignored;
+            if (reading_started_ && std::filesystem::file_size(part_.path(), ignored) > 0 && !ignored) {
+                out_.part_file = request_.into_folder.empty() ? part_.path() : findable_part_name();
             } else {
                 part_.discard(); // failed before its first block: nothing worth keeping
             }
@@ -76,6 +109,27 @@ private:
                                                   "card, at %1 of %2: check its cable, unplug it and plug it in "
                                                   "again, then dump the card again."),
                        where});
+    }
+
+    // In the --into folder the part file has a scratch name until the card's name is known. One
+    // left behind takes a name the user can find it by: the header title (else "dump") with
+    // ".pce.part", the next free "NAME (2).pce.part" when that is taken; a name is never replaced.
+    std::string findable_part_name() const
+    {
+        const std::string title = safe_file_name(out_.header_title);
+        const std::string wanted =
+            (std::filesystem::path(request_.into_folder) / ((title.empty() ? std::string("dump") : title) + ".pce"))
+                .string();
+        for (int number = 1; number < 1000; ++number) {
+            const std::string name = (number == 1 ? wanted : numbered_name(wanted, number)) + ".part";
+            if (::link(part_.path().c_str(), name.c_str()) == 0) {
+                ::unlink(part_.path().c_str());
+                return name;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        return part_.path();
     }
 
     Result cannot_write() const
@@ -119,6 +173,9 @@ private:
 
         if (Result result = detect(); !result.ok())
             return result;
+
+        if (callbacks_.go_ahead && !callbacks_.go_ahead(out_))
+            return failed(Outcome::canceled);
 
         if (callbacks_.started) {
             out_.part_file = part_.path();
@@ -228,8 +285,10 @@ private:
             out_.detected = describe_detected(d);
             // The title table holds the header as the reader delivers it.
             CartInfo info;
-            if (lookup_cartridge(d.first_block_as_read.data(), &info))
+            if (lookup_cartridge(d.first_block_as_read.data(), &info)) {
                 out_.header_title = info.title.toStdString();
+                out_.header = info;
+            }
         }
         if (!prep.result.ok())
             return prep.result;
@@ -494,7 +553,10 @@ FailureKind failure_kind(const DumpOutcome& o)
     }
     if (o.result == Outcome::failure && o.reread_blocks > 0)
         return FailureKind::loose_card; // blocks that never read the same twice
-    return failure_kind_of_result(o.result.outcome);
+    if (o.reader_unplugged)
+        return FailureKind::unplugged;
+    const FailureKind kind = failure_kind_of_result(o.result.outcome);
+    return kind == FailureKind::disk && o.file_error != 0 ? failure_kind_of_file_error(o.file_error) : kind;
 }
 
 Message failure_reason(const DumpOutcome& o)

@@ -1,5 +1,6 @@
 #include "sim/sim_options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -50,9 +51,15 @@ bool parse_hex_bytes(std::string_view text, std::uint8_t* out, std::size_t count
 
 } // namespace
 
+namespace {
+
+constexpr std::string_view flag_options[] = {"timing", "silent", "us", "reversed-writes", "dead-battery"};
+
+} // namespace
+
 bool is_sim_flag(std::string_view key)
 {
-    return key == "timing" || key == "silent" || key == "us" || key == "reversed-writes" || key == "dead-battery";
+    return std::find(std::begin(flag_options), std::end(flag_options), key) != std::end(flag_options);
 }
 
 std::optional<std::size_t> parse_card_size(std::string_view text)
@@ -273,6 +280,16 @@ constexpr ValueOption value_options[] = {
 };
 
 } // namespace
+
+std::vector<std::string> sim_option_words()
+{
+    std::vector<std::string> words;
+    for (const ValueOption& row : value_options)
+        words.push_back(std::string(row.key) + "=");
+    for (std::string_view flag : flag_options)
+        words.emplace_back(flag);
+    return words;
+}
 
 Result apply_sim_option(SimOptions& options, std::string_view key, std::optional<std::string_view> value)
 {

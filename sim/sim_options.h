@@ -75,6 +75,9 @@ Result apply_sim_option(SimOptions& options, std::string_view key, std::optional
 Expected<SimOptions> parse_sim_options(std::string_view text);
 // Options that take no value: timing, silent, us, reversed-writes, dead-battery.
 bool is_sim_flag(std::string_view key);
+// Every option as an address's OPTIONS spell it: "card=" for one that takes a value, "timing"
+// for a flag. The help, the man pages and the shell completion are checked against it.
+std::vector<std::string> sim_option_words();
 // "384K", "384 KB", "393216" ... ; nothing when it names no HuCard size.
 std::optional<std::size_t> parse_card_size(std::string_view text);
 

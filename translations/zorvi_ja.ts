@@ -1257,5 +1257,25 @@ What was read so far is kept in a .part file.</source>
         <source>The dump was not recorded on the shelf: %1</source>
         <translation>ダンプは棚に記録されませんでした：%1</translation>
     </message>
+    <message>
+        <source>Plug the reader in again, wait a moment, then read again.</source>
+        <translation>リーダーを挿し直し、少し待ってから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Choose a folder you may write to (your home folder, say), or ask for write access to this one, then read again.</source>
+        <translation>書き込みできるフォルダー（ホームフォルダーなど）を選ぶか、このフォルダーへの書き込み権限をもらってから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Check the folder&apos;s name, or create the folder, then read again.</source>
+        <translation>フォルダー名を確かめるか、フォルダーを作成してから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>This disk is read-only: choose a folder on another disk, then read again.</source>
+        <translation>このディスクは読み取り専用です。別のディスクのフォルダーを選んでから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Check the disk (it may be failing or unplugged), or choose another folder, then read again.</source>
+        <translation>ディスクを確かめる（故障しているか、外れているかもしれません）か、別のフォルダーを選んでから、もう一度読み込んでください。</translation>
+    </message>
 </context>
 </TS>

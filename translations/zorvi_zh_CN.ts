@@ -1257,5 +1257,25 @@ What was read so far is kept in a .part file.</source>
         <source>The dump was not recorded on the shelf: %1</source>
         <translation>转储未记录到藏品架：%1</translation>
     </message>
+    <message>
+        <source>Plug the reader in again, wait a moment, then read again.</source>
+        <translation>请重新插上读卡器，稍等片刻，然后再次读取。</translation>
+    </message>
+    <message>
+        <source>Choose a folder you may write to (your home folder, say), or ask for write access to this one, then read again.</source>
+        <translation>请选择一个您可以写入的文件夹（例如您的主文件夹），或申请此文件夹的写入权限，然后再次读取。</translation>
+    </message>
+    <message>
+        <source>Check the folder&apos;s name, or create the folder, then read again.</source>
+        <translation>请检查文件夹名称，或创建该文件夹，然后再次读取。</translation>
+    </message>
+    <message>
+        <source>This disk is read-only: choose a folder on another disk, then read again.</source>
+        <translation>此磁盘为只读：请选择另一个磁盘上的文件夹，然后再次读取。</translation>
+    </message>
+    <message>
+        <source>Check the disk (it may be failing or unplugged), or choose another folder, then read again.</source>
+        <translation>请检查磁盘（它可能已损坏或已断开），或选择另一个文件夹，然后再次读取。</translation>
+    </message>
 </context>
 </TS>

@@ -124,7 +124,7 @@ TEST_F(BramEndToEnd, OtherCardsAreNotATennokoeBank)
     const std::string device = start_reader({"--card", "256K"});
     const ProgramResult r = dump(device, {"bram", "write", "--bank", "1", path("bank.bram")});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.out.find("not a Tennokoe Bank"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("not a Tennokoe Bank"), std::string::npos) << r.err;
     EXPECT_TRUE(backups().empty());
 }
 
@@ -151,8 +151,8 @@ TEST_F(BramEndToEnd, AReaderThatStallsMidWriteFailsNamingTheBackup)
     const ProgramResult r = dump(device, {"bram", "write", "--bank", "1", path("bank4.bram")});
     EXPECT_EQ(r.exit_code, 1);
     ASSERT_EQ(backups().size(), 1u);
-    EXPECT_NE(r.out.find("stopped answering"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("zorvi-dump bram write " + backups().front()), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("stopped answering"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("zorvi-dump bram write " + backups().front()), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("take it out of the reader"), std::string::npos) << r.err;
 }
 

@@ -42,7 +42,7 @@ TEST_F(EndToEnd, InfoNamesTheDemoCard)
     const ProgramResult r = dump({"--device", device, "info"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("--Device information--\nDevice firmware version: 01.23\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("--Cartridge information--\nTitle name: \n1943 Kai\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--Cartridge information--\nTitle name: 1943 Kai\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Year: 1991\nCompany: Naxat\nSize: 524288\nCard size: 512 KB\nSystem: PC Engine card\n"),
               std::string::npos)
         << r.out;
@@ -84,8 +84,8 @@ TEST_F(EndToEnd, AutoSizeDumpsEveryKindOfCardAsItsImage)
 
         const ProgramResult r = dump(args);
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-        EXPECT_NE(r.out.find("(" + std::to_string(c.rom.size()) + ")\n"), std::string::npos)
-            << "the start line shows the size\n" << r.out;
+        EXPECT_NE(r.err.find("(" + std::to_string(c.rom.size()) + ")\n"), std::string::npos)
+            << "the start line shows the size\n" << r.err;
         EXPECT_NE(r.out.find(">Success!"), std::string::npos) << r.out;
         EXPECT_TRUE(read_file(out_file) == c.rom) << "the dump differs from the card's image";
         fs::remove(out_file);
@@ -235,12 +235,13 @@ TEST_F(EndToEnd, ChosenSizeOrSystemAgainstTheCardIsRefusedOrDumpedWithAWarning)
     const ProgramResult r = dump({"--device", device, "read", "--size", "512K", "--system", "tg16",
                                   "--ignore-detection", path("two.pce")});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.out.find("Warning: the card reads as 256 KB, but 512 KB is dumped as chosen.\n"), std::string::npos)
-        << r.out;
-    EXPECT_NE(r.out.find("Warning: the card reads as a PC Engine card, but it is dumped as a TurboGrafx-16 (US) card as "
+    EXPECT_NE(r.err.find("Warning: the card reads as 256 KB, but 512 KB is dumped as chosen.\n"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Warning: the card reads as a PC Engine card, but it is dumped as a TurboGrafx-16 (US) card as "
                          "chosen.\n"),
               std::string::npos)
-        << r.out;
+        << r.err;
+    EXPECT_EQ(r.out.find("Warning: "), std::string::npos) << "warnings are no results\n" << r.out;
     EXPECT_EQ(fs::file_size(path("two.pce")), 0x80000u);
 }
 
@@ -302,7 +303,14 @@ TEST_F(EndToEnd, IdentifyNamesADumpFileAndCatchesAnOverdump)
 {
     const std::string device = start_reader({});
     const std::string out_file = path("demo.pce");
-    ASSERT_EQ(dump({"--device", device, "read", "--size", "512K", out_file}).exit_code, 0);
+    const ProgramResult read = dump({"--device", device, "read", "--size", "512K", out_file});
+    ASSERT_EQ(read.exit_code, 0) << read.err;
+    EXPECT_NE(read.out.find("\nTitle name: 1943 Kai (1991, Naxat)\n"), std::string::npos) << read.out;
+    const ProgramResult json = dump({"--device", device, "read", "--json", path("demo-json.pce")});
+    const QJsonObject header = QJsonDocument::fromJson(QByteArray::fromStdString(json.out))["header_title"].toObject();
+    EXPECT_EQ(header["title"].toString(), "1943 Kai") << json.out;
+    EXPECT_EQ(header["year"].toString(), "1991") << json.out;
+    EXPECT_EQ(header["company"].toString(), "Naxat") << json.out;
     // The demo card's header is the title table's 512 KB "1943 Kai"; read as 2560 KB it mirrors.
     const std::string overdump = path("overdump.pce");
     ASSERT_EQ(dump({"--device", device, "read", "--size", "2560K", "--ignore-detection", overdump}).exit_code, 0);
@@ -312,7 +320,7 @@ TEST_F(EndToEnd, IdentifyNamesADumpFileAndCatchesAnOverdump)
     EXPECT_NE(r.out.find(out_file + ": 524288 bytes, CRC-32 "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nSHA-1:   "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nUnknown: no entry of this size and CRC-32"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Title name: \n1943 Kai\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Title name: 1943 Kai\n"), std::string::npos) << r.out;
 
     const ProgramResult over = dump({"identify", overdump});
     EXPECT_EQ(over.exit_code, 1) << over.out;
@@ -406,9 +414,14 @@ TEST_F(EndToEnd, CtrlCOrKillStopsTheDumpAfterTheCurrentBlock)
         // With link timing a 512 KB dump takes over five seconds, time enough to interrupt it.
         const std::string device = start_reader({"--card", "512K", "--timing"});
         const std::string out_file = path("stopped.pce");
-        BackgroundProgram dumper({build_program("zorvi-dump"), "--device", device, "read", "--size", "512K", out_file});
+        // Its start line and its last words go to stderr: both are read here as one stream.
+        BackgroundProgram dumper({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", build_program("zorvi-dump"), "--device",
+                                  device, "read", "--size", "512K", out_file});
         ASSERT_EQ(dumper.first_line(), "Reading data from Cartridge to file:");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Stopped once some blocks are in: a part file that holds nothing is not kept.
+        std::error_code no_part;
+        for (int waited = 0; waited < 100 && !(fs::file_size(out_file + ".part", no_part) > 0 && !no_part); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         dumper.send_signal(signal);
 
         EXPECT_EQ(dumper.wait_for_exit(), 130);
@@ -483,7 +496,10 @@ TEST_F(EndToEnd, ListSaysWhetherThereIsAReaderAndItsExitStatusAgrees)
     const bool none = bridges.isEmpty() && ports.isEmpty();
     EXPECT_EQ(json.exit_code, none ? 1 : 0);
     EXPECT_EQ(text.exit_code, json.exit_code);
-    EXPECT_EQ(text.out.find("No reader found") != std::string::npos, none) << text.out;
+    EXPECT_EQ(text.err.find("No reader found") != std::string::npos, none) << text.err;
+    if (none) {
+        EXPECT_EQ(text.out, "") << "no reader is no result";
+    }
     for (const QJsonValue& port : ports)
         EXPECT_NE(text.out.find(port.toObject().value("address").toString().toStdString()), std::string::npos);
     for (const QJsonValue& bridge : bridges)

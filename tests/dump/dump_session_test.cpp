@@ -288,13 +288,20 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
     };
     ReaderFaults silent;
     silent.silent = true;
-    ReaderFaults stalls;
-    stalls.stall_after_blocks = 40;
+    // The part file gets its bytes a checkpoint's run of blocks at a time: one that holds none
+    // yet is not kept.
+    ReaderFaults stalls_early;
+    stalls_early.stall_after_blocks = 40;
+    ReaderFaults stalls_late;
+    stalls_late.stall_after_blocks = 120;
     const Case cases[] = {
         {"silent reader", silent, {}, Outcome::failure, false, "The port opened, but no reader answered on it"},
-        {"reader stalls", stalls, {}, Outcome::timeout, true,
+        {"reader stalls before a block is kept", stalls_early, {}, Outcome::timeout, false,
          "The reader stopped answering during the first reading of the card, at 0x"},
-        {"cancelled", {}, 0x9000, Outcome::canceled, true, ""},
+        {"reader stalls after blocks were kept", stalls_late, {}, Outcome::timeout, true,
+         "The reader stopped answering during the first reading of the card, at 0x"},
+        {"cancelled before a block is kept", {}, 0x9000, Outcome::canceled, false, ""},
+        {"cancelled after blocks were kept", {}, 0x11000, Outcome::canceled, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,6 +316,9 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         EXPECT_EQ(read_text(path("old.pce")), "old");
         EXPECT_EQ(fs::exists(path("old.pce.part")), c.part_left);
         EXPECT_EQ(outcome.part_file, c.part_left ? path("old.pce.part") : std::string());
+        if (c.part_left) {
+            EXPECT_GT(fs::file_size(path("old.pce.part")), 0u);
+        }
         EXPECT_FALSE(fs::exists(path("old.txt")));
         fs::remove(path("old.pce.part"));
     }
