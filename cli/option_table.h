@@ -23,7 +23,7 @@ struct OptionRow {
 };
 
 // What follows a command's options.
-enum class Operands { none, one_file, files, file_or_folder, topic, action };
+enum class Operands { none, optional_file, one_file, files, file_or_folder, topic, action };
 
 // One command of zorvi-dump; "bram read" is the action read of the command bram, whose own row
 // says what the three have in common.
