@@ -190,6 +190,29 @@ TEST_F(BramEndToEnd, ListShowsTheBanksOfAFileWithoutTheCard)
     EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(wrong.out)).object()["result"].toString(), "failed");
 }
 
+// identify tells a backup-RAM image from a ROM and lists its saves in place of a verdict.
+TEST_F(BramEndToEnd, IdentifyTellsABackupRamImageAndListsItsSaves)
+{
+    const auto ram = zorvi::tennokoe_bank_ram();
+    write_file(path("all.bram"), ram);
+    write_file(path("bank1.bram"), bank_of(ram, 1));
+
+    const ProgramResult r = run_dump({"identify", path("all.bram"), path("bank1.bram")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (const char* line : {"Backup-RAM image of all four banks, not a HuCard ROM", "Bank 4: 2 saves, ",
+                             "Backup-RAM image of one bank, not a HuCard ROM", "The bank: 3 saves, "})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_EQ(r.out.find("Unknown"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Cartridge information"), std::string::npos) << r.out;
+
+    const ProgramResult json = run_dump({"identify", "--json", path("all.bram")});
+    EXPECT_EQ(json.exit_code, 0) << json.err;
+    const QJsonArray banks =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object()["backup_ram"].toArray();
+    ASSERT_EQ(banks.size(), 4);
+    EXPECT_EQ(banks[1].toObject()["saves"].toArray()[0].toObject()["name"].toString(), "MODEL B1");
+}
+
 TEST_F(BramEndToEnd, AReaderThatStallsMidWriteFailsNamingTheBackup)
 {
     // 16 block reads find and read the RAM; the reader falls silent in the read-backs of the write.
