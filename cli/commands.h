@@ -22,6 +22,7 @@ int run_read(const Arguments& args, std::istream& in, std::ostream& out, std::os
 int run_identify(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_list(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_bram(const Arguments& args, std::ostream& out, std::ostream& err);
+int run_shelf(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // The banks of a backup-RAM image as `bram list` shows them (a lone bank has no number), in
 // text and as JSON; `identify` shows a backup-RAM image file the same way.
