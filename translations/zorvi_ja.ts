@@ -1260,6 +1260,8 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>cannot write %1: %2</source>
         <translation>%1 に書き込めません: %2</translation>
+    </message>
+    <message>
         <source>The shelf %1 was made by a newer version of this program; it was left as it is. Use that version, or move the file away to start a new shelf.</source>
         <translation>棚 %1 はこのプログラムの新しいバージョンで作られたため、そのままにしました。そのバージョンを使うか、ファイルを移動して新しい棚を始めてください。</translation>
     </message>

@@ -1260,6 +1260,8 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>cannot write %1: %2</source>
         <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
         <source>The shelf %1 was made by a newer version of this program; it was left as it is. Use that version, or move the file away to start a new shelf.</source>
         <translation>藏品架 %1 由本程序的较新版本创建，已保持原样。请使用该版本，或移走该文件以新建藏品架。</translation>
     </message>
