@@ -1,5 +1,6 @@
 #include "app/gui.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -30,6 +31,7 @@
 #include "app/file_naming.h"
 #include "app/settings.h"
 #include "card/cart_info_command.h"
+#include "dump/bram_session.h"
 #include "dump/dump_plan.h"
 #include "app/read_flash_thread.h"
 #include "words/dump_words.h"
@@ -455,27 +457,47 @@ void Gui::show_info()
     progress->setRange(0, 0); // moving while the reader is asked
     progress->setFormat(tr("Looking at the card..."));
     auto report = std::make_shared<zorvi::CartInfoReport>();
+    auto backup_ram = std::make_shared<std::optional<zorvi::BramOutcome>>();
     // The thread opens the port for Cart Info and closes it when the report is in (abstract_port.h).
-    cart_info_thread = QThread::create([reader, report] {
+    cart_info_thread = QThread::create([reader, report, backup_ram] {
         report->result = reader->open_port();
         if (report->result.ok())
             *report = zorvi::run_cart_info(reader);
+        // Locked battery RAM where the ROM would mirror: only unlocking it tells a Tennokoe Bank,
+        // and the session locks it again on every way out.
+        if (report->result.ok() && report->detection && report->detection->locked_ram_seen &&
+            !report->detection->problem()) {
+            const std::atomic_bool never{false};
+            *backup_ram = zorvi::run_bram_session(reader, {}, {}, never);
+        }
         reader->close_port();
     });
-    connect(cart_info_thread, &QThread::finished, this, [this, report] {
+    connect(cart_info_thread, &QThread::finished, this, [this, report, backup_ram] {
         cart_info_thread->deleteLater();
         cart_info_thread = nullptr;
-        finish_cart_info(*report);
+        finish_cart_info(*report, *backup_ram);
     });
     cart_info_thread->start();
 }
 
-void Gui::finish_cart_info(const zorvi::CartInfoReport& report)
+void Gui::finish_cart_info(const zorvi::CartInfoReport& report, const std::optional<zorvi::BramOutcome>& backup_ram)
 {
     reset_progress();
     set_busy(false);
     for (const zorvi::ReportLine& line : report.lines)
         console->print(zorvi::line_text(line));
+    int saves = 0;
+    const bool tennokoe = backup_ram && backup_ram->tennokoe && backup_ram->complete();
+    if (tennokoe) {
+        for (const zorvi::BramBank& bank : backup_ram->banks)
+            saves += static_cast<int>(bank.saves.size());
+        console->print(tr("This card is a Tennokoe Bank: its backup RAM holds %n save(s) in four banks. Backup "
+                          "RAM… lists, saves and restores them.",
+                          nullptr, saves));
+    }
+    if (backup_ram)
+        for (const zorvi::Message& note : backup_ram->notes)
+            console->print(zorvi::message_text(note));
     const zorvi::InfoTrouble trouble = zorvi::cart_info_trouble(report);
     const QString reason = zorvi::message_text(trouble.reason);
     if (!report.result.ok()) {
@@ -489,9 +511,11 @@ void Gui::finish_cart_info(const zorvi::CartInfoReport& report)
     }
     console->print(separator());
     if (trouble.kind != zorvi::FailureKind::none) {
+        // The console has just said why; an empty slot needs no more than its headline.
         result_panel->show_result(ResultPanel::Kind::failed,
                                   trouble.kind == zorvi::FailureKind::loose_card ? tr("Card unstable") : tr("No card"),
-                                  reason, zorvi::next_step(trouble.kind));
+                                  trouble.kind == zorvi::FailureKind::no_card ? QString() : reason,
+                                  zorvi::next_step(trouble.kind));
         emit cart_info_finished();
         return;
     }
@@ -504,6 +528,14 @@ void Gui::finish_cart_info(const zorvi::CartInfoReport& report)
     if (report.detection) {
         const QString size = report.detection->size ? zorvi::size_in_kb(report.detection->size) : tr("size not told");
         facts = tr("%1, %2 card").arg(size, zorvi::message_text({zorvi::system_name(report.detection->system), {}}));
+    }
+    if (tennokoe) {
+        result_panel->show_result(ResultPanel::Kind::card, tr("Tennokoe Bank"),
+                                  facts + QStringLiteral("; ") +
+                                      tr("backup RAM: %n save(s) in four banks", nullptr, saves),
+                                  tr("Backup RAM… lists, saves and restores its saves; Read ROM dumps its ROM."));
+        emit cart_info_finished();
+        return;
     }
     result_panel->show_result(ResultPanel::Kind::card,
                               report.found_title.isEmpty() ? tr("A card the title table does not know")

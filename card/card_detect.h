@@ -37,6 +37,9 @@ struct CardDetection {
     // The first 1024 bytes in normal (PC Engine) order, and as the block read delivered them.
     std::array<unsigned char, detection_block_size> first_block{};
     std::array<unsigned char, detection_block_size> first_block_as_read{};
+    // 0x80000 read as one constant byte where the card's mirror would be: battery RAM that is
+    // locked, as a Tennokoe Bank's (only unlocking it tells for sure).
+    bool locked_ram_seen = false;
     std::optional<std::int32_t> table_size; // the title table's size for this card's header
     std::vector<Message> notes;             // what the user should know (disagreements, guesses)
 

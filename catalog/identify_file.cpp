@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "card/bit_order.h"
+#include "card/bram_image.h"
 #include "device/commands.h"
 
 namespace zorvi {
@@ -218,6 +219,20 @@ void find_overdumped_entry(QFile& file, const std::vector<std::uint64_t>& stops,
     }
 }
 
+// A file of one bank's size or of the whole RAM's, whose start is all of it, with at least one
+// bank that has the backup-RAM header.
+void find_backup_ram(const std::vector<unsigned char>& first, std::uint64_t image_size, FileIdentity* id)
+{
+    if (id->header_skipped != 0 || first.size() != image_size ||
+        (image_size != bram_bank_size && image_size != bram_total_size))
+        return;
+    std::vector<BramBank> banks = image_size == bram_total_size
+                                      ? parse_bram(first)
+                                      : std::vector<BramBank>{parse_bram_bank(first.data(), first.size())};
+    if (std::any_of(banks.begin(), banks.end(), [](const BramBank& bank) { return bank.formatted; }))
+        id->backup_ram = std::move(banks);
+}
+
 } // namespace
 
 bool has_copier_header(std::uint64_t file_size)
@@ -274,6 +289,7 @@ FileIdentity identify_file(const QString& path, const GameDatabase& db)
     if (!id.error.empty())
         return id;
     const std::uint64_t image_size = id.file_size - id.header_skipped;
+    find_backup_ram(first, image_size, &id);
 
     id.bit_order = image_bit_order(first.data(), first.size());
     if (id.bit_order != BitOrder::too_small)

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "card/bram_image.h"
 #include "card/cart_db.h"
 #include "catalog/game_db.h"
 #include "catalog/image_hashes.h"
@@ -73,10 +74,14 @@ struct FileIdentity {
     std::uint64_t title_size = 0;
     // For an oversized image: its first title_size bytes, judged on their own.
     std::optional<ImageJudgement> prefix;
+    // A backup-RAM image (2 KB, one bank, or 8 KB, all four, a bank with the "HUBM" header) is no
+    // ROM: its banks and saves. Empty for any other file.
+    std::vector<BramBank> backup_ram;
 };
 
 // Reads a dump file in blocks (memory stays small whatever its size) and says what it is: size,
-// checksums, verdict, copier header, bit order, header title, and whether its size is its title's.
+// checksums, verdict, copier header, bit order, header title, and whether its size is its title's;
+// or that it is a backup-RAM image, with its saves.
 FileIdentity identify_file(const QString& path, const GameDatabase& db);
 
 } // namespace zorvi

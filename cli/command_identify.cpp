@@ -42,6 +42,13 @@ void print_identity(std::ostream& out, const std::string& file, const FileIdenti
         out << "Copier header: the first " << id.header_skipped << " of the file's " << id.file_size
             << " bytes are a copier's header; skipped (everything here is about the image after it)\n";
     print_checksums(out, id.image.hashes, "");
+    if (!id.backup_ram.empty()) {
+        // Saves, not a game: no verdict of the game lists, no bit order, no title.
+        out << "Backup-RAM image of " << (id.backup_ram.size() == 1 ? "one bank" : "all four banks")
+            << ", not a HuCard ROM (bram write puts it into a Tennokoe Bank):\n";
+        print_bram_banks(out, id.backup_ram);
+        return;
+    }
     // With a second look at the bits reversed, this first verdict is about the bytes as stored.
     out << (id.reversed ? "As stored: " : "") << verdict_line(id.image.verdict).toStdString() << '\n';
     print_details(out, id.image.verdict, "");

@@ -1,5 +1,7 @@
 #include "cli/json_output.h"
 
+#include "cli/commands.h"
+
 #include <QJsonDocument>
 
 
@@ -121,6 +123,8 @@ QJsonObject identify_json(const std::string& file, const FileIdentity& id)
     }
     if (id.prefix)
         object.insert(QStringLiteral("prefix"), judgement_json(*id.prefix));
+    if (!id.backup_ram.empty())
+        object.insert(QStringLiteral("backup_ram"), bram_banks_json(id.backup_ram));
     return object;
 }
 

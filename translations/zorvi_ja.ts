@@ -95,10 +95,6 @@
         <translation>バンク %1：未フォーマット</translation>
     </message>
     <message>
-        <source>Bank %1: %2 saves, %3 bytes used, %4 bytes free</source>
-        <translation>バンク %1：セーブ %2 件、使用 %3 バイト、空き %4 バイト</translation>
-    </message>
-    <message>
         <source>(damaged: %1)</source>
         <translation>（破損：%1）</translation>
     </message>
@@ -191,6 +187,18 @@ The whole backup RAM is first copied into a backup file.</source>
     <message>
         <source>Backup RAM images (*.bram *.sav);;All files (*)</source>
         <translation>バックアップRAMイメージ (*.bram *.sav);;すべてのファイル (*)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n byte(s)</source>
+        <translation>
+            <numerusform>%n バイト</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Bank %1: %n save(s), %2 used, %3 free</source>
+        <translation>
+            <numerusform>バンク %1：セーブ %n 件、使用 %2、空き %3</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -414,6 +422,26 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Dump as Chosen</source>
         <translation>選択どおりに吸い出す</translation>
+    </message>
+    <message numerus="yes">
+        <source>This card is a Tennokoe Bank: its backup RAM holds %n save(s) in four banks. Backup RAM… lists, saves and restores them.</source>
+        <translation>
+            <numerusform>このカードは天の声バンクです：バックアップRAMの4つのバンクにセーブが %n 件あります。「バックアップRAM…」で一覧、保存、復元ができます。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Tennokoe Bank</source>
+        <translation>天の声バンク</translation>
+    </message>
+    <message numerus="yes">
+        <source>backup RAM: %n save(s) in four banks</source>
+        <translation>
+            <numerusform>バックアップRAM：4つのバンクにセーブ %n 件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Backup RAM… lists, saves and restores its saves; Read ROM dumps its ROM.</source>
+        <translation>「バックアップRAM…」でセーブの一覧、保存、復元ができます。「ROM 読み出し」でROMを吸い出します。</translation>
     </message>
     <message>
         <source>Shelf…</source>

@@ -95,10 +95,6 @@
         <translation>存储区 %1：未格式化</translation>
     </message>
     <message>
-        <source>Bank %1: %2 saves, %3 bytes used, %4 bytes free</source>
-        <translation>存储区 %1：%2 个存档，已用 %3 字节，可用 %4 字节</translation>
-    </message>
-    <message>
         <source>(damaged: %1)</source>
         <translation>（已损坏：%1）</translation>
     </message>
@@ -191,6 +187,18 @@ The whole backup RAM is first copied into a backup file.</source>
     <message>
         <source>Backup RAM images (*.bram *.sav);;All files (*)</source>
         <translation>备份 RAM 镜像 (*.bram *.sav);;所有文件 (*)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n byte(s)</source>
+        <translation>
+            <numerusform>%n 字节</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Bank %1: %n save(s), %2 used, %3 free</source>
+        <translation>
+            <numerusform>存储区 %1：%n 个存档，已用 %2，空闲 %3</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -414,6 +422,26 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Dump as Chosen</source>
         <translation>按所选转储</translation>
+    </message>
+    <message numerus="yes">
+        <source>This card is a Tennokoe Bank: its backup RAM holds %n save(s) in four banks. Backup RAM… lists, saves and restores them.</source>
+        <translation>
+            <numerusform>此卡带是 Tennokoe Bank（天之声）：其备份 RAM 的 4 个存储区中共有 %n 个存档。可在“备份 RAM…”中列出、保存和恢复这些存档。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Tennokoe Bank</source>
+        <translation>Tennokoe Bank（天之声）</translation>
+    </message>
+    <message numerus="yes">
+        <source>backup RAM: %n save(s) in four banks</source>
+        <translation>
+            <numerusform>备份 RAM：4 个存储区中共有 %n 个存档</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Backup RAM… lists, saves and restores its saves; Read ROM dumps its ROM.</source>
+        <translation>可在“备份 RAM…”中列出、保存和恢复其存档；“读取 ROM”会读取其 ROM。</translation>
     </message>
     <message>
         <source>Shelf…</source>
