@@ -1081,5 +1081,53 @@ What was read so far is kept in a .part file.</source>
         <source>The copy is incomplete; what was read is in %1</source>
         <translation>コピーは不完全です。読み出せた分は %1 にあります</translation>
     </message>
+    <message>
+        <source>cannot create %1: %2</source>
+        <translation>%1 を作成できません: %2</translation>
+    </message>
+    <message>
+        <source>another dump is writing %1 (its part file %2 is in use); wait for it to end, or choose another file</source>
+        <translation>別の吸い出しが %1 に書き込んでいます (その part ファイル %2 が使用中です)。終わるまで待つか、別のファイルを選んでください</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>%1 を開けません: %2</translation>
+    </message>
+    <message>
+        <source>cannot create a file in %1: %2</source>
+        <translation>%1 にファイルを作成できません: %2</translation>
+    </message>
+    <message>
+        <source>%1 was written by another program while this dump ran</source>
+        <translation>この吸い出しの実行中に、別のプログラムが %1 に書き込みました</translation>
+    </message>
+    <message>
+        <source>%1 already exists</source>
+        <translation>%1 はすでに存在します</translation>
+    </message>
+    <message>
+        <source>cannot rename %1 to %2: %3</source>
+        <translation>%1 の名前を %2 に変更できません: %3</translation>
+    </message>
+    <message>
+        <source>your disk quota is used up: no bytes free on %1; make room there and try again</source>
+        <translation>ディスククォータを使い切りました: %1 に空きがありません。空きを作ってからやり直してください</translation>
+    </message>
+    <message>
+        <source>the disk is full: no bytes free on %1; make room there and try again</source>
+        <translation>ディスクがいっぱいです: %1 に空きがありません。空きを作ってからやり直してください</translation>
+    </message>
+    <message>
+        <source>your disk quota is used up: %1 bytes free on %2; make room there and try again</source>
+        <translation>ディスククォータを使い切りました: %2 の空きは %1 バイトです。空きを作ってからやり直してください</translation>
+    </message>
+    <message>
+        <source>the disk is full: %1 bytes free on %2; make room there and try again</source>
+        <translation>ディスクがいっぱいです: %2 の空きは %1 バイトです。空きを作ってからやり直してください</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
+    </message>
 </context>
 </TS>

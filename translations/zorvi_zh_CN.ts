@@ -1081,5 +1081,53 @@ What was read so far is kept in a .part file.</source>
         <source>The copy is incomplete; what was read is in %1</source>
         <translation>复制不完整；已读取的部分保存在 %1</translation>
     </message>
+    <message>
+        <source>cannot create %1: %2</source>
+        <translation>无法创建 %1：%2</translation>
+    </message>
+    <message>
+        <source>another dump is writing %1 (its part file %2 is in use); wait for it to end, or choose another file</source>
+        <translation>另一个转储正在写入 %1（其 part 文件 %2 正在使用中）；请等待它结束，或选择其他文件</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>无法打开 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot create a file in %1: %2</source>
+        <translation>无法在 %1 中创建文件：%2</translation>
+    </message>
+    <message>
+        <source>%1 was written by another program while this dump ran</source>
+        <translation>本次转储运行期间，另一个程序写入了 %1</translation>
+    </message>
+    <message>
+        <source>%1 already exists</source>
+        <translation>%1 已存在</translation>
+    </message>
+    <message>
+        <source>cannot rename %1 to %2: %3</source>
+        <translation>无法将 %1 重命名为 %2：%3</translation>
+    </message>
+    <message>
+        <source>your disk quota is used up: no bytes free on %1; make room there and try again</source>
+        <translation>磁盘配额已用完：%1 上没有可用空间；请在那里腾出空间后重试</translation>
+    </message>
+    <message>
+        <source>the disk is full: no bytes free on %1; make room there and try again</source>
+        <translation>磁盘已满：%1 上没有可用空间；请在那里腾出空间后重试</translation>
+    </message>
+    <message>
+        <source>your disk quota is used up: %1 bytes free on %2; make room there and try again</source>
+        <translation>磁盘配额已用完：%2 上剩余 %1 字节；请在那里腾出空间后重试</translation>
+    </message>
+    <message>
+        <source>the disk is full: %1 bytes free on %2; make room there and try again</source>
+        <translation>磁盘已满：%2 上剩余 %1 字节；请在那里腾出空间后重试</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
 </context>
 </TS>
