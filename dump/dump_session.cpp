@@ -18,6 +18,7 @@
 #include "dump/image_pass.h"
 #include "device/in_step_link.h"
 #include "dump/part_file.h"
+#include "dump/shelf.h"
 #include "card/text_words.h"
 #include "device/abstract_port.h"
 
@@ -538,7 +539,12 @@ std::string report_path_for(const std::string& dump_path)
 DumpOutcome run_dump_session(AbstractPort* port, const DumpRequest& request, const GameDatabase& database,
                              const DumpSessionCallbacks& callbacks, const std::atomic_bool& cancel)
 {
-    return Session(port, request, database, callbacks, cancel).run();
+    DumpOutcome outcome = Session(port, request, database, callbacks, cancel).run();
+    if (outcome.complete() && !request.shelf.empty())
+        for (Message& note : record_on_shelf(QString::fromStdString(request.shelf),
+                                             record_of_dump(outcome, request, std::time(nullptr))))
+            outcome.notes.push_back(std::move(note));
+    return outcome;
 }
 
 } // namespace zorvi

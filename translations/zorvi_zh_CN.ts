@@ -415,6 +415,110 @@ What was read so far is kept in a .part file.</source>
         <source>Dump as Chosen</source>
         <translation>按所选转储</translation>
     </message>
+    <message>
+        <source>Shelf…</source>
+        <translation>藏品架…</translation>
+    </message>
+    <message>
+        <source>verified</source>
+        <translation>已验证</translation>
+    </message>
+    <message>
+        <source>differs</source>
+        <translation>不一致</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Shelf</source>
+        <translation>藏品架</translation>
+    </message>
+    <message>
+        <source>Every complete dump is remembered here: %1</source>
+        <translation>每次完成的转储都记录在此：%1</translation>
+    </message>
+    <message>
+        <source>Filter: any word of a row</source>
+        <translation>筛选：行中的任意词</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>判定</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>列表</translation>
+    </message>
+    <message>
+        <source>CRC-32</source>
+        <translation>CRC-32</translation>
+    </message>
+    <message>
+        <source>Re-read blocks</source>
+        <translation>重读块数</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Dumps</source>
+        <translation>转储</translation>
+    </message>
+    <message>
+        <source>Game list</source>
+        <translation>游戏列表</translation>
+    </message>
+    <message>
+        <source>Have</source>
+        <translation>已有</translation>
+    </message>
+    <message>
+        <source>Missing</source>
+        <translation>缺少</translation>
+    </message>
+    <message>
+        <source>Have / missing</source>
+        <translation>已有 / 缺少</translation>
+    </message>
+    <message>
+        <source>Export DAT…</source>
+        <translation>导出 DAT…</translation>
+    </message>
+    <message>
+        <source>The DAT was not written to %1: %2</source>
+        <translation>DAT 未能写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>The shelf&apos;s DAT was written to %1.</source>
+        <translation>藏品架的 DAT 已写入 %1。</translation>
+    </message>
+    <message>
+        <source>Export the shelf as a DAT</source>
+        <translation>将藏品架导出为 DAT</translation>
+    </message>
+    <message>
+        <source>Logiqx DAT (*.dat *.xml)</source>
+        <translation>Logiqx DAT (*.dat *.xml)</translation>
+    </message>
+    <message>
+        <source>Dumps on the shelf: %1</source>
+        <translation>藏品架上的转储：%1</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -1128,6 +1232,28 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>cannot write %1: %2</source>
         <translation>无法写入 %1：%2</translation>
+        <source>The shelf %1 was made by a newer version of this program; it was left as it is. Use that version, or move the file away to start a new shelf.</source>
+        <translation>藏品架 %1 由本程序的较新版本创建，已保持原样。请使用该版本，或移走该文件以新建藏品架。</translation>
+    </message>
+    <message>
+        <source>The shelf %1 could not be opened: %2</source>
+        <translation>无法打开藏品架 %1：%2</translation>
+    </message>
+    <message>
+        <source>The shelf %1 was damaged or could not be read (%2); it was kept as %3 and a new shelf was started.</source>
+        <translation>藏品架 %1 已损坏或无法读取（%2）；已保留为 %3，并新建了藏品架。</translation>
+    </message>
+    <message>
+        <source>The dump was not recorded on the shelf %1: %2</source>
+        <translation>转储未记录到藏品架 %1：%2</translation>
+    </message>
+    <message>
+        <source>The shelf holds no dump numbered %1; zorvi-dump shelf lists the numbers.</source>
+        <translation>藏品架上没有编号为 %1 的转储；zorvi-dump shelf 会列出编号。</translation>
+    </message>
+    <message>
+        <source>The dump was not recorded on the shelf: %1</source>
+        <translation>转储未记录到藏品架：%1</translation>
     </message>
 </context>
 </TS>
