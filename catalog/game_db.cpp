@@ -30,6 +30,13 @@ constexpr const char* shipped_source = "built-in";
 // Tells the format from the content, whatever the file is called.
 ParsedList parse_list(const QByteArray& utf8, bool crc_list)
 {
+    // Garbage in a list may sit inside an entry and change what it says: the whole file goes.
+    if (const std::optional<BinaryBytes> binary = find_binary_bytes(utf8)) {
+        ParsedList parsed;
+        parsed.reject(binary->line, "byte " + hex(binary->first, 2) + " is no text (" + std::to_string(binary->count)
+                + " such bytes in the file): the file is damaged or is no game list; get a fresh copy of it");
+        return parsed;
+    }
     if (crc_list)
         return parse_crc_list(utf8);
     if (!looks_like_xml(utf8))

@@ -7,11 +7,20 @@
 
 #include "card/bit_order.h"
 #include "card/bram_image.h"
+#include "card/rom_size_table.h"
 #include "device/commands.h"
 
 namespace zorvi {
 
 namespace {
+
+std::int32_t largest_card()
+{
+    std::int32_t largest = 0;
+    for (const RomSizeEntry& row : rom_size_table)
+        largest = std::max(largest, row.size);
+    return largest;
+}
 
 // Files are read this much at a time, whatever their size.
 constexpr std::size_t read_block = 64 * 1024;
@@ -113,6 +122,14 @@ bool open_dump_file(const QString& path, QFile* file, FileIdentity* id)
     id->file_size = static_cast<std::uint64_t>(file->size());
     if (id->file_size == 0) {
         id->error = "is empty";
+        return false;
+    }
+    // Hashing gigabytes would take a minute to say what the size says at once.
+    if (id->file_size > largest_image_file()) {
+        id->too_large = true;
+        id->error = "is no HuCard image: it has " + std::to_string(id->file_size) +
+                    " bytes, more than the largest HuCard (" + size_label(largest_card()) + ", " +
+                    std::to_string(largest_card()) + " bytes) even with a copier header; nothing was read";
         return false;
     }
     id->header_skipped = has_copier_header(id->file_size) ? copier_header_size : 0;
@@ -234,6 +251,11 @@ void find_backup_ram(const std::vector<unsigned char>& first, std::uint64_t imag
 }
 
 } // namespace
+
+std::uint64_t largest_image_file()
+{
+    return static_cast<std::uint64_t>(largest_card()) + copier_header_size;
+}
 
 bool has_copier_header(std::uint64_t file_size)
 {

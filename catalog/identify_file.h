@@ -56,6 +56,7 @@ enum class TitleSource { none, game_list, header };
 
 struct FileIdentity {
     std::string error; // empty when the file was read whole; else why not (nothing else is set)
+    bool too_large = false; // the error: the file is larger than any HuCard image, and was not read
     std::uint64_t file_size = 0;
     std::uint64_t header_skipped = 0; // copier_header_size when the file has a copier header
     ImageJudgement image; // the bytes after any copier header, as the file holds them
@@ -78,6 +79,9 @@ struct FileIdentity {
     // ROM: its banks and saves. Empty for any other file.
     std::vector<BramBank> backup_ram;
 };
+
+// The largest file that can hold a HuCard image: the largest card, after a copier header.
+std::uint64_t largest_image_file();
 
 // Reads a dump file in blocks (memory stays small whatever its size) and says what it is: size,
 // checksums, verdict, copier header, bit order, header title, and whether its size is its title's;

@@ -100,7 +100,8 @@ int run_identify(const Arguments& args, std::ostream& out, std::ostream& err)
     for (const std::string& file : args.files) {
         const FileIdentity id = identify_file(QString::fromStdString(file), db);
         if (!id.error.empty()) {
-            err << "zorvi-dump: cannot read " << file << ": " << id.error << '\n';
+            err << "zorvi-dump: " << (id.too_large ? "" : "cannot read ") << file << (id.too_large ? " " : ": ")
+                << id.error << '\n';
             status = exit_failure;
         } else if (id.size_check == SizeCheck::incomplete || id.size_check == SizeCheck::oversized) {
             status = exit_failure;

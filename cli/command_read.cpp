@@ -226,12 +226,17 @@ public:
             err_ << "Reading data from Cartridge to file:\n"
                  << (args_.into.empty() ? args_.file : (std::filesystem::path(args_.into) / "").string()) << '('
                  << so_far.size << ')' << std::endl;
+            // A second Ctrl-C ends the program before the report: it says what is left then. With
+            // --into the part has no name of the user's yet, so there is nothing to point at.
+            if (args_.into.empty())
+                InterruptGuard::say_on_second_signal(STDERR_FILENO, left_on_disk(so_far.part_file) + '\n');
         };
         callbacks.progress = [&](DumpPhase phase, std::int32_t done, std::int32_t total) {
             show_progress(phase, done, total);
         };
         const DumpOutcome outcome =
             run_dump_session(port.get(), request(), database_, callbacks, interrupt_requested);
+        InterruptGuard::say_on_second_signal(STDERR_FILENO, {});
         port->close_port();
         if (meter_)
             meter_->finish();
@@ -300,10 +305,7 @@ private:
         if (outcome.complete()) {
             print_summary(text_, outcome);
         } else if (!outcome.part_file.empty()) {
-            words << incomplete_line(false, QString::fromStdString(outcome.part_file)).toStdString();
-            if (args_.into.empty() && path_taken(args_.file))
-                words << " (" << args_.file << " was left as it was)";
-            words << '\n';
+            words << left_on_disk(outcome.part_file) << '\n';
         }
         if (args_.json) {
             QJsonObject json = outcome_json(outcome);
@@ -313,6 +315,15 @@ private:
                 json["next_step"] = QString::fromStdString(step);
             out_ << json_line(json);
         }
+    }
+
+    // An incomplete dump: where its part is, and that the file it was to become is untouched.
+    std::string left_on_disk(const std::string& part_file) const
+    {
+        std::string line = incomplete_line(false, QString::fromStdString(part_file)).toStdString();
+        if (args_.into.empty() && path_taken(args_.file))
+            line += " (" + args_.file + " was left as it was)";
+        return line;
     }
 
     const Arguments& args_;

@@ -35,6 +35,7 @@ public:
     Transfer resync(std::chrono::milliseconds quiet) override;
     bool reader_unplugged() const override { return unplugged_; }
     int long_read_size() const override;
+    Clock& clock() const override { return *clock_; }
 
     bool is_open() const { return handle != nullptr; }
 

@@ -260,6 +260,19 @@ Expectation take_flip(SimOptions& options, std::string_view, std::string_view v)
     return std::nullopt;
 }
 
+// N[:SEED]: one answer in N, 1 for every answer.
+Expectation take_garble(SimOptions& options, std::string_view, std::string_view v)
+{
+    const std::size_t colon = v.find(':');
+    const auto one_in = parse_count(v.substr(0, colon));
+    const auto seed = colon == std::string_view::npos ? std::optional<long>(1) : parse_count(v.substr(colon + 1));
+    if (!one_in || *one_in == 0 || !seed)
+        return "one answer in N (1: every answer), optionally with a seed: N[:SEED]";
+    options.config.faults.garble_one_in = *one_in;
+    options.config.faults.garble_seed = static_cast<std::uint32_t>(*seed);
+    return std::nullopt;
+}
+
 struct ValueOption {
     std::string_view key;
     Expectation (*take)(SimOptions& options, std::string_view key, std::string_view value);
@@ -276,7 +289,7 @@ constexpr ValueOption value_options[] = {
     {"double-answer", take_count}, {"flip-read", take_count},
     {"drop", take_count},          {"flip-reply", take_count},
     {"stuck-bit", take_stuck_bit}, {"dead-bank", take_dead_bank},
-    {"flip", take_flip},
+    {"flip", take_flip},           {"garble", take_garble},
 };
 
 } // namespace

@@ -50,6 +50,8 @@ class Clock;
 //   flip-read=K          block read K (from 0) has one bit flipped
 //   drop=K               block read K (from 0) loses one byte from the middle of its answer
 //   flip-reply=K         device-info reply K (from 0) has a bit of its firmware digits flipped
+//   garble=N[:SEED]      one answer to a block read or byte write in N (1: every one), at random,
+//                        comes with noise in its bytes and a byte lost or one too many
 //   stuck-bit=B:V        data line B (0-7) of the card always reads V (0 or 1), on every read
 //   dead-bank=N          the 8 KB bank N (0-127) of the card space reads 0xFF, on every read
 // Example: "sim:card=384K,timing" or "sim:/tmp/game.pce,firmware=0200,short-block=3:100".

@@ -475,6 +475,7 @@ TEST_F(UserLists, ABadFileIsReportedWithItsLineAndTheOthersStillLoad)
         QByteArray content;
         std::string expected; // in the message, after "FILE:"
         std::size_t entries; // kept from this file
+        bool one_message = false; // the file gets no other message
     };
     const Case cases[] = {
         {"unclosed.dat", "game ( name \"A\"\n" + good_rom + "\n\n", "1: a \"(\" opened here is never closed", 0},
@@ -507,20 +508,35 @@ TEST_F(UserLists, ABadFileIsReportedWithItsLineAndTheOthersStillLoad)
         {"broken-mame.xml", "<softwarelist>\n<software name=\"a\">\n</softwarelist>\n",
             "3: not a well-formed MAME software list", 0},
         {"empty.dat", "", " holds no ROM entries", 0},
+        // Binary garbage, wherever it sits, is said once, at its first line.
+        {"nul.dat", "game ( name \"A\"\n" + good_rom + "\n" + QByteArray(100, '\0') + "\n)\n" +
+                        QByteArray(3, '\0'),
+            "3: byte 0x00 is no text (103 such bytes in the file): the file is damaged or is no game list; get a "
+            "fresh copy of it; the file was not loaded",
+            0, true},
+        {"control.xml", "<datafile>\n<game name=\"A\">\x01\x02</game>\n</datafile>\n", "2: byte 0x01 is no text (2 such", 0, true},
     };
     GameDatabase db;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::size_t before = db.entry_count();
+        const std::size_t messages_before = db.messages().size();
         const QString path = write(QString::fromLatin1(c.file), c.content);
         db.load_file(path);
         EXPECT_TRUE(has_message(db, path.toStdString() + ":" + c.expected)) << all_messages(db);
+        if (c.one_message) {
+            EXPECT_EQ(db.messages().size() - messages_before, 1u) << all_messages(db);
+        }
         EXPECT_EQ(db.entry_count() - before, c.entries);
     }
+    // Text as old editors leave it is no garbage: tabs, CR LF, a form feed, a closing Ctrl-Z.
+    const std::size_t messages_before = db.messages().size();
+    db.load_file(write(QStringLiteral("dos.dat"), "game (\tname \"A\"\r\n\f" + good_rom + "\r\n)\r\n\x1A"));
+    EXPECT_EQ(db.messages().size(), messages_before) << all_messages(db);
     db.load_file(folder_.filePath(QStringLiteral("missing.dat")));
     EXPECT_TRUE(has_message(db, "missing.dat: no such file")) << all_messages(db);
     db.load_shipped();
-    EXPECT_EQ(db.entry_count(), 1u + 935u) << "the shipped lists load after the bad files";
+    EXPECT_EQ(db.entry_count(), 2u + 935u) << "the shipped lists load after the bad files";
 }
 
 } // namespace

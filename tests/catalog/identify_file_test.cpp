@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -212,6 +213,24 @@ TEST_F(IdentifyFile, WhatCannotBeReadIsSaid)
     const FileIdentity header_size = identify_file(write("512.pce", Bytes(512, 7)), db_);
     EXPECT_EQ(header_size.header_skipped, 0u) << "a file of 512 bytes is all image";
     EXPECT_EQ(header_size.image.size, 512u);
+
+    // Larger than the largest card after a copier header: refused by its size alone, unread (a
+    // sparse file of 3 GB would take a minute to hash).
+    EXPECT_EQ(largest_image_file(), 2560u * 1024 + 512);
+    for (const std::uint64_t size : {largest_image_file(), largest_image_file() + 1, std::uint64_t{3} << 30}) {
+        SCOPED_TRACE(size);
+        const QString big = write("big.pce", {});
+        std::filesystem::resize_file(big.toStdString(), size);
+        const FileIdentity id = identify_file(big, db_);
+        const bool refused = size > largest_image_file();
+        EXPECT_EQ(id.too_large, refused);
+        if (refused)
+            EXPECT_EQ(id.error, "is no HuCard image: it has " + std::to_string(size) +
+                                    " bytes, more than the largest HuCard (2560 KB, 2621440 bytes) even with a "
+                                    "copier header; nothing was read");
+        else
+            EXPECT_EQ(id.image.size, size - copier_header_size) << id.error;
+    }
 }
 
 TEST(ImageBitOrder, TheResetVectorAndTheRegionCheckTellTheOrder)

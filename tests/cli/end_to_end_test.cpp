@@ -438,6 +438,37 @@ TEST_F(EndToEnd, CtrlCOrKillStopsTheDumpAfterTheCurrentBlock)
     }
 }
 
+TEST_F(EndToEnd, ASecondCtrlCEndsAtOnceButSaysWhereThePartIs)
+{
+    // The reader falls silent at the first block of the second run of 64 (detection makes 40 block
+    // reads here): the first run is in the part file, and the dump waits seconds for an answer
+    // that never comes, so the first Ctrl-C cannot end it before the second one comes.
+    const std::string device = start_reader({"--card", "512K", "--stall-after", "104"});
+    const std::string out_file = path("twice.pce");
+    write_file(out_file, bytes_of("old"));
+    BackgroundProgram dumper(
+        {build_program("zorvi-dump"), "--device", device, "read", "--force", "--size", "512K", out_file});
+    ASSERT_EQ(dumper.first_line(), "Reading data from Cartridge to file:");
+    const std::string part = out_file + ".part";
+    for (int waited = 0; waited < 1000 && !(fs::exists(part) && fs::file_size(part) > 0); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto first_run = fs::file_size(part);
+    ASSERT_GT(first_run, 0u) << "the first run never reached the part file";
+    dumper.send_signal(SIGINT);
+    ASSERT_TRUE(dumper.wait_until_taken(SIGINT));
+    dumper.send_signal(SIGINT);
+
+    EXPECT_EQ(dumper.wait_for_exit(), 128 + SIGINT);
+    EXPECT_EQ(dumper.output().find(">Canceled."), std::string::npos) << "the first Ctrl-C ended it\n"
+                                                                        << dumper.output();
+    EXPECT_NE(dumper.output().find("The dump is incomplete; what was read is in " + out_file + ".part (" + out_file +
+                                   " was left as it was)\n"),
+              std::string::npos)
+        << dumper.output();
+    EXPECT_EQ(read_file(out_file), bytes_of("old"));
+    EXPECT_GE(fs::file_size(part), first_run) << "the part file is kept as far as it was written";
+}
+
 TEST_F(EndToEnd, UsageErrorsAndVersion)
 {
     EXPECT_EQ(dump({}).exit_code, 2);

@@ -19,6 +19,7 @@
 #include "catalog/image_hashes.h"
 #include "support/device_query.h"
 #include "device/commands.h"
+#include "device/in_step_link.h"
 #include "sim/demo_cards.h"
 #include "support/sim_reader.h"
 
@@ -294,6 +295,15 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
     stalls_early.stall_after_blocks = 40;
     ReaderFaults stalls_late;
     stalls_late.stall_after_blocks = 120;
+    // A noisy line: every answer, or one in four or six, comes with a byte lost or one too many.
+    // Each short one costs a read time-out, and good answers keep getting through.
+    const auto garbled = [](long one_in, std::uint32_t seed) {
+        ReaderFaults faults;
+        faults.garble_one_in = one_in;
+        faults.garble_seed = seed;
+        return faults;
+    };
+    const char* const kept_garbled = "The data from the reader kept arriving garbled";
     const Case cases[] = {
         {"silent reader", silent, {}, Outcome::failure, false, "The port opened, but no reader answered on it"},
         {"reader stalls before a block is kept", stalls_early, {}, Outcome::timeout, false,
@@ -302,6 +312,9 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
          "The reader stopped answering during the first reading of the card, at 0x"},
         {"cancelled before a block is kept", {}, 0x9000, Outcome::canceled, false, ""},
         {"cancelled after blocks were kept", {}, 0x11000, Outcome::canceled, true, ""},
+        {"every answer garbled", garbled(1, 1), {}, Outcome::failure, false, kept_garbled},
+        {"one answer in four garbled", garbled(4, 1), {}, Outcome::failure, false, kept_garbled},
+        {"one answer in six garbled", garbled(6, 2), {}, Outcome::failure, true, kept_garbled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,6 +326,7 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         const std::string reason = message_text(outcome.result.reason).toStdString();
         EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
         EXPECT_EQ(reason.empty(), std::string(c.reason).empty()) << "a failure says why";
+        EXPECT_LT(reader.clock.elapsed(), std::chrono::seconds(15)) << "the user waited long for a failure";
         EXPECT_EQ(read_text(path("old.pce")), "old");
         EXPECT_EQ(fs::exists(path("old.pce.part")), c.part_left);
         EXPECT_EQ(outcome.part_file, c.part_left ? path("old.pce.part") : std::string());
@@ -322,6 +336,20 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         EXPECT_FALSE(fs::exists(path("old.txt")));
         fs::remove(path("old.pce.part"));
     }
+}
+
+TEST_F(DumpSessionTest, ALineWithOccasionalNoiseStillGivesTheExactImage)
+{
+    // One answer in 300 garbled over two readings of a 1 MB card: retries now and then, with clean
+    // runs between them, for longer in all than the link's patience with trouble that never clears.
+    ReaderFaults faults;
+    faults.garble_one_in = 150;
+    test::SimReader reader(card_of_size(0x100000), faults);
+    const DumpOutcome outcome = dump(reader, request_for("noisy.pce", 0x100000));
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
+    EXPECT_TRUE(read_file(outcome.file) == reader.rom());
+    EXPECT_GT(outcome.retries, 2);
+    EXPECT_GT(reader.clock.elapsed(), InStepLink::trouble_limit) << "the retries cost too little to show anything";
 }
 
 TEST_F(DumpSessionTest, TheReportHoldsWhatACollectorNeeds)
