@@ -453,26 +453,32 @@ TEST_F(DumpSessionTest, WhatTheSecondReadingCannotSeeIsSaid)
         ReaderFaults faults;
         std::int32_t size;
         const char* warning;
+        bool suspect; // a game's own bytes would not look so
     } cases[] = {
-        {"data line 3 stuck at 0", with([](ReaderFaults& f) { f.stuck_bit = 3; }), 0, "data bit 3 is 0 in every byte"},
+        {"data line 3 stuck at 0", with([](ReaderFaults& f) { f.stuck_bit = 3; }), 0, "data bit 3 is 0 in every byte",
+         true},
         {"data line 6 stuck at 1", with([](ReaderFaults& f) {
              f.stuck_bit = 6;
              f.stuck_bit_value = true;
          }),
-         0, "data bit 6 is 1 in every byte"},
+         0, "data bit 6 is 1 in every byte", true},
         {"dead bank 5", with([](ReaderFaults& f) { f.dead_bank = 5; }), 0,
-         "8 KB bank 0x05 (image bytes 0x00A000-0x00BFFF) holds nothing but 0xFF"},
-        {"512 KB chosen for a 256 KB card", {}, 0x80000, "repeat those from 0x000000 as a 256 KB card's mirror"},
+         "8 KB bank 0x05 (image bytes 0x00A000-0x00BFFF) holds nothing but 0xFF", false},
+        {"512 KB chosen for a 256 KB card", {}, 0x80000, "repeat those from 0x000000 as a 256 KB card's mirror", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::SimReader reader(card_of_size(c.size ? 0x40000 : 0x20000), c.faults);
         const DumpOutcome outcome = dump(reader, request_for("look.pce", c.size));
         ASSERT_TRUE(outcome.complete()) << outcome.result;
+        EXPECT_EQ(outcome.suspect, c.suspect);
         ASSERT_EQ(outcome.warnings.size(), 1u);
         const std::string warning = message_english(outcome.warnings[0]).toStdString();
         EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
-        EXPECT_NE(read_text(outcome.report_file).find("Warning:        " + warning), std::string::npos);
+        const std::string report = read_text(outcome.report_file);
+        EXPECT_NE(report.find("Warning:        " + warning), std::string::npos);
+        EXPECT_NE(report.find(c.suspect ? "Verdict:        suspect\n" : "Verdict:        unknown\n"), std::string::npos)
+            << report;
         fs::remove(path("look.pce"));
         fs::remove(path("look.txt"));
     }
@@ -481,6 +487,7 @@ TEST_F(DumpSessionTest, WhatTheSecondReadingCannotSeeIsSaid)
     const DumpOutcome outcome = dump(clean, request_for("look.pce", 0));
     ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_TRUE(outcome.warnings.empty());
+    EXPECT_FALSE(outcome.suspect);
 }
 
 TEST(DumpFileName, ListNameThenHeaderTitleThenCrc)
