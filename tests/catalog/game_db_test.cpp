@@ -130,8 +130,9 @@ TEST(GameDatabase, AVerdictRestsOnTheSizeAndTheStrongestChecksumTheListGives)
         SCOPED_TRACE(c.name);
         const Verdict verdict = db.judge(c.size, c.hashes);
         EXPECT_EQ(verdict.kind, c.kind);
-        if (c.line)
+        if (c.line) {
             EXPECT_EQ(verdict_line(verdict).toStdString(), c.line);
+        }
     }
 }
 
