@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 struct Look {
@@ -80,6 +82,7 @@ void ResultPanel::show_result(Kind kind, const QString& headline, const QString&
     warnings_->setText(lines.join(QLatin1Char('\n')));
     warnings_->setVisible(!warnings.isEmpty());
     setVisible(true);
+    updateGeometry();
 }
 
 void ResultPanel::clear()
@@ -102,6 +105,14 @@ QString ResultPanel::headline() const
 QString ResultPanel::name() const
 {
     return name_->text();
+}
+
+QSize ResultPanel::minimumSizeHint() const
+{
+    QSize size = QFrame::minimumSizeHint();
+    if (layout() != nullptr && layout()->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), layout()->totalHeightForWidth(width())));
+    return size;
 }
 
 QString ResultPanel::colour() const

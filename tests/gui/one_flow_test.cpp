@@ -112,7 +112,7 @@ TEST_F(OneFlow, AHandPickTheCardContradictsIsAskedAboutBeforeAnyBlock)
         if (c.result == ResultPanel::Kind::suspect) {
             ASSERT_EQ(gui.result_panel->warnings().size(), 1);
             EXPECT_TRUE(gui.result_panel->warnings()[0].startsWith(
-                QStringLiteral("the image reads as 1024 KB, but its bytes from 0x080000 repeat those from 0x000000")))
+                QStringLiteral("the image reads as 1024 KB, but its bytes from 0x0C0000 repeat those from 0x080000")))
                 << gui.result_panel->warnings()[0].toStdString();
         }
     }
