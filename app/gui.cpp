@@ -403,6 +403,16 @@ ResultPanel::Kind panel_kind(zorvi::DumpStanding standing)
 
 } // namespace
 
+// The window's minimum size knows nothing of wrapped lines: it grows here to show every line of
+// the result area, warnings included, beside the console's twenty lines.
+void Gui::make_room_for_result()
+{
+    if (layout() == nullptr || !layout()->hasHeightForWidth())
+        return;
+    if (const int needed = layout()->totalHeightForWidth(width()); needed > height())
+        resize(width(), needed);
+}
+
 void Gui::show_dump_result(const zorvi::DumpOutcome& o)
 {
     const QString file = QFile::decodeName(o.file.c_str());
@@ -423,6 +433,7 @@ void Gui::show_dump_result(const zorvi::DumpOutcome& o)
         result_panel->show_result(panel_kind(standing), zorvi::message_text(zorvi::standing_headline(standing)), name,
                                   zorvi::message_text(zorvi::standing_advice(standing, o.verdict, o.verification)),
                                   warnings);
+        make_room_for_result();
         return;
     }
     const zorvi::FailureKind kind = zorvi::failure_kind(o);

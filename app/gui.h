@@ -145,6 +145,7 @@ private:
     void finish_startup_check(const zorvi::Result& result, const zorvi::DeviceInfo& info);
     void finish_cart_info(const zorvi::CartInfoReport& report);
     void show_dump_result(const zorvi::DumpOutcome& outcome);
+    void make_room_for_result();
     // Read ROM's proposal in the folder used last: the title Cart Info found for this card, else
     // the first free "dump N.pce".
     QString proposed_file_name() const;

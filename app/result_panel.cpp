@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QStyle>
 
-#include <algorithm>
-
 namespace {
 
 struct Look {
@@ -82,7 +80,6 @@ void ResultPanel::show_result(Kind kind, const QString& headline, const QString&
     warnings_->setText(lines.join(QLatin1Char('\n')));
     warnings_->setVisible(!warnings.isEmpty());
     setVisible(true);
-    updateGeometry();
 }
 
 void ResultPanel::clear()
@@ -105,14 +102,6 @@ QString ResultPanel::headline() const
 QString ResultPanel::name() const
 {
     return name_->text();
-}
-
-QSize ResultPanel::minimumSizeHint() const
-{
-    QSize size = QFrame::minimumSizeHint();
-    if (layout() != nullptr && layout()->hasHeightForWidth())
-        size.setHeight(std::max(size.height(), layout()->totalHeightForWidth(width())));
-    return size;
 }
 
 QString ResultPanel::colour() const

@@ -29,9 +29,6 @@ public:
     // The headline's colour, as "#rrggbb".
     QString colour() const;
 
-    // Tall enough for its wrapped lines at its width: the window grows to show every warning.
-    QSize minimumSizeHint() const override;
-
 private:
     Kind kind_ = Kind::none;
     QLabel* icon_;
