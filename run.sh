@@ -14,6 +14,7 @@ esac
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev qt6-translations-l10n
+  libqt6sql6-sqlite
   libftdi1-dev libusb-1.0-0-dev zlib1g-dev
   fonts-dejavu-core
 )

@@ -24,6 +24,7 @@
 
 #include "app/about.h"
 #include "app/bram_dialog.h"
+#include "app/shelf_dialog.h"
 #include "app/console.h"
 #include "app/result_panel.h"
 #include "app/file_naming.h"
@@ -109,12 +110,14 @@ Gui::Gui(QWidget* parent)
     info_button = new QPushButton(tr("&Cart Info"), this);
     read_button = new QPushButton(tr("&Read ROM"), this);
     backup_ram_button = new QPushButton(tr("Backup RAM…"), this);
+    shelf_button = new QPushButton(tr("Shelf…"), this);
     about_button = new QPushButton(tr("&About"), this);
 
     button_column->addSpacing(10);
     button_column->addWidget(info_button, 32);
     button_column->addWidget(read_button);
     button_column->addWidget(backup_ram_button);
+    button_column->addWidget(shelf_button);
     button_column->addSpacing(20);
     button_column->addWidget(about_button);
     button_column->addStretch(1);
@@ -128,6 +131,7 @@ Gui::Gui(QWidget* parent)
     connect(info_button, &QPushButton::clicked, this, &Gui::show_info);
     connect(about_button, &QPushButton::clicked, this, &Gui::about);
     connect(backup_ram_button, &QPushButton::clicked, this, &Gui::backup_ram);
+    connect(shelf_button, &QPushButton::clicked, this, &Gui::show_shelf);
     // The worker's signals are emitted on its own thread and arrive here queued, in order.
     connect(worker, &zorvi::ReadFlashThread::set_progress, this, &Gui::setProgress);
     connect(worker, &zorvi::ReadFlashThread::ended, this, &Gui::dump_finished);
@@ -309,6 +313,7 @@ void Gui::read_flash()
     request.on_conflict = zorvi::ConflictPolicy::ask;
     request.reader_address = zorvi::choose_device_address(device_address);
     request.program = "zorvi-dumper " + std::string(zorvi::program_version);
+    request.shelf = zorvi::default_shelf_path().toStdString();
     worker->request = request;
 
     readings_planned = request.verify ? 2 : 1;
@@ -536,6 +541,12 @@ void Gui::backup_ram()
     delete dialog;
 }
 
+void Gui::show_shelf()
+{
+    ShelfDialog dialog(zorvi::default_shelf_path(), this);
+    run_shelf_dialog(&dialog);
+}
+
 void Gui::setProgress(int ile, int max)
 {
     // One bar for the whole job: with a second reading planned, the first reading fills its
@@ -636,6 +647,11 @@ void Gui::remember_last_dir()
 }
 
 void Gui::run_backup_ram_dialog(BramDialog* dialog)
+{
+    dialog->exec();
+}
+
+void Gui::run_shelf_dialog(ShelfDialog* dialog)
 {
     dialog->exec();
 }

@@ -12,6 +12,7 @@
 
 class About;
 class BramDialog;
+class ShelfDialog;
 class Console;
 class QCloseEvent;
 class QGridLayout;
@@ -76,6 +77,8 @@ public slots:
     void about();
     // Backup RAM: the dialog for a Tennokoe Bank card's saves, on the window's port.
     void backup_ram();
+    // Shelf: every dump remembered, what the game lists still lack, and the shelf's own DAT.
+    void show_shelf();
     void setProgress(int ile, int max);
     // The dump worker's reports: the card is known and reading begins; the second reading
     // begins; the end, with the verdict and what is left on disk.
@@ -102,6 +105,8 @@ protected:
     virtual void run_about_dialog(About* dialog);
     // Runs the Backup RAM dialog modally (it has started reading the card).
     virtual void run_backup_ram_dialog(BramDialog* dialog);
+    // Runs the Shelf dialog modally.
+    virtual void run_shelf_dialog(ShelfDialog* dialog);
     // Asked when the window is closed while a dump runs: true stops the dump and closes. The
     // question goes away by itself (false) when the dump ends meanwhile.
     virtual bool confirm_close_during_dump();
@@ -125,6 +130,7 @@ protected:
     QPushButton* info_button;
     QPushButton* read_button;
     QPushButton* backup_ram_button;
+    QPushButton* shelf_button;
     QPushButton* about_button;
     ResultPanel* result_panel;
     QString file_name;

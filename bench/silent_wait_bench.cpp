@@ -69,14 +69,14 @@ BENCHMARK(SilentWait_sim)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime(
 
 void SilentWait_tty(benchmark::State& state)
 {
-    std::string error;
-    auto server = PtyServer::create(silent_model(), &error);
-    if (!server) {
-        state.SkipWithError(error.c_str());
+    auto created = PtyServer::create(silent_model());
+    if (!created) {
+        state.SkipWithError(message_english(created.result.reason).toStdString().c_str());
         for (auto _ : state) {
         }
         return;
     }
+    const std::unique_ptr<PtyServer> server = std::move(*created);
     std::thread serving([&] { server->run(); });
     const std::string path = server->path();
     wait_out_silence(state, [path] { return open_tty_device(path, system_clock()); });

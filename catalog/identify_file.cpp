@@ -34,14 +34,13 @@ struct Scan {
 };
 
 // Reads `length` bytes from `start` in blocks and feeds every scan. At each of `stops` (sorted,
-// each in (0, length)) the scans note the CRC-32 so far.
-bool scan_file(QFile& file, std::uint64_t start, std::uint64_t length, const std::vector<std::uint64_t>& stops,
-    const std::vector<Scan*>& scans, std::string* error)
+// each in (0, length)) the scans note the CRC-32 so far. Says why it could not read them all;
+// nothing when it did.
+std::string scan_file(QFile& file, std::uint64_t start, std::uint64_t length, const std::vector<std::uint64_t>& stops,
+    const std::vector<Scan*>& scans)
 {
-    if (!file.seek(static_cast<qint64>(start))) {
-        *error = "cannot be read (" + file.errorString().toStdString() + ")";
-        return false;
-    }
+    if (!file.seek(static_cast<qint64>(start)))
+        return "cannot be read (" + file.errorString().toStdString() + ")";
     std::vector<unsigned char> block(read_block);
     std::vector<unsigned char> flipped(read_block);
     auto stop = stops.begin();
@@ -51,16 +50,12 @@ bool scan_file(QFile& file, std::uint64_t start, std::uint64_t length, const std
         if (stop != stops.end())
             want = std::min(want, *stop - done);
         const qint64 got = file.read(reinterpret_cast<char*>(block.data()), static_cast<qint64>(want));
-        if (got < 0) {
-            *error = "read error after " + std::to_string(start + done) + " bytes (" + file.errorString().toStdString()
+        if (got < 0)
+            return "read error after " + std::to_string(start + done) + " bytes (" + file.errorString().toStdString()
                 + ")";
-            return false;
-        }
-        if (got == 0) {
-            *error = "ended after " + std::to_string(start + done) + " bytes while " + std::to_string(start + length)
+        if (got == 0)
+            return "ended after " + std::to_string(start + done) + " bytes while " + std::to_string(start + length)
                 + " were expected (did it change while being read?)";
-            return false;
-        }
         const auto count = static_cast<std::size_t>(got);
         for (Scan* scan : scans) {
             if (scan->reversed) {
@@ -78,7 +73,7 @@ bool scan_file(QFile& file, std::uint64_t start, std::uint64_t length, const std
             ++stop;
         }
     }
-    return true;
+    return {};
 }
 
 bool is_listed(const Verdict& verdict)
@@ -123,18 +118,17 @@ bool open_dump_file(const QString& path, QFile* file, FileIdentity* id)
     return true;
 }
 
-// The image's first bytes, as many as the bit order and the header title need.
-bool read_image_start(QFile& file, const FileIdentity& id, std::vector<unsigned char>* first, std::string* error)
+// The image's first bytes, as many as the bit order and the header title need; why not, when
+// they can't be read.
+std::string read_image_start(QFile& file, const FileIdentity& id, std::vector<unsigned char>* first)
 {
     const std::uint64_t image_size = id.file_size - id.header_skipped;
     first->resize(static_cast<std::size_t>(std::min<std::uint64_t>(region_check_window, image_size)));
     const auto length = static_cast<qint64>(first->size());
     if (!file.seek(static_cast<qint64>(id.header_skipped))
-        || file.read(reinterpret_cast<char*>(first->data()), length) != length) {
-        *error = "cannot be read (" + file.errorString().toStdString() + ")";
-        return false;
-    }
-    return true;
+        || file.read(reinterpret_cast<char*>(first->data()), length) != length)
+        return "cannot be read (" + file.errorString().toStdString() + ")";
+    return {};
 }
 
 // Looks the image's first 512 bytes up in the title table: as stored, then bit-reversed when the
@@ -179,8 +173,7 @@ std::optional<ImageJudgement> judge_prefix(
 {
     Scan scan;
     scan.reversed = reversed;
-    std::string ignored;
-    if (!scan_file(file, id.header_skipped, length, {}, {&scan}, &ignored))
+    if (!scan_file(file, id.header_skipped, length, {}, {&scan}).empty())
         return std::nullopt;
     return judgement_of(&scan, length, db);
 }
@@ -275,7 +268,10 @@ FileIdentity identify_file(const QString& path, const GameDatabase& db)
     FileIdentity id;
     QFile file(path);
     std::vector<unsigned char> first;
-    if (!open_dump_file(path, &file, &id) || !read_image_start(file, id, &first, &id.error))
+    if (!open_dump_file(path, &file, &id))
+        return id;
+    id.error = read_image_start(file, id, &first);
+    if (!id.error.empty())
         return id;
     const std::uint64_t image_size = id.file_size - id.header_skipped;
 
@@ -293,7 +289,8 @@ FileIdentity identify_file(const QString& path, const GameDatabase& db)
     std::vector<Scan*> scans{&stored};
     if (try_reversed)
         scans.push_back(&flipped);
-    if (!scan_file(file, id.header_skipped, image_size, stops, scans, &id.error))
+    id.error = scan_file(file, id.header_skipped, image_size, stops, scans);
+    if (!id.error.empty())
         return id;
     id.image = judgement_of(&stored, image_size, db);
     if (try_reversed) {

@@ -76,6 +76,16 @@ std::optional<std::string> name_command(const QStringList& positional, Named& na
         if (!named.row)
             return "unknown " + command + " action " + action + " (use " + choices + ")";
         first_operand = 2;
+    } else if (named.row->operands == Operands::optional_action && positional.size() >= 2) {
+        std::string choices;
+        for (const CommandRow* action : actions_of(command))
+            choices += (choices.empty() ? "" : action == actions_of(command).back() ? " or " : ", ") +
+                       std::string(action->name.substr(command.size() + 1));
+        const std::string action = positional[1].toStdString();
+        named.row = find_command(command + " " + action);
+        if (!named.row)
+            return "unknown " + command + " action " + action + " (use " + choices + ", or none to list)";
+        first_operand = 2;
     }
     for (qsizetype i = first_operand; i < positional.size(); ++i)
         named.operands.push_back(positional[i].toStdString());
@@ -98,6 +108,14 @@ std::optional<std::string> take_operands(const Named& named, Arguments& parsed)
             parsed.help_topic = operands[0];
         }
         break;
+    case Operands::record:
+        if (operands.size() != 1 || operands[0].empty() ||
+            operands[0].find_first_not_of("0123456789") != std::string::npos || operands[0].size() > 18 ||
+            std::stoll(operands[0]) == 0)
+            return name + " needs the number of one dump (zorvi-dump shelf shows the numbers)";
+        parsed.shelf_id = std::stoll(operands[0]);
+        break;
+    case Operands::optional_action:
     case Operands::none:
         if (!operands.empty())
             return name + " takes no file";
@@ -191,7 +209,9 @@ Command command_of(const CommandRow& row)
     static const std::map<std::string_view, Command> commands = {
         {"info", Command::info}, {"read", Command::read}, {"identify", Command::identify},
         {"list", Command::list}, {"help", Command::help}, {"bram list", Command::bram},
-        {"bram read", Command::bram}, {"bram write", Command::bram},
+        {"bram read", Command::bram}, {"bram write", Command::bram}, {"shelf", Command::shelf},
+        {"shelf missing", Command::shelf}, {"shelf export", Command::shelf}, {"shelf add", Command::shelf},
+        {"shelf forget", Command::shelf},
     };
     return commands.at(row.name);
 }
@@ -247,6 +267,12 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
         parsed.bram_action = named.row->name == "bram list"   ? BramAction::list
                              : named.row->name == "bram read" ? BramAction::read
                                                               : BramAction::write;
+    static const std::map<std::string_view, ShelfAction> shelf_actions = {
+        {"shelf", ShelfAction::list}, {"shelf missing", ShelfAction::missing},
+        {"shelf export", ShelfAction::export_dat}, {"shelf add", ShelfAction::add},
+        {"shelf forget", ShelfAction::forget}};
+    if (const auto action = shelf_actions.find(named.row->name); action != shelf_actions.end())
+        parsed.shelf_action = action->second;
     if (parsed.command == Command::help) {
         if (auto wrong = take_operands(named, parsed))
             return fail(*wrong);

@@ -10,7 +10,8 @@
 
 namespace zorvi::cli {
 
-enum class Command { none, help, version, info, read, identify, list, bram };
+enum class Command { none, help, version, info, read, identify, list, bram, shelf };
+enum class ShelfAction { list, missing, export_dat, add, forget };
 
 struct Arguments {
     Command command = Command::none;
@@ -30,6 +31,8 @@ struct Arguments {
     std::string help_topic;             // help: the command whose help to show; empty = all
     BramAction bram_action = BramAction::list; // bram: list, read or write
     int bram_bank = 0;                  // bram: --bank N (1-4); 0: all four banks
+    ShelfAction shelf_action = ShelfAction::list; // shelf: what to do
+    std::int64_t shelf_id = 0;          // shelf forget ID
 };
 
 struct ParseResult {

@@ -19,6 +19,7 @@
 
 #include "dump/dump_session.h"
 #include "dump/existing_target.h"
+#include "dump/shelf.h"
 #include "catalog/game_db.h"
 #include "words/dump_words.h"
 #include "words/verdict_text.h"
@@ -217,6 +218,7 @@ private:
         request.reader_address = choose_device_address(args_.device);
         // Not std::string + const char*: GCC 12 reports a false array-bounds error on it here.
         request.program = QStringLiteral("zorvi-dump %1").arg(program_version).toStdString();
+        request.shelf = default_shelf_path().toStdString();
         return request;
     }
 

@@ -19,5 +19,6 @@ int run_read(const Arguments& args, std::istream& in, std::ostream& out, std::os
 int run_identify(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_list(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_bram(const Arguments& args, std::ostream& out, std::ostream& err);
+int run_shelf(const Arguments& args, std::ostream& out, std::ostream& err);
 
 } // namespace zorvi::cli

@@ -123,11 +123,12 @@ std::string usage_text()
         if (row.name.find(' ') != std::string_view::npos)
             continue;
         std::string line = synopsis(row);
-        if (row.operands == Operands::action) {
+        if (row.operands == Operands::action || row.operands == Operands::optional_action) {
             std::string actions;
             for (const CommandRow* action : actions_of(row.name))
                 actions += (actions.empty() ? "" : "|") + action_word(*action);
-            line = std::string(row.name) + " " + actions + " ...";
+            line = std::string(row.name) + " " + (row.operands == Operands::action ? actions : "[" + actions + "]") +
+                   " ...";
         }
         std::string lines = wrapped("  " + std::string(row.name) + " ", line.substr(row.name.size() + 1),
                                     row.name.size() + 3);
@@ -159,8 +160,8 @@ std::string command_help(const std::string& command)
         return {};
     std::vector<const CommandRow*> forms = actions_of(command);
     const bool has_actions = !forms.empty();
-    if (!has_actions)
-        forms = {row};
+    if (!has_actions || row->operands == Operands::optional_action)
+        forms.insert(forms.begin(), row);
 
     std::string text;
     for (const CommandRow* form : forms)
@@ -169,7 +170,8 @@ std::string command_help(const std::string& command)
     if (has_actions) {
         text += '\n';
         for (const CommandRow* action : forms)
-            text += help_option_lines(action_word(*action) + (action->operand_words.empty() ? "" : " ") +
+            if (action != row)
+                text += help_option_lines(action_word(*action) + (action->operand_words.empty() ? "" : " ") +
                                           std::string(action->operand_words),
                                       action->summary);
     }

@@ -49,6 +49,8 @@ int main(int argc, char** argv)
         return run_list(arguments, std::cout, std::cerr);
     case Command::bram:
         return run_bram(arguments, std::cout, std::cerr);
+    case Command::shelf:
+        return run_shelf(arguments, std::cout, std::cerr);
     case Command::none:
         break;
     }

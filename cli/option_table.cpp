@@ -19,7 +19,8 @@ const std::vector<OptionRow>& option_table()
          "stored bit-reversed; the file always holds the normal order)"},
         {"ignore-detection", 0, "", V::none, {"read"}, false,
          "dump the --size and --system given even where the card reads otherwise (with a warning)"},
-        {"force", 'f', "", V::none, {"read"}, false, "overwrite FILE if it exists (never done without it)"},
+        {"force", 'f', "", V::none, {"read", "shelf export"}, false,
+         "overwrite FILE if it exists (never done without it)"},
         {"no-verify", 0, "", V::none, {"read"}, false, "no second reading when the dump is not a verified image"},
         {"no-report", 0, "", V::none, {"read"}, false, "no report file beside the dump"},
         {"into", 0, "DIR", V::folder, {"read"}, false,
@@ -28,15 +29,19 @@ const std::vector<OptionRow>& option_table()
         {"each", 0, "", V::none, {"read"}, false,
          "with --into: card after card; after each it asks \"Insert the next card and press Enter, or q to "
          "stop\" and ends with a line per card"},
-        {"dat", 0, "FILE", V::file, {"read", "identify"}, true,
+        {"dat", 0, "FILE", V::file, {"read", "identify", "shelf add"}, true,
          "judge by this game list too (clrmamepro or Logiqx XML); repeatable. Every *.dat in "
          "$XDG_DATA_HOME/zorvi-dumper/dat is always read (~/.local/share/zorvi-dumper/dat when XDG_DATA_HOME is "
          "unset)"},
+        {"dat", 0, "FILE", V::file, {"shelf missing"}, true,
+         "missing: the games of this game list only, in place of the built-in lists and the DAT folder's; "
+         "repeatable"},
         {"bank", 0, "N", V::bank, {"bram read", "bram write"}, false, "one bank, 1 to 4"},
         {"force", 'f', "", V::none, {"bram read", "bram write"}, false,
          "read: overwrite FILE if it exists; write: also an image without the \"HUBM\" header, or whose saves' "
          "checksums fail (refused without it)"},
-        {"json", 0, "", V::none, {"info", "read", "list", "bram list", "bram read", "bram write"}, false,
+        {"json", 0, "", V::none, {"info", "read", "list", "bram list", "bram read", "bram write", "shelf", "shelf missing"},
+         false,
          "one JSON object on stdout (messages go to stderr)"},
         {"json", 0, "", V::none, {"identify"}, false, "one JSON object a file, one a line, on stdout"},
         {"help", 'h', "", V::none, {}, false, "show this text (after a command: that command's help)"},
@@ -98,6 +103,29 @@ const std::vector<CommandRow>& command_table()
              "(~/.local/share/... when XDG_DATA_HOME is unset), named in the output; then only the bytes that "
              "differ are written, each read back and written up to three times more when it did not take; a "
              "write that fails names the backup, to put back with bram write",
+             ""},
+            {"shelf", O::optional_action, "", false,
+             "the dumps remembered: list them, the games a list still lacks, a DAT of them; add earlier dumps, "
+             "forget one",
+             "Every complete dump of zorvi-dump read and of the window is remembered on the shelf, "
+             "$XDG_DATA_HOME/zorvi-dumper/shelf.sqlite (~/.local/share/... when XDG_DATA_HOME is unset): its "
+             "number, date, file, size, CRC-32, MD5, SHA-1, SHA-256, verdict, the list and name it matched, the "
+             "header title, system, second reading and re-read blocks, and the reader's address and firmware. A "
+             "failed dump is not recorded. Without an action, shelf lists the dumps. A shelf that is damaged or "
+             "can't be read never stops a dump: it is kept aside as shelf-damaged-DATE-TIME.sqlite, a message "
+             "says so, and a new shelf starts."},
+            {"shelf missing", O::none, "", false,
+             "the games of the built-in lists and the DAT folder's (or only of the --dat lists) with no "
+             "verified dump on the shelf, list by list",
+             ""},
+            {"shelf export", O::one_file, "FILE", false,
+             "write a Logiqx XML game list of every dump on the shelf into FILE: a verified dump under its "
+             "list's name, the others under their file's name (identify --dat and ROM managers read it)",
+             ""},
+            {"shelf add", O::files, "FILE...", false,
+             "record dump files made earlier, judged by the game lists as identify judges them",
+             ""},
+            {"shelf forget", O::record, "ID", false, "take the dump numbered ID off the shelf (the file stays)",
              ""},
         };
         std::string names;

@@ -288,27 +288,30 @@ private:
     {
         const std::size_t offset = request_.bank == 0 ? 0 : static_cast<std::size_t>(request_.bank - 1) * bram_bank_size;
         const std::size_t size = request_.bank == 0 ? bram_total_size : bram_bank_size;
-        std::string error;
-        switch (part_.create_for(request_.file, &error)) {
+        const PartFile::Created created = part_.create_for(request_.file);
+        switch (created.how) {
         case PartFile::Create::created: break;
         case PartFile::Create::busy:
             return failed(Outcome::file_open_error,
                           {QT_TRANSLATE_NOOP("Zorvi", "Another copy into %1 is running."), {text(request_.file)}});
         case PartFile::Create::failed:
             return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "The file could not be created: %1"), {text(error)}});
+                          {QT_TRANSLATE_NOOP("Zorvi", "The file could not be created: %1"), {message_text(created.why)}});
         }
         if (!part_.write_at(0, out_.ram.data() + offset, size))
             return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "Cannot write %1: %2"),
-                                                      {text(part_.path()), text(part_.io_error())}});
-        switch (part_.commit(request_.file, request_.replace_existing, replaceable_, started_at_, &error)) {
+                                                      {text(part_.path()), message_text(part_.io_error())}});
+        const PartFile::Committed committed =
+            part_.commit(request_.file, request_.replace_existing, replaceable_, started_at_);
+        switch (committed.how) {
         case PartFile::Commit::done: out_.file = request_.file; return success();
         case PartFile::Commit::exists:
             return failed(Outcome::file_open_error,
                           left_as_it_is(request_.file));
         case PartFile::Commit::failed:
             return failed(Outcome::file_write_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "The file could not be put in place: %1"), {text(error)}});
+                          {QT_TRANSLATE_NOOP("Zorvi", "The file could not be put in place: %1"),
+                           {message_text(committed.why)}});
         }
         return failed(Outcome::failure);
     }
@@ -329,20 +332,19 @@ private:
         for (int n = 1; n < 100; ++n) {
             const std::string name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".bram";
             PartFile backup;
-            std::string error;
-            const PartFile::Create created = backup.create_for(name, &error);
-            if (created == PartFile::Create::busy)
+            const PartFile::Created created = backup.create_for(name);
+            if (created.how == PartFile::Create::busy)
                 continue;
-            if (created != PartFile::Create::created || !backup.write_at(0, out_.ram.data(), out_.ram.size())) {
-                if (error.empty())
-                    error = backup.io_error();
+            if (created.how != PartFile::Create::created || !backup.write_at(0, out_.ram.data(), out_.ram.size())) {
+                const Message why = created.why.empty() ? backup.io_error() : created.why;
                 backup.discard();
                 return failed(Outcome::file_write_error,
                               {QT_TRANSLATE_NOOP("Zorvi", "Cannot write the backup %1: %2. Nothing was written to the "
                                                           "card."),
-                               {text(name), text(error)}});
+                               {text(name), message_text(why)}});
             }
-            switch (backup.commit(name, false, std::nullopt, std::time(nullptr), &error)) {
+            const PartFile::Committed committed = backup.commit(name, false, std::nullopt, std::time(nullptr));
+            switch (committed.how) {
             case PartFile::Commit::done: out_.backup_file = name; return success();
             case PartFile::Commit::exists: backup.discard(); continue;
             case PartFile::Commit::failed:
@@ -350,7 +352,7 @@ private:
                 return failed(Outcome::file_write_error,
                               {QT_TRANSLATE_NOOP("Zorvi", "Cannot write the backup %1: %2. Nothing was written to the "
                                                           "card."),
-                               {text(name), text(error)}});
+                               {text(name), message_text(committed.why)}});
             }
         }
         return failed(Outcome::file_open_error,

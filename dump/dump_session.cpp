@@ -18,6 +18,7 @@
 #include "dump/image_pass.h"
 #include "device/in_step_link.h"
 #include "dump/part_file.h"
+#include "dump/shelf.h"
 #include "card/text_words.h"
 #include "device/abstract_port.h"
 
@@ -80,13 +81,13 @@ private:
     Result cannot_write() const
     {
         return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be written: %1"),
-                                                  {text(part_.io_error())}});
+                                                  {message_text(part_.io_error())}});
     }
 
     Result cannot_read_back() const
     {
         return failed(Outcome::file_read_error, {QT_TRANSLATE_NOOP("Zorvi", "Cannot read back %1: %2"),
-                                                 {text(part_.path()), text(part_.io_error())}});
+                                                 {text(part_.path()), message_text(part_.io_error())}});
     }
 
     Result steps()
@@ -100,16 +101,16 @@ private:
         // stops here, before it asks anything of the reader. What NAME holds now is the one
         // file this dump may replace at the end.
         started_at_ = std::time(nullptr);
-        std::string error;
+        Message why;
         if (request_.into_folder.empty()) {
             replaceable_ = PartFile::identity_of(request_.file);
-            if (part_.create_for(request_.file, &error) != PartFile::Create::created)
-                return failed(Outcome::file_open_error,
-                              {QT_TRANSLATE_NOOP("Zorvi", "The dump file could not be created: %1"), {text(error)}});
-        } else if (!part_.create_in(request_.into_folder, &error)) {
-            return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "The dump file could not be created: %1"), {text(error)}});
+            why = part_.create_for(request_.file).why;
+        } else {
+            why = part_.create_in(request_.into_folder).reason;
         }
+        if (!why.empty())
+            return failed(Outcome::file_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "The dump file could not be created: %1"), {message_text(why)}});
 
         // The firmware goes into the report; a reader that does not answer this is no reader.
         if (Result info = query_device_confirmed(port_, &out_.device); !info.ok())
@@ -351,7 +352,6 @@ private:
             request_.into_folder.empty()
                 ? request_.file
                 : (std::filesystem::path(request_.into_folder) / dump_file_name(out_)).string();
-        std::string error;
         std::string target = final_path;
         // NAME may be replaced only when the user allowed it and it was there at the start (then
         // only that very file); a file in the --into folder only when it is older than the dump.
@@ -359,13 +359,14 @@ private:
         // A complete dump is never thrown away: a name taken by the same bytes is the dump
         // already there; one taken by other bytes stays, and the dump takes the next free name.
         for (int number = 2;; ++number) {
-            const PartFile::Commit commit =
-                part_.commit(target, replace && target == final_path, replaceable_, started_at_, &error);
-            if (commit == PartFile::Commit::done)
+            const PartFile::Committed commit =
+                part_.commit(target, replace && target == final_path, replaceable_, started_at_);
+            if (commit.how == PartFile::Commit::done)
                 break;
-            if (commit == PartFile::Commit::failed)
+            if (commit.how == PartFile::Commit::failed)
                 return failed(Outcome::file_write_error,
-                              {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be put in place: %1"), {text(error)}});
+                              {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be put in place: %1"),
+                               {message_text(commit.why)}});
             if (same_file_content(part_.path(), target)) {
                 part_.discard();
                 out_.already_there = true;
@@ -406,9 +407,9 @@ private:
         return hasher.finish();
     }
 
-    static Message report_not_written(const std::string& why)
+    static Message report_not_written(const Message& why)
     {
-        return {QT_TRANSLATE_NOOP("Zorvi", "The report was not written: %1"), {text(why)}};
+        return {QT_TRANSLATE_NOOP("Zorvi", "The report was not written: %1"), {message_text(why)}};
     }
 
     void write_report()
@@ -417,9 +418,8 @@ private:
         const std::string contents = format_dump_report(out_, request_, std::time(nullptr));
         const std::optional<PartFile::Identity> replaceable = PartFile::identity_of(path);
         PartFile report;
-        std::string error;
-        if (report.create_for(path, &error) != PartFile::Create::created) {
-            out_.notes.push_back(report_not_written(error));
+        if (const PartFile::Created created = report.create_for(path); created.how != PartFile::Create::created) {
+            out_.notes.push_back(report_not_written(created.why));
             return;
         }
         if (!report.write_at(0, reinterpret_cast<const unsigned char*>(contents.data()), contents.size())) {
@@ -427,10 +427,11 @@ private:
             report.discard();
             return;
         }
-        if (report.commit(path, request_.replace_existing, replaceable, std::time(nullptr), &error) !=
-            PartFile::Commit::done) {
+        if (const PartFile::Committed committed =
+                report.commit(path, request_.replace_existing, replaceable, std::time(nullptr));
+            committed.how != PartFile::Commit::done) {
             report.discard();
-            out_.notes.push_back(report_not_written(error));
+            out_.notes.push_back(report_not_written(committed.why));
             return;
         }
         out_.report_file = path;
@@ -550,7 +551,12 @@ std::string report_path_for(const std::string& dump_path)
 DumpOutcome run_dump_session(AbstractPort* port, const DumpRequest& request, const GameDatabase& database,
                              const DumpSessionCallbacks& callbacks, const std::atomic_bool& cancel)
 {
-    return Session(port, request, database, callbacks, cancel).run();
+    DumpOutcome outcome = Session(port, request, database, callbacks, cancel).run();
+    if (outcome.complete() && !request.shelf.empty())
+        for (Message& note : record_on_shelf(QString::fromStdString(request.shelf),
+                                             record_of_dump(outcome, request, std::time(nullptr))))
+            outcome.notes.push_back(std::move(note));
+    return outcome;
 }
 
 } // namespace zorvi

@@ -40,6 +40,7 @@ struct DumpRequest {
     bool write_report = true;     // NAME.txt beside the dump
     std::string reader_address;   // for the report
     std::string program;          // the program's name and version, for the report
+    std::string shelf;            // the shelf a complete dump is recorded on ("" for none)
 };
 
 // What detection found on the card.
@@ -131,7 +132,8 @@ std::string report_path_for(const std::string& dump_path);
 // "verified" (blocks that differ are read until two readings agree), the rename onto NAME and
 // the report. `port` is open and is left open (abstract_port.h); every file is closed on every path. A
 // dump that fails before its first block leaves no file; a later failure or a cancel leaves
-// NAME.part and says so in `part_file`. `cancel` is looked at after each block.
+// NAME.part and says so in `part_file`. `cancel` is looked at after each block. A complete dump
+// is recorded on the request's shelf; a shelf that can't take it adds a note and fails nothing.
 DumpOutcome run_dump_session(AbstractPort* port, const DumpRequest& request, const GameDatabase& database,
                              const DumpSessionCallbacks& callbacks, const std::atomic_bool& cancel);
 

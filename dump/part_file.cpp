@@ -21,11 +21,20 @@ namespace {
 
 constexpr const char* part_suffix = ".part";
 
-bool fail(std::string* error, const std::string& what)
+QString text(const std::string& s)
 {
-    if (error)
-        *error = what + ": " + std::strerror(errno);
-    return false;
+    return QString::fromStdString(s);
+}
+
+// What the system said about the last call that failed.
+QString system_error()
+{
+    return QString::fromUtf8(std::strerror(errno));
+}
+
+Message cannot_create(const std::string& path)
+{
+    return {QT_TRANSLATE_NOOP("Zorvi", "cannot create %1: %2"), {text(path), system_error()}};
 }
 
 // rename(2) that never replaces an existing file. Where the file system cannot do that in one
@@ -139,31 +148,29 @@ void PartFile::close_fd()
     fd_ = -1;
 }
 
-PartFile::Create PartFile::create_for(const std::string& final_path, std::string* error)
+PartFile::Created PartFile::create_for(const std::string& final_path)
 {
     close_fd();
     path_.clear();
     const std::string part = part_path_for(final_path);
-    const auto busy = [&] {
-        if (error)
-            *error = "another dump is writing " + final_path + " (its part file " + part +
-                     " is in use); wait for it to end, or choose another file";
-        return Create::busy;
+    const auto busy = [&]() -> Created {
+        return {Create::busy,
+                {QT_TRANSLATE_NOOP("Zorvi", "another dump is writing %1 (its part file %2 is in use); wait for it to "
+                                            "end, or choose another file"),
+                 {text(final_path), text(part)}}};
     };
 
     // The part file is made under a scratch name and locked there, then given its name: no
     // one can find it under that name unlocked.
     std::string scratch;
     const int fd = locked_scratch_file(part, &scratch);
-    if (fd < 0) {
-        fail(error, "cannot create " + part);
-        return Create::failed;
-    }
+    if (fd < 0)
+        return {Create::failed, cannot_create(part)};
     make_ordinary(fd);
-    const auto give_up = [&](Create how) {
+    const auto give_up = [&](Create how, Message why = {}) -> Created {
         ::close(fd);
         ::unlink(scratch.c_str());
-        return how;
+        return {how, std::move(why)};
     };
 
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -171,12 +178,10 @@ PartFile::Create PartFile::create_for(const std::string& final_path, std::string
             ::unlink(scratch.c_str());
             fd_ = fd;
             path_ = part;
-            return Create::created;
+            return {};
         }
-        if (errno != EEXIST) {
-            fail(error, "cannot create " + part);
-            return give_up(Create::failed);
-        }
+        if (errno != EEXIST)
+            return give_up(Create::failed, cannot_create(part));
 
         // A part file is there. Held locked: another dump is writing it. Not locked: left by a
         // run that ended without cleaning up, and replaced, once it is sure to be the file
@@ -185,8 +190,8 @@ PartFile::Create PartFile::create_for(const std::string& final_path, std::string
         if (old < 0) {
             if (errno == ENOENT)
                 continue; // gone meanwhile: try again
-            fail(error, "cannot open " + part);
-            return give_up(Create::failed);
+            return give_up(Create::failed,
+                           {QT_TRANSLATE_NOOP("Zorvi", "cannot open %1: %2"), {text(part), system_error()}});
         }
         if (::flock(old, LOCK_EX | LOCK_NB) != 0) {
             ::close(old);
@@ -201,7 +206,7 @@ PartFile::Create PartFile::create_for(const std::string& final_path, std::string
             ::close(old);
             fd_ = fd;
             path_ = part;
-            return Create::created;
+            return {};
         }
         ::close(old);
     }
@@ -209,7 +214,7 @@ PartFile::Create PartFile::create_for(const std::string& final_path, std::string
     return busy();
 }
 
-bool PartFile::create_in(const std::string& folder, std::string* error)
+Result PartFile::create_in(const std::string& folder)
 {
     close_fd();
     std::string pattern = (folder.empty() ? std::string(".") : folder) + "/dump-XXXXXX.pce" + part_suffix;
@@ -217,12 +222,13 @@ bool PartFile::create_in(const std::string& folder, std::string* error)
     name.push_back('\0');
     fd_ = ::mkostemps(name.data(), static_cast<int>(std::strlen(".pce") + std::strlen(part_suffix)), O_CLOEXEC);
     if (fd_ < 0)
-        return fail(error, "cannot create a file in " + folder);
+        return failed(Outcome::file_open_error,
+                      {QT_TRANSLATE_NOOP("Zorvi", "cannot create a file in %1: %2"), {text(folder), system_error()}});
     // Locked like every part file, so that no other dump takes it for one left by a crash.
     ::flock(fd_, LOCK_EX | LOCK_NB);
     make_ordinary(fd_);
     path_ = name.data();
-    return true;
+    return success();
 }
 
 bool PartFile::write_at(std::int64_t offset, const unsigned char* data, std::size_t size)
@@ -243,21 +249,28 @@ bool PartFile::read_at(std::int64_t offset, unsigned char* data, std::size_t siz
     return false;
 }
 
-std::string PartFile::io_error() const
+Message PartFile::io_error() const
 {
     if (io_errno_ == ENOSPC || io_errno_ == EDQUOT) {
         std::string folder = std::filesystem::path(path_).parent_path().string();
         if (folder.empty())
             folder = ".";
+        const bool quota = io_errno_ == EDQUOT;
         struct statvfs disk {};
-        const std::string free_bytes =
-            ::statvfs(folder.c_str(), &disk) == 0
-                ? std::to_string(static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize)
-                : std::string("no");
-        return std::string(io_errno_ == EDQUOT ? "your disk quota is used up: " : "the disk is full: ") +
-               free_bytes + " bytes free on " + folder + "; make room there and try again";
+        if (::statvfs(folder.c_str(), &disk) != 0)
+            return {quota ? QT_TRANSLATE_NOOP("Zorvi", "your disk quota is used up: no bytes free on %1; make room "
+                                                       "there and try again")
+                          : QT_TRANSLATE_NOOP("Zorvi", "the disk is full: no bytes free on %1; make room there and "
+                                                       "try again"),
+                    {text(folder)}};
+        const auto free_bytes = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+        return {quota ? QT_TRANSLATE_NOOP("Zorvi", "your disk quota is used up: %1 bytes free on %2; make room "
+                                                   "there and try again")
+                      : QT_TRANSLATE_NOOP("Zorvi", "the disk is full: %1 bytes free on %2; make room there and "
+                                                   "try again"),
+                {QString::number(free_bytes), text(folder)}};
     }
-    return "cannot write " + path_ + ": " + std::strerror(io_errno_);
+    return {QT_TRANSLATE_NOOP("Zorvi", "cannot write %1: %2"), {text(path_), QString::fromUtf8(std::strerror(io_errno_))}};
 }
 
 std::optional<PartFile::Identity> PartFile::identity_of(const std::string& path)
@@ -268,16 +281,14 @@ std::optional<PartFile::Identity> PartFile::identity_of(const std::string& path)
     return Identity{st.st_dev, st.st_ino};
 }
 
-PartFile::Commit PartFile::commit(const std::string& final_path, bool replace, std::optional<Identity> replaceable,
-                                  std::time_t started, std::string* error)
+PartFile::Committed PartFile::commit(const std::string& final_path, bool replace,
+                                     std::optional<Identity> replaceable, std::time_t started)
 {
     // The data must be on the disk before the name says the file is complete.
     if (::fsync(fd_) != 0) {
         io_errno_ = errno;
-        if (error)
-            *error = io_error();
         close_fd();
-        return Commit::failed;
+        return {Commit::failed, io_error()};
     }
     // Renamed while still open, so still locked: no other dump can take the part meanwhile.
     int renamed = 0;
@@ -287,26 +298,23 @@ PartFile::Commit PartFile::commit(const std::string& final_path, bool replace, s
     } else {
         const bool may_replace = replaceable ? there.st_dev == replaceable->device && there.st_ino == replaceable->inode
                                              : there.st_mtime < started;
-        if (!may_replace) {
-            if (error)
-                *error = final_path + " was written by another program while this dump ran";
-            return Commit::exists;
-        }
+        if (!may_replace)
+            return {Commit::exists,
+                    {QT_TRANSLATE_NOOP("Zorvi", "%1 was written by another program while this dump ran"),
+                     {text(final_path)}}};
         renamed = std::rename(path_.c_str(), final_path.c_str());
     }
     if (renamed != 0) {
-        if (errno == EEXIST) {
-            if (error)
-                *error = final_path + " already exists";
-            return Commit::exists;
-        }
-        fail(error, "cannot rename " + path_ + " to " + final_path);
-        return Commit::failed;
+        if (errno == EEXIST)
+            return {Commit::exists, {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists"), {text(final_path)}}};
+        return {Commit::failed,
+                {QT_TRANSLATE_NOOP("Zorvi", "cannot rename %1 to %2: %3"),
+                 {text(path_), text(final_path), system_error()}}};
     }
     // The bytes are on the disk under their name; closing can no longer lose them.
     close_fd();
     path_.clear();
-    return Commit::done;
+    return {};
 }
 
 void PartFile::discard()

@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include "device/result.h"
+
 namespace zorvi {
 
 // A file being written under a name of its own (NAME.part beside NAME) and put under its real
@@ -27,17 +29,21 @@ public:
     ~PartFile();
 
     enum class Create { created, busy, failed };
+    struct Created {
+        Create how = Create::created;
+        Message why; // for busy and failed
+    };
     // Creates the part file for `final_path`, locked: "NAME.part", or a shorter name in the same
     // folder when that would be too long for the file system. `busy`: another dump holds it.
-    Create create_for(const std::string& final_path, std::string* error);
+    Created create_for(const std::string& final_path);
     // Creates a locked part file of a fresh name in `folder`, for a file named only at the end.
-    bool create_in(const std::string& folder, std::string* error);
+    Result create_in(const std::string& folder);
 
     bool write_at(std::int64_t offset, const unsigned char* data, std::size_t size);
     bool read_at(std::int64_t offset, unsigned char* data, std::size_t size);
     // Why the last write or read failed, in words: "the disk is full: N bytes free on FOLDER"
     // where it is, else what the system said.
-    std::string io_error() const;
+    Message io_error() const;
 
     // The identity of what `final_path` names now (nothing when it names nothing), so that the
     // rename at the end replaces only the file that was there when the dump began.
@@ -48,12 +54,16 @@ public:
     static std::optional<Identity> identity_of(const std::string& path);
 
     enum class Commit { done, exists, failed };
+    struct Committed {
+        Commit how = Commit::done;
+        Message why; // for exists and failed
+    };
     // Writes the file out to the disk and renames it onto `final_path`, then closes it. With
     // `replace` an existing file there is replaced only if it is `replaceable` (the file seen
     // when the dump began), or, when that is not known, older than `started`; any other file
     // there stays, and so does the part.
-    Commit commit(const std::string& final_path, bool replace, std::optional<Identity> replaceable,
-                  std::time_t started, std::string* error);
+    Committed commit(const std::string& final_path, bool replace, std::optional<Identity> replaceable,
+                     std::time_t started);
     // Closes and deletes the part file (a run that wrote nothing worth keeping).
     void discard();
 

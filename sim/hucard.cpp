@@ -4,6 +4,7 @@
 
 #include "card/rom_size_table.h"
 #include "device/commands.h"
+#include "sim/sim_words.h"
 
 namespace zorvi {
 
@@ -59,13 +60,10 @@ std::string HuCard::size_problem(std::size_t size)
     return why;
 }
 
-std::optional<HuCard> HuCard::from_image(std::vector<std::uint8_t> rom, std::string* error)
+Expected<HuCard> HuCard::from_image(std::vector<std::uint8_t> rom)
 {
-    if (!is_card_size(rom.size())) {
-        if (error)
-            *error = size_problem(rom.size());
-        return std::nullopt;
-    }
+    if (!is_card_size(rom.size()))
+        return sim_failure(size_problem(rom.size()));
     return HuCard(std::move(rom));
 }
 

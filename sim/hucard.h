@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "card/rom_size_table.h"
+#include "device/result.h"
 
 namespace zorvi {
 
@@ -29,7 +30,7 @@ public:
         bank_select_address + (mapper_card_size - second_chip_address) / switched_bank_size - 1;
 
     // Fails (with a reason) for an empty image or a size no HuCard has.
-    static std::optional<HuCard> from_image(std::vector<std::uint8_t> rom, std::string* error = nullptr);
+    static Expected<HuCard> from_image(std::vector<std::uint8_t> rom);
     // The image sizes a HuCard can have, in bytes.
     static bool is_card_size(std::size_t size);
     // Why an image of `size` bytes can't be a HuCard; empty when it can.

@@ -11,6 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "sim/sim_words.h"
+
 namespace zorvi {
 
 namespace {
@@ -33,16 +35,14 @@ void close_fd(int& fd)
 
 } // namespace
 
-std::unique_ptr<PtyServer> PtyServer::create(std::shared_ptr<ReaderModel> model, std::string* error)
+Expected<std::unique_ptr<PtyServer>> PtyServer::create(std::shared_ptr<ReaderModel> model)
 {
     const auto fail = [&](const std::string& why, int master, int slave, int w0, int w1) {
-        if (error)
-            *error = why;
         close_fd(master);
         close_fd(slave);
         close_fd(w0);
         close_fd(w1);
-        return std::unique_ptr<PtyServer>();
+        return Expected<std::unique_ptr<PtyServer>>(sim_failure(why));
     };
 
     int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -107,17 +107,14 @@ void PtyServer::stop()
     [[maybe_unused]] const auto written = ::write(wake_write_, &byte, 1);
 }
 
-bool PtyServer::run(std::string* error)
+Result PtyServer::run()
 {
-    if (master_ < 0) {
-        if (error)
-            *error = "the terminal is closed";
-        return false;
-    }
+    if (master_ < 0)
+        return sim_failure("the terminal is closed");
     Clock& clock = model_->clock();
     while (!stop_requested_) {
-        if (!flush_output(error))
-            return false;
+        if (Result flushed = flush_output(); !flushed.ok())
+            return flushed;
 
         timespec timeout{};
         const timespec* wait_limit = nullptr; // no byte on its way: wait for input or stop()
@@ -141,9 +138,7 @@ bool PtyServer::run(std::string* error)
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            if (error)
-                *error = system_error("poll failed");
-            return false;
+            return sim_failure(system_error("poll failed"));
         }
         if (fds[1].revents & POLLIN) {
             char drain[64];
@@ -151,20 +146,18 @@ bool PtyServer::run(std::string* error)
             }
         }
         if (fds[0].revents & POLLIN) {
-            if (!forward_input(error))
-                return false;
+            if (Result forwarded = forward_input(); !forwarded.ok())
+                return forwarded;
             if (ended_by_unplug_)
-                return true;
+                return success();
         } else if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
-            if (error)
-                *error = "the pseudo-terminal failed";
-            return false;
+            return sim_failure("the pseudo-terminal failed");
         }
     }
-    return true;
+    return success();
 }
 
-bool PtyServer::forward_input(std::string* error)
+Result PtyServer::forward_input()
 {
     std::uint8_t buffer[4096];
     for (;;) {
@@ -174,23 +167,21 @@ bool PtyServer::forward_input(std::string* error)
                 // The reader is gone: so is its serial port.
                 ended_by_unplug_ = true;
                 close_terminal();
-                return true;
+                return success();
             }
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return true;
+            return success();
         // The server's own slave descriptor keeps the terminal up, so an end of input or EIO is a
         // real failure.
-        if (error)
-            *error = n == 0 ? "the pseudo-terminal closed" : system_error("reading the pseudo-terminal failed");
-        return false;
+        return sim_failure(n == 0 ? "the pseudo-terminal closed" : system_error("reading the pseudo-terminal failed"));
     }
 }
 
-bool PtyServer::flush_output(std::string* error)
+Result PtyServer::flush_output()
 {
     if (outbox_sent_ == outbox_.size()) {
         outbox_.clear();
@@ -210,12 +201,10 @@ bool PtyServer::flush_output(std::string* error)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return true; // the terminal is full; poll says when it has room
-        if (error)
-            *error = system_error("writing the pseudo-terminal failed");
-        return false;
+            return success(); // the terminal is full; poll says when it has room
+        return sim_failure(system_error("writing the pseudo-terminal failed"));
     }
-    return true;
+    return success();
 }
 
 } // namespace zorvi

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "device/result.h"
 #include "sim/reader_model.h"
 
 namespace zorvi {
@@ -20,8 +21,8 @@ namespace zorvi {
 // the master seeing a hang-up, and the raw line settings stay in place between them.
 class PtyServer {
 public:
-    // Makes the pseudo-terminal; nothing (and a reason in *error) when the system won't.
-    static std::unique_ptr<PtyServer> create(std::shared_ptr<ReaderModel> model, std::string* error = nullptr);
+    // Makes the pseudo-terminal, or says why the system won't.
+    static Expected<std::unique_ptr<PtyServer>> create(std::shared_ptr<ReaderModel> model);
     ~PtyServer();
     PtyServer(const PtyServer&) = delete;
     PtyServer& operator=(const PtyServer&) = delete;
@@ -30,8 +31,8 @@ public:
     const std::string& path() const { return path_; }
 
     // Serves until stop() is called or the model is unplugged (the terminal is then closed, as a
-    // reader pulled from the USB port disappears). Returns false on an I/O error, with a reason.
-    bool run(std::string* error = nullptr);
+    // reader pulled from the USB port disappears). Fails on an I/O error, with a reason.
+    Result run();
     // Ends run() soon. Callable from another thread and from a signal handler.
     void stop();
     bool ended_by_unplug() const { return ended_by_unplug_; }
@@ -39,8 +40,8 @@ public:
 private:
     PtyServer(std::shared_ptr<ReaderModel> model, int master, int slave, int wake_read, int wake_write,
               std::string path);
-    bool forward_input(std::string* error);
-    bool flush_output(std::string* error);
+    Result forward_input();
+    Result flush_output();
     void close_terminal();
 
     std::shared_ptr<ReaderModel> model_;

@@ -110,8 +110,8 @@ int main(int argc, char** argv)
                 return usage_error("give one image or one --card, not both");
             card_chosen = true;
         }
-        std::string error;
-        if (!zorvi::apply_sim_option(options, key, value, &error)) {
+        if (const zorvi::Result applied = zorvi::apply_sim_option(options, key, value); !applied.ok()) {
+            std::string error = zorvi::message_english(applied.reason).toStdString();
             // The option texts speak of "sim options"; here they are flags.
             if (error.starts_with("unknown sim option"))
                 error = "unknown option --" + std::string(key);
@@ -119,17 +119,18 @@ int main(int argc, char** argv)
         }
     }
 
-    std::string error;
-    auto model = zorvi::make_model(options, zorvi::system_clock(), &error);
-    if (!model) {
-        std::fprintf(stderr, "zorvi-reader-sim: %s\n", error.c_str());
+    // The reader model's words are English only.
+    const auto say_why = [](const zorvi::Result& failure) {
+        std::fprintf(stderr, "zorvi-reader-sim: %s\n", zorvi::message_english(failure.reason).toUtf8().constData());
         return exit_failure;
-    }
-    auto server = zorvi::PtyServer::create(model, &error);
-    if (!server) {
-        std::fprintf(stderr, "zorvi-reader-sim: %s\n", error.c_str());
-        return exit_failure;
-    }
+    };
+    auto model = zorvi::make_model(options, zorvi::system_clock());
+    if (!model)
+        return say_why(model.result);
+    auto created = zorvi::PtyServer::create(*model);
+    if (!created)
+        return say_why(created.result);
+    const std::unique_ptr<zorvi::PtyServer> server = std::move(*created);
 
     running_server = server.get();
     struct sigaction action {};
@@ -141,12 +142,10 @@ int main(int argc, char** argv)
     std::printf("%s\n", server->path().c_str());
     std::fflush(stdout);
 
-    const bool served = server->run(&error);
+    const zorvi::Result served = server->run();
     running_server = nullptr;
-    if (!served) {
-        std::fprintf(stderr, "zorvi-reader-sim: %s\n", error.c_str());
-        return exit_failure;
-    }
+    if (!served.ok())
+        return say_why(served);
     if (server->ended_by_unplug())
         std::fprintf(stderr, "zorvi-reader-sim: the reader was unplugged\n");
     return exit_ok;

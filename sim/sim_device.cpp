@@ -194,14 +194,14 @@ FtOpenResult SimModelShelf::open(const std::string& options, Clock& clock)
         std::lock_guard lock(mutex_);
         auto& slot = models_[{options, &clock}];
         if (!slot) {
-            std::string error;
-            slot = make_model_from_options(options, clock, &error);
-            if (!slot) {
+            Expected<std::shared_ptr<ReaderModel>> made = make_model_from_options(options, clock);
+            if (!made) {
                 models_.erase({options, &clock}); // the next open tries again (the image may be fixed)
                 return open_failure(ft_status::invalid_parameter,
                                     {QT_TRANSLATE_NOOP("Zorvi", "The reader model's options are wrong: %1"),
-                                     {QString::fromStdString(error)}});
+                                     {message_text(made.result.reason)}});
             }
+            slot = std::move(*made);
         }
         model = slot;
     }
@@ -225,9 +225,9 @@ DeviceBackend sim_backend(SimModelShelf& shelf)
     backend.forms = {{"sim:[OPTIONS]", "the built-in reader model"}};
     backend.open = [&shelf](std::optional<std::string_view> rest, Clock& clock) -> Expected<FtOpener> {
         std::string options(rest.value_or(""));
-        std::string why;
-        if (!parse_sim_options(options, &why))
-            return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "sim: %1"), {QString::fromStdString(why)}});
+        if (const Expected<SimOptions> parsed = parse_sim_options(options); !parsed)
+            return failed(Outcome::failure,
+                          {QT_TRANSLATE_NOOP("Zorvi", "sim: %1"), {message_text(parsed.result.reason)}});
         return FtOpener([&shelf, options = std::move(options), &clock] { return shelf.open(options, clock); });
     };
     return backend;

@@ -10,6 +10,7 @@
 #include "card/rom_size_table.h"
 #include "card/text_words.h"
 #include "sim/demo_cards.h"
+#include "sim/sim_words.h"
 
 namespace zorvi {
 
@@ -47,13 +48,6 @@ bool parse_hex_bytes(std::string_view text, std::uint8_t* out, std::size_t count
     return true;
 }
 
-bool fail(std::string* error, std::string message)
-{
-    if (error)
-        *error = std::move(message);
-    return false;
-}
-
 } // namespace
 
 bool is_sim_flag(std::string_view key)
@@ -73,7 +67,7 @@ std::optional<std::size_t> parse_card_size(std::string_view text)
 namespace {
 
 // Each option with a value reads it into the options; on a bad value it says what it expected.
-using Expected = std::optional<std::string>;
+using Expectation = std::optional<std::string>;
 
 void set_flag(SimOptions& options, std::string_view key)
 {
@@ -85,7 +79,7 @@ void set_flag(SimOptions& options, std::string_view key)
                                 : options.us_card) = true;
 }
 
-Expected take_image(SimOptions& options, std::string_view, std::string_view v)
+Expectation take_image(SimOptions& options, std::string_view, std::string_view v)
 {
     if (v.empty())
         return "the path of a ROM image file";
@@ -94,7 +88,7 @@ Expected take_image(SimOptions& options, std::string_view, std::string_view v)
     return std::nullopt;
 }
 
-Expected take_card(SimOptions& options, std::string_view, std::string_view v)
+Expectation take_card(SimOptions& options, std::string_view, std::string_view v)
 {
     const std::string kind = lower(v);
     if (kind == "demo") {
@@ -116,7 +110,7 @@ Expected take_card(SimOptions& options, std::string_view, std::string_view v)
     return std::nullopt;
 }
 
-Expected take_slot(SimOptions& options, std::string_view, std::string_view v)
+Expectation take_slot(SimOptions& options, std::string_view, std::string_view v)
 {
     const std::string state = lower(v);
     SlotState& slot = options.config.slot;
@@ -135,7 +129,7 @@ Expected take_slot(SimOptions& options, std::string_view, std::string_view v)
 
 // ram, registers, changing: ADDR:SIZE, the address in hex (0x optional), the size as a size is
 // written ("32K").
-Expected take_region(SimOptions& options, std::string_view key, std::string_view v)
+Expectation take_region(SimOptions& options, std::string_view key, std::string_view v)
 {
     const std::size_t colon = v.find(':');
     std::string_view digits = v.substr(0, colon);
@@ -155,7 +149,7 @@ Expected take_region(SimOptions& options, std::string_view key, std::string_view
     return std::nullopt;
 }
 
-Expected take_unformatted(SimOptions& options, std::string_view, std::string_view v)
+Expectation take_unformatted(SimOptions& options, std::string_view, std::string_view v)
 {
     const auto bank = parse_count(v);
     if (!bank || *bank < 1 || *bank > 4)
@@ -164,21 +158,21 @@ Expected take_unformatted(SimOptions& options, std::string_view, std::string_vie
     return std::nullopt;
 }
 
-Expected take_firmware(SimOptions& options, std::string_view, std::string_view v)
+Expectation take_firmware(SimOptions& options, std::string_view, std::string_view v)
 {
     if (!parse_hex_bytes(v, options.config.firmware.data(), options.config.firmware.size()))
         return "four hex digits, like 0123 for version 01.23";
     return std::nullopt;
 }
 
-Expected take_info(SimOptions& options, std::string_view, std::string_view v)
+Expectation take_info(SimOptions& options, std::string_view, std::string_view v)
 {
     if (!parse_hex_bytes(v, options.config.info_bytes.data(), options.config.info_bytes.size()))
         return "16 hex digits (eight bytes)";
     return std::nullopt;
 }
 
-Expected take_status(SimOptions& options, std::string_view, std::string_view v)
+Expectation take_status(SimOptions& options, std::string_view, std::string_view v)
 {
     std::string_view digits = v;
     if (digits.starts_with("0x") || digits.starts_with("0X"))
@@ -190,7 +184,7 @@ Expected take_status(SimOptions& options, std::string_view, std::string_view v)
     return std::nullopt;
 }
 
-Expected take_short_block(SimOptions& options, std::string_view, std::string_view v)
+Expectation take_short_block(SimOptions& options, std::string_view, std::string_view v)
 {
     const std::size_t colon = v.find(':');
     const auto block = parse_count(v.substr(0, colon));
@@ -203,7 +197,7 @@ Expected take_short_block(SimOptions& options, std::string_view, std::string_vie
 }
 
 // The faults that strike at one numbered block read, byte write or device reply.
-Expected take_count(SimOptions& options, std::string_view key, std::string_view v)
+Expectation take_count(SimOptions& options, std::string_view key, std::string_view v)
 {
     const auto count = parse_count(v);
     if (!count)
@@ -221,7 +215,7 @@ Expected take_count(SimOptions& options, std::string_view key, std::string_view 
 }
 
 // BIT:VALUE, a data line 0-7 stuck at 0 or 1.
-Expected take_stuck_bit(SimOptions& options, std::string_view, std::string_view v)
+Expectation take_stuck_bit(SimOptions& options, std::string_view, std::string_view v)
 {
     const bool well_formed = v.size() == 3 && v[0] >= '0' && v[0] <= '7' && v[1] == ':' && (v[2] == '0' || v[2] == '1');
     if (!well_formed)
@@ -231,7 +225,7 @@ Expected take_stuck_bit(SimOptions& options, std::string_view, std::string_view 
     return std::nullopt;
 }
 
-Expected take_dead_bank(SimOptions& options, std::string_view, std::string_view v)
+Expectation take_dead_bank(SimOptions& options, std::string_view, std::string_view v)
 {
     const auto bank = parse_count(v);
     if (!bank || *bank > 127)
@@ -241,7 +235,7 @@ Expected take_dead_bank(SimOptions& options, std::string_view, std::string_view 
 }
 
 // N[:SEED[:FROM]], FROM a card address in hex.
-Expected take_flip(SimOptions& options, std::string_view, std::string_view v)
+Expectation take_flip(SimOptions& options, std::string_view, std::string_view v)
 {
     const std::size_t colon = v.find(':');
     const std::size_t colon2 = colon == std::string_view::npos ? colon : v.find(':', colon + 1);
@@ -261,7 +255,7 @@ Expected take_flip(SimOptions& options, std::string_view, std::string_view v)
 
 struct ValueOption {
     std::string_view key;
-    Expected (*take)(SimOptions& options, std::string_view key, std::string_view value);
+    Expectation (*take)(SimOptions& options, std::string_view key, std::string_view value);
 };
 
 constexpr ValueOption value_options[] = {
@@ -280,31 +274,30 @@ constexpr ValueOption value_options[] = {
 
 } // namespace
 
-bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<std::string_view> value,
-                      std::string* error)
+Result apply_sim_option(SimOptions& options, std::string_view key, std::optional<std::string_view> value)
 {
     const std::string name(key);
     if (is_sim_flag(key)) {
         if (value)
-            return fail(error, "the sim option '" + name + "' takes no value");
+            return sim_failure("the sim option '" + name + "' takes no value");
         set_flag(options, key);
-        return true;
+        return success();
     }
     const ValueOption* option = nullptr;
     for (const ValueOption& row : value_options)
         if (row.key == key)
             option = &row;
     if (!option)
-        return fail(error, "unknown sim option '" + name + "'");
+        return sim_failure("unknown sim option '" + name + "'");
     if (!value)
-        return fail(error, "the sim option '" + name + "' needs a value (" + name + "=...)");
-    if (const Expected expected = option->take(options, key, *value))
-        return fail(error, "bad value '" + std::string(*value) + "' for the sim option '" + name +
-                               "': expected " + *expected);
-    return true;
+        return sim_failure("the sim option '" + name + "' needs a value (" + name + "=...)");
+    if (const Expectation expected = option->take(options, key, *value))
+        return sim_failure("bad value '" + std::string(*value) + "' for the sim option '" + name +
+                           "': expected " + *expected);
+    return success();
 }
 
-std::optional<SimOptions> parse_sim_options(std::string_view text, std::string* error)
+Expected<SimOptions> parse_sim_options(std::string_view text)
 {
     SimOptions options;
     if (trim(text).empty())
@@ -315,11 +308,8 @@ std::optional<SimOptions> parse_sim_options(std::string_view text, std::string* 
         const std::size_t comma = std::min(text.find(',', start), text.size());
         const std::string_view field = trim(text.substr(start, comma - start));
         start = comma + 1;
-        if (field.empty()) {
-            if (error)
-                *error = "empty field in the sim options '" + std::string(text) + "'";
-            return std::nullopt;
-        }
+        if (field.empty())
+            return sim_failure("empty field in the sim options '" + std::string(text) + "'");
 
         const std::size_t equals = field.find('=');
         std::string_view key = trim(field.substr(0, equals));
@@ -332,97 +322,83 @@ std::optional<SimOptions> parse_sim_options(std::string_view text, std::string* 
         }
 
         if (key == "image" || key == "card") {
-            if (card_chosen) {
-                if (error)
-                    *error = "the sim options name the card twice (give one image or one card=)";
-                return std::nullopt;
-            }
+            if (card_chosen)
+                return sim_failure("the sim options name the card twice (give one image or one card=)");
             card_chosen = true;
         }
-        if (!apply_sim_option(options, key, value, error))
-            return std::nullopt;
+        if (Result applied = apply_sim_option(options, key, value); !applied.ok())
+            return applied;
     }
     return options;
 }
 
-std::optional<HuCard> load_rom_image(const std::string& path, std::string* error)
+Expected<HuCard> load_rom_image(const std::string& path)
 {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        if (error)
-            *error = "cannot read the ROM image '" + path + "': " + ec.message();
-        return std::nullopt;
-    }
+    if (ec)
+        return sim_failure("cannot read the ROM image '" + path + "': " + ec.message());
     // Look at the size before reading, so a wrong file costs nothing.
-    if (!HuCard::is_card_size(static_cast<std::size_t>(size))) {
-        if (error)
-            *error = "'" + path + "' is no HuCard image: " + HuCard::size_problem(static_cast<std::size_t>(size));
-        return std::nullopt;
-    }
+    if (!HuCard::is_card_size(static_cast<std::size_t>(size)))
+        return sim_failure("'" + path + "' is no HuCard image: " + HuCard::size_problem(static_cast<std::size_t>(size)));
     std::vector<std::uint8_t> rom(static_cast<std::size_t>(size));
     std::ifstream file(path, std::ios::binary);
-    if (!file.read(reinterpret_cast<char*>(rom.data()), static_cast<std::streamsize>(rom.size()))) {
-        if (error)
-            *error = "cannot read the ROM image '" + path + "'";
-        return std::nullopt;
-    }
-    return HuCard::from_image(std::move(rom), error);
+    if (!file.read(reinterpret_cast<char*>(rom.data()), static_cast<std::streamsize>(rom.size())))
+        return sim_failure("cannot read the ROM image '" + path + "'");
+    return HuCard::from_image(std::move(rom));
 }
 
-std::optional<HuCard> load_sim_card(const SimOptions& options, std::string* error)
+namespace {
+
+Expected<HuCard> card_of(const SimOptions& options)
 {
-    std::optional<HuCard> card;
     switch (options.source) {
-    case SimOptions::CardSource::demo:
-        card = make_demo_card();
-        break;
-    case SimOptions::CardSource::bank:
-        card = make_bank_switched_card();
-        break;
+    case SimOptions::CardSource::demo: return make_demo_card();
+    case SimOptions::CardSource::bank: return make_bank_switched_card();
     case SimOptions::CardSource::synthetic:
-        card = make_synthetic_card(options.synthetic_size);
-        break;
-    case SimOptions::CardSource::image:
-        card = load_rom_image(options.image_path, error);
-        break;
-    case SimOptions::CardSource::populous:
-        card = make_populous_style_card();
-        break;
-    case SimOptions::CardSource::system3:
-        card = make_system_card_3(options.us_card);
-        break;
-    case SimOptions::CardSource::tennokoe:
-        card = make_tennokoe_bank_card(options.tennokoe);
-        break;
+        if (std::optional<HuCard> card = make_synthetic_card(options.synthetic_size))
+            return std::move(*card);
+        return failed(Outcome::failure);
+    case SimOptions::CardSource::image: return load_rom_image(options.image_path);
+    case SimOptions::CardSource::populous: return make_populous_style_card();
+    case SimOptions::CardSource::system3: return make_system_card_3(options.us_card);
+    case SimOptions::CardSource::tennokoe: return make_tennokoe_bank_card(options.tennokoe);
     }
+    return make_demo_card();
+}
+
+} // namespace
+
+Expected<HuCard> load_sim_card(const SimOptions& options)
+{
+    Expected<HuCard> card = card_of(options);
     if (!card)
-        return std::nullopt;
+        return card;
     if (options.us_card)
-        card->set_bit_reversed(true);
+        (*card).set_bit_reversed(true);
     for (const SimOptions::Region& region : options.regions) {
         if (region.ram)
-            card->add_ram(region.start, region.size);
+            (*card).add_ram(region.start, region.size);
         else
-            card->add_registers(region.start, region.size);
+            (*card).add_registers(region.start, region.size);
     }
     return card;
 }
 
-std::shared_ptr<ReaderModel> make_model(const SimOptions& options, Clock& clock, std::string* error)
+Expected<std::shared_ptr<ReaderModel>> make_model(const SimOptions& options, Clock& clock)
 {
-    auto card = load_sim_card(options, error);
+    Expected<HuCard> card = load_sim_card(options);
     if (!card)
-        return nullptr;
+        return card.result;
     return std::make_shared<ReaderModel>(std::move(*card), options.config, clock);
 }
 
-std::shared_ptr<ReaderModel> make_model_from_options(const std::string& options, Clock& clock, std::string* error)
+Expected<std::shared_ptr<ReaderModel>> make_model_from_options(const std::string& options, Clock& clock)
 {
-    const auto parsed = parse_sim_options(options, error);
+    const Expected<SimOptions> parsed = parse_sim_options(options);
     if (!parsed)
-        return nullptr;
-    return make_model(*parsed, clock, error);
+        return parsed.result;
+    return make_model(*parsed, clock);
 }
 
 } // namespace zorvi

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device/result.h"
 #include "sim/demo_cards.h"
 #include "sim/hucard.h"
 #include "sim/reader_model.h"
@@ -68,22 +69,20 @@ struct SimOptions {
     ReaderConfig config;
 };
 
-// One option, `value` empty for a flag without "=". Says why in *error on failure.
-bool apply_sim_option(SimOptions& options, std::string_view key, std::optional<std::string_view> value,
-                      std::string* error);
+// One option, `value` empty for a flag without "=". Says why on failure.
+Result apply_sim_option(SimOptions& options, std::string_view key, std::optional<std::string_view> value);
 // The whole text after "sim:".
-std::optional<SimOptions> parse_sim_options(std::string_view text, std::string* error = nullptr);
+Expected<SimOptions> parse_sim_options(std::string_view text);
 // Options that take no value: timing, silent, us, reversed-writes, dead-battery.
 bool is_sim_flag(std::string_view key);
 // "384K", "384 KB", "393216" ... ; nothing when it names no HuCard size.
 std::optional<std::size_t> parse_card_size(std::string_view text);
 
 // The card the options name: the image read from its file, or a synthetic card.
-std::optional<HuCard> load_sim_card(const SimOptions& options, std::string* error = nullptr);
-std::optional<HuCard> load_rom_image(const std::string& path, std::string* error = nullptr);
+Expected<HuCard> load_sim_card(const SimOptions& options);
+Expected<HuCard> load_rom_image(const std::string& path);
 
-std::shared_ptr<ReaderModel> make_model(const SimOptions& options, Clock& clock, std::string* error = nullptr);
-std::shared_ptr<ReaderModel> make_model_from_options(const std::string& options, Clock& clock,
-                                                     std::string* error = nullptr);
+Expected<std::shared_ptr<ReaderModel>> make_model(const SimOptions& options, Clock& clock);
+Expected<std::shared_ptr<ReaderModel>> make_model_from_options(const std::string& options, Clock& clock);
 
 } // namespace zorvi

@@ -387,6 +387,110 @@ What was read so far is kept in a .part file.</source>
         <source>Dump as Chosen</source>
         <translation>選択どおりに吸い出す</translation>
     </message>
+    <message>
+        <source>Shelf…</source>
+        <translation>棚…</translation>
+    </message>
+    <message>
+        <source>verified</source>
+        <translation>検証済み</translation>
+    </message>
+    <message>
+        <source>differs</source>
+        <translation>不一致</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>不明</translation>
+    </message>
+    <message>
+        <source>Shelf</source>
+        <translation>棚</translation>
+    </message>
+    <message>
+        <source>Every complete dump is remembered here: %1</source>
+        <translation>完了したダンプはすべてここに記録されます：%1</translation>
+    </message>
+    <message>
+        <source>Filter: any word of a row</source>
+        <translation>絞り込み：行内の任意の語</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>番号</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日付</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>判定</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>リスト</translation>
+    </message>
+    <message>
+        <source>CRC-32</source>
+        <translation>CRC-32</translation>
+    </message>
+    <message>
+        <source>Re-read blocks</source>
+        <translation>再読み込みブロック</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>Dumps</source>
+        <translation>ダンプ</translation>
+    </message>
+    <message>
+        <source>Game list</source>
+        <translation>ゲームリスト</translation>
+    </message>
+    <message>
+        <source>Have</source>
+        <translation>所有</translation>
+    </message>
+    <message>
+        <source>Missing</source>
+        <translation>未所有</translation>
+    </message>
+    <message>
+        <source>Have / missing</source>
+        <translation>所有 / 未所有</translation>
+    </message>
+    <message>
+        <source>Export DAT…</source>
+        <translation>DAT を書き出す…</translation>
+    </message>
+    <message>
+        <source>The DAT was not written to %1: %2</source>
+        <translation>DAT を %1 に書き出せませんでした：%2</translation>
+    </message>
+    <message>
+        <source>The shelf&apos;s DAT was written to %1.</source>
+        <translation>棚の DAT を %1 に書き出しました。</translation>
+    </message>
+    <message>
+        <source>Export the shelf as a DAT</source>
+        <translation>棚を DAT として書き出す</translation>
+    </message>
+    <message>
+        <source>Logiqx DAT (*.dat *.xml)</source>
+        <translation>Logiqx DAT (*.dat *.xml)</translation>
+    </message>
+    <message>
+        <source>Dumps on the shelf: %1</source>
+        <translation>棚のダンプ：%1</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -1050,6 +1154,74 @@ What was read so far is kept in a .part file.</source>
         <translation>コピーは不完全です。読み出せた分は %1 にあります</translation>
     </message>
     <message>
+        <source>cannot create %1: %2</source>
+        <translation>%1 を作成できません: %2</translation>
+    </message>
+    <message>
+        <source>another dump is writing %1 (its part file %2 is in use); wait for it to end, or choose another file</source>
+        <translation>別の吸い出しが %1 に書き込んでいます (その part ファイル %2 が使用中です)。終わるまで待つか、別のファイルを選んでください</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>%1 を開けません: %2</translation>
+    </message>
+    <message>
+        <source>cannot create a file in %1: %2</source>
+        <translation>%1 にファイルを作成できません: %2</translation>
+    </message>
+    <message>
+        <source>%1 was written by another program while this dump ran</source>
+        <translation>この吸い出しの実行中に、別のプログラムが %1 に書き込みました</translation>
+    </message>
+    <message>
+        <source>%1 already exists</source>
+        <translation>%1 はすでに存在します</translation>
+    </message>
+    <message>
+        <source>cannot rename %1 to %2: %3</source>
+        <translation>%1 の名前を %2 に変更できません: %3</translation>
+    </message>
+    <message>
+        <source>your disk quota is used up: no bytes free on %1; make room there and try again</source>
+        <translation>ディスククォータを使い切りました: %1 に空きがありません。空きを作ってからやり直してください</translation>
+    </message>
+    <message>
+        <source>the disk is full: no bytes free on %1; make room there and try again</source>
+        <translation>ディスクがいっぱいです: %1 に空きがありません。空きを作ってからやり直してください</translation>
+    </message>
+    <message>
+        <source>your disk quota is used up: %1 bytes free on %2; make room there and try again</source>
+        <translation>ディスククォータを使い切りました: %2 の空きは %1 バイトです。空きを作ってからやり直してください</translation>
+    </message>
+    <message>
+        <source>the disk is full: %1 bytes free on %2; make room there and try again</source>
+        <translation>ディスクがいっぱいです: %2 の空きは %1 バイトです。空きを作ってからやり直してください</translation>
+    </message>
+    <message>
+        <source>The shelf %1 was made by a newer version of this program; it was left as it is. Use that version, or move the file away to start a new shelf.</source>
+        <translation>棚 %1 はこのプログラムの新しいバージョンで作られたため、そのままにしました。そのバージョンを使うか、ファイルを移動して新しい棚を始めてください。</translation>
+    </message>
+    <message>
+        <source>The shelf %1 could not be opened: %2</source>
+        <translation>棚 %1 を開けませんでした：%2</translation>
+    </message>
+    <message>
+        <source>The shelf %1 was damaged or could not be read (%2); it was kept as %3 and a new shelf was started.</source>
+        <translation>棚 %1 は壊れているか読めませんでした（%2）。%3 として保管し、新しい棚を始めました。</translation>
+    </message>
+    <message>
+        <source>The dump was not recorded on the shelf %1: %2</source>
+        <translation>ダンプは棚 %1 に記録されませんでした：%2</translation>
+    </message>
+    <message>
+        <source>The shelf holds no dump numbered %1; zorvi-dump shelf lists the numbers.</source>
+        <translation>棚に番号 %1 のダンプはありません。番号は zorvi-dump shelf で一覧できます。</translation>
+    </message>
+    <message>
+        <source>The dump was not recorded on the shelf: %1</source>
+        <translation>ダンプは棚に記録されませんでした：%1</translation>
+    </message>
+    <message>
         <source>Matches %1 by size and CRC-32 alone (the list gives no SHA-1 or MD5 to prove it) — %2</source>
         <translation>サイズと CRC-32 だけで %1 と一致（リストに証明となる SHA-1 や MD5 がありません）— %2</translation>
     </message>
@@ -1104,6 +1276,10 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>the size %1 may be wrong too: a stuck data line spoils the bytes that tell the size of cards with RAM, registers or banks above their ROM, and those cards then read as %1; if the game is not a %1 card, dump it again with its size chosen by hand (%2)</source>
         <translation>サイズ %1 も誤っているかもしれません。固着したデータ線は、ROM の上に RAM・レジスタ・バンクを持つカードのサイズを示すバイトを壊し、そのカードは %1 と読まれます。%1 のカードでなければ、サイズを手動で選んでもう一度ダンプしてください（%2）</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
     </message>
 </context>
 </TS>

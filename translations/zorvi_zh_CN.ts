@@ -387,6 +387,110 @@ What was read so far is kept in a .part file.</source>
         <source>Dump as Chosen</source>
         <translation>按所选转储</translation>
     </message>
+    <message>
+        <source>Shelf…</source>
+        <translation>藏品架…</translation>
+    </message>
+    <message>
+        <source>verified</source>
+        <translation>已验证</translation>
+    </message>
+    <message>
+        <source>differs</source>
+        <translation>不一致</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Shelf</source>
+        <translation>藏品架</translation>
+    </message>
+    <message>
+        <source>Every complete dump is remembered here: %1</source>
+        <translation>每次完成的转储都记录在此：%1</translation>
+    </message>
+    <message>
+        <source>Filter: any word of a row</source>
+        <translation>筛选：行中的任意词</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>判定</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>列表</translation>
+    </message>
+    <message>
+        <source>CRC-32</source>
+        <translation>CRC-32</translation>
+    </message>
+    <message>
+        <source>Re-read blocks</source>
+        <translation>重读块数</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Dumps</source>
+        <translation>转储</translation>
+    </message>
+    <message>
+        <source>Game list</source>
+        <translation>游戏列表</translation>
+    </message>
+    <message>
+        <source>Have</source>
+        <translation>已有</translation>
+    </message>
+    <message>
+        <source>Missing</source>
+        <translation>缺少</translation>
+    </message>
+    <message>
+        <source>Have / missing</source>
+        <translation>已有 / 缺少</translation>
+    </message>
+    <message>
+        <source>Export DAT…</source>
+        <translation>导出 DAT…</translation>
+    </message>
+    <message>
+        <source>The DAT was not written to %1: %2</source>
+        <translation>DAT 未能写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>The shelf&apos;s DAT was written to %1.</source>
+        <translation>藏品架的 DAT 已写入 %1。</translation>
+    </message>
+    <message>
+        <source>Export the shelf as a DAT</source>
+        <translation>将藏品架导出为 DAT</translation>
+    </message>
+    <message>
+        <source>Logiqx DAT (*.dat *.xml)</source>
+        <translation>Logiqx DAT (*.dat *.xml)</translation>
+    </message>
+    <message>
+        <source>Dumps on the shelf: %1</source>
+        <translation>藏品架上的转储：%1</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -1050,6 +1154,74 @@ What was read so far is kept in a .part file.</source>
         <translation>复制不完整；已读取的部分保存在 %1</translation>
     </message>
     <message>
+        <source>cannot create %1: %2</source>
+        <translation>无法创建 %1：%2</translation>
+    </message>
+    <message>
+        <source>another dump is writing %1 (its part file %2 is in use); wait for it to end, or choose another file</source>
+        <translation>另一个转储正在写入 %1（其 part 文件 %2 正在使用中）；请等待它结束，或选择其他文件</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>无法打开 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot create a file in %1: %2</source>
+        <translation>无法在 %1 中创建文件：%2</translation>
+    </message>
+    <message>
+        <source>%1 was written by another program while this dump ran</source>
+        <translation>本次转储运行期间，另一个程序写入了 %1</translation>
+    </message>
+    <message>
+        <source>%1 already exists</source>
+        <translation>%1 已存在</translation>
+    </message>
+    <message>
+        <source>cannot rename %1 to %2: %3</source>
+        <translation>无法将 %1 重命名为 %2：%3</translation>
+    </message>
+    <message>
+        <source>your disk quota is used up: no bytes free on %1; make room there and try again</source>
+        <translation>磁盘配额已用完：%1 上没有可用空间；请在那里腾出空间后重试</translation>
+    </message>
+    <message>
+        <source>the disk is full: no bytes free on %1; make room there and try again</source>
+        <translation>磁盘已满：%1 上没有可用空间；请在那里腾出空间后重试</translation>
+    </message>
+    <message>
+        <source>your disk quota is used up: %1 bytes free on %2; make room there and try again</source>
+        <translation>磁盘配额已用完：%2 上剩余 %1 字节；请在那里腾出空间后重试</translation>
+    </message>
+    <message>
+        <source>the disk is full: %1 bytes free on %2; make room there and try again</source>
+        <translation>磁盘已满：%2 上剩余 %1 字节；请在那里腾出空间后重试</translation>
+    </message>
+    <message>
+        <source>The shelf %1 was made by a newer version of this program; it was left as it is. Use that version, or move the file away to start a new shelf.</source>
+        <translation>藏品架 %1 由本程序的较新版本创建，已保持原样。请使用该版本，或移走该文件以新建藏品架。</translation>
+    </message>
+    <message>
+        <source>The shelf %1 could not be opened: %2</source>
+        <translation>无法打开藏品架 %1：%2</translation>
+    </message>
+    <message>
+        <source>The shelf %1 was damaged or could not be read (%2); it was kept as %3 and a new shelf was started.</source>
+        <translation>藏品架 %1 已损坏或无法读取（%2）；已保留为 %3，并新建了藏品架。</translation>
+    </message>
+    <message>
+        <source>The dump was not recorded on the shelf %1: %2</source>
+        <translation>转储未记录到藏品架 %1：%2</translation>
+    </message>
+    <message>
+        <source>The shelf holds no dump numbered %1; zorvi-dump shelf lists the numbers.</source>
+        <translation>藏品架上没有编号为 %1 的转储；zorvi-dump shelf 会列出编号。</translation>
+    </message>
+    <message>
+        <source>The dump was not recorded on the shelf: %1</source>
+        <translation>转储未记录到藏品架：%1</translation>
+    </message>
+    <message>
         <source>Matches %1 by size and CRC-32 alone (the list gives no SHA-1 or MD5 to prove it) — %2</source>
         <translation>仅凭大小和 CRC-32 与 %1 相符（列表未提供可作证明的 SHA-1 或 MD5）— %2</translation>
     </message>
@@ -1104,6 +1276,10 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>the size %1 may be wrong too: a stuck data line spoils the bytes that tell the size of cards with RAM, registers or banks above their ROM, and those cards then read as %1; if the game is not a %1 card, dump it again with its size chosen by hand (%2)</source>
         <translation>大小 %1 也可能有误：卡死的数据线会破坏那些在 ROM 之上有 RAM、寄存器或存储体的卡用来表明大小的字节，这些卡随后会被读成 %1；如果游戏不是 %1 的卡，请手动选择大小后再转储一次（%2）</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
     </message>
 </context>
 </TS>

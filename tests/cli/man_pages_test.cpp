@@ -84,7 +84,7 @@ std::string help_of(const std::string& program)
 TEST(ManPages, NameEveryOptionTheProgramKnowsAndNoOther)
 {
     std::string dump_help = usage_text();
-    for (const char* command : {"info", "read", "identify", "list", "bram", "help"})
+    for (const char* command : {"info", "read", "identify", "list", "bram", "shelf", "help"})
         dump_help += command_help(command);
     const struct {
         const char* page;
@@ -186,7 +186,8 @@ TEST(ManPages, ZorviDumpHelpNamesWhatTheParserTakes)
                 args.push_back(value_of.at(option->value));
             if (option->name == "each")
                 args.insert(args.end(), {"--into", "dumps"});
-            else if (row.operands != Operands::none && option->name != "into")
+            else if (row.operands != Operands::none && row.operands != Operands::optional_action &&
+                     option->name != "into")
                 args.push_back("file.pce");
             const ParseResult parsed = parse_arguments(args);
             EXPECT_TRUE(parsed.arguments) << parsed.error;

@@ -95,7 +95,10 @@ EmulatedFtdiChip::EmulatedFtdiChip(DeviceSetup setup) : setup_(std::move(setup))
     // The chip runs on the machine's clock: the reader model times its line.
     std::string options = setup_.sim_options;
     options += options.empty() ? "timing" : ",timing";
-    model_ = make_model_from_options(options, system_clock(), &model_error_);
+    if (auto made = make_model_from_options(options, system_clock()))
+        model_ = std::move(*made);
+    else
+        model_error_ = message_english(made.result.reason).toStdString();
     const Time now = std::chrono::steady_clock::now();
     clock_pos_ = last_packet_ = line_out_free_ = now;
     thread_ = std::thread([this] { run(); });

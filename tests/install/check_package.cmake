@@ -11,7 +11,8 @@ endif()
 list(GET debs 0 deb)
 
 execute_process(COMMAND dpkg-deb -f ${deb} Depends OUTPUT_VARIABLE depends RESULT_VARIABLE result)
-foreach(package IN ITEMS libc6 libftdi1-2 libusb-1.0-0 libqt6core6 libqt6widgets6 zlib1g qt6-qpa-plugins)
+foreach(package IN ITEMS libc6 libftdi1-2 libusb-1.0-0 libqt6core6 libqt6widgets6 zlib1g qt6-qpa-plugins
+    libqt6sql6 libqt6sql6-sqlite)
   if(NOT depends MATCHES "(^|, )${package}( |,|$)")
     message(FATAL_ERROR "the package does not depend on ${package}: ${depends}")
   endif()

@@ -21,7 +21,7 @@ HuCard card_of_size(std::size_t size)
     for (std::size_t i = 0; i < size; ++i)
         rom[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 8) ^ (i >> 16));
     auto card = HuCard::from_image(std::move(rom));
-    EXPECT_TRUE(card.has_value());
+    EXPECT_TRUE(card);
     return *card;
 }
 
@@ -152,12 +152,12 @@ TEST(CardMapper, CardsWithoutMapperIgnoreWrites)
 TEST(CardImage, RejectsSizesNoHuCardHas)
 {
     for (std::size_t size : {std::size_t{0}, 64 * K, 32 * K + 1, 2 * 1024 * K, 3 * 1024 * K}) {
-        std::string error;
-        EXPECT_FALSE(HuCard::from_image(std::vector<std::uint8_t>(size), &error)) << size;
-        EXPECT_FALSE(error.empty()) << size;
+        const auto card = HuCard::from_image(std::vector<std::uint8_t>(size));
+        EXPECT_FALSE(card) << size;
+        EXPECT_FALSE(card.result.reason.empty()) << size;
     }
-    std::string error;
-    HuCard::from_image(std::vector<std::uint8_t>(256 * K + 512), &error);
+    const std::string error =
+        message_english(HuCard::from_image(std::vector<std::uint8_t>(256 * K + 512)).result.reason).toStdString();
     EXPECT_NE(error.find("512-byte header"), std::string::npos) << error;
     for (std::size_t size : HuCard::card_sizes())
         EXPECT_TRUE(HuCard::from_image(std::vector<std::uint8_t>(size))) << size;

@@ -71,14 +71,17 @@ class ServedModel {
 public:
     explicit ServedModel(std::shared_ptr<ReaderModel> model)
     {
-        std::string error;
-        server_ = PtyServer::create(std::move(model), &error);
-        EXPECT_TRUE(server_) << error;
-        if (server_)
-            thread_ = std::thread([this] {
-                served_ = server_->run(&error_);
-                ended_ = true;
-            });
+        auto created = PtyServer::create(std::move(model));
+        EXPECT_TRUE(created) << message_english(created.result.reason).toStdString();
+        if (!created)
+            return;
+        server_ = std::move(*created);
+        thread_ = std::thread([this] {
+            const Result served = server_->run();
+            served_ = served.ok();
+            error_ = message_english(served.reason).toStdString();
+            ended_ = true;
+        });
     }
     ~ServedModel() { finish(); }
     // Stops the server (when it has not ended by itself) and reports how run() ended.

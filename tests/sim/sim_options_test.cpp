@@ -12,6 +12,11 @@
 namespace zorvi {
 namespace {
 
+std::string words(const Result& result)
+{
+    return message_english(result.reason).toStdString();
+}
+
 TEST(SimOptions, EmptyMeansTheDemoCardWithDefaults)
 {
     const auto options = parse_sim_options("");
@@ -24,13 +29,11 @@ TEST(SimOptions, EmptyMeansTheDemoCardWithDefaults)
 
 TEST(SimOptions, EveryOptionSetsItsField)
 {
-    std::string error;
     const auto o = parse_sim_options(
         "card=384K, firmware=120A,info=0102030405060708,timing,status=0x0f,short-block=3:100,stall-after=7,"
         "unplug-after=9,extra-byte=4,double-answer=2,flip=50:7,flip-read=5,drop=6,stuck-bit=3:1,dead-bank=127,"
-        "changing=80000:32K",
-        &error);
-    ASSERT_TRUE(o) << error;
+        "changing=80000:32K");
+    ASSERT_TRUE(o) << words(o.result);
     EXPECT_EQ(o->source, SimOptions::CardSource::synthetic);
     EXPECT_EQ(o->synthetic_size, 384u * 1024);
     EXPECT_EQ(o->config.firmware, (std::array<std::uint8_t, 2>{0x12, 0x0A}));
@@ -76,9 +79,8 @@ TEST(SimOptions, CardKindsAndImagePaths)
                          Case{"card=786432", S::synthetic, 768 * 1024, ""},
                          Case{"/tmp/some game.pce,timing", S::image, 0, "/tmp/some game.pce"},
                          Case{"timing,image=rom.pce", S::image, 0, "rom.pce"}}) {
-        std::string error;
-        const auto o = parse_sim_options(c.text, &error);
-        ASSERT_TRUE(o) << c.text << ": " << error;
+        const auto o = parse_sim_options(c.text);
+        ASSERT_TRUE(o) << c.text << ": " << words(o.result);
         EXPECT_EQ(o->source, c.source) << c.text;
         if (c.source == S::synthetic) {
             EXPECT_EQ(o->synthetic_size, c.size) << c.text;
@@ -89,9 +91,8 @@ TEST(SimOptions, CardKindsAndImagePaths)
 
 TEST(SimOptions, CardCasesForDetection)
 {
-    std::string error;
-    const auto o = parse_sim_options("card=system3,us,slot=loose,ram=80000:32K,registers=0xC0000:16K", &error);
-    ASSERT_TRUE(o) << error;
+    const auto o = parse_sim_options("card=system3,us,slot=loose,ram=80000:32K,registers=0xC0000:16K");
+    ASSERT_TRUE(o) << words(o.result);
     EXPECT_EQ(o->source, SimOptions::CardSource::system3);
     EXPECT_TRUE(o->us_card);
     EXPECT_EQ(o->config.slot, SlotState::loose);
@@ -103,8 +104,8 @@ TEST(SimOptions, CardCasesForDetection)
     EXPECT_FALSE(o->regions[1].ram);
 
     // The card is made as asked: stored bit-reversed, registers and RAM where the ROM was.
-    const auto card = load_sim_card(*o, &error);
-    ASSERT_TRUE(card) << error;
+    const auto card = load_sim_card(*o);
+    ASSERT_TRUE(card) << words(card.result);
     EXPECT_TRUE(card->bit_reversed());
     EXPECT_NE(card->read(0x80000), card->read(0x00000));
     for (const char* text : {"slot=empty", "slot=floating", "slot=card", "us", "card=populous,us"})
@@ -131,8 +132,9 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReasonNamingThem)
                          Case{"stuck-bit=3:2", "stuck-bit"}, Case{"stuck-bit=3", "stuck-bit"},
                          Case{"dead-bank=128", "dead-bank"}, Case{"drop=x", "drop"}, Case{"flip-read=", "flip-read"},
                          Case{"changing=80000", "changing"}}) {
-        std::string error;
-        EXPECT_FALSE(parse_sim_options(c.text, &error)) << c.text;
+        const auto o = parse_sim_options(c.text);
+        EXPECT_FALSE(o) << c.text;
+        const std::string error = words(o.result);
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.text << " -> " << error;
     }
 }
@@ -161,28 +163,31 @@ protected:
 TEST_F(SimImageTest, ImageFileBecomesTheCard)
 {
     const auto path = write_file("card.pce", 128 * 1024);
-    std::string error;
-    auto model = make_model_from_options(path.string(), system_clock(), &error);
-    ASSERT_TRUE(model) << error;
-    ASSERT_EQ(model->card().size(), 128u * 1024);
-    EXPECT_EQ(model->card().rom()[1000], static_cast<std::uint8_t>(1000 * 13));
+    const auto model = make_model_from_options(path.string(), system_clock());
+    ASSERT_TRUE(model) << words(model.result);
+    ASSERT_EQ((*model)->card().size(), 128u * 1024);
+    EXPECT_EQ((*model)->card().rom()[1000], static_cast<std::uint8_t>(1000 * 13));
 }
 
 TEST_F(SimImageTest, MissingOrWrongSizedImageIsRefused)
 {
-    std::string error;
-    EXPECT_FALSE(make_model_from_options((dir / "nothing.pce").string(), system_clock(), &error));
+    const auto refusal = [](const std::string& options) {
+        const auto model = make_model_from_options(options, system_clock());
+        EXPECT_FALSE(model) << options;
+        return words(model.result);
+    };
+    std::string error = refusal((dir / "nothing.pce").string());
     EXPECT_NE(error.find("nothing.pce"), std::string::npos) << error;
 
     const auto odd = write_file("odd.pce", 100 * 1024);
-    EXPECT_FALSE(make_model_from_options("image=" + odd.string(), system_clock(), &error));
+    error = refusal("image=" + odd.string());
     EXPECT_NE(error.find("102400 bytes"), std::string::npos) << error;
 
     const auto headed = write_file("headed.pce", 512 * 1024 + 512);
-    EXPECT_FALSE(make_model_from_options(headed.string(), system_clock(), &error));
+    error = refusal(headed.string());
     EXPECT_NE(error.find("header"), std::string::npos) << error;
 
-    EXPECT_FALSE(make_model_from_options(dir.string(), system_clock(), &error)) << "a folder is no image";
+    refusal(dir.string()); // a folder is no image
 }
 
 } // namespace

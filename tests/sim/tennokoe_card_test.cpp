@@ -83,13 +83,12 @@ TEST(TennokoeCard, ItsBanksAreBackupRamImagesOrWhatTheOptionsSay)
     EXPECT_EQ(banks[0].saves.size(), 3u);
     EXPECT_TRUE(banks[2].saves.empty());
 
-    std::string error;
-    const auto options = parse_sim_options("card=tennokoe,unformatted=2,reversed-writes", &error);
-    ASSERT_TRUE(options) << error;
+    const auto options = parse_sim_options("card=tennokoe,unformatted=2,reversed-writes");
+    ASSERT_TRUE(options) << message_english(options.result.reason).toStdString();
     EXPECT_EQ(options->source, SimOptions::CardSource::tennokoe);
     EXPECT_TRUE(options->config.reversed_writes);
-    const auto card = load_sim_card(*options, &error);
-    ASSERT_TRUE(card) << error;
+    const auto card = load_sim_card(*options);
+    ASSERT_TRUE(card) << message_english(card.result.reason).toStdString();
     const auto unformatted = parse_bram(card->backup_ram());
     EXPECT_TRUE(unformatted[0].sound());
     EXPECT_FALSE(unformatted[1].formatted);

@@ -156,10 +156,13 @@ TEST_F(BridgeTest, TheBridgeChecksSettingsPurgesAndIsReleasedOnce)
         std::uint8_t first = 0;
         ASSERT_EQ(device.read(&first, 1, &count), ft_status::ok);
         ASSERT_EQ(count, 1u);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the rest of the 64 bytes
+        // The rest of the 64 bytes, all of it: a byte still on its way would land after the purge.
         std::uint32_t rx = 0, tx = 0, events = 0;
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (device.get_queue_status(&rx) == ft_status::ok && rx < 63 && std::chrono::steady_clock::now() < give_up) {
+        }
         ASSERT_EQ(device.get_status(&rx, &tx, &events), ft_status::ok);
-        EXPECT_GT(rx, 0u);
+        ASSERT_EQ(rx, 63u);
         EXPECT_EQ(device.purge(ft_purge_rx | ft_purge_tx), ft_status::ok);
         EXPECT_EQ(device.get_queue_status(&rx), ft_status::ok);
         EXPECT_EQ(rx, 0u);

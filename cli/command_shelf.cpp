@@ -1,0 +1,234 @@
+#include <ctime>
+#include <iomanip>
+#include <ostream>
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSaveFile>
+
+#include "catalog/game_db.h"
+#include "catalog/identify_file.h"
+#include "cli/commands.h"
+#include "cli/json_output.h"
+#include "dump/existing_target.h"
+#include "dump/shelf.h"
+
+namespace zorvi::cli {
+
+namespace {
+
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+void print_notes(std::ostream& err, const std::vector<Message>& notes)
+{
+    for (const Message& note : notes)
+        err << "zorvi-dump: " << message_text(note).toStdString() << '\n';
+}
+
+std::vector<QString> as_qstrings(const std::vector<std::string>& files)
+{
+    std::vector<QString> list;
+    for (const std::string& file : files)
+        list.push_back(q(file));
+    return list;
+}
+
+QJsonObject record_json(const ShelfRecord& r)
+{
+    QJsonObject o;
+    o["id"] = static_cast<qint64>(r.id);
+    o["date"] = q(r.date);
+    o["file"] = q(r.file);
+    o["size"] = static_cast<qint64>(r.size);
+    add_hashes(&o, r.hashes);
+    o["verdict"] = q(r.verdict);
+    if (!r.game_name.empty()) {
+        o["name"] = q(r.game_name);
+        o["rom_name"] = q(r.rom_name);
+        o["list"] = QJsonObject{{"name", q(r.list_name)}, {"version", q(r.list_version)}};
+    }
+    o["header_title"] = q(r.header_title);
+    o["system"] = q(r.system);
+    o["second_reading"] = q(r.second_reading);
+    o["reread_blocks"] = r.reread_blocks;
+    o["reader"] = q(r.reader);
+    o["firmware"] = q(r.firmware);
+    o["source"] = q(r.source);
+    return o;
+}
+
+// The name a record goes by in a line: the list's, else the header title's, else none.
+std::string shown_name(const ShelfRecord& r)
+{
+    return !r.game_name.empty() ? r.game_name : !r.header_title.empty() ? r.header_title : "-";
+}
+
+int list_records(const Shelf& shelf, const Arguments& args, std::ostream& out, std::ostream& err)
+{
+    const auto records = shelf.records();
+    if (!records) {
+        err << "zorvi-dump: " << message_text(records.result.reason).toStdString() << '\n';
+        return exit_failure;
+    }
+    if (args.json) {
+        QJsonArray dumps;
+        for (const ShelfRecord& r : *records)
+            dumps.append(record_json(r));
+        out << json_line(QJsonObject{{"shelf", shelf.path()}, {"dumps", dumps}});
+        return exit_success;
+    }
+    out << "Shelf " << shelf.path().toStdString() << ": " << records->size() << " dump(s)\n";
+    for (const ShelfRecord& r : *records)
+        out << std::setw(5) << r.id << "  " << r.date << "  " << std::left << std::setw(9) << r.verdict
+            << std::right << crc32_hex(r.hashes.crc32) << "  " << shown_name(r) << "  " << r.file << '\n';
+    return exit_success;
+}
+
+int list_missing(const Shelf& shelf, const Arguments& args, std::ostream& out, std::ostream& err)
+{
+    GameDatabase db;
+    if (args.dat_files.empty()) {
+        db = GameDatabase::load_all();
+    } else {
+        for (const QString& dat : as_qstrings(args.dat_files))
+            db.load_file(dat);
+    }
+    for (const std::string& message : db.messages())
+        err << "zorvi-dump: " << message << '\n';
+    if (db.lists().size() < (args.dat_files.empty() ? 1 : args.dat_files.size()))
+        return exit_failure;
+    const auto records = shelf.records();
+    if (!records) {
+        err << "zorvi-dump: " << message_text(records.result.reason).toStdString() << '\n';
+        return exit_failure;
+    }
+    const std::vector<ListHolding> holdings = list_holdings(db, *records);
+    if (args.json) {
+        QJsonArray lists;
+        for (const ListHolding& h : holdings) {
+            QJsonArray missing;
+            for (const ListGame& game : h.missing)
+                missing.append(QJsonObject{{"name", q(game.game_name)}, {"rom_name", q(game.rom_name)},
+                                           {"size", static_cast<qint64>(game.size)},
+                                           {"crc32", q(crc32_hex(game.crc32))}});
+            lists.append(QJsonObject{{"name", q(h.list.name)}, {"version", q(h.list.version)},
+                                     {"source", q(h.list.source)}, {"games", static_cast<qint64>(h.games())},
+                                     {"have", static_cast<qint64>(h.have)}, {"missing", missing}});
+        }
+        out << json_line(QJsonObject{{"shelf", shelf.path()}, {"lists", lists}});
+        return exit_success;
+    }
+    for (const ListHolding& h : holdings) {
+        out << h.list.name << (h.list.version.empty() ? "" : " (" + h.list.version + ")") << ": " << h.have
+            << " of " << h.games() << " games on the shelf, " << h.missing.size() << " missing\n";
+        for (const ListGame& game : h.missing)
+            out << "  " << crc32_hex(game.crc32) << "  " << game.game_name << '\n';
+    }
+    return exit_success;
+}
+
+int export_dat(const Shelf& shelf, const Arguments& args, std::ostream& out, std::ostream& err)
+{
+    if (!args.force && path_taken(args.file)) {
+        err << "zorvi-dump: " << message_text(left_as_it_is(args.file)).toStdString()
+            << " Give --force to replace it.\n";
+        return exit_failure;
+    }
+    const auto records = shelf.records();
+    if (!records) {
+        err << "zorvi-dump: " << message_text(records.result.reason).toStdString() << '\n';
+        return exit_failure;
+    }
+    const std::string dat = shelf_dat(*records, utc_stamp(std::time(nullptr)));
+    // Written whole or not at all: an old FILE stays as it was when the new one fails.
+    QSaveFile file(q(args.file));
+    if (!file.open(QIODevice::WriteOnly) || file.write(dat.data(), qint64(dat.size())) != qint64(dat.size()) ||
+        !file.commit()) {
+        err << "zorvi-dump: cannot write " << args.file << ": " << file.errorString().toStdString() << '\n';
+        return exit_failure;
+    }
+    out << "Wrote the " << records->size() << " dump(s) of the shelf to " << args.file << '\n';
+    return exit_success;
+}
+
+int add_files(Shelf& shelf, const Arguments& args, std::ostream& out, std::ostream& err)
+{
+    const GameDatabase db = GameDatabase::load_all(as_qstrings(args.dat_files));
+    for (const std::string& message : db.messages())
+        err << "zorvi-dump: " << message << '\n';
+    const auto records = shelf.records();
+    if (!records) {
+        err << "zorvi-dump: " << message_text(records.result.reason).toStdString() << '\n';
+        return exit_failure;
+    }
+    int status = exit_success;
+    for (const std::string& file : args.files) {
+        const FileIdentity id = identify_file(q(file), db);
+        if (!id.error.empty()) {
+            err << "zorvi-dump: cannot read " << file << ": " << id.error << '\n';
+            status = exit_failure;
+            continue;
+        }
+        if (id.size_check == SizeCheck::incomplete || id.size_check == SizeCheck::oversized) {
+            err << "zorvi-dump: " << file << " was not added: it is " << size_check_name(id.size_check)
+                << " for its title (zorvi-dump identify says more)\n";
+            status = exit_failure;
+            continue;
+        }
+        const QFileInfo info(q(file));
+        const ShelfRecord record = record_of_file(file, id, info.lastModified().toSecsSinceEpoch());
+        const auto same = std::find_if(records->begin(), records->end(), [&](const ShelfRecord& r) {
+            return r.file == record.file && r.hashes.sha256 == record.hashes.sha256;
+        });
+        if (same != records->end()) {
+            out << file << ": already on the shelf as number " << same->id << '\n';
+            continue;
+        }
+        const auto added = shelf.add(record);
+        if (!added) {
+            err << "zorvi-dump: " << message_text(added.result.reason).toStdString() << '\n';
+            return exit_failure;
+        }
+        out << file << ": added as number " << *added << ", " << record.verdict
+            << (record.game_name.empty() ? "" : " (" + record.game_name + ")") << '\n';
+    }
+    return status;
+}
+
+} // namespace
+
+int run_shelf(const Arguments& args, std::ostream& out, std::ostream& err)
+{
+    std::vector<Message> notes;
+    Expected<std::unique_ptr<Shelf>> shelf = Shelf::open(default_shelf_path(), &notes);
+    print_notes(err, notes);
+    if (!shelf) {
+        err << "zorvi-dump: " << message_text(shelf.result.reason).toStdString() << '\n';
+        return exit_failure;
+    }
+    switch (args.shelf_action) {
+    case ShelfAction::list:
+        return list_records(**shelf, args, out, err);
+    case ShelfAction::missing:
+        return list_missing(**shelf, args, out, err);
+    case ShelfAction::export_dat:
+        return export_dat(**shelf, args, out, err);
+    case ShelfAction::add:
+        return add_files(**shelf, args, out, err);
+    case ShelfAction::forget: {
+        const Result forgotten = (*shelf)->forget(args.shelf_id);
+        if (!forgotten.ok()) {
+            err << "zorvi-dump: " << message_text(forgotten.reason).toStdString() << '\n';
+            return exit_failure;
+        }
+        out << "Dump " << args.shelf_id << " is off the shelf; its file stays as it was.\n";
+        return exit_success;
+    }
+    }
+    return exit_usage;
+}
+
+} // namespace zorvi::cli

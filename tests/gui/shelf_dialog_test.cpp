@@ -1,0 +1,73 @@
+// The Shelf dialog on a shelf file of the test's own, with a game list in the DAT folder of the
+// private home the window tests run with.
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/shelf_dialog.h"
+#include "catalog/game_db.h"
+
+namespace {
+
+zorvi::ShelfRecord record(const std::string& file, const std::string& bytes)
+{
+    zorvi::ShelfRecord r;
+    r.date = "2024-05-01T12:00:00Z";
+    r.file = file;
+    r.size = bytes.size();
+    r.hashes = zorvi::hash_image(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    r.verdict = "unknown";
+    r.source = "added";
+    return r;
+}
+
+TEST(ShelfDialog, ShowsTheDumpsFiltersThemListsWhatIsMissingAndExports)
+{
+    QTemporaryDir dir;
+    const QString shelf_path = dir.filePath("shelf.sqlite");
+    const zorvi::ShelfRecord have = record("/dumps/have.pce", "have"), other = record("/dumps/other.pce", "other");
+    const zorvi::ImageHashes lacking = zorvi::hash_image(reinterpret_cast<const unsigned char*>("lacking"), 7);
+    {
+        auto shelf = zorvi::Shelf::open(shelf_path, nullptr);
+        ASSERT_TRUE(shelf);
+        (*shelf)->add(have);
+        (*shelf)->add(other);
+    }
+    const QString folder = zorvi::GameDatabase::user_dat_folder();
+    QDir().mkpath(folder);
+    const QString list_file = folder + "/shelf-dialog-fixture.dat";
+    QFile list(list_file);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(QString("<?xml version=\"1.0\"?>\n<datafile><header><name>Dialog fixture</name></header>"
+                       "<game name=\"Had Game\"><rom name=\"a.pce\" size=\"4\" crc=\"%1\" sha1=\"%2\"/></game>"
+                       "<game name=\"Lacking Game\"><rom name=\"b.pce\" size=\"7\" crc=\"%3\"/></game></datafile>\n")
+                   .arg(QString::fromStdString(zorvi::crc32_hex(have.hashes.crc32)),
+                        QString::fromStdString(have.hashes.sha1),
+                        QString::fromStdString(zorvi::crc32_hex(lacking.crc32)))
+                   .toUtf8());
+    list.close();
+
+    ShelfDialog dialog(shelf_path);
+    QFile::remove(list_file);
+    EXPECT_EQ(dialog.dump_rows(), 2);
+    dialog.set_filter("OTHER.pce");
+    EXPECT_EQ(dialog.dump_rows(), 1) << "the filter ignores case";
+    dialog.set_filter("");
+    EXPECT_EQ(dialog.dump_rows(), 2);
+
+    const int row = static_cast<int>(dialog.list_names().indexOf("Dialog fixture"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(dialog.missing_of(row), QStringList{"Lacking Game"});
+
+    const QString exported = dir.filePath("shelf.dat");
+    ASSERT_TRUE(dialog.export_to(exported));
+    zorvi::GameDatabase back;
+    ASSERT_TRUE(back.load_file(exported));
+    EXPECT_EQ(back.judge(other.size, other.hashes).kind, zorvi::Verdict::Kind::verified);
+    EXPECT_NE(dialog.status_text().indexOf(exported), -1);
+}
+
+} // namespace
