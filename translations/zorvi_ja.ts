@@ -1198,6 +1198,10 @@ What was read so far is kept in a .part file.</source>
         <translation>ディスクがいっぱいです: %2 の空きは %1 バイトです。空きを作ってからやり直してください</translation>
     </message>
     <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
+    </message>
+    <message>
         <source>The shelf %1 was made by a newer version of this program; it was left as it is. Use that version, or move the file away to start a new shelf.</source>
         <translation>棚 %1 はこのプログラムの新しいバージョンで作られたため、そのままにしました。そのバージョンを使うか、ファイルを移動して新しい棚を始めてください。</translation>
     </message>
@@ -1276,10 +1280,6 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>the size %1 may be wrong too: a stuck data line spoils the bytes that tell the size of cards with RAM, registers or banks above their ROM, and those cards then read as %1; if the game is not a %1 card, dump it again with its size chosen by hand (%2)</source>
         <translation>サイズ %1 も誤っているかもしれません。固着したデータ線は、ROM の上に RAM・レジスタ・バンクを持つカードのサイズを示すバイトを壊し、そのカードは %1 と読まれます。%1 のカードでなければ、サイズを手動で選んでもう一度ダンプしてください（%2）</translation>
-    </message>
-    <message>
-        <source>cannot write %1: %2</source>
-        <translation>%1 に書き込めません: %2</translation>
     </message>
 </context>
 </TS>

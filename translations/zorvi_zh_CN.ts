@@ -1198,6 +1198,10 @@ What was read so far is kept in a .part file.</source>
         <translation>磁盘已满：%2 上剩余 %1 字节；请在那里腾出空间后重试</translation>
     </message>
     <message>
+        <source>cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
         <source>The shelf %1 was made by a newer version of this program; it was left as it is. Use that version, or move the file away to start a new shelf.</source>
         <translation>藏品架 %1 由本程序的较新版本创建，已保持原样。请使用该版本，或移走该文件以新建藏品架。</translation>
     </message>
@@ -1276,10 +1280,6 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>the size %1 may be wrong too: a stuck data line spoils the bytes that tell the size of cards with RAM, registers or banks above their ROM, and those cards then read as %1; if the game is not a %1 card, dump it again with its size chosen by hand (%2)</source>
         <translation>大小 %1 也可能有误：卡死的数据线会破坏那些在 ROM 之上有 RAM、寄存器或存储体的卡用来表明大小的字节，这些卡随后会被读成 %1；如果游戏不是 %1 的卡，请手动选择大小后再转储一次（%2）</translation>
-    </message>
-    <message>
-        <source>cannot write %1: %2</source>
-        <translation>无法写入 %1：%2</translation>
     </message>
 </context>
 </TS>
