@@ -397,6 +397,32 @@ void Gui::dump_finished()
     setEnabledButtons(true);
 }
 
+namespace {
+
+ResultPanel::Kind panel_kind(zorvi::DumpStanding standing)
+{
+    switch (standing) {
+    case zorvi::DumpStanding::verified: return ResultPanel::Kind::verified;
+    case zorvi::DumpStanding::crc_match: return ResultPanel::Kind::crc_match;
+    case zorvi::DumpStanding::differs: return ResultPanel::Kind::differs;
+    case zorvi::DumpStanding::suspect: return ResultPanel::Kind::suspect;
+    case zorvi::DumpStanding::unknown: break;
+    }
+    return ResultPanel::Kind::unknown;
+}
+
+} // namespace
+
+// The window's minimum size knows nothing of wrapped lines: it grows here to show every line of
+// the result area, warnings included, beside the console's twenty lines.
+void Gui::make_room_for_result()
+{
+    if (layout() == nullptr || !layout()->hasHeightForWidth())
+        return;
+    if (const int needed = layout()->totalHeightForWidth(width()); needed > height())
+        resize(width(), needed);
+}
+
 void Gui::show_dump_result(const zorvi::DumpOutcome& o)
 {
     const QString file = QFile::decodeName(o.file.c_str());
@@ -410,26 +436,15 @@ void Gui::show_dump_result(const zorvi::DumpOutcome& o)
         else if (!o.taken_name.empty())
             name += QLatin1Char('\n') + tr("%1 holds another file and was left as it is.")
                                             .arg(QFile::decodeName(o.taken_name.c_str()));
-        switch (o.verdict.kind) {
-        case zorvi::Verdict::Kind::verified:
-            result_panel->show_result(ResultPanel::Kind::verified, tr("Verified"), name,
-                                      tr("The dump is the game's known image, byte for byte."));
-            return;
-        case zorvi::Verdict::Kind::differs:
-            result_panel->show_result(ResultPanel::Kind::differs, tr("Differs from the game list"), name,
-                                      tr("Same size and CRC-32 as the listed image, but another %1. Clean the card's "
-                                         "contacts and read again; if it stays, this may be a revision the lists "
-                                         "don't hold.")
-                                          .arg(QString::fromStdString(o.verdict.mismatch)));
-            return;
-        case zorvi::Verdict::Kind::unknown:
-            result_panel->show_result(ResultPanel::Kind::unknown, tr("Unknown"), name,
-                                      o.verification == zorvi::DumpOutcome::Verification::passed
-                                          ? tr("Not in the game lists; both readings agreed; the report has the "
-                                               "checksums.")
-                                          : tr("Not in the game lists; the report has the checksums."));
-            return;
-        }
+        const zorvi::DumpStanding standing = zorvi::dump_standing(o.verdict, o.suspect);
+        QStringList warnings;
+        for (const zorvi::Message& warning : o.warnings)
+            warnings << zorvi::message_text(warning);
+        result_panel->show_result(panel_kind(standing), zorvi::message_text(zorvi::standing_headline(standing)), name,
+                                  zorvi::message_text(zorvi::standing_advice(standing, o.verdict, o.verification)),
+                                  warnings);
+        make_room_for_result();
+        return;
     }
     const zorvi::FailureKind kind = zorvi::failure_kind(o);
     const QString step = zorvi::next_step(kind);

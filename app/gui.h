@@ -153,6 +153,7 @@ private:
     // `backup_ram`: the listing of a card whose locked RAM showed, when it was asked.
     void finish_cart_info(const zorvi::CartInfoReport& report, const std::optional<zorvi::BramOutcome>& backup_ram);
     void show_dump_result(const zorvi::DumpOutcome& outcome);
+    void make_room_for_result();
     // Read ROM's proposal in the folder used last: the title Cart Info found for this card, else
     // the first free "dump N.pce".
     QString proposed_file_name() const;

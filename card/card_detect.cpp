@@ -327,6 +327,16 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
 
 } // namespace
 
+std::vector<std::int32_t> signature_sizes()
+{
+    std::vector<std::int32_t> sizes{bank_title_signature.size};
+    for (const Signature& fixup : fixups)
+        sizes.push_back(fixup.size);
+    std::sort(sizes.begin(), sizes.end(), std::greater<>());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    return sizes;
+}
+
 QString size_in_kb(std::int32_t size)
 {
     return QString::fromStdString(size_label(size));

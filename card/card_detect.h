@@ -61,6 +61,10 @@ CardDetection detect_card(InStepLink& link);
 // The same through a link of its own on `port` (open on entry, left open).
 CardDetection detect_card(AbstractPort* port);
 
+// The sizes of the cards detection knows by a signature, whose mirrors say otherwise (RAM,
+// registers or a switched bank above the ROM), largest first, each once.
+std::vector<std::int32_t> signature_sizes();
+
 // "384 KB"-style text for a size in bytes.
 QString size_in_kb(std::int32_t size);
 

@@ -48,6 +48,8 @@ QJsonObject outcome_json(const DumpOutcome& o)
 {
     QJsonObject json;
     add_result(&json, o.result);
+    if (o.complete() && o.suspect)
+        json["result"] = QStringLiteral("suspect");
     json["file"] = o.complete() ? text_or_null(o.file) : QJsonValue();
     json["part_file"] = text_or_null(o.part_file);
     json["report"] = text_or_null(o.report_file);
@@ -116,6 +118,9 @@ void print_summary(std::ostream& text, const DumpOutcome& o)
         text << details.toStdString() << '\n';
     text << "SHA-1: " << o.hashes.sha1 << '\n';
     text << message_text(second_reading_line(o.verification, o.reread_blocks)).toStdString() << '\n';
+    const DumpStanding standing = dump_standing(o.verdict, o.suspect);
+    text << message_text(standing_headline(standing)).toStdString() << ": "
+         << message_text(standing_advice(standing, o.verdict, o.verification)).toStdString() << '\n';
     if (!o.report_file.empty())
         text << "Report: " << o.report_file << '\n';
 }
@@ -134,11 +139,7 @@ std::string verdict_word(const DumpOutcome& o)
 {
     if (!o.complete())
         return o.result == Outcome::canceled ? "canceled" : "failed";
-    switch (o.verdict.kind) {
-    case Verdict::Kind::verified: return "verified";
-    case Verdict::Kind::differs: return "differs";
-    default: return "unknown";
-    }
+    return standing_name(dump_standing(o.verdict, o.suspect));
 }
 
 // The checks made before the reader is touched: where the dump goes, and that nothing there is
@@ -341,8 +342,23 @@ private:
 int exit_code_for(const DumpOutcome& outcome)
 {
     if (outcome.complete())
-        return exit_success;
+        return outcome.suspect ? exit_suspect : exit_success;
     return outcome.result == Outcome::canceled ? exit_canceled : exit_failure;
+}
+
+// Of several cards' ends, the one that matters most to a script: a cancel, then a failure, then a
+// suspect dump, then success.
+int worse_exit_code(int a, int b)
+{
+    const auto weight = [](int code) {
+        switch (code) {
+        case exit_canceled: return 3;
+        case exit_failure: return 2;
+        case exit_suspect: return 1;
+        default: return 0;
+        }
+    };
+    return weight(b) > weight(a) ? b : a;
 }
 
 // --each: card after card until the user says q (or the input ends), then one line per card.
@@ -384,8 +400,7 @@ int read_each(CardReading& reading, bool json, std::istream& in, std::ostream& o
             line << verdict_word(o)
                  << (o.result.reason.empty() ? std::string() : ": " + message_text(o.result.reason).toStdString())
                  << '\n';
-        if (code == exit_success || code == exit_failure)
-            code = std::max(code, exit_code_for(o));
+        code = worse_exit_code(code, exit_code_for(o));
     }
     return code;
 }

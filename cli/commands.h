@@ -14,6 +14,7 @@ namespace zorvi::cli {
 inline constexpr int exit_success = 0;
 inline constexpr int exit_failure = 1;
 inline constexpr int exit_usage = 2;
+inline constexpr int exit_suspect = 3; // read: complete, but the image checks point at a fault
 inline constexpr int exit_canceled = 130;
 
 int run_info(const Arguments& args, std::ostream& out, std::ostream& err);

@@ -40,7 +40,7 @@ void add_verdict(QJsonObject* object, const Verdict& verdict)
     object->insert(QStringLiteral("list"),
         QJsonObject{{QStringLiteral("name"), text(verdict.list_name)},
             {QStringLiteral("version"), text(verdict.list_version)}});
-    object->insert(QStringLiteral("crc_only"), verdict.crc_only);
+    object->insert(QStringLiteral("crc_only"), verdict.kind == Verdict::Kind::crc_match);
     object->insert(QStringLiteral("supergrafx"), verdict.supergrafx);
     if (verdict.kind == Verdict::Kind::differs)
         object->insert(QStringLiteral("mismatch"), text(verdict.mismatch));

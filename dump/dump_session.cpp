@@ -239,18 +239,29 @@ private:
     }
 
     // Faults that read the same every time pass the second reading: say where the image looks
-    // like one.
+    // like one, and hold the dump suspect where a game's own bytes would not look so.
     Result describe_unverified_image()
     {
         std::vector<unsigned char> image;
         if (Result result = load_image(&image); !result.ok())
             return result;
-        std::vector<Message> warnings = std::move(plan_warnings_);
-        for (Message& warning : image_warnings(image))
+        std::vector<ImageWarning> warnings;
+        for (Message& contradiction : plan_warnings_)
+            warnings.push_back({std::move(contradiction), true});
+        plan_warnings_.clear();
+        bool stuck_bit = false;
+        for (ImageWarning& warning : image_warnings(image)) {
+            stuck_bit = stuck_bit || warning.stuck_bit;
             warnings.push_back(std::move(warning));
-        for (const Message& warning : warnings) {
-            out_.warnings.push_back(warning);
-            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "Warning: %1."), {message_text(warning)}});
+        }
+        // Every card sized by a signature reads as the whole card space to the mirrors, so a stuck
+        // bit that spoiled its signature leaves exactly that size.
+        if (stuck_bit && request_.rom_size == 0 && size_from_mirrors_ && plan_.size == card_space_size)
+            warnings.push_back({size_may_be_wrong(signature_sizes(), plan_.size), true});
+        for (const ImageWarning& warning : warnings) {
+            out_.suspect = out_.suspect || warning.fault;
+            out_.warnings.push_back(warning.message);
+            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "Warning: %1."), {message_text(warning.message)}});
         }
         return success();
     }
@@ -572,7 +583,8 @@ bool DumpOutcome::complete() const
 std::string dump_file_name(const DumpOutcome& outcome)
 {
     const Verdict& verdict = outcome.verdict;
-    if (verdict.kind == Verdict::Kind::verified) {
+    // Size and CRC-32 together name a card well enough for its file, if not to vouch for it.
+    if (verdict.kind == Verdict::Kind::verified || verdict.kind == Verdict::Kind::crc_match) {
         std::string name = safe_file_name(verdict.rom_name.empty() ? verdict.game_name : verdict.rom_name);
         if (!name.empty()) {
             // The list's own suffix gives way to the one the system's images have.

@@ -84,6 +84,9 @@ struct DumpOutcome {
     // What an image no game list vouches for looks like where a fault the second reading cannot
     // see would show (a stuck data bit, a dead bank, a size that mirrors): also among the notes.
     std::vector<Message> warnings;
+    // Complete, but the image checks point at a fault of the card or reader that reads the same
+    // every time (a stuck data bit, a size its bytes contradict): the file is most likely wrong.
+    bool suspect = false;
     bool complete() const;
 
     std::string file;               // the finished dump (complete only)
@@ -126,7 +129,7 @@ FailureKind failure_kind(const DumpOutcome& outcome);
 // The outcome's reason, or the outcome's general one when the dump gave none.
 Message failure_reason(const DumpOutcome& outcome);
 
-// The name the list gives a verified image, else the header title, else unknown-CRC32.pce.
+// The name the list gives a verified image (or one matched by size and CRC-32), else the header title, else unknown-CRC32.pce.
 std::string dump_file_name(const DumpOutcome& outcome);
 // A name from a game list or a card header made fit for a file name: no folder separators or
 // control characters, no leading dot.

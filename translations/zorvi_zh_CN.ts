@@ -316,34 +316,6 @@ What was read so far is kept in a .part file.</source>
         <translation>%1 已有另一个文件，保持原样。</translation>
     </message>
     <message>
-        <source>Verified</source>
-        <translation>核对通过</translation>
-    </message>
-    <message>
-        <source>The dump is the game&apos;s known image, byte for byte.</source>
-        <translation>转储与该游戏的已知镜像逐字节一致。</translation>
-    </message>
-    <message>
-        <source>Differs from the game list</source>
-        <translation>与游戏列表不符</translation>
-    </message>
-    <message>
-        <source>Same size and CRC-32 as the listed image, but another %1. Clean the card&apos;s contacts and read again; if it stays, this may be a revision the lists don&apos;t hold.</source>
-        <translation>大小和 CRC-32 与列表中的镜像相同，但 %1 不同。请清洁卡带触点后重新读取；如果仍然如此，这可能是列表未收录的版本。</translation>
-    </message>
-    <message>
-        <source>Unknown</source>
-        <translation>未知</translation>
-    </message>
-    <message>
-        <source>Not in the game lists; both readings agreed; the report has the checksums.</source>
-        <translation>不在游戏列表中；两次读取结果一致；校验和见报告。</translation>
-    </message>
-    <message>
-        <source>Not in the game lists; the report has the checksums.</source>
-        <translation>不在游戏列表中；校验和见报告。</translation>
-    </message>
-    <message>
         <source>Canceled</source>
         <translation>已取消</translation>
     </message>
@@ -752,10 +724,6 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Warning: the card reads as a %1 card, but it is dumped as a %2 card as chosen.</source>
         <translation>警告：卡带读出为 %1 卡带，但按所选作为 %2 卡带转储。</translation>
-    </message>
-    <message>
-        <source>Verified by CRC-32 alone (the list gives no size or SHA-1): %1 — %2</source>
-        <translation>仅凭 CRC-32 核对通过（列表未给出大小或 SHA-1）：%1 — %2</translation>
     </message>
     <message>
         <source>Verified: %1 — %2</source>
@@ -1304,6 +1272,62 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Check the disk (it may be failing or unplugged), or choose another folder, then read again.</source>
         <translation>请检查磁盘（它可能已损坏或已断开），或选择另一个文件夹，然后再次读取。</translation>
+    </message>
+    <message>
+        <source>Matches %1 by size and CRC-32 alone (the list gives no SHA-1 or MD5 to prove it) — %2</source>
+        <translation>仅凭大小和 CRC-32 与 %1 相符（列表未提供可作证明的 SHA-1 或 MD5）— %2</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>核对通过</translation>
+    </message>
+    <message>
+        <source>Matched by CRC-32 alone</source>
+        <translation>仅 CRC-32 相符</translation>
+    </message>
+    <message>
+        <source>Differs from the game list</source>
+        <translation>与游戏列表不符</translation>
+    </message>
+    <message>
+        <source>Suspect dump</source>
+        <translation>可疑的转储</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>The dump is the game&apos;s known image, byte for byte.</source>
+        <translation>转储与该游戏的已知镜像逐字节一致。</translation>
+    </message>
+    <message>
+        <source>Its size and CRC-32 are the listed card&apos;s, but the list gives no SHA-1 or MD5 to prove every byte; both readings agreed. Keep the report&apos;s checksums to compare with another dump.</source>
+        <translation>大小和 CRC-32 与列表中的卡相同，但列表没有可证明每个字节的 SHA-1 或 MD5；两次读取结果一致。请保留报告中的校验和，以便与另一次转储比较。</translation>
+    </message>
+    <message>
+        <source>Its size and CRC-32 are the listed card&apos;s, but the list gives no SHA-1 or MD5 to prove every byte. Keep the report&apos;s checksums to compare with another dump.</source>
+        <translation>大小和 CRC-32 与列表中的卡相同，但列表没有可证明每个字节的 SHA-1 或 MD5。请保留报告中的校验和，以便与另一次转储比较。</translation>
+    </message>
+    <message>
+        <source>Same size and CRC-32 as the listed image, but another %1. Clean the card&apos;s contacts and read again; if it stays, this may be a revision the lists don&apos;t hold.</source>
+        <translation>大小和 CRC-32 与列表中的镜像相同，但 %1 不同。请清洁卡带触点后重新读取；如果仍然如此，这可能是列表未收录的版本。</translation>
+    </message>
+    <message>
+        <source>The file is complete, but the warnings say it is likely not the card&apos;s true image: a fault that reads the same every time, which reading twice cannot catch, or a size the card does not have. Clean the card&apos;s contacts, reseat it and dump it again (at the size a warning names); if a warning stays, try another reader.</source>
+        <translation>文件已完整，但警告表明它很可能不是这张卡的真实镜像：每次读取都相同的故障（读两次也发现不了），或卡并不具有的大小。请清洁卡带触点，重新插好后再转储一次（按警告给出的大小）；如果警告仍在，请换一台读卡器。</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; both readings agreed; the report has the checksums.</source>
+        <translation>不在游戏列表中；两次读取结果一致；校验和见报告。</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; the report has the checksums.</source>
+        <translation>不在游戏列表中；校验和见报告。</translation>
+    </message>
+    <message>
+        <source>the size %1 may be wrong too: a stuck data line spoils the bytes that tell the size of cards with RAM, registers or banks above their ROM, and those cards then read as %1; if the game is not a %1 card, dump it again with its size chosen by hand (%2)</source>
+        <translation>大小 %1 也可能有误：卡死的数据线会破坏那些在 ROM 之上有 RAM、寄存器或存储体的卡用来表明大小的字节，这些卡随后会被读成 %1；如果游戏不是 %1 的卡，请手动选择大小后再转储一次（%2）</translation>
     </message>
 </context>
 </TS>

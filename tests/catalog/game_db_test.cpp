@@ -73,7 +73,6 @@ TEST(GameDatabase, ShippedListsLoadWithTheirNamesAndVersions)
     EXPECT_EQ(kai.game_name, "1943 Kai (Japan)");
     EXPECT_EQ(kai.rom_name, "1943 Kai (Japan).pce");
     EXPECT_FALSE(kai.supergrafx);
-    EXPECT_FALSE(kai.crc_only);
     EXPECT_EQ(
         verdict_line(kai).toStdString(), "Verified: 1943 Kai (Japan) — NEC - PC Engine - TurboGrafx 16 (2026.08.01)");
     EXPECT_EQ(kai.title, "1943 Kai");
@@ -89,12 +88,52 @@ TEST(GameDatabase, ShippedListsLoadWithTheirNamesAndVersions)
     EXPECT_TRUE(sgx.supergrafx);
     EXPECT_EQ(sgx.software, "sgx: 1941");
 
-    // A card only the CRC-32 list knows still matches on its CRC-32 alone, and says so.
-    const Verdict green = db.judge(32768, listed(0x20E0A364, "", "0000000000000000000000000000000000000000"));
-    EXPECT_EQ(green.kind, Verdict::Kind::verified);
-    EXPECT_TRUE(green.crc_only);
-    EXPECT_EQ(green.game_name, "Games Express CD Card (Japan) (Green Version)");
-    EXPECT_NE(verdict_line(green).indexOf(QStringLiteral("CRC-32 alone")), -1);
+}
+
+// "Verified" needs the size and a SHA-1 or MD5 to agree with an entry; the CRC-32 with the size is
+// a weaker match of its own, and an entry of another size never names an image.
+TEST(GameDatabase, AVerdictRestsOnTheSizeAndTheStrongestChecksumTheListGives)
+{
+    GameDatabase db;
+    db.load_shipped();
+    db.load_bytes("game ( name \"Test Sized (Fixture)\" rom ( name s.pce size 8192 crc 0badcafe ) )\n"
+                  "game ( name \"Test Md5 (Fixture)\" rom ( name m.pce size 8192 crc 0badf00d md5 "
+                  "00112233445566778899aabbccddeeff ) )\n",
+        QStringLiteral("fixture.dat"));
+    const char* const no_sha1 = "0000000000000000000000000000000000000000";
+    const struct {
+        const char* name;
+        std::uint64_t size;
+        ImageHashes hashes;
+        Verdict::Kind kind;
+        const char* line;
+    } cases[] = {
+        {"size and SHA-1 of a listed game", 524288, listed(0xFDE08D6D, kai_md5, kai_sha1), Verdict::Kind::verified,
+         "Verified: 1943 Kai (Japan) — NEC - PC Engine - TurboGrafx 16 (2026.08.01)"},
+        {"size and MD5 where the list gives no SHA-1", 8192,
+         listed(0x0BADF00D, "00112233445566778899aabbccddeeff", no_sha1), Verdict::Kind::verified,
+         "Verified: Test Md5 (Fixture) — fixture.dat"},
+        {"the CRC list's 16 KB card at 16 KB", 16384, listed(0x20E0A364, "", no_sha1), Verdict::Kind::crc_match,
+         "Matches Games Express CD Card (Japan) (Green Version) by size and CRC-32 alone (the list gives no SHA-1 "
+         "or MD5 to prove it) — system-cards.txt"},
+        {"the CRC list's 16 KB card's CRC-32 at 256 KB", 262144, listed(0x20E0A364, "", no_sha1),
+         Verdict::Kind::unknown, nullptr},
+        {"the CRC list's 16 KB card's CRC-32 at 32 KB", 32768, listed(0x20E0A364, "", no_sha1),
+         Verdict::Kind::unknown, nullptr},
+        {"an entry that gives only the size and CRC-32", 8192, listed(0x0BADCAFE, "", no_sha1),
+         Verdict::Kind::crc_match, nullptr},
+        {"the same entry at another size", 16384, listed(0x0BADCAFE, "", no_sha1), Verdict::Kind::unknown, nullptr},
+        {"another MD5", 8192, listed(0x0BADF00D, "ffeeddccbbaa99887766554433221100", no_sha1),
+         Verdict::Kind::differs, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Verdict verdict = db.judge(c.size, c.hashes);
+        EXPECT_EQ(verdict.kind, c.kind);
+        if (c.line) {
+            EXPECT_EQ(verdict_line(verdict).toStdString(), c.line);
+        }
+    }
 }
 
 // The built-in lists come from a cache after the first run, and the same: a cache of other lists
@@ -158,7 +197,6 @@ TEST(GameDatabase, SystemCardsMameListsAreVerifiedBySizeAndSha1)
         SCOPED_TRACE(card.title);
         const Verdict right = db.judge(card.size, listed(card.crc, "", card.sha1));
         EXPECT_EQ(right.kind, Verdict::Kind::verified);
-        EXPECT_FALSE(right.crc_only);
         EXPECT_EQ(right.game_name, card.title);
         EXPECT_EQ(right.title, card.title);
 

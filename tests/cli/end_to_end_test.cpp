@@ -234,7 +234,7 @@ TEST_F(EndToEnd, ChosenSizeOrSystemAgainstTheCardIsRefusedOrDumpedWithAWarning)
 
     const ProgramResult r = dump({"--device", device, "read", "--size", "512K", "--system", "tg16",
                                   "--ignore-detection", path("two.pce")});
-    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.exit_code, 3) << "its second half repeats its first: complete but suspect\n" << r.err;
     EXPECT_NE(r.err.find("Warning: the card reads as 256 KB, but 512 KB is dumped as chosen.\n"), std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("Warning: the card reads as a PC Engine card, but it is dumped as a TurboGrafx-16 (US) card as "
@@ -243,6 +243,62 @@ TEST_F(EndToEnd, ChosenSizeOrSystemAgainstTheCardIsRefusedOrDumpedWithAWarning)
         << r.err;
     EXPECT_EQ(r.out.find("Warning: "), std::string::npos) << "warnings are no results\n" << r.out;
     EXPECT_EQ(fs::file_size(path("two.pce")), 0x80000u);
+}
+
+// A fault that reads the same every time gives the same wrong file on both readings: the dump is
+// complete but suspect, which a script sees in the exit status and the JSON result.
+TEST_F(EndToEnd, AnImageThatPointsAtAFaultIsCompleteButSuspect)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> reader;
+        std::vector<std::string> options; // read options besides --json and the file
+        std::vector<std::string> warnings; // a part of each warning, in order
+        int exit_code;
+    } cases[] = {
+        {"256 KB card, data line 3 stuck at 0", {"--card", "256K", "--stuck-bit", "3:0"}, {},
+         {"data bit 3 is 0 in every byte of the image"}, 3},
+        {"384 KB card, data line 5 stuck at 1", {"--card", "384K", "--stuck-bit", "5:1"}, {},
+         {"data bit 5 is 1 in every byte of the image"}, 3},
+        // The stuck line spoils the bank-switched title's signature: the card reads as 1 MB.
+        {"2560 KB card, data line 0 stuck at 0", {"--card", "bank", "--stuck-bit", "0:0"}, {},
+         {"data bit 0 is 0 in every byte of the image",
+          "the size 1024 KB may be wrong too: a stuck data line spoils the bytes that tell the size of cards with RAM, "
+          "registers or banks above their ROM, and those cards then read as 1024 KB; if the game is not a 1024 KB "
+          "card, dump it again with its size chosen by hand (2560 KB, 512 KB, 256 KB)"},
+         3},
+        {"banks that do not switch", {"--card", "1024K"}, {"--size", "2560K", "--ignore-detection"},
+         {"the image reads as 2560 KB, but every 512 KB bank from 0x080000 on is the same: the card switches no "
+          "banks"},
+         3},
+        // One value over an 8 KB bank is also what unused space looks like: said, not held against it.
+        {"256 KB card, 8 KB bank 5 dead", {"--card", "256K", "--dead-bank", "5"}, {},
+         {"the image's 8 KB bank 0x05 (image bytes 0x00A000-0x00BFFF) holds nothing but 0xFF"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string device = start_reader(c.reader);
+        const std::string file = path("suspect.pce");
+        fs::remove(file);
+        fs::remove(path("suspect.txt"));
+        std::vector<std::string> args = {"--device", device, "read", "--json"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(file);
+        const ProgramResult r = dump(args);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+        const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+        const bool suspect = c.exit_code == 3;
+        EXPECT_EQ(json["result"].toString(), suspect ? "suspect" : "success") << r.out;
+        EXPECT_EQ(json["verdict"].toString(), "unknown");
+        EXPECT_EQ(json["file"].toString().toStdString(), file);
+        const QJsonArray warnings = json["warnings"].toArray();
+        ASSERT_EQ(warnings.size(), static_cast<qsizetype>(c.warnings.size())) << r.out;
+        for (std::size_t i = 0; i < c.warnings.size(); ++i)
+            EXPECT_NE(warnings[static_cast<qsizetype>(i)].toString().toStdString().find(c.warnings[i]),
+                      std::string::npos)
+                << r.out;
+        EXPECT_EQ(r.err.find("Suspect dump: ") != std::string::npos, suspect) << r.err;
+    }
 }
 
 // Each slot state's words are tested with the detection, and an empty slot's read in the failure
@@ -313,7 +369,7 @@ TEST_F(EndToEnd, IdentifyNamesADumpFileAndCatchesAnOverdump)
     EXPECT_EQ(header["company"].toString(), "Naxat") << json.out;
     // The demo card's header is the title table's 512 KB "1943 Kai"; read as 2560 KB it mirrors.
     const std::string overdump = path("overdump.pce");
-    ASSERT_EQ(dump({"--device", device, "read", "--size", "2560K", "--ignore-detection", overdump}).exit_code, 0);
+    ASSERT_EQ(dump({"--device", device, "read", "--size", "2560K", "--ignore-detection", overdump}).exit_code, 3);
 
     const ProgramResult r = dump({"identify", out_file});
     EXPECT_EQ(r.exit_code, 0) << r.err;

@@ -13,8 +13,10 @@
 
 #include <QTemporaryDir>
 
+#include "dump/dump_report.h"
 #include "dump/dump_session.h"
 #include "dump/part_file.h"
+#include "words/verdict_text.h"
 #include "catalog/game_db.h"
 #include "catalog/image_hashes.h"
 #include "support/device_query.h"
@@ -491,26 +493,32 @@ TEST_F(DumpSessionTest, WhatTheSecondReadingCannotSeeIsSaid)
         ReaderFaults faults;
         std::int32_t size;
         const char* warning;
+        bool suspect; // a game's own bytes would not look so
     } cases[] = {
-        {"data line 3 stuck at 0", with([](ReaderFaults& f) { f.stuck_bit = 3; }), 0, "data bit 3 is 0 in every byte"},
+        {"data line 3 stuck at 0", with([](ReaderFaults& f) { f.stuck_bit = 3; }), 0, "data bit 3 is 0 in every byte",
+         true},
         {"data line 6 stuck at 1", with([](ReaderFaults& f) {
              f.stuck_bit = 6;
              f.stuck_bit_value = true;
          }),
-         0, "data bit 6 is 1 in every byte"},
+         0, "data bit 6 is 1 in every byte", true},
         {"dead bank 5", with([](ReaderFaults& f) { f.dead_bank = 5; }), 0,
-         "8 KB bank 0x05 (image bytes 0x00A000-0x00BFFF) holds nothing but 0xFF"},
-        {"512 KB chosen for a 256 KB card", {}, 0x80000, "repeat those from 0x000000 as a 256 KB card's mirror"},
+         "8 KB bank 0x05 (image bytes 0x00A000-0x00BFFF) holds nothing but 0xFF", false},
+        {"512 KB chosen for a 256 KB card", {}, 0x80000, "repeat those from 0x000000 as a 256 KB card's mirror", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::SimReader reader(card_of_size(c.size ? 0x40000 : 0x20000), c.faults);
         const DumpOutcome outcome = dump(reader, request_for("look.pce", c.size));
         ASSERT_TRUE(outcome.complete()) << outcome.result;
+        EXPECT_EQ(outcome.suspect, c.suspect);
         ASSERT_EQ(outcome.warnings.size(), 1u);
         const std::string warning = message_english(outcome.warnings[0]).toStdString();
         EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
-        EXPECT_NE(read_text(outcome.report_file).find("Warning:        " + warning), std::string::npos);
+        const std::string report = read_text(outcome.report_file);
+        EXPECT_NE(report.find("Warning:        " + warning), std::string::npos);
+        EXPECT_NE(report.find(c.suspect ? "Verdict:        suspect\n" : "Verdict:        unknown\n"), std::string::npos)
+            << report;
         fs::remove(path("look.pce"));
         fs::remove(path("look.txt"));
     }
@@ -519,6 +527,52 @@ TEST_F(DumpSessionTest, WhatTheSecondReadingCannotSeeIsSaid)
     const DumpOutcome outcome = dump(clean, request_for("look.pce", 0));
     ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_TRUE(outcome.warnings.empty());
+    EXPECT_FALSE(outcome.suspect);
+}
+
+// What the lists said and what the image checks found make one standing, which the window, the
+// command line and the report all take: a verified image is the game's whatever it looks like,
+// and checks that point at a fault outweigh any lesser match.
+TEST(DumpStanding, TheListsAndTheImageChecksMakeOneVerdict)
+{
+    const struct {
+        Verdict::Kind kind;
+        bool suspect;
+        DumpStanding standing;
+        const char* headline;
+        const char* report_lines;
+    } cases[] = {
+        {Verdict::Kind::verified, false, DumpStanding::verified, "Verified", "Verdict:        verified\n"},
+        {Verdict::Kind::verified, true, DumpStanding::verified, "Verified", "Verdict:        verified\n"},
+        {Verdict::Kind::crc_match, false, DumpStanding::crc_match, "Matched by CRC-32 alone",
+         "Verdict:        crc-match\n"},
+        {Verdict::Kind::crc_match, true, DumpStanding::suspect, "Suspect dump",
+         "Verdict:        suspect\nMeaning:        The file is complete, but the warnings say it is likely not the "
+         "card's true image"},
+        {Verdict::Kind::differs, false, DumpStanding::differs, "Differs from the game list",
+         "Verdict:        differs\nMeaning:        Same size and CRC-32 as the listed image, but another SHA-1."},
+        {Verdict::Kind::unknown, false, DumpStanding::unknown, "Unknown",
+         "Verdict:        unknown\nMeaning:        Not in the game lists; both readings agreed; the report has the "
+         "checksums.\n"},
+        {Verdict::Kind::unknown, true, DumpStanding::suspect, "Suspect dump", "Verdict:        suspect\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(verdict_kind_name(c.kind)) + (c.suspect ? ", suspect" : ""));
+        DumpOutcome outcome;
+        outcome.verdict.kind = c.kind;
+        outcome.verdict.mismatch = c.kind == Verdict::Kind::differs ? "SHA-1" : "";
+        outcome.verdict.game_name = c.kind == Verdict::Kind::unknown ? "" : "Fixture Game (Test)";
+        outcome.suspect = c.suspect;
+        outcome.verification = SecondReading::passed;
+        EXPECT_EQ(dump_standing(outcome.verdict, outcome.suspect), c.standing);
+        EXPECT_EQ(message_english(standing_headline(c.standing)).toStdString(), c.headline);
+        const std::string report = format_dump_report(outcome, DumpRequest{}, 0);
+        EXPECT_NE(report.find(c.report_lines), std::string::npos) << report;
+        // A suspect dump's report keeps what the lists said.
+        EXPECT_EQ(report.find(std::string("Game lists:     ") + verdict_kind_name(c.kind) + "\n") != std::string::npos,
+                  c.standing == DumpStanding::suspect)
+            << report;
+    }
 }
 
 TEST(DumpFileName, ListNameThenHeaderTitleThenCrc)
