@@ -19,10 +19,12 @@ packages=(
   fonts-dejavu-core
 )
 if [ "$mode" = test ]; then
-  # The tests, the benchmarks, and the tools that check the installed files and build the .deb.
+  # The tests, the benchmarks, the tools that check the installed files and build the .deb, and
+  # bash-completion, whose helpers the completion test runs the script with.
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
     desktop-file-utils appstream mandoc dpkg-dev
+    bash-completion
   )
 fi
 missing=()

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -23,11 +25,14 @@
 namespace {
 
 constexpr int bank_role = Qt::UserRole + 1;
+// Where the file dialogs open: the folder of the file saved or restored last, in any run.
+const QString folder_key = QStringLiteral("backup_ram/last_folder");
 
 } // namespace
 
 BramDialog::BramDialog(zorvi::AbstractPort* port, QWidget* parent)
-    : QDialog(parent), port_(port), worker_(new zorvi::BramThread(this)), last_folder_(QStringLiteral("."))
+    : QDialog(parent), port_(port), worker_(new zorvi::BramThread(this)),
+      last_folder_(QSettings().value(folder_key, QDir::homePath()).toString())
 {
     setWindowTitle(tr("Backup RAM"));
     auto* layout = new QVBoxLayout(this);
@@ -127,15 +132,18 @@ void BramDialog::select_bank(int bank)
         banks_view->topLevelItem(i)->setSelected(i + 1 == bank);
 }
 
+QString BramDialog::bytes_text(std::size_t count) const
+{
+    return tr("%n byte(s)", nullptr, static_cast<int>(count));
+}
+
 QString BramDialog::bank_summary(int number, const zorvi::BramBank& bank) const
 {
     if (!bank.formatted)
         return tr("Bank %1: not formatted").arg(number);
-    QString text = tr("Bank %1: %2 saves, %3 bytes used, %4 bytes free")
+    QString text = tr("Bank %1: %n save(s), %2 used, %3 free", nullptr, static_cast<int>(bank.saves.size()))
                        .arg(number)
-                       .arg(bank.saves.size())
-                       .arg(bank.used_bytes)
-                       .arg(bank.free_bytes);
+                       .arg(bytes_text(bank.used_bytes), bytes_text(bank.free_bytes));
     if (!bank.sound())
         text += QStringLiteral(" ") + tr("(damaged: %1)").arg(QString::fromStdString(bank.problems.front()));
     return text;
@@ -152,7 +160,7 @@ void BramDialog::show_banks(const std::vector<zorvi::BramBank>& banks)
         bank_item->setData(0, bank_role, number);
         bank_item->setFirstColumnSpanned(true);
         for (const zorvi::BramSave& save : banks[i].saves) {
-            auto* item = new QTreeWidgetItem(bank_item, {QString::fromStdString(save.name), QString::number(save.size),
+            auto* item = new QTreeWidgetItem(bank_item, {QString::fromStdString(save.name), bytes_text(save.size),
                                                          QString::fromStdString(zorvi::hex_digits(save.id, 4)), save.checksum_ok ? tr("good") : tr("fails")});
             item->setData(0, bank_role, number);
         }
@@ -192,7 +200,7 @@ void BramDialog::save_bank()
                                             last_folder_ + QStringLiteral("/tennokoe-bank%1.bram").arg(bank));
     if (file.isEmpty())
         return;
-    last_folder_ = QFileInfo(file).absolutePath();
+    remember_folder_of(file);
     zorvi::BramRequest request;
     request.action = zorvi::BramAction::read;
     request.bank = bank;
@@ -209,7 +217,7 @@ void BramDialog::save_all()
         ask_save_file_name(tr("Save all four banks"), last_folder_ + QStringLiteral("/tennokoe-bank.bram"));
     if (file.isEmpty())
         return;
-    last_folder_ = QFileInfo(file).absolutePath();
+    remember_folder_of(file);
     zorvi::BramRequest request;
     request.action = zorvi::BramAction::read;
     request.file = file.toStdString();
@@ -222,10 +230,10 @@ void BramDialog::restore_bank()
     const int bank = selected_bank();
     if (busy() || bank == 0 || banks_.size() < static_cast<std::size_t>(bank))
         return;
-    const QString file = ask_open_file_name(tr("Restore bank %1 from").arg(bank));
+    const QString file = ask_open_file_name(tr("Restore bank %1 from").arg(bank), last_folder_);
     if (file.isEmpty())
         return;
-    last_folder_ = QFileInfo(file).absolutePath();
+    remember_folder_of(file);
 
     std::ifstream in(file.toStdString(), std::ios::binary);
     std::vector<std::uint8_t> image(zorvi::bram_bank_size + 1);
@@ -288,14 +296,19 @@ void BramDialog::session_ended()
     progress->reset();
     status->clear();
 
+    // The listing that follows a restore shows under the restore's result, which has said all a
+    // listing that goes well would say (the result, the lock); only its trouble is added.
+    const bool relisting = !carried_result_.isEmpty();
     QStringList lines;
-    if (!carried_result_.isEmpty())
+    if (relisting)
         lines << carried_result_;
     carried_result_.clear();
-    lines << zorvi::result_line_text(out.result.outcome);
-    if (!out.result.reason.empty())
-        lines << zorvi::message_text(out.result.reason);
-    if (out.complete()) {
+    if (!relisting || !out.complete()) {
+        lines << zorvi::result_line_text(out.result.outcome);
+        if (!out.result.reason.empty())
+            lines << zorvi::message_text(out.result.reason);
+    }
+    if (out.complete() && !relisting) {
         if (request.action == zorvi::BramAction::read && request.bank > 0)
             lines << tr("Bank %1 saved to %2").arg(request.bank).arg(QString::fromStdString(out.file));
         else if (request.action == zorvi::BramAction::read)
@@ -334,9 +347,15 @@ QString BramDialog::ask_save_file_name(const QString& caption, const QString& pr
     return QFileDialog::getSaveFileName(this, caption, proposed, tr("Backup RAM images (*.bram *.sav);;All files (*)"));
 }
 
-QString BramDialog::ask_open_file_name(const QString& caption)
+QString BramDialog::ask_open_file_name(const QString& caption, const QString& folder)
 {
-    return QFileDialog::getOpenFileName(this, caption, last_folder_, tr("Backup RAM images (*.bram *.sav);;All files (*)"));
+    return QFileDialog::getOpenFileName(this, caption, folder, tr("Backup RAM images (*.bram *.sav);;All files (*)"));
+}
+
+void BramDialog::remember_folder_of(const QString& file)
+{
+    last_folder_ = QFileInfo(file).absolutePath();
+    QSettings().setValue(folder_key, last_folder_);
 }
 
 bool BramDialog::confirm(const QString& title, const QString& text)

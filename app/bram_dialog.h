@@ -46,7 +46,7 @@ signals:
 protected:
     // What the dialog asks of the user, one call each, so a test can answer.
     virtual QString ask_save_file_name(const QString& caption, const QString& proposed);
-    virtual QString ask_open_file_name(const QString& caption);
+    virtual QString ask_open_file_name(const QString& caption, const QString& folder);
     // The confirmation before a restore: `text` names what will be overwritten.
     virtual bool confirm(const QString& title, const QString& text);
     void closeEvent(QCloseEvent* event) override;
@@ -69,11 +69,14 @@ private:
     void show_banks(const std::vector<zorvi::BramBank>& banks);
     void set_idle(bool idle);
     QString bank_summary(int number, const zorvi::BramBank& bank) const;
+    QString bytes_text(std::size_t count) const; // "316 bytes"
+    // The folder of a file the user chose, for the next file dialog, in this run and the next.
+    void remember_folder_of(const QString& file);
 
     zorvi::AbstractPort* port_;
     zorvi::BramThread* worker_;
     std::vector<zorvi::BramBank> banks_;
     bool running_ = false;
     QString carried_result_; // a restore's result, shown above the listing that follows it
-    QString last_folder_;
+    QString last_folder_; // where the file dialogs open
 };

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QScrollBar>
 
 Console::Console(QWidget* parent) : QTextEdit(parent)
 {
@@ -21,4 +22,6 @@ Console::Console(QWidget* parent) : QTextEdit(parent)
 void Console::print(const QString& text)
 {
     append(text);
+    // append() follows the end only while the view is already there; a result must always show.
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }

@@ -1,5 +1,6 @@
 #include "app/gui.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -30,6 +31,7 @@
 #include "app/file_naming.h"
 #include "app/settings.h"
 #include "card/cart_info_command.h"
+#include "dump/bram_session.h"
 #include "dump/dump_plan.h"
 #include "app/read_flash_thread.h"
 #include "words/dump_words.h"
@@ -269,21 +271,9 @@ void Gui::read_flash()
 {
     if (worker->isRunning() || cart_info_thread || startup_thread)
         return;
-    // The title Cart Info found for this card, or a free name, in the folder used last.
-    const QString proposed = proposed_file_name();
-    file_name = ask_save_file_name(tr("Read ROM to..."), proposed, tr("PCE Rom Dumps (*.pce)"));
-    // Also after a cancelled dialog, which sends the next one back to ".".
-    last_dir = zorvi::directory_of(file_name);
-    if (file_name.isEmpty())
-        return;
-    remember_last_dir();
-    const QString confirmed_name = file_name;
-    // The proposal taken as it stands: a file already there under that name is never replaced;
-    // the dump is kept beside it, as `zorvi-dump read --into` does.
-    const bool took_proposal = file_name == proposed;
-
-    // The device first: when it is missing, no file is created or emptied.
-    // The window opens the port for the dump and closes it once the dump has ended.
+    // The device first: a missing reader is said before the user picks a name for nothing, and
+    // no file is created or emptied. The window opens the port for the dump and closes it once
+    // the dump has ended.
     worker->port = create_port();
     if (zorvi::Result opened = worker->port->open_port(); !opened.ok()) {
         worker->port->close_port();
@@ -293,6 +283,21 @@ void Gui::read_flash()
         show_dump_result(none);
         return;
     }
+
+    // The title Cart Info found for this card, or a free name, in the folder used last.
+    const QString proposed = proposed_file_name();
+    file_name = ask_save_file_name(tr("Read ROM to..."), proposed, tr("PCE Rom Dumps (*.pce)"));
+    // Also after a cancelled dialog, which sends the next one back to ".".
+    last_dir = zorvi::directory_of(file_name);
+    if (file_name.isEmpty()) {
+        worker->port->close_port();
+        return;
+    }
+    remember_last_dir();
+    const QString confirmed_name = file_name;
+    // The proposal taken as it stands: a file already there under that name is never replaced;
+    // the dump is kept beside it, as `zorvi-dump read --into` does.
+    const bool took_proposal = file_name == proposed;
 
     file_name = zorvi::apply_dump_suffix(file_name);
     // The dialog asked about replacing the name the user typed, not the one with the suffix.
@@ -392,6 +397,32 @@ void Gui::dump_finished()
     setEnabledButtons(true);
 }
 
+namespace {
+
+ResultPanel::Kind panel_kind(zorvi::DumpStanding standing)
+{
+    switch (standing) {
+    case zorvi::DumpStanding::verified: return ResultPanel::Kind::verified;
+    case zorvi::DumpStanding::crc_match: return ResultPanel::Kind::crc_match;
+    case zorvi::DumpStanding::differs: return ResultPanel::Kind::differs;
+    case zorvi::DumpStanding::suspect: return ResultPanel::Kind::suspect;
+    case zorvi::DumpStanding::unknown: break;
+    }
+    return ResultPanel::Kind::unknown;
+}
+
+} // namespace
+
+// The window's minimum size knows nothing of wrapped lines: it grows here to show every line of
+// the result area, warnings included, beside the console's twenty lines.
+void Gui::make_room_for_result()
+{
+    if (layout() == nullptr || !layout()->hasHeightForWidth())
+        return;
+    if (const int needed = layout()->totalHeightForWidth(width()); needed > height())
+        resize(width(), needed);
+}
+
 void Gui::show_dump_result(const zorvi::DumpOutcome& o)
 {
     const QString file = QFile::decodeName(o.file.c_str());
@@ -405,26 +436,15 @@ void Gui::show_dump_result(const zorvi::DumpOutcome& o)
         else if (!o.taken_name.empty())
             name += QLatin1Char('\n') + tr("%1 holds another file and was left as it is.")
                                             .arg(QFile::decodeName(o.taken_name.c_str()));
-        switch (o.verdict.kind) {
-        case zorvi::Verdict::Kind::verified:
-            result_panel->show_result(ResultPanel::Kind::verified, tr("Verified"), name,
-                                      tr("The dump is the game's known image, byte for byte."));
-            return;
-        case zorvi::Verdict::Kind::differs:
-            result_panel->show_result(ResultPanel::Kind::differs, tr("Differs from the game list"), name,
-                                      tr("Same size and CRC-32 as the listed image, but another %1. Clean the card's "
-                                         "contacts and read again; if it stays, this may be a revision the lists "
-                                         "don't hold.")
-                                          .arg(QString::fromStdString(o.verdict.mismatch)));
-            return;
-        case zorvi::Verdict::Kind::unknown:
-            result_panel->show_result(ResultPanel::Kind::unknown, tr("Unknown"), name,
-                                      o.verification == zorvi::DumpOutcome::Verification::passed
-                                          ? tr("Not in the game lists; both readings agreed; the report has the "
-                                               "checksums.")
-                                          : tr("Not in the game lists; the report has the checksums."));
-            return;
-        }
+        const zorvi::DumpStanding standing = zorvi::dump_standing(o.verdict, o.suspect);
+        QStringList warnings;
+        for (const zorvi::Message& warning : o.warnings)
+            warnings << zorvi::message_text(warning);
+        result_panel->show_result(panel_kind(standing), zorvi::message_text(zorvi::standing_headline(standing)), name,
+                                  zorvi::message_text(zorvi::standing_advice(standing, o.verdict, o.verification)),
+                                  warnings);
+        make_room_for_result();
+        return;
     }
     const zorvi::FailureKind kind = zorvi::failure_kind(o);
     const QString step = zorvi::next_step(kind);
@@ -452,27 +472,47 @@ void Gui::show_info()
     progress->setRange(0, 0); // moving while the reader is asked
     progress->setFormat(tr("Looking at the card..."));
     auto report = std::make_shared<zorvi::CartInfoReport>();
+    auto backup_ram = std::make_shared<std::optional<zorvi::BramOutcome>>();
     // The thread opens the port for Cart Info and closes it when the report is in (abstract_port.h).
-    cart_info_thread = QThread::create([reader, report] {
+    cart_info_thread = QThread::create([reader, report, backup_ram] {
         report->result = reader->open_port();
         if (report->result.ok())
             *report = zorvi::run_cart_info(reader);
+        // Locked battery RAM where the ROM would mirror: only unlocking it tells a Tennokoe Bank,
+        // and the session locks it again on every way out.
+        if (report->result.ok() && report->detection && report->detection->locked_ram_seen &&
+            !report->detection->problem()) {
+            const std::atomic_bool never{false};
+            *backup_ram = zorvi::run_bram_session(reader, {}, {}, never);
+        }
         reader->close_port();
     });
-    connect(cart_info_thread, &QThread::finished, this, [this, report] {
+    connect(cart_info_thread, &QThread::finished, this, [this, report, backup_ram] {
         cart_info_thread->deleteLater();
         cart_info_thread = nullptr;
-        finish_cart_info(*report);
+        finish_cart_info(*report, *backup_ram);
     });
     cart_info_thread->start();
 }
 
-void Gui::finish_cart_info(const zorvi::CartInfoReport& report)
+void Gui::finish_cart_info(const zorvi::CartInfoReport& report, const std::optional<zorvi::BramOutcome>& backup_ram)
 {
     reset_progress();
     set_busy(false);
     for (const zorvi::ReportLine& line : report.lines)
         console->print(zorvi::line_text(line));
+    int saves = 0;
+    const bool tennokoe = backup_ram && backup_ram->tennokoe && backup_ram->complete();
+    if (tennokoe) {
+        for (const zorvi::BramBank& bank : backup_ram->banks)
+            saves += static_cast<int>(bank.saves.size());
+        console->print(tr("This card is a Tennokoe Bank: its backup RAM holds %n save(s) in four banks. Backup "
+                          "RAM… lists, saves and restores them.",
+                          nullptr, saves));
+    }
+    if (backup_ram)
+        for (const zorvi::Message& note : backup_ram->notes)
+            console->print(zorvi::message_text(note));
     const zorvi::InfoTrouble trouble = zorvi::cart_info_trouble(report);
     const QString reason = zorvi::message_text(trouble.reason);
     if (!report.result.ok()) {
@@ -486,9 +526,11 @@ void Gui::finish_cart_info(const zorvi::CartInfoReport& report)
     }
     console->print(separator());
     if (trouble.kind != zorvi::FailureKind::none) {
+        // The console has just said why; an empty slot needs no more than its headline.
         result_panel->show_result(ResultPanel::Kind::failed,
                                   trouble.kind == zorvi::FailureKind::loose_card ? tr("Card unstable") : tr("No card"),
-                                  reason, zorvi::next_step(trouble.kind));
+                                  trouble.kind == zorvi::FailureKind::no_card ? QString() : reason,
+                                  zorvi::next_step(trouble.kind));
         emit cart_info_finished();
         return;
     }
@@ -501,6 +543,14 @@ void Gui::finish_cart_info(const zorvi::CartInfoReport& report)
     if (report.detection) {
         const QString size = report.detection->size ? zorvi::size_in_kb(report.detection->size) : tr("size not told");
         facts = tr("%1, %2 card").arg(size, zorvi::message_text({zorvi::system_name(report.detection->system), {}}));
+    }
+    if (tennokoe) {
+        result_panel->show_result(ResultPanel::Kind::card, tr("Tennokoe Bank"),
+                                  facts + QStringLiteral("; ") +
+                                      tr("backup RAM: %n save(s) in four banks", nullptr, saves),
+                                  tr("Backup RAM… lists, saves and restores its saves; Read ROM dumps its ROM."));
+        emit cart_info_finished();
+        return;
     }
     result_panel->show_result(ResultPanel::Kind::card,
                               report.found_title.isEmpty() ? tr("A card the title table does not know")

@@ -25,6 +25,7 @@ class QVBoxLayout;
 class ResultPanel;
 class Settings;
 
+#include "dump/bram_session.h"
 #include "dump/dump_session.h"
 
 namespace zorvi {
@@ -149,8 +150,10 @@ protected:
 
 private:
     void finish_startup_check(const zorvi::Result& result, const zorvi::DeviceInfo& info);
-    void finish_cart_info(const zorvi::CartInfoReport& report);
+    // `backup_ram`: the listing of a card whose locked RAM showed, when it was asked.
+    void finish_cart_info(const zorvi::CartInfoReport& report, const std::optional<zorvi::BramOutcome>& backup_ram);
     void show_dump_result(const zorvi::DumpOutcome& outcome);
+    void make_room_for_result();
     // Read ROM's proposal in the folder used last: the title Cart Info found for this card, else
     // the first free "dump N.pce".
     QString proposed_file_name() const;

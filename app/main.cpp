@@ -144,6 +144,8 @@ int main(int argc, char* argv[])
 
     QApplication::setWindowIcon(program_icon());
 
+    EnglishPlurals english_plurals;
+    QCoreApplication::installTranslator(&english_plurals);
     QTranslator translator;
     const QString program_dir = QCoreApplication::applicationDirPath();
     QString translation = install_translation(app, translator, program_dir);

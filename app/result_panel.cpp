@@ -15,8 +15,10 @@ Look look_of(ResultPanel::Kind kind)
 {
     switch (kind) {
     case ResultPanel::Kind::verified: return {QStyle::SP_DialogApplyButton, "#1a7f37"};
+    case ResultPanel::Kind::crc_match: return {QStyle::SP_MessageBoxQuestion, "#00796b"};
     case ResultPanel::Kind::unknown: return {QStyle::SP_MessageBoxInformation, "#0b62a4"};
     case ResultPanel::Kind::differs: return {QStyle::SP_MessageBoxWarning, "#b35900"};
+    case ResultPanel::Kind::suspect: return {QStyle::SP_MessageBoxWarning, "#8e24aa"};
     case ResultPanel::Kind::failed: return {QStyle::SP_MessageBoxCritical, "#c62828"};
     case ResultPanel::Kind::canceled: return {QStyle::SP_DialogCancelButton, "#6a6a6a"};
     case ResultPanel::Kind::card: return {QStyle::SP_DriveHDIcon, "#0b62a4"};
@@ -42,19 +44,24 @@ ResultPanel::ResultPanel(QWidget* parent) : QFrame(parent)
     name_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     next_step_ = new QLabel(this);
     next_step_->setWordWrap(true);
-    for (QLabel* label : {headline_, name_, next_step_})
+    warnings_ = new QLabel(this);
+    warnings_->setWordWrap(true);
+    warnings_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel* label : {headline_, name_, next_step_, warnings_})
         label->setTextFormat(Qt::PlainText);
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(icon_, 0, 0, 3, 1, Qt::AlignTop);
+    layout->addWidget(icon_, 0, 0, 4, 1, Qt::AlignTop);
     layout->addWidget(headline_, 0, 1);
     layout->addWidget(name_, 1, 1);
     layout->addWidget(next_step_, 2, 1);
+    layout->addWidget(warnings_, 3, 1);
     layout->setColumnStretch(1, 1);
     clear();
 }
 
-void ResultPanel::show_result(Kind kind, const QString& headline, const QString& name, const QString& next_step)
+void ResultPanel::show_result(Kind kind, const QString& headline, const QString& name, const QString& next_step,
+                              const QStringList& warnings)
 {
     kind_ = kind;
     const Look look = look_of(kind);
@@ -65,6 +72,13 @@ void ResultPanel::show_result(Kind kind, const QString& headline, const QString&
     name_->setVisible(!name.isEmpty());
     next_step_->setText(next_step);
     next_step_->setVisible(!next_step.isEmpty());
+    // The warnings are what the user must not miss below the fold of the console.
+    warnings_list_ = warnings;
+    QStringList lines;
+    for (const QString& warning : warnings)
+        lines << QStringLiteral("\u26A0 ") + warning;
+    warnings_->setText(lines.join(QLatin1Char('\n')));
+    warnings_->setVisible(!warnings.isEmpty());
     setVisible(true);
 }
 
@@ -75,6 +89,8 @@ void ResultPanel::clear()
     headline_->clear();
     name_->clear();
     next_step_->clear();
+    warnings_->clear();
+    warnings_list_.clear();
     setVisible(false);
 }
 
@@ -86,6 +102,11 @@ QString ResultPanel::headline() const
 QString ResultPanel::name() const
 {
     return name_->text();
+}
+
+QString ResultPanel::colour() const
+{
+    return QLatin1String(look_of(kind_).colour);
 }
 
 QString ResultPanel::next_step() const

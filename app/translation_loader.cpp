@@ -65,3 +65,12 @@ QString install_qt_translation(QCoreApplication& app, QTranslator& translator, c
     app.installTranslator(&translator);
     return file;
 }
+
+QString EnglishPlurals::translate(const char*, const char* source_text, const char*, int n) const
+{
+    const QString source = QString::fromUtf8(source_text);
+    if (n < 0 || !source.contains(QLatin1String("(s)")))
+        return {};
+    // An empty answer would leave the source as it is; "%n" is filled in by the caller.
+    return QString(source).replace(QLatin1String("(s)"), n == 1 ? QString() : QStringLiteral("s"));
+}

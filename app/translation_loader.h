@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 class QCoreApplication;
 class QLocale;
@@ -36,3 +37,13 @@ QString install_translation_for_locale(QCoreApplication& app, QTranslator& trans
 // from Qt's translations folder (Debian: qt6-translations-l10n). Returns the file it installed,
 // or an empty string.
 QString install_qt_translation(QCoreApplication& app, QTranslator& translator, const QString& program_translation);
+
+// The English forms of the window's counted texts ("%n save(s)": "1 save", "2 saves"), for when no
+// translation has them. Installed before the program's translation, which then takes precedence.
+class EnglishPlurals : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* source_text, const char* disambiguation = nullptr,
+                      int n = -1) const override;
+    bool isEmpty() const override { return false; }
+};

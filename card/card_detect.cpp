@@ -247,7 +247,8 @@ bool windows_at(DetectionReads& reader, const MirrorWindows& w, std::uint32_t ad
 // mirror at 0x80000. A card that shows its first bytes again at 0xC0000 is of 256 KB or less and
 // so mirrors at 0x80000 too: there, a window of one constant byte beside windows that mirror is
 // taken for such RAM, not for other ROM.
-void count_locked_ram_as_mirror(const WindowPair (&at)[probe_count], const WindowPair& base,
+// True when it did.
+bool count_locked_ram_as_mirror(const WindowPair (&at)[probe_count], const WindowPair& base,
                                 bool (&mirror)[probe_count])
 {
     const auto mirrors_or_constant = [](const std::array<unsigned char, window_size>& window,
@@ -255,8 +256,11 @@ void count_locked_ram_as_mirror(const WindowPair (&at)[probe_count], const Windo
         return window == expected || distinct_values(window.data(), window_size) == 1;
     };
     if (mirror[6] && !mirror[5] && mirrors_or_constant(at[5].first, base.first) &&
-        mirrors_or_constant(at[5].second, base.second))
+        mirrors_or_constant(at[5].second, base.second)) {
         mirror[5] = true;
+        return true;
+    }
+    return false;
 }
 
 // The size from the mirrors, or 0 when the mirrors fit no card size.
@@ -272,7 +276,7 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
             return;
         mirror[i] = at[i] == w.base;
     }
-    count_locked_ram_as_mirror(at, w.base, mirror);
+    d.locked_ram_seen = count_locked_ram_as_mirror(at, w.base, mirror);
 
     const WindowPair& upper = at[5];     // 0x80000
     const WindowPair& top = at[6];       // 0xC0000
@@ -322,6 +326,16 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
 }
 
 } // namespace
+
+std::vector<std::int32_t> signature_sizes()
+{
+    std::vector<std::int32_t> sizes{bank_title_signature.size};
+    for (const Signature& fixup : fixups)
+        sizes.push_back(fixup.size);
+    std::sort(sizes.begin(), sizes.end(), std::greater<>());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    return sizes;
+}
 
 QString size_in_kb(std::int32_t size)
 {

@@ -37,6 +37,9 @@ struct CardDetection {
     // The first 1024 bytes in normal (PC Engine) order, and as the block read delivered them.
     std::array<unsigned char, detection_block_size> first_block{};
     std::array<unsigned char, detection_block_size> first_block_as_read{};
+    // 0x80000 read as one constant byte where the card's mirror would be: battery RAM that is
+    // locked, as a Tennokoe Bank's (only unlocking it tells for sure).
+    bool locked_ram_seen = false;
     std::optional<std::int32_t> table_size; // the title table's size for this card's header
     std::vector<Message> notes;             // what the user should know (disagreements, guesses)
 
@@ -57,6 +60,10 @@ struct CardDetection {
 CardDetection detect_card(InStepLink& link);
 // The same through a link of its own on `port` (open on entry, left open).
 CardDetection detect_card(AbstractPort* port);
+
+// The sizes of the cards detection knows by a signature, whose mirrors say otherwise (RAM,
+// registers or a switched bank above the ROM), largest first, each once.
+std::vector<std::int32_t> signature_sizes();
 
 // "384 KB"-style text for a size in bytes.
 QString size_in_kb(std::int32_t size);

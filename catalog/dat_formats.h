@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,13 +79,22 @@ bool make_entry(const RomFields& fields, GameEntry* entry, ProblemLog* problems)
 
 // The bytes of a list as UTF-8, whatever the file was written in: a UTF-8 byte order mark is
 // dropped, UTF-16 (with a byte order mark, or a file that starts with "<" written in two bytes) is
-// converted. A converted XML file's declaration is blanked out, since it names the old
-// encoding. `encoding` says what the file was, for messages ("UTF-8", "UTF-16LE", "UTF-16BE").
+// converted, and the Ctrl-Z that closes an old DOS file is dropped. A converted XML file's
+// declaration is blanked out, since it names the old encoding. `encoding` says what the file was, for messages ("UTF-8", "UTF-16LE", "UTF-16BE").
 struct ListText {
     QByteArray utf8;
     std::string encoding = "UTF-8";
 };
 ListText decode_list_text(const QByteArray& bytes);
+
+// Bytes that are no text in a list: control bytes other than tab, line ends and form feed. The
+// first one's line and value, and how many the text holds.
+struct BinaryBytes {
+    long long line = 0;
+    unsigned char first = 0;
+    std::size_t count = 0;
+};
+std::optional<BinaryBytes> find_binary_bytes(const QByteArray& utf8);
 
 // Whether the first thing in the text (after blanks) is "<".
 bool looks_like_xml(const QByteArray& utf8);

@@ -79,8 +79,12 @@ TagEnd scan_tag(const QByteArray& text, qsizetype at, bool brackets, int most_eq
 
 } // namespace
 
-ListText decode_list_text(const QByteArray& bytes)
+ListText decode_list_text(const QByteArray& bytes_as_read)
 {
+    // DOS editors ended a text file with Ctrl-Z; the text ends there.
+    QByteArray bytes = bytes_as_read;
+    while (bytes.endsWith('\x1A'))
+        bytes.chop(1);
     ListText text;
     const auto byte = [&](qsizetype i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100u; };
     if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
@@ -111,6 +115,25 @@ ListText decode_list_text(const QByteArray& bytes)
             std::fill(text.utf8.begin(), text.utf8.begin() + end + 2, ' ');
     }
     return text;
+}
+
+std::optional<BinaryBytes> find_binary_bytes(const QByteArray& utf8)
+{
+    std::optional<BinaryBytes> found;
+    long long line = 1;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c == '\n')
+            ++line;
+        if (c >= 0x20 && c != 0x7F)
+            continue;
+        if (c == '\t' || c == '\n' || c == '\r' || c == '\f')
+            continue;
+        if (!found)
+            found = BinaryBytes{line, c, 0};
+        ++found->count;
+    }
+    return found;
 }
 
 bool looks_like_xml(const QByteArray& utf8)

@@ -30,6 +30,13 @@ constexpr const char* shipped_source = "built-in";
 // Tells the format from the content, whatever the file is called.
 ParsedList parse_list(const QByteArray& utf8, bool crc_list)
 {
+    // Garbage in a list may sit inside an entry and change what it says: the whole file goes.
+    if (const std::optional<BinaryBytes> binary = find_binary_bytes(utf8)) {
+        ParsedList parsed;
+        parsed.reject(binary->line, "byte " + hex(binary->first, 2) + " is no text (" + std::to_string(binary->count)
+                + " such bytes in the file): the file is damaged or is no game list; get a fresh copy of it");
+        return parsed;
+    }
     if (crc_list)
         return parse_crc_list(utf8);
     if (!looks_like_xml(utf8))
@@ -60,6 +67,29 @@ ParsedList parse_list(const QByteArray& utf8, bool crc_list)
 // How well an entry fits; higher is better.
 enum class Fit { none, crc_only, differs, verified };
 
+// The CRC list gives the system cards' CRC-32s and names but no sizes, and a CRC-32 alone would let
+// an image of any size take a card's name. Their sizes: the MAME software lists give 256 KB for
+// the system cards and 32 KB for the Blue Games Express card; the Green one is a 16 KB card.
+constexpr struct {
+    std::uint32_t crc32;
+    std::uint64_t size;
+} crc_list_card_sizes[] = {
+    {0x3F9F95A4, 256 * 1024}, {0x52520BC6, 256 * 1024}, {0x283B74E0, 256 * 1024}, {0x51A12D90, 32 * 1024},
+    {0x20E0A364, 16 * 1024}, {0x6D9A73EF, 256 * 1024}, {0x2B5B75FE, 256 * 1024}, {0xFF2A5EC3, 256 * 1024},
+};
+
+// An entry's size: its list's, or for the CRC list the card's own; 0 when nothing tells it.
+std::uint64_t entry_size(const EntryRecord& entry)
+{
+    if (entry.flags & EntryRecord::size_known)
+        return entry.size;
+    for (const auto& card : crc_list_card_sizes) {
+        if (card.crc32 == entry.crc32)
+            return card.size;
+    }
+    return 0;
+}
+
 // An image's digests as bytes, to compare with the records'.
 struct Digests {
     std::uint8_t md5[16] = {}, sha1[20] = {}, sha256[32] = {};
@@ -74,9 +104,9 @@ struct Digests {
 
 Fit fit_of(const EntryRecord& entry, std::uint64_t size, const Digests& image, const char** mismatch)
 {
-    if (!(entry.flags & EntryRecord::size_known))
-        return Fit::crc_only;
-    if (entry.size != size)
+    // A size that nothing tells fits no image: the size is half of what the CRC-32 rests on.
+    const std::uint64_t listed_size = entry_size(entry);
+    if (listed_size == 0 || listed_size != size)
         return Fit::none;
     // Every digest the entry gives must agree; SHA-1 is the one the lists always carry.
     const struct {
@@ -91,13 +121,17 @@ Fit fit_of(const EntryRecord& entry, std::uint64_t size, const Digests& image, c
         {(entry.flags & EntryRecord::has_md5) != 0, entry.md5, image.md5_ok, image.md5, 16, "MD5"},
         {(entry.flags & EntryRecord::has_sha256) != 0, entry.sha256, image.sha256_ok, image.sha256, 32, "SHA-256"},
     };
+    bool proven = false;
     for (const auto& digest : digests) {
-        if (digest.listed && (!digest.taken || std::memcmp(digest.entry, digest.image, digest.bytes) != 0)) {
+        if (!digest.listed)
+            continue;
+        if (!digest.taken || std::memcmp(digest.entry, digest.image, digest.bytes) != 0) {
             *mismatch = digest.name;
             return Fit::differs;
         }
+        proven = true;
     }
-    return Fit::verified;
+    return proven ? Fit::verified : Fit::crc_only;
 }
 
 // Every regular file in the folder, by name, with what tells whether it changed.
@@ -169,6 +203,7 @@ const char* verdict_kind_name(Verdict::Kind kind)
 {
     switch (kind) {
     case Verdict::Kind::verified: return "verified";
+    case Verdict::Kind::crc_match: return "crc-match";
     case Verdict::Kind::differs: return "differs";
     case Verdict::Kind::unknown: break;
     }
@@ -371,12 +406,13 @@ Verdict GameDatabase::judge(std::uint64_t size, const ImageHashes& hashes) const
     if (best.record == nullptr)
         return verdict;
     const GameEntry entry = best.table->entry(*best.record);
-    verdict.kind = best.fit == Fit::differs ? Verdict::Kind::differs : Verdict::Kind::verified;
-    verdict.crc_only = best.fit == Fit::crc_only;
+    verdict.kind = best.fit == Fit::differs ? Verdict::Kind::differs
+                   : best.fit == Fit::crc_only ? Verdict::Kind::crc_match
+                                               : Verdict::Kind::verified;
     verdict.mismatch = best.fit == Fit::differs ? best.mismatch : "";
     verdict.game_name = entry.game_name;
     verdict.rom_name = entry.rom_name;
-    verdict.size = entry.size_known ? entry.size : 0;
+    verdict.size = entry_size(*best.record);
     const GameList& list = lists_[best.list];
     verdict.list_name = list.name;
     verdict.list_version = list.version;

@@ -18,7 +18,9 @@ namespace zorvi {
 // What the game lists say about an image.
 struct Verdict {
     enum class Kind {
-        verified, // an entry with the same size and CRC-32 (and every digest the entry gives)
+        verified, // an entry with the same size, CRC-32 and SHA-1 or MD5 (and every digest it gives)
+        crc_match, // an entry of the same size and CRC-32 that gives no SHA-1, MD5 or SHA-256 to prove
+                   // it: a CRC-32 is easily forged and can collide, so this is less than verified
         differs, // same size and CRC-32 as an entry, but another SHA-1 (or MD5, SHA-256)
         unknown, // no entry of this size and CRC-32
     };
@@ -27,9 +29,8 @@ struct Verdict {
     std::string rom_name; // its file name in the list ("1943 Kai (Japan).pce")
     std::string list_name; // the list it comes from and that list's version (may be empty)
     std::string list_version;
-    bool crc_only = false; // matched on the CRC-32 alone: the list gives no size or digests
     bool supergrafx = false; // the entry is a SuperGrafx game (its file is named ".sgx")
-    std::uint64_t size = 0; // the entry's size (0 for a CRC-only entry)
+    std::uint64_t size = 0; // the entry's size (for the CRC list's cards, their own size)
     std::string mismatch; // differs: the digest that disagrees ("SHA-1", "MD5", "SHA-256")
     // What a MAME software list says of the image, when one lists it alike (same size, CRC-32 and
     // verdict): the entry's description, and the year, publisher and serial where it gives them.
@@ -37,7 +38,7 @@ struct Verdict {
     std::string title, year, publisher, serial, software;
 };
 
-// "verified", "differs" or "unknown", as the JSON output and the dump report spell it.
+// "verified", "crc-match", "differs" or "unknown", as the JSON output and the dump report spell it.
 const char* verdict_kind_name(Verdict::Kind kind);
 
 enum class ListFormat {
@@ -96,8 +97,9 @@ public:
     // A list held in memory; `source` names it in messages. The format is told from the content.
     bool load_bytes(const QByteArray& bytes, const QString& source, bool shipped = false);
 
-    // The best entry for an image: verified over differs over a CRC-only match (an entry that gives
-    // the size and SHA-1 knows more than one that gives a CRC-32 alone); among equals, a list whose
+    // The best entry for an image: verified over differs over a CRC-32 match (an entry that gives
+    // the size and SHA-1 knows more than one that gives a CRC-32 alone); an entry names only an
+    // image of its own size, also in the CRC list, whose cards' sizes are known here; among equals, a list whose
     // names are file names (not a MAME software list), then the list loaded last (a DAT the user
     // chose is newer than the shipped one, or meant to win). A MAME software list that holds the
     // image alike adds its description, year, publisher and serial.

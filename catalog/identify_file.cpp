@@ -6,11 +6,21 @@
 #include <QFileInfo>
 
 #include "card/bit_order.h"
+#include "card/bram_image.h"
+#include "card/rom_size_table.h"
 #include "device/commands.h"
 
 namespace zorvi {
 
 namespace {
+
+std::int32_t largest_card()
+{
+    std::int32_t largest = 0;
+    for (const RomSizeEntry& row : rom_size_table)
+        largest = std::max(largest, row.size);
+    return largest;
+}
 
 // Files are read this much at a time, whatever their size.
 constexpr std::size_t read_block = 64 * 1024;
@@ -112,6 +122,14 @@ bool open_dump_file(const QString& path, QFile* file, FileIdentity* id)
     id->file_size = static_cast<std::uint64_t>(file->size());
     if (id->file_size == 0) {
         id->error = "is empty";
+        return false;
+    }
+    // Hashing gigabytes would take a minute to say what the size says at once.
+    if (id->file_size > largest_image_file()) {
+        id->too_large = true;
+        id->error = "is no HuCard image: it has " + std::to_string(id->file_size) +
+                    " bytes, more than the largest HuCard (" + size_label(largest_card()) + ", " +
+                    std::to_string(largest_card()) + " bytes) even with a copier header; nothing was read";
         return false;
     }
     id->header_skipped = has_copier_header(id->file_size) ? copier_header_size : 0;
@@ -218,7 +236,26 @@ void find_overdumped_entry(QFile& file, const std::vector<std::uint64_t>& stops,
     }
 }
 
+// A file of one bank's size or of the whole RAM's, whose start is all of it, with at least one
+// bank that has the backup-RAM header.
+void find_backup_ram(const std::vector<unsigned char>& first, std::uint64_t image_size, FileIdentity* id)
+{
+    if (id->header_skipped != 0 || first.size() != image_size ||
+        (image_size != bram_bank_size && image_size != bram_total_size))
+        return;
+    std::vector<BramBank> banks = image_size == bram_total_size
+                                      ? parse_bram(first)
+                                      : std::vector<BramBank>{parse_bram_bank(first.data(), first.size())};
+    if (std::any_of(banks.begin(), banks.end(), [](const BramBank& bank) { return bank.formatted; }))
+        id->backup_ram = std::move(banks);
+}
+
 } // namespace
+
+std::uint64_t largest_image_file()
+{
+    return static_cast<std::uint64_t>(largest_card()) + copier_header_size;
+}
 
 bool has_copier_header(std::uint64_t file_size)
 {
@@ -274,6 +311,7 @@ FileIdentity identify_file(const QString& path, const GameDatabase& db)
     if (!id.error.empty())
         return id;
     const std::uint64_t image_size = id.file_size - id.header_skipped;
+    find_backup_ram(first, image_size, &id);
 
     id.bit_order = image_bit_order(first.data(), first.size());
     if (id.bit_order != BitOrder::too_small)

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "card/bram_image.h"
 #include "card/cart_db.h"
 #include "catalog/game_db.h"
 #include "catalog/image_hashes.h"
@@ -55,6 +56,7 @@ enum class TitleSource { none, game_list, header };
 
 struct FileIdentity {
     std::string error; // empty when the file was read whole; else why not (nothing else is set)
+    bool too_large = false; // the error: the file is larger than any HuCard image, and was not read
     std::uint64_t file_size = 0;
     std::uint64_t header_skipped = 0; // copier_header_size when the file has a copier header
     ImageJudgement image; // the bytes after any copier header, as the file holds them
@@ -73,10 +75,17 @@ struct FileIdentity {
     std::uint64_t title_size = 0;
     // For an oversized image: its first title_size bytes, judged on their own.
     std::optional<ImageJudgement> prefix;
+    // A backup-RAM image (2 KB, one bank, or 8 KB, all four, a bank with the "HUBM" header) is no
+    // ROM: its banks and saves. Empty for any other file.
+    std::vector<BramBank> backup_ram;
 };
 
+// The largest file that can hold a HuCard image: the largest card, after a copier header.
+std::uint64_t largest_image_file();
+
 // Reads a dump file in blocks (memory stays small whatever its size) and says what it is: size,
-// checksums, verdict, copier header, bit order, header title, and whether its size is its title's.
+// checksums, verdict, copier header, bit order, header title, and whether its size is its title's;
+// or that it is a backup-RAM image, with its saves.
 FileIdentity identify_file(const QString& path, const GameDatabase& db);
 
 } // namespace zorvi

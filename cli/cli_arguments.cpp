@@ -120,6 +120,14 @@ std::optional<std::string> take_operands(const Named& named, Arguments& parsed)
         if (!operands.empty())
             return name + " takes no file";
         break;
+    case Operands::optional_file:
+        if (operands.size() > 1)
+            return name + " takes one FILE at most";
+        if (operands.size() == 1 && operands[0].empty())
+            return "the file name is empty";
+        parsed.files = operands;
+        parsed.file = operands.empty() ? std::string() : operands[0];
+        break;
     case Operands::file_or_folder:
         if (!parsed.into.empty()) {
             if (!operands.empty())

@@ -88,11 +88,72 @@ QJsonObject outcome_json(const BramOutcome& o)
     return json;
 }
 
-void print_banks(std::ostream& text, const std::vector<BramBank>& banks)
+bool read_image(const std::string& path, std::vector<std::uint8_t>* image, std::ostream& err)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        err << "zorvi-dump: " << path << " is a folder; name a backup-RAM image file\n";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        err << "zorvi-dump: cannot read " << path << "\n";
+        return false;
+    }
+    // Larger than the whole RAM is no image of it: read a byte more than that, no further.
+    image->resize(bram_total_size + 1);
+    in.read(reinterpret_cast<char*>(image->data()), static_cast<std::streamsize>(image->size()));
+    image->resize(static_cast<std::size_t>(in.gcount()));
+    return true;
+}
+
+// "bram list FILE": a backup-RAM image file, listed as the card's RAM is, without the reader.
+int list_file(const Arguments& args, std::ostream& out, std::ostream& err)
+{
+    std::ostream& text = args.json ? err : out;
+    QJsonObject json;
+    json["file"] = QString::fromStdString(args.file);
+    const auto fail = [&](Result result) {
+        if (args.json) {
+            add_result(&json, result);
+            out << json_line(json);
+        }
+        return exit_failure;
+    };
+    std::vector<std::uint8_t> image;
+    if (!read_image(args.file, &image, err))
+        return fail(failed(Outcome::file_read_error));
+    if (image.size() != bram_bank_size && image.size() != bram_total_size) {
+        err << "zorvi-dump: " << args.file << " has " << (image.size() > bram_total_size ? "more than " : "")
+            << (image.size() > bram_total_size ? bram_total_size : image.size())
+            << " bytes; a backup-RAM image has 2048 (one bank) or 8192 (all four banks).\n";
+        return fail(failed(Outcome::bad_file_size));
+    }
+    const std::vector<BramBank> banks = image.size() == bram_total_size
+                                            ? parse_bram(image)
+                                            : std::vector<BramBank>{parse_bram_bank(image.data(), image.size())};
+    text << args.file << ": " << image.size() << " bytes, "
+         << (banks.size() == 1 ? "one bank" : "all four banks") << '\n';
+    print_bram_banks(text, banks);
+    if (args.json) {
+        add_result(&json, success());
+        json["size"] = static_cast<qint64>(image.size());
+        json["banks"] = bram_banks_json(banks);
+        out << json_line(json);
+    }
+    return exit_success;
+}
+
+} // namespace
+
+void print_bram_banks(std::ostream& text, const std::vector<BramBank>& banks)
 {
     for (std::size_t i = 0; i < banks.size(); ++i) {
         const BramBank& bank = banks[i];
-        text << "Bank " << i + 1 << ": ";
+        if (banks.size() == 1)
+            text << "The bank: ";
+        else
+            text << "Bank " << i + 1 << ": ";
         if (!bank.formatted) {
             text << "not formatted (no \"HUBM\" header)\n";
             continue;
@@ -110,29 +171,22 @@ void print_banks(std::ostream& text, const std::vector<BramBank>& banks)
     }
 }
 
-bool read_image(const std::string& path, std::vector<std::uint8_t>* image, std::ostream& err)
+QJsonArray bram_banks_json(const std::vector<BramBank>& banks)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        err << "zorvi-dump: " << path << " is a folder; name the backup-RAM image to write\n";
-        return false;
+    QJsonArray listed;
+    for (std::size_t i = 0; i < banks.size(); ++i) {
+        QJsonObject bank = bank_json(static_cast<int>(i + 1), banks[i]);
+        if (banks.size() == 1)
+            bank.remove("bank"); // a lone bank's image says nothing of where it came from
+        listed.append(bank);
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << "zorvi-dump: cannot read " << path << "\n";
-        return false;
-    }
-    // Larger than the whole RAM is no image of it: read a byte more than that, no further.
-    image->resize(bram_total_size + 1);
-    in.read(reinterpret_cast<char*>(image->data()), static_cast<std::streamsize>(image->size()));
-    image->resize(static_cast<std::size_t>(in.gcount()));
-    return true;
+    return listed;
 }
-
-} // namespace
 
 int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
 {
+    if (args.bram_action == BramAction::list && !args.file.empty())
+        return list_file(args, out, err);
     std::ostream& text = args.json ? err : out;
     BramRequest request;
     request.action = args.bram_action;
@@ -181,7 +235,7 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
     // The port is ours: opened here, closed here on every path (abstract_port.h).
     if (Result opened = port->open_port(); !opened.ok()) {
         port->close_port();
-        print_result_line(text, opened.outcome);
+        print_result_line(err, opened.outcome);
         if (!opened.reason.empty())
             err << "zorvi-dump: " << message_text(opened.reason).toStdString() << '\n';
         if (args.json) {
@@ -198,12 +252,13 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
     port->close_port();
 
     if (!outcome.banks.empty() && request.action != BramAction::write)
-        print_banks(text, outcome.banks);
+        print_bram_banks(text, outcome.banks);
     if (!outcome.backup_file.empty())
-        text << "Backup of the backup RAM as it was: " << outcome.backup_file << '\n';
+        (outcome.complete() ? text : err) << "Backup of the backup RAM as it was: " << outcome.backup_file << '\n';
     for (const Message& note : outcome.notes)
         err << "zorvi-dump: " << message_text(note).toStdString() << '\n';
-    print_result(text, outcome.result);
+    // Only what was done is a result; a failure and what it left go to stderr.
+    print_result(outcome.complete() ? text : err, outcome.result);
     if (outcome.complete()) {
         if (request.action == BramAction::read)
             text << outcome.file << ": " << (request.bank == 0 ? bram_total_size : bram_bank_size) << " bytes, "
@@ -219,7 +274,7 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
         if (outcome.lock == BramOutcome::Lock::locked)
             text << "The card's backup RAM is locked again.\n";
     } else if (!outcome.part_file.empty()) {
-        text << incomplete_line(true, QString::fromStdString(outcome.part_file)).toStdString() << '\n';
+        err << incomplete_line(true, QString::fromStdString(outcome.part_file)).toStdString() << '\n';
     }
     if (args.json)
         out << json_line(outcome_json(outcome));

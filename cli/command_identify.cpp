@@ -42,6 +42,13 @@ void print_identity(std::ostream& out, const std::string& file, const FileIdenti
         out << "Copier header: the first " << id.header_skipped << " of the file's " << id.file_size
             << " bytes are a copier's header; skipped (everything here is about the image after it)\n";
     print_checksums(out, id.image.hashes, "");
+    if (!id.backup_ram.empty()) {
+        // Saves, not a game: no verdict of the game lists, no bit order, no title.
+        out << "Backup-RAM image of " << (id.backup_ram.size() == 1 ? "one bank" : "all four banks")
+            << ", not a HuCard ROM (bram write puts it into a Tennokoe Bank):\n";
+        print_bram_banks(out, id.backup_ram);
+        return;
+    }
     // With a second look at the bits reversed, this first verdict is about the bytes as stored.
     out << (id.reversed ? "As stored: " : "") << verdict_line(id.image.verdict).toStdString() << '\n';
     print_details(out, id.image.verdict, "");
@@ -93,7 +100,8 @@ int run_identify(const Arguments& args, std::ostream& out, std::ostream& err)
     for (const std::string& file : args.files) {
         const FileIdentity id = identify_file(QString::fromStdString(file), db);
         if (!id.error.empty()) {
-            err << "zorvi-dump: cannot read " << file << ": " << id.error << '\n';
+            err << "zorvi-dump: " << (id.too_large ? "" : "cannot read ") << file << (id.too_large ? " " : ": ")
+                << id.error << '\n';
             status = exit_failure;
         } else if (id.size_check == SizeCheck::incomplete || id.size_check == SizeCheck::oversized) {
             status = exit_failure;

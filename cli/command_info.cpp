@@ -22,10 +22,11 @@ int run_info(const Arguments& args, std::ostream& out, std::ostream& err)
         report = run_cart_info(port.get());
     port->close_port();
 
-    // With --json, stdout carries the one object and the report goes to stderr.
-    std::ostream& text = args.json ? err : out;
-    print_lines(text, report.lines);
+    // With --json, stdout carries the one object and the report goes to stderr; so does a report
+    // that ends in trouble (no card, the reader silent), which is no result.
     const InfoTrouble trouble = cart_info_trouble(report);
+    std::ostream& text = args.json || trouble.kind != FailureKind::none ? err : out;
+    print_lines(text, report.lines);
     const std::string reason = message_text(trouble.reason).toStdString();
     if (!report.result.ok()) {
         err << reason << '\n';
@@ -49,6 +50,8 @@ int run_info(const Arguments& args, std::ostream& out, std::ostream& err)
             json["detected"] = detected_json(describe_detected(*report.detection));
         if (!report.found_title.isEmpty())
             json["title"] = report.found_title;
+        if (CartInfo header; trouble.kind == FailureKind::none && report.detection && lookup_cartridge(report.detection->first_block_as_read.data(), &header))
+            json["header_title"] = header_title_json(header);
         out << json_line(json);
     }
     return trouble.kind == FailureKind::none ? exit_success : exit_failure;

@@ -48,6 +48,8 @@ QJsonObject outcome_json(const DumpOutcome& o)
 {
     QJsonObject json;
     add_result(&json, o.result);
+    if (o.complete() && o.suspect)
+        json["result"] = QStringLiteral("suspect");
     json["file"] = o.complete() ? text_or_null(o.file) : QJsonValue();
     json["part_file"] = text_or_null(o.part_file);
     json["report"] = text_or_null(o.report_file);
@@ -56,6 +58,8 @@ QJsonObject outcome_json(const DumpOutcome& o)
         json["taken_name"] = text_or_null(o.taken_name);
     }
     json["size"] = o.size;
+    if (o.header)
+        json["header_title"] = header_title_json(*o.header);
     if (o.firmware_known)
         json["firmware"] = QString::fromStdString(firmware_version_text(o.device));
     json["detected"] = detected_json(o.detected);
@@ -86,6 +90,19 @@ std::string conflict_reason(const ChoiceConflict& c)
            "reads, or add --ignore-detection to dump it as asked.";
 }
 
+// The card's header as the title table names it: "Title name: 1943 Kai (1991, Naxat)".
+std::string header_line(const CartInfo& header)
+{
+    std::string line = "Title name: " + header.title.toStdString();
+    QStringList facts;
+    for (const QString& fact : {header.year, header.company})
+        if (!fact.isEmpty())
+            facts.append(fact);
+    if (!facts.isEmpty())
+        line += " (" + facts.join(QStringLiteral(", ")).toStdString() + ")";
+    return line;
+}
+
 // The end of a complete dump in words: the file, the verdict and what it rests on.
 void print_summary(std::ostream& text, const DumpOutcome& o)
 {
@@ -93,12 +110,17 @@ void print_summary(std::ostream& text, const DumpOutcome& o)
                                               QString::fromStdString(o.taken_name));
         !taken.isEmpty())
         text << taken.toStdString() << '\n';
-    text << o.file << ": " << o.size << " bytes, CRC-32 " << crc32_hex(o.hashes.crc32) << '\n'
-         << verdict_line(o.verdict).toStdString() << '\n';
+    text << o.file << ": " << o.size << " bytes, CRC-32 " << crc32_hex(o.hashes.crc32) << '\n';
+    if (o.header)
+        text << header_line(*o.header) << '\n';
+    text << verdict_line(o.verdict).toStdString() << '\n';
     if (const QString details = verdict_details_line(o.verdict); !details.isEmpty())
         text << details.toStdString() << '\n';
     text << "SHA-1: " << o.hashes.sha1 << '\n';
     text << message_text(second_reading_line(o.verification, o.reread_blocks)).toStdString() << '\n';
+    const DumpStanding standing = dump_standing(o.verdict, o.suspect);
+    text << message_text(standing_headline(standing)).toStdString() << ": "
+         << message_text(standing_advice(standing, o.verdict, o.verification)).toStdString() << '\n';
     if (!o.report_file.empty())
         text << "Report: " << o.report_file << '\n';
 }
@@ -117,11 +139,7 @@ std::string verdict_word(const DumpOutcome& o)
 {
     if (!o.complete())
         return o.result == Outcome::canceled ? "canceled" : "failed";
-    switch (o.verdict.kind) {
-    case Verdict::Kind::verified: return "verified";
-    case Verdict::Kind::differs: return "differs";
-    default: return "unknown";
-    }
+    return standing_name(dump_standing(o.verdict, o.suspect));
 }
 
 // The checks made before the reader is touched: where the dump goes, and that nothing there is
@@ -130,8 +148,19 @@ bool target_is_usable(const Arguments& args, std::ostream& err)
 {
     std::error_code ignored;
     const bool into = !args.into.empty();
+    // A folder to dump into that is not there yet is made, as mkdir -p would.
+    if (into && !std::filesystem::exists(args.into, ignored)) {
+        std::error_code made;
+        std::filesystem::create_directories(args.into, made);
+        if (made) {
+            err << "zorvi-dump: cannot create the folder " << args.into << ": " << made.message() << '\n'
+                << next_step(failure_kind_of_file_error(made.value())).toStdString() << '\n';
+            return false;
+        }
+        err << "zorvi-dump: made the folder " << args.into << '\n';
+    }
     if (into && !std::filesystem::is_directory(args.into, ignored)) {
-        err << "zorvi-dump: " << args.into << " is not a folder\n";
+        err << "zorvi-dump: " << args.into << " is a file, not a folder; name a folder to dump into\n";
         return false;
     }
     if (!into && std::filesystem::is_directory(args.file, ignored)) {
@@ -153,14 +182,17 @@ bool target_is_usable(const Arguments& args, std::ostream& err)
 // One card read into the file or folder the arguments name, with everything said about it.
 class CardReading {
 public:
-    CardReading(const Arguments& args, const GameDatabase& database, std::ostream& out, std::ostream& err)
-        : args_(args), database_(database), out_(out), err_(err), text_(args.json ? err : out)
+    CardReading(const Arguments& args, const GameDatabase& database, std::istream& in, std::ostream& out,
+                std::ostream& err)
+        : args_(args), database_(database), in_(in), out_(out), err_(err), text_(args.json ? err : out)
     {
     }
 
-    // `last_card`: the fingerprint of the card read before (0: none), to say when it is back.
+    // `last_card`: the fingerprint of the card read before (0: none). When it is back, the user
+    // is asked whether to read it again; no (the default) leaves it unread, and skipped() says so.
     DumpOutcome read(std::uint32_t last_card)
     {
+        skipped_ = false;
         auto port = make_port(args_.device, err_);
         if (!port) {
             DumpOutcome bad;
@@ -178,29 +210,46 @@ public:
             return none;
         }
         DumpSessionCallbacks callbacks;
+        callbacks.go_ahead = [&](const DumpOutcome& so_far) {
+            if (last_card == 0 || so_far.card_fingerprint != last_card)
+                return true;
+            err_ << "This is the same card as the last one. Read it again? [y/N] " << std::flush;
+            std::string answer;
+            skipped_ = !std::getline(in_, answer) || lower(trim(answer)).rfind('y', 0) != 0;
+            return !skipped_;
+        };
+        // Progress and warnings go to stderr: stdout holds the results only.
         callbacks.started = [&](const DumpOutcome& so_far) {
-            if (last_card != 0 && so_far.card_fingerprint == last_card)
-                text_ << "This is the same card as the last one." << '\n';
             for (const Message& note : so_far.notes)
-                text_ << message_text(note).toStdString() << '\n';
-            text_ << "Reading data from Cartridge to file:\n"
-                  << (args_.into.empty() ? args_.file : so_far.part_file) << '(' << so_far.size << ')'
-                  << std::endl;
+                err_ << message_text(note).toStdString() << '\n';
+            // With --into the file is named once the card is known: the folder is what the user
+            // gave, the part file's own name is no name of theirs.
+            err_ << "Reading data from Cartridge to file:\n"
+                 << (args_.into.empty() ? args_.file : (std::filesystem::path(args_.into) / "").string()) << '('
+                 << so_far.size << ')' << std::endl;
+            // A second Ctrl-C ends the program before the report: it says what is left then. With
+            // --into the part has no name of the user's yet, so there is nothing to point at.
+            if (args_.into.empty())
+                InterruptGuard::say_on_second_signal(STDERR_FILENO, left_on_disk(so_far.part_file) + '\n');
         };
         callbacks.progress = [&](DumpPhase phase, std::int32_t done, std::int32_t total) {
             show_progress(phase, done, total);
         };
         const DumpOutcome outcome =
             run_dump_session(port.get(), request(), database_, callbacks, interrupt_requested);
+        InterruptGuard::say_on_second_signal(STDERR_FILENO, {});
         port->close_port();
         if (meter_)
             meter_->finish();
         meter_.reset();
-        report(outcome);
+        if (!skipped_)
+            report(outcome);
         return outcome;
     }
 
     bool usage_error() const { return usage_error_; }
+    // The last read() met the card read before, and the user chose not to read it again.
+    bool skipped() const { return skipped_; }
 
 private:
     DumpRequest request() const
@@ -227,7 +276,7 @@ private:
             if (meter_)
                 meter_->finish();
             if (phase == DumpPhase::verifying)
-                text_ << "Not a verified image: reading the card a second time to compare" << std::endl;
+                err_ << "Not a verified image: reading the card a second time to compare" << std::endl;
             meter_.emplace(err_);
             meter_phase_ = phase;
         }
@@ -239,8 +288,9 @@ private:
     // its reason and what is left on disk to stderr.
     void report(const DumpOutcome& outcome)
     {
-        // A cancel is what the user asked for: it is said where results go.
-        std::ostream& words = outcome.complete() || outcome.result == Outcome::canceled ? text_ : err_;
+        // Only a complete dump is a result; a failure or a cancel, its reason and what is left
+        // on disk are words for stderr.
+        std::ostream& words = outcome.complete() ? text_ : err_;
         std::string reason = message_text(failure_reason(outcome)).toStdString();
         if (outcome.conflict && !outcome.complete())
             reason = conflict_reason(*outcome.conflict);
@@ -256,10 +306,7 @@ private:
         if (outcome.complete()) {
             print_summary(text_, outcome);
         } else if (!outcome.part_file.empty()) {
-            words << incomplete_line(false, QString::fromStdString(outcome.part_file)).toStdString();
-            if (args_.into.empty() && path_taken(args_.file))
-                words << " (" << args_.file << " was left as it was)";
-            words << '\n';
+            words << left_on_disk(outcome.part_file) << '\n';
         }
         if (args_.json) {
             QJsonObject json = outcome_json(outcome);
@@ -271,27 +318,54 @@ private:
         }
     }
 
+    // An incomplete dump: where its part is, and that the file it was to become is untouched.
+    std::string left_on_disk(const std::string& part_file) const
+    {
+        std::string line = incomplete_line(false, QString::fromStdString(part_file)).toStdString();
+        if (args_.into.empty() && path_taken(args_.file))
+            line += " (" + args_.file + " was left as it was)";
+        return line;
+    }
+
     const Arguments& args_;
     const GameDatabase& database_;
+    std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;
     std::ostream& text_;
     std::optional<ProgressMeter> meter_;
     DumpPhase meter_phase_ = DumpPhase::reading;
     bool usage_error_ = false;
+    bool skipped_ = false;
 };
 
 int exit_code_for(const DumpOutcome& outcome)
 {
     if (outcome.complete())
-        return exit_success;
+        return outcome.suspect ? exit_suspect : exit_success;
     return outcome.result == Outcome::canceled ? exit_canceled : exit_failure;
+}
+
+// Of several cards' ends, the one that matters most to a script: a cancel, then a failure, then a
+// suspect dump, then success.
+int worse_exit_code(int a, int b)
+{
+    const auto weight = [](int code) {
+        switch (code) {
+        case exit_canceled: return 3;
+        case exit_failure: return 2;
+        case exit_suspect: return 1;
+        default: return 0;
+        }
+    };
+    return weight(b) > weight(a) ? b : a;
 }
 
 // --each: card after card until the user says q (or the input ends), then one line per card.
 int read_each(CardReading& reading, bool json, std::istream& in, std::ostream& out, std::ostream& err)
 {
     std::vector<DumpOutcome> outcomes;
+    std::vector<bool> skipped;
     std::uint32_t last_card = 0;
     for (;;) {
         if (!outcomes.empty()) {
@@ -301,6 +375,7 @@ int read_each(CardReading& reading, bool json, std::istream& in, std::ostream& o
                 break;
         }
         outcomes.push_back(reading.read(last_card));
+        skipped.push_back(reading.skipped());
         if (reading.usage_error())
             return exit_usage;
         if (outcomes.back().card_fingerprint != 0)
@@ -312,8 +387,12 @@ int read_each(CardReading& reading, bool json, std::istream& in, std::ostream& o
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         const DumpOutcome& o = outcomes[i];
         // With --json, stdout carries the objects only: the closing lines go to stderr.
-        std::ostream& line = o.complete() && !json ? out : err;
+        std::ostream& line = (o.complete() || skipped[i]) && !json ? out : err;
         line << "Card " << i + 1 << ": ";
+        if (skipped[i]) {
+            line << "the same card as the one before, not read again\n";
+            continue;
+        }
         if (o.complete())
             line << card_name(o) << ": " << verdict_word(o) << (o.already_there ? " (already there)" : "") << ", "
                  << o.file << '\n';
@@ -321,8 +400,7 @@ int read_each(CardReading& reading, bool json, std::istream& in, std::ostream& o
             line << verdict_word(o)
                  << (o.result.reason.empty() ? std::string() : ": " + message_text(o.result.reason).toStdString())
                  << '\n';
-        if (code == exit_success || code == exit_failure)
-            code = std::max(code, exit_code_for(o));
+        code = worse_exit_code(code, exit_code_for(o));
     }
     return code;
 }
@@ -343,7 +421,7 @@ int run_read(const Arguments& args, std::istream& in, std::ostream& out, std::os
 
     // From here on Ctrl-C asks the dump to stop; it takes effect after the block being read.
     InterruptGuard guard;
-    CardReading reading(args, database, out, err);
+    CardReading reading(args, database, in, out, err);
     if (args.each)
         return read_each(reading, args.json, in, out, err);
     const DumpOutcome outcome = reading.read(0);

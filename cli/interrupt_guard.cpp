@@ -1,5 +1,10 @@
 #include "cli/interrupt_guard.h"
 
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace zorvi::cli {
 
 std::atomic_bool interrupt_requested{false};
@@ -7,19 +12,52 @@ static_assert(std::atomic_bool::is_always_lock_free, "the signal handler sets th
 
 namespace {
 
-extern "C" void on_interrupt(int)
+// The handler may only read memory that is there already: the line is kept in a fixed buffer,
+// and its length is zero while it is being changed.
+std::array<char, 16384> last_words{};
+std::atomic<std::size_t> last_words_length{0};
+std::atomic_int last_words_fd{STDERR_FILENO};
+static_assert(std::atomic<std::size_t>::is_always_lock_free && std::atomic_int::is_always_lock_free);
+
+extern "C" void on_interrupt(int signal)
 {
-    interrupt_requested.store(true);
+    if (!interrupt_requested.exchange(true))
+        return;
+    const int saved_errno = errno;
+    const std::size_t length = last_words_length.load();
+    const int fd = last_words_fd.load();
+    for (std::size_t done = 0; done < length;) {
+        const ssize_t n = ::write(fd, last_words.data() + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    errno = saved_errno;
+    // End as the signal itself ends a program, so whoever started it sees why.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
 }
 
 } // namespace
 
+void InterruptGuard::say_on_second_signal(int fd, std::string_view line)
+{
+    last_words_length.store(0);
+    if (line.size() > last_words.size())
+        return;
+    std::memcpy(last_words.data(), line.data(), line.size());
+    last_words_fd.store(fd);
+    last_words_length.store(line.size());
+}
+
 InterruptGuard::InterruptGuard()
 {
     interrupt_requested.store(false);
+    last_words_length.store(0);
     struct sigaction action {};
     action.sa_handler = on_interrupt;
-    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < std::size(signals_); ++i)
         sigaction(signals_[i], &action, &previous_[i]);
@@ -27,6 +65,7 @@ InterruptGuard::InterruptGuard()
 
 InterruptGuard::~InterruptGuard()
 {
+    last_words_length.store(0);
     for (std::size_t i = 0; i < std::size(signals_); ++i)
         sigaction(signals_[i], &previous_[i], nullptr);
 }

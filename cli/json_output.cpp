@@ -1,5 +1,7 @@
 #include "cli/json_output.h"
 
+#include "cli/commands.h"
+
 #include <QJsonDocument>
 
 
@@ -38,7 +40,7 @@ void add_verdict(QJsonObject* object, const Verdict& verdict)
     object->insert(QStringLiteral("list"),
         QJsonObject{{QStringLiteral("name"), text(verdict.list_name)},
             {QStringLiteral("version"), text(verdict.list_version)}});
-    object->insert(QStringLiteral("crc_only"), verdict.crc_only);
+    object->insert(QStringLiteral("crc_only"), verdict.kind == Verdict::Kind::crc_match);
     object->insert(QStringLiteral("supergrafx"), verdict.supergrafx);
     if (verdict.kind == Verdict::Kind::differs)
         object->insert(QStringLiteral("mismatch"), text(verdict.mismatch));
@@ -76,6 +78,13 @@ std::string json_line(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() + '\n';
 }
 
+QJsonObject header_title_json(const CartInfo& header)
+{
+    return QJsonObject{{QStringLiteral("title"), header.title}, {QStringLiteral("title_jp"), header.title_jp},
+        {QStringLiteral("year"), header.year}, {QStringLiteral("company"), header.company},
+        {QStringLiteral("size"), header.size}};
+}
+
 const char* identify_result_name(const FileIdentity& id)
 {
     if (!id.error.empty())
@@ -104,11 +113,7 @@ QJsonObject identify_json(const std::string& file, const FileIdentity& id)
     if (id.reversed)
         object.insert(QStringLiteral("bit_reversed"), judgement_json(*id.reversed));
     if (id.header_title) {
-        object.insert(QStringLiteral("header_title"),
-            QJsonObject{{QStringLiteral("title"), id.header_title->title},
-                {QStringLiteral("title_jp"), id.header_title->title_jp},
-                {QStringLiteral("year"), id.header_title->year}, {QStringLiteral("company"), id.header_title->company},
-                {QStringLiteral("size"), id.header_title->size}});
+        object.insert(QStringLiteral("header_title"), header_title_json(*id.header_title));
     }
     object.insert(QStringLiteral("size_check"), QString::fromLatin1(size_check_name(id.size_check)));
     if (id.title_source != TitleSource::none) {
@@ -118,6 +123,8 @@ QJsonObject identify_json(const std::string& file, const FileIdentity& id)
     }
     if (id.prefix)
         object.insert(QStringLiteral("prefix"), judgement_json(*id.prefix));
+    if (!id.backup_ram.empty())
+        object.insert(QStringLiteral("backup_ram"), bram_banks_json(id.backup_ram));
     return object;
 }
 

@@ -38,8 +38,9 @@ const std::vector<OptionRow>& option_table()
          "repeatable"},
         {"bank", 0, "N", V::bank, {"bram read", "bram write"}, false, "one bank, 1 to 4"},
         {"force", 'f', "", V::none, {"bram read", "bram write"}, false,
-         "read: overwrite FILE if it exists; write: also an image without the \"HUBM\" header, or whose saves' "
-         "checksums fail (refused without it)"},
+         "read: overwrite FILE if it exists; write: also an image refused without it: a bank image without the "
+         "\"HUBM\" header, an 8 KB image with no bank that has one, a damaged header or a save whose checksum "
+         "fails (an 8 KB image's unformatted banks beside sound ones need no --force)"},
         {"json", 0, "", V::none, {"info", "read", "list", "bram list", "bram read", "bram write", "shelf", "shelf missing"},
          false,
          "one JSON object on stdout (messages go to stderr)"},
@@ -89,9 +90,10 @@ const std::vector<CommandRow>& command_table()
              "backup-RAM image of its own (the 2 KB save file emulators and flash carts use). The card keeps "
              "the RAM locked; each action unlocks it, and locks it again on every way out. Any other card is "
              "reported as not a Tennokoe Bank and gets no write there."},
-            {"bram list", O::none, "", true,
+            {"bram list", O::optional_file, "[FILE]", true,
              "each bank: formatted or not, its saves (name, id, size, whether the checksum holds), bytes used "
-             "and free; a damaged bank is reported",
+             "and free; a damaged bank is reported. With FILE, the same for a backup-RAM image file (2 KB, "
+             "one bank, or 8 KB, all four), without the card",
              ""},
             {"bram read", O::one_file, "FILE", true,
              "copy all 8 KB into FILE, or with --bank N only bank N's 2 KB (written as FILE.part, renamed onto "

@@ -25,7 +25,7 @@ struct OptionRow {
 // What follows a command's options.
 // `optional_action`: the command does something of its own without an action ("shelf" lists, "shelf
 // missing" ...); `record`: the number of one dump on the shelf.
-enum class Operands { none, one_file, files, file_or_folder, topic, action, optional_action, record };
+enum class Operands { none, optional_file, one_file, files, file_or_folder, topic, action, optional_action, record };
 
 // One command of zorvi-dump; "bram read" is the action read of the command bram, whose own row
 // says what the three have in common.

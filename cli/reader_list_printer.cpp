@@ -80,7 +80,7 @@ void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortI
         }
     }
     if (ftdi.bridges.empty() && ports.empty())
-        out << "No reader found: no FTDI bridge (vendor 0403) on the USB bus and no /dev/ttyUSB* serial "
+        err << "No reader found: no FTDI bridge (vendor 0403) on the USB bus and no /dev/ttyUSB* serial "
                "port. Is the reader plugged in?\n";
 }
 

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include "device/clock.h"
 #include "device/result.h"
 
 namespace zorvi {
@@ -89,6 +90,9 @@ public:
     // that the end of an answer never waits for the bridge's latency timer.
     virtual int long_read_size() const { return max_long_read; }
     static constexpr int max_long_read = 1024;
+
+    // The clock the port's waits run on, so that whoever counts the link's time counts the same.
+    virtual Clock& clock() const { return system_clock(); }
 };
 
 } // namespace zorvi

@@ -59,7 +59,10 @@ int InStepLink::block_size() const
 bool InStepLink::count_retry()
 {
     ++retries_;
-    return retries_ <= retries_per_run;
+    const Clock::TimePoint now = port_->clock().now();
+    if (!trouble_since_)
+        trouble_since_ = now;
+    return retries_ <= retries_per_run && now - *trouble_since_ < trouble_limit;
 }
 
 Result InStepLink::give_up()
@@ -97,9 +100,15 @@ Result InStepLink::fetch(const BlockSource& source, unsigned char* buffer, int l
 
 InStepLink::Checkpoint InStepLink::checkpoint()
 {
+    const bool run_was_clean = retries_ == retries_at_checkpoint_;
     const Transfer dropped = port_->resync(checkpoint_quiet);
-    if (dropped.ok() && dropped.count == 0)
+    if (dropped.ok() && dropped.count == 0) {
+        // Good data got through: trouble from here on is new trouble.
+        if (run_was_clean)
+            trouble_since_.reset();
+        retries_at_checkpoint_ = retries_;
         return Checkpoint::quiet;
+    }
     if (!dropped.ok()) {
         checkpoint_failure_ = port_->reader_unplugged()
                                   ? reader_unplugged()
@@ -116,6 +125,7 @@ InStepLink::Checkpoint InStepLink::checkpoint()
         checkpoint_failure_ = kept_slipping();
         return Checkpoint::failed;
     }
+    retries_at_checkpoint_ = retries_;
     return Checkpoint::slipped;
 }
 

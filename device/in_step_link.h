@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "device/clock.h"
+
 #include "device/result.h"
 
 namespace zorvi {
@@ -22,7 +24,9 @@ struct BlockSource {
 // known length: a byte write is answered by exactly one byte, a block read by exactly its
 // length, and nothing may be waiting once an answer has been read. A slip (a stray, doubled or
 // late byte) or a short answer purges the link and does the whole exchange again; each such
-// retry is counted, and trouble that keeps coming ends in a failure instead of a shifted image.
+// retry is counted, and trouble that keeps coming ends in a failure instead of a shifted image:
+// too many retries, or retries that go on for trouble_limit with no clean run in between (a line
+// that garbles most answers spends a read time-out on many of them).
 //
 // A stray byte that is still on its way when an answer has been read shows only later, one byte
 // behind every answer that follows. checkpoint() is where that is settled: a moment of quiet on
@@ -34,6 +38,9 @@ public:
     // Well above the bridge's 2 ms latency timer and the USB polling interval, so a byte on its
     // way is seen.
     static constexpr std::chrono::milliseconds checkpoint_quiet{5};
+    // With a read time-out of two seconds and a quiet wait to follow, the last retry ends a few
+    // seconds later, so a link that stays garbled fails within a quarter of a minute.
+    static constexpr std::chrono::seconds trouble_limit{8};
 
     explicit InStepLink(AbstractPort* port) : port_(port) {}
 
@@ -51,7 +58,8 @@ public:
     // A fetch confirmed by a checkpoint, repeated while the checkpoint finds a slip.
     Result fetch_confirmed(const BlockSource& source, unsigned char* buffer, int length);
 
-    // Counts a retry that the caller makes; false once there have been too many.
+    // Counts a retry that the caller makes; false once there have been too many, or once retries
+    // have gone on for trouble_limit since the last clean checkpoint.
     bool count_retry();
     // For a caller whose retries ran out: the failure of a stream that keeps slipping.
     static Result give_up();
@@ -83,6 +91,9 @@ private:
 
     AbstractPort* port_;
     int retries_ = 0;
+    int retries_at_checkpoint_ = 0;
+    // The first retry since the last checkpoint that found a quiet line after a run without any.
+    std::optional<Clock::TimePoint> trouble_since_;
     Result checkpoint_failure_;
     std::optional<std::int32_t> selected_bank_;
     int requests_ahead_ = 0;

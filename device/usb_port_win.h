@@ -38,6 +38,7 @@ public:
     std::string reader_identity() const override;
     bool reader_unplugged() const override { return unplugged_; }
     int long_read_size() const override;
+    Clock& clock() const override { return *clock_; }
 
     bool is_open() const { return handle != nullptr; }
 

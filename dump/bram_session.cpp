@@ -514,16 +514,22 @@ std::vector<std::string> bram_image_problems(const std::vector<std::uint8_t>& im
     if (image.size() != expected)
         return {"the file has " + std::to_string(image.size()) + " bytes; " +
                 (bank == 0 ? "an image of all four banks has " : "a bank image has ") + std::to_string(expected)};
+    // A card keeps unused banks unformatted, so an image of the whole RAM may hold such banks
+    // beside sound ones; a bank that has the header but is damaged is refused all the same.
     std::vector<std::string> problems;
+    bool any_sound = false;
     for (std::size_t at = 0; at < image.size(); at += bram_bank_size) {
         const BramBank parsed = parse_bram_bank(image.data() + at, bram_bank_size);
+        any_sound = any_sound || parsed.sound();
         const std::string which =
             bank == 0 ? "bank " + std::to_string(at / bram_bank_size + 1) + " of the image" : "the image";
-        if (!parsed.formatted)
+        if (!parsed.formatted && bank != 0)
             problems.push_back(which + " has no backup-RAM header (\"HUBM\")");
         for (const std::string& problem : parsed.problems)
             problems.push_back(which + ": " + problem);
     }
+    if (bank == 0 && !any_sound && problems.empty())
+        problems.push_back("no bank of the image has a backup-RAM header (\"HUBM\")");
     return problems;
 }
 

@@ -60,9 +60,10 @@ struct BramOutcome {
     double seconds = 0;
 };
 
-// What is wrong with an image for writing (the wrong size, a bank without the "HUBM" header, a
-// damaged list or a checksum that fails), one line each; empty when it may be written as is.
-// `bank` as in BramRequest.
+// What is wrong with an image for writing, one line each; empty when it may be written as is.
+// A bank image must be sound. An image of all four banks may hold unformatted banks (no "HUBM"
+// header) beside sound ones, as most cards do; it is refused when no bank is sound, or when a
+// bank with the header is damaged (its list or a checksum). `bank` as in BramRequest.
 std::vector<std::string> bram_image_problems(const std::vector<std::uint8_t>& image, int bank);
 
 // $XDG_DATA_HOME/zorvi-dumper/backups (~/.local/share/zorvi-dumper/backups when unset).

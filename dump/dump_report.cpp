@@ -5,6 +5,7 @@
 #include <sys/utsname.h>
 
 #include "dump/dump_session.h"
+#include "words/verdict_text.h"
 
 namespace zorvi {
 
@@ -39,6 +40,7 @@ std::string firmware_text(const DumpOutcome& outcome)
 std::string format_dump_report(const DumpOutcome& outcome, const DumpRequest& request, std::time_t when)
 {
     std::ostringstream r;
+    const DumpStanding standing = dump_standing(outcome.verdict, outcome.suspect);
     const DumpDetected& d = outcome.detected;
     const double kib_per_second = outcome.seconds > 0 ? outcome.size / 1024.0 / outcome.seconds : 0;
     char timing[64];
@@ -65,7 +67,12 @@ std::string format_dump_report(const DumpOutcome& outcome, const DumpRequest& re
       << "MD5:            " << outcome.hashes.md5 << '\n'
       << "SHA-1:          " << outcome.hashes.sha1 << '\n'
       << "SHA-256:        " << outcome.hashes.sha256 << '\n'
-      << "Verdict:        " << verdict_kind_name(outcome.verdict.kind) << '\n';
+      << "Verdict:        " << standing_name(standing) << '\n'
+      << "Meaning:        "
+      << message_english(standing_advice(standing, outcome.verdict, outcome.verification)).toStdString() << '\n';
+    // A suspect dump's verdict line speaks of the image; what the lists said of it stays on record.
+    if (standing == DumpStanding::suspect)
+        r << "Game lists:     " << verdict_kind_name(outcome.verdict.kind) << '\n';
     if (outcome.verdict.kind != Verdict::Kind::unknown) {
         r << "Name:           " << outcome.verdict.game_name << '\n'
           << "List:           " << outcome.verdict.list_name;

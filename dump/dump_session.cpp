@@ -1,6 +1,7 @@
 #include "dump/dump_session.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -8,6 +9,10 @@
 #include <fstream>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include "card/cart_db.h"
 #include "card/device_query.h"
@@ -28,6 +33,25 @@ namespace zorvi {
 
 namespace {
 
+// What keeps files from being made or written in `folder`, as the system's error number: a
+// missing folder, no write access, a read-only disk, a full disk; 0 when nothing is found. Looked
+// at after a file failed, so that the next step fits the fault.
+int folder_trouble(const std::string& folder)
+{
+    const std::string where = folder.empty() ? std::string(".") : folder;
+    struct stat st {};
+    if (::stat(where.c_str(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    if (::access(where.c_str(), W_OK) != 0)
+        return errno;
+    struct statvfs disk {};
+    if (::statvfs(where.c_str(), &disk) == 0 && disk.f_bavail == 0)
+        return ENOSPC;
+    return 0;
+}
+
 // A dump that disagrees with itself is read this many times at most, block by block.
 constexpr int most_readings_of_a_block = 8;
 
@@ -43,14 +67,23 @@ public:
     {
         start_ = std::chrono::steady_clock::now();
         out_.result = steps();
+        if (!out_.result.ok()) {
+            out_.reader_unplugged = port_->reader_unplugged();
+            if (out_.result == Outcome::file_open_error || out_.result == Outcome::file_write_error)
+                out_.file_error = folder_trouble(
+                    request_.into_folder.empty() ? std::filesystem::path(request_.file).parent_path().string()
+                                                 : request_.into_folder);
+        }
         // The one way out: the part file is closed (kept or removed); the port stays open for
         // the one who opened it.
         out_.retries = link_.retries();
         if (out_.seconds == 0)
             out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         if (part_.is_open() || !part_.path().empty()) {
-            if (reading_started_) {
-                out_.part_file = part_.path();
+            // Only bytes are worth keeping: a part file that holds none is no "what was read".
+            std::error_code ignored;
+            if (reading_started_ && std::filesystem::file_size(part_.path(), ignored) > 0 && !ignored) {
+                out_.part_file = request_.into_folder.empty() ? part_.path() : findable_part_name();
             } else {
                 part_.discard(); // failed before its first block: nothing worth keeping
             }
@@ -78,6 +111,27 @@ private:
                                                   "card, at %1 of %2: check its cable, unplug it and plug it in "
                                                   "again, then dump the card again."),
                        where});
+    }
+
+    // In the --into folder the part file has a scratch name until the card's name is known. One
+    // left behind takes a name the user can find it by: the header title (else "dump") with
+    // ".pce.part", the next free "NAME (2).pce.part" when that is taken; a name is never replaced.
+    std::string findable_part_name() const
+    {
+        const std::string title = safe_file_name(out_.header_title);
+        const std::string wanted =
+            (std::filesystem::path(request_.into_folder) / ((title.empty() ? std::string("dump") : title) + ".pce"))
+                .string();
+        for (int number = 1; number < 1000; ++number) {
+            const std::string name = (number == 1 ? wanted : numbered_name(wanted, number)) + ".part";
+            if (::link(part_.path().c_str(), name.c_str()) == 0) {
+                ::unlink(part_.path().c_str());
+                return name;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        return part_.path();
     }
 
     Result cannot_write() const
@@ -121,6 +175,9 @@ private:
 
         if (Result result = detect(); !result.ok())
             return result;
+
+        if (callbacks_.go_ahead && !callbacks_.go_ahead(out_))
+            return failed(Outcome::canceled);
 
         if (callbacks_.started) {
             out_.part_file = part_.path();
@@ -184,18 +241,29 @@ private:
     }
 
     // Faults that read the same every time pass the second reading: say where the image looks
-    // like one.
+    // like one, and hold the dump suspect where a game's own bytes would not look so.
     Result describe_unverified_image()
     {
         std::vector<unsigned char> image;
         if (Result result = load_image(&image); !result.ok())
             return result;
-        std::vector<Message> warnings = std::move(plan_warnings_);
-        for (Message& warning : image_warnings(image))
+        std::vector<ImageWarning> warnings;
+        for (Message& contradiction : plan_warnings_)
+            warnings.push_back({std::move(contradiction), true});
+        plan_warnings_.clear();
+        bool stuck_bit = false;
+        for (ImageWarning& warning : image_warnings(image)) {
+            stuck_bit = stuck_bit || warning.stuck_bit;
             warnings.push_back(std::move(warning));
-        for (const Message& warning : warnings) {
-            out_.warnings.push_back(warning);
-            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "Warning: %1."), {message_text(warning)}});
+        }
+        // Every card sized by a signature reads as the whole card space to the mirrors, so a stuck
+        // bit that spoiled its signature leaves exactly that size.
+        if (stuck_bit && request_.rom_size == 0 && size_from_mirrors_ && plan_.size == card_space_size)
+            warnings.push_back({size_may_be_wrong(signature_sizes(), plan_.size), true});
+        for (const ImageWarning& warning : warnings) {
+            out_.suspect = out_.suspect || warning.fault;
+            out_.warnings.push_back(warning.message);
+            out_.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "Warning: %1."), {message_text(warning.message)}});
         }
         return success();
     }
@@ -230,8 +298,10 @@ private:
             out_.detected = describe_detected(d);
             // The title table holds the header as the reader delivers it.
             CartInfo info;
-            if (lookup_cartridge(d.first_block_as_read.data(), &info))
+            if (lookup_cartridge(d.first_block_as_read.data(), &info)) {
                 out_.header_title = info.title.toStdString();
+                out_.header = info;
+            }
         }
         if (!prep.result.ok())
             return prep.result;
@@ -520,7 +590,10 @@ FailureKind failure_kind(const DumpOutcome& o)
     }
     if (o.result == Outcome::failure && o.reread_blocks > 0)
         return FailureKind::loose_card; // blocks that never read the same twice
-    return failure_kind_of_result(o.result.outcome);
+    if (o.reader_unplugged)
+        return FailureKind::unplugged;
+    const FailureKind kind = failure_kind_of_result(o.result.outcome);
+    return kind == FailureKind::disk && o.file_error != 0 ? failure_kind_of_file_error(o.file_error) : kind;
 }
 
 Message failure_reason(const DumpOutcome& o)
@@ -536,7 +609,8 @@ bool DumpOutcome::complete() const
 std::string dump_file_name(const DumpOutcome& outcome)
 {
     const Verdict& verdict = outcome.verdict;
-    if (verdict.kind == Verdict::Kind::verified) {
+    // Size and CRC-32 together name a card well enough for its file, if not to vouch for it.
+    if (verdict.kind == Verdict::Kind::verified || verdict.kind == Verdict::Kind::crc_match) {
         std::string name = safe_file_name(verdict.rom_name.empty() ? verdict.game_name : verdict.rom_name);
         if (!name.empty()) {
             // The list's own suffix gives way to the one the system's images have.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "card/cart_db.h"
 #include "dump/dump_plan.h"
 #include "words/dump_words.h"
 #include "words/failure_words.h"
@@ -62,6 +63,9 @@ struct DumpOutcome;
 
 // What a session tells while it runs, on the thread that runs it. Either may be empty.
 struct DumpSessionCallbacks {
+    // Once the card is known (its fingerprint among what the outcome holds so far), before
+    // `started`: false ends the dump as canceled before any block is read, leaving no file.
+    std::function<bool(const DumpOutcome& so_far)> go_ahead;
     // Once the card is known and the part file exists, before the first block: the outcome so
     // far holds the size, the detection, the notes and the part file's path.
     std::function<void(const DumpOutcome& so_far)> started;
@@ -80,6 +84,9 @@ struct DumpOutcome {
     // What an image no game list vouches for looks like where a fault the second reading cannot
     // see would show (a stuck data bit, a dead bank, a size that mirrors): also among the notes.
     std::vector<Message> warnings;
+    // Complete, but the image checks point at a fault of the card or reader that reads the same
+    // every time (a stuck data bit, a size its bytes contradict): the file is most likely wrong.
+    bool suspect = false;
     bool complete() const;
 
     std::string file;               // the finished dump (complete only)
@@ -92,6 +99,11 @@ struct DumpOutcome {
     bool already_there = false;
     std::string taken_name;         // the name that was taken ("" when it was free)
     std::optional<ChoiceConflict> conflict; // a hand choice the card contradicted
+    // What stopped a file being made or written, as the system's error number (errno), found by
+    // looking at the folder afterwards: a full disk, no write access, a missing folder, a
+    // read-only disk (0: nothing found).
+    int file_error = 0;
+    bool reader_unplugged = false; // the reader left the bus while the dump ran
     std::uint32_t card_fingerprint = 0; // CRC-32 of the card's first block as read: the same card
                                         // again has the same one
 
@@ -100,6 +112,7 @@ struct DumpOutcome {
     DumpDetected detected;
     std::int32_t size = 0;          // the image's size in bytes
     std::string header_title;       // the title table's name for the card ("" when not listed)
+    std::optional<CartInfo> header; // the title table's row for the card's header, when it lists it
 
     bool hashed = false;            // hashes and verdict describe the file (complete dumps)
     ImageHashes hashes;
@@ -116,7 +129,7 @@ FailureKind failure_kind(const DumpOutcome& outcome);
 // The outcome's reason, or the outcome's general one when the dump gave none.
 Message failure_reason(const DumpOutcome& outcome);
 
-// The name the list gives a verified image, else the header title, else unknown-CRC32.pce.
+// The name the list gives a verified image (or one matched by size and CRC-32), else the header title, else unknown-CRC32.pce.
 std::string dump_file_name(const DumpOutcome& outcome);
 // A name from a game list or a card header made fit for a file name: no folder separators or
 // control characters, no leading dot.

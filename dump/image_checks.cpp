@@ -130,9 +130,9 @@ std::optional<Message> size_contradiction(const std::vector<unsigned char>& imag
     return std::nullopt;
 }
 
-std::vector<Message> image_warnings(const std::vector<unsigned char>& image)
+std::vector<ImageWarning> image_warnings(const std::vector<unsigned char>& image)
 {
-    std::vector<Message> warnings;
+    std::vector<ImageWarning> warnings;
     if (image.empty())
         return warnings;
 
@@ -147,10 +147,11 @@ std::vector<Message> image_warnings(const std::vector<unsigned char>& image)
         for (int bit = 0; bit < 8; ++bit) {
             const unsigned mask = 1u << bit;
             if ((any_ones & mask) == 0 || (all_ones & mask) != 0)
-                warnings.push_back({QT_TRANSLATE_NOOP("Zorvi", "data bit %1 is %2 in every byte of the image: game "
-                                                               "code uses every bit, and a data line of the card or "
-                                                               "reader stuck at that level reads like this"),
-                                    {QString::number(bit), QString::number((all_ones & mask) ? 1 : 0)}});
+                warnings.push_back({{QT_TRANSLATE_NOOP("Zorvi", "data bit %1 is %2 in every byte of the image: game "
+                                                                "code uses every bit, and a data line of the card or "
+                                                                "reader stuck at that level reads like this"),
+                                     {QString::number(bit), QString::number((all_ones & mask) ? 1 : 0)}},
+                                    true, true});
         }
     }
 
@@ -164,11 +165,25 @@ std::vector<Message> image_warnings(const std::vector<unsigned char>& image)
         if (look == run_look && bank > 0)
             continue;
         if (run_look.kind != BankLook::Kind::varied)
-            warnings.push_back(bank_warning(run_start, bank - 1, run_look));
+            warnings.push_back({bank_warning(run_start, bank - 1, run_look)});
         run_start = bank;
         run_look = look;
     }
     return warnings;
+}
+
+Message size_may_be_wrong(const std::vector<std::int32_t>& signature_sizes, std::int32_t image_size)
+{
+    QStringList sizes;
+    for (const std::int32_t size : signature_sizes) {
+        if (size != image_size)
+            sizes << size_in_kb(size);
+    }
+    return {QT_TRANSLATE_NOOP("Zorvi", "the size %1 may be wrong too: a stuck data line spoils the bytes that tell "
+                                       "the size of cards with RAM, registers or banks above their ROM, and those "
+                                       "cards then read as %1; if the game is not a %1 card, dump it again with its "
+                                       "size chosen by hand (%2)"),
+            {size_in_kb(image_size), sizes.join(QStringLiteral(", "))}};
 }
 
 } // namespace zorvi

@@ -33,6 +33,7 @@ ReaderModel::ReaderModel(HuCard card, ReaderConfig config, Clock& clock)
 {
     card_.power_up();
     flip_state_ = config_.faults.flip_seed * 0x9E3779B97F4A7C15ull + 1;
+    garble_state_ = config_.faults.garble_seed * 0xD1B54A32D192ED03ull + 1;
 }
 
 bool ReaderModel::host_write(const std::uint8_t* data, std::size_t count)
@@ -181,6 +182,7 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
             data[count] = 0x5A;
         if (drop)
             data.erase(data.begin() + static_cast<std::ptrdiff_t>(count / 2));
+        garble_locked(data);
         send_locked(std::move(data), received_at);
         return;
     }
@@ -193,6 +195,7 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
         ++writes_answered_;
         auto answer = take_buffer_locked(doubled ? 2 : 1);
         std::fill(answer.begin(), answer.end(), write_answer);
+        garble_locked(answer);
         send_locked(std::move(answer), received_at);
         return;
     }
@@ -208,6 +211,31 @@ std::uint64_t ReaderModel::noise_locked()
     noise_state_ ^= noise_state_ >> 7;
     noise_state_ ^= noise_state_ << 17;
     return noise_state_;
+}
+
+void ReaderModel::garble_locked(std::vector<std::uint8_t>& answer)
+{
+    const long one_in = config_.faults.garble_one_in;
+    if (one_in <= 0 || answer.empty())
+        return;
+    // xorshift64, seeded apart from the bus noise, so a seed gives the same line every run.
+    auto next = [this] {
+        garble_state_ ^= garble_state_ << 13;
+        garble_state_ ^= garble_state_ >> 7;
+        garble_state_ ^= garble_state_ << 17;
+        return garble_state_;
+    };
+    if (next() % static_cast<std::uint64_t>(one_in) != 0)
+        return;
+    for (std::uint8_t& byte : answer)
+        byte ^= static_cast<std::uint8_t>(next() | 1); // never the byte that was sent
+    // A one-byte answer that lost its byte would look like a silent reader, which a noisy line
+    // is not: it gains one instead.
+    const std::uint64_t where = next();
+    if (answer.size() > 1 && where % 2 == 0)
+        answer.erase(answer.begin() + static_cast<std::ptrdiff_t>(where / 2 % answer.size()));
+    else
+        answer.push_back(static_cast<std::uint8_t>(where >> 8));
 }
 
 void ReaderModel::read_slot_locked(std::uint32_t address, std::uint8_t* out, std::size_t count)

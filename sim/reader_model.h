@@ -33,6 +33,11 @@ struct ReaderFaults {
     std::optional<long> flip_block;  // this block read has one bit flipped
     std::optional<long> drop_block;  // this block read loses one byte from the middle of its answer
     std::optional<long> flip_reply;  // this device-info reply (from 0) has a bit of its firmware byte flipped
+    // A noisy line: one answer to a block read or byte write in `garble_one_in` (1: every one),
+    // chosen at random from `garble_seed`, reaches the host with noise in its bytes and a byte
+    // lost from it or one too many, as framing errors leave it.
+    long garble_one_in = 0;
+    std::uint32_t garble_seed = 1;
     // Faults that read the same every time, so no second reading shows them: a data line stuck
     // at 0 or 1 (D0-D7 as the card puts them on the bus), and an 8 KB bank of the card space
     // (0x00-0x7F) that answers nothing, so the pull-ups read 0xFF there.
@@ -150,6 +155,8 @@ private:
     // The same before the card's own faults (a stuck data line, a dead bank).
     void read_bus_locked(std::uint32_t address, std::uint8_t* out, std::size_t count);
     std::uint64_t noise_locked();
+    // The line's noise on an answer, when `garble_one_in` picks it.
+    void garble_locked(std::vector<std::uint8_t>& answer);
     void send_locked(std::vector<std::uint8_t> bytes, Clock::TimePoint ready_at);
     std::size_t arrived_in_locked(const Chunk& chunk, Clock::TimePoint now) const;
     std::size_t arrived_locked(Clock::TimePoint now) const;
@@ -174,6 +181,7 @@ private:
     int kept_while_busy_ = 0; // ... and how many
     long requests_while_sending_ = 0;
     std::uint64_t flip_state_ = 0;
+    std::uint64_t garble_state_ = 0;
     bool unplugged_ = false;
     std::uint64_t noise_state_ = 0x9E3779B97F4A7C15ull; // the floating bus and the loose contact
 };

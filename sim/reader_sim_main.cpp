@@ -56,6 +56,8 @@ const std::string usage_text =
     "  --flip-read K         flip one bit in block read K (from 0)\n"
     "  --drop K              lose one byte from the middle of block read K's answer\n"
     "  --flip-reply K        flip a bit of the firmware digits in device reply K (from 0)\n"
+    "  --garble N[:SEED]     garble one answer of N (1: every one) to block reads and byte\n"
+    "                        writes, at random: noise, and a byte lost or one too many\n"
     "  --stuck-bit B:V       data line B (0-7) of the card reads V (0 or 1), every time\n"
     "  --dead-bank N         the 8 KB bank N (0-127) of the card space reads 0xFF, every time\n"
     "  --help                show this text\n";

@@ -1,5 +1,6 @@
 #include "sim/sim_options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -50,10 +51,15 @@ bool parse_hex_bytes(std::string_view text, std::uint8_t* out, std::size_t count
 
 } // namespace
 
+namespace {
+
+constexpr std::string_view flag_options[] = {"timing", "silent", "us", "reversed-writes", "dead-battery", "no-queue"};
+
+} // namespace
+
 bool is_sim_flag(std::string_view key)
 {
-    return key == "timing" || key == "silent" || key == "us" || key == "reversed-writes" || key == "dead-battery" ||
-           key == "no-queue";
+    return std::find(std::begin(flag_options), std::end(flag_options), key) != std::end(flag_options);
 }
 
 std::optional<std::size_t> parse_card_size(std::string_view text)
@@ -258,6 +264,19 @@ Expectation take_flip(SimOptions& options, std::string_view, std::string_view v)
     return std::nullopt;
 }
 
+// N[:SEED]: one answer in N, 1 for every answer.
+Expectation take_garble(SimOptions& options, std::string_view, std::string_view v)
+{
+    const std::size_t colon = v.find(':');
+    const auto one_in = parse_count(v.substr(0, colon));
+    const auto seed = colon == std::string_view::npos ? std::optional<long>(1) : parse_count(v.substr(colon + 1));
+    if (!one_in || *one_in == 0 || !seed)
+        return "one answer in N (1: every answer), optionally with a seed: N[:SEED]";
+    options.config.faults.garble_one_in = *one_in;
+    options.config.faults.garble_seed = static_cast<std::uint32_t>(*seed);
+    return std::nullopt;
+}
+
 struct ValueOption {
     std::string_view key;
     Expectation (*take)(SimOptions& options, std::string_view key, std::string_view value);
@@ -274,10 +293,20 @@ constexpr ValueOption value_options[] = {
     {"double-answer", take_count}, {"flip-read", take_count},
     {"drop", take_count},          {"flip-reply", take_count},
     {"stuck-bit", take_stuck_bit}, {"dead-bank", take_dead_bank},
-    {"flip", take_flip},
+    {"flip", take_flip},           {"garble", take_garble},
 };
 
 } // namespace
+
+std::vector<std::string> sim_option_words()
+{
+    std::vector<std::string> words;
+    for (const ValueOption& row : value_options)
+        words.push_back(std::string(row.key) + "=");
+    for (std::string_view flag : flag_options)
+        words.emplace_back(flag);
+    return words;
+}
 
 Result apply_sim_option(SimOptions& options, std::string_view key, std::optional<std::string_view> value)
 {

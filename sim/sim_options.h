@@ -52,6 +52,8 @@ class Clock;
 //   flip-read=K          block read K (from 0) has one bit flipped
 //   drop=K               block read K (from 0) loses one byte from the middle of its answer
 //   flip-reply=K         device-info reply K (from 0) has a bit of its firmware digits flipped
+//   garble=N[:SEED]      one answer to a block read or byte write in N (1: every one), at random,
+//                        comes with noise in its bytes and a byte lost or one too many
 //   stuck-bit=B:V        data line B (0-7) of the card always reads V (0 or 1), on every read
 //   dead-bank=N          the 8 KB bank N (0-127) of the card space reads 0xFF, on every read
 // Example: "sim:card=384K,timing" or "sim:/tmp/game.pce,firmware=0200,short-block=3:100".
@@ -77,6 +79,9 @@ Result apply_sim_option(SimOptions& options, std::string_view key, std::optional
 Expected<SimOptions> parse_sim_options(std::string_view text);
 // Options that take no value: timing, silent, no-queue, us, reversed-writes, dead-battery.
 bool is_sim_flag(std::string_view key);
+// Every option as an address's OPTIONS spell it: "card=" for one that takes a value, "timing"
+// for a flag. The help, the man pages and the shell completion are checked against it.
+std::vector<std::string> sim_option_words();
 // "384K", "384 KB", "393216" ... ; nothing when it names no HuCard size.
 std::optional<std::size_t> parse_card_size(std::string_view text);
 

@@ -95,10 +95,6 @@
         <translation>バンク %1：未フォーマット</translation>
     </message>
     <message>
-        <source>Bank %1: %2 saves, %3 bytes used, %4 bytes free</source>
-        <translation>バンク %1：セーブ %2 件、使用 %3 バイト、空き %4 バイト</translation>
-    </message>
-    <message>
         <source>(damaged: %1)</source>
         <translation>（破損：%1）</translation>
     </message>
@@ -191,6 +187,18 @@ The whole backup RAM is first copied into a backup file.</source>
     <message>
         <source>Backup RAM images (*.bram *.sav);;All files (*)</source>
         <translation>バックアップRAMイメージ (*.bram *.sav);;すべてのファイル (*)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n byte(s)</source>
+        <translation>
+            <numerusform>%n バイト</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Bank %1: %n save(s), %2 used, %3 free</source>
+        <translation>
+            <numerusform>バンク %1：セーブ %n 件、使用 %2、空き %3</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -308,34 +316,6 @@ What was read so far is kept in a .part file.</source>
         <translation>%1 には別のファイルがあるため、そのまま残しました。</translation>
     </message>
     <message>
-        <source>Verified</source>
-        <translation>照合済み</translation>
-    </message>
-    <message>
-        <source>The dump is the game&apos;s known image, byte for byte.</source>
-        <translation>ダンプはこのゲームの既知のイメージと 1 バイトも違わず一致しています。</translation>
-    </message>
-    <message>
-        <source>Differs from the game list</source>
-        <translation>ゲームリストと不一致</translation>
-    </message>
-    <message>
-        <source>Same size and CRC-32 as the listed image, but another %1. Clean the card&apos;s contacts and read again; if it stays, this may be a revision the lists don&apos;t hold.</source>
-        <translation>リストのイメージとサイズも CRC-32 も同じですが、%1 が異なります。カードの端子を清掃してもう一度読み込んでください。それでも変わらなければ、リストにない版かもしれません。</translation>
-    </message>
-    <message>
-        <source>Unknown</source>
-        <translation>不明</translation>
-    </message>
-    <message>
-        <source>Not in the game lists; both readings agreed; the report has the checksums.</source>
-        <translation>ゲームリストにありません。2 回の読み出しは一致しました。チェックサムはレポートにあります。</translation>
-    </message>
-    <message>
-        <source>Not in the game lists; the report has the checksums.</source>
-        <translation>ゲームリストにありません。チェックサムはレポートにあります。</translation>
-    </message>
-    <message>
         <source>Canceled</source>
         <translation>キャンセルしました</translation>
     </message>
@@ -414,6 +394,26 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Dump as Chosen</source>
         <translation>選択どおりに吸い出す</translation>
+    </message>
+    <message numerus="yes">
+        <source>This card is a Tennokoe Bank: its backup RAM holds %n save(s) in four banks. Backup RAM… lists, saves and restores them.</source>
+        <translation>
+            <numerusform>このカードは天の声バンクです：バックアップRAMの4つのバンクにセーブが %n 件あります。「バックアップRAM…」で一覧、保存、復元ができます。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Tennokoe Bank</source>
+        <translation>天の声バンク</translation>
+    </message>
+    <message numerus="yes">
+        <source>backup RAM: %n save(s) in four banks</source>
+        <translation>
+            <numerusform>バックアップRAM：4つのバンクにセーブ %n 件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Backup RAM… lists, saves and restores its saves; Read ROM dumps its ROM.</source>
+        <translation>「バックアップRAM…」でセーブの一覧、保存、復元ができます。「ROM 読み出し」でROMを吸い出します。</translation>
     </message>
     <message>
         <source>Shelf…</source>
@@ -724,10 +724,6 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Warning: the card reads as a %1 card, but it is dumped as a %2 card as chosen.</source>
         <translation>警告: カードは %1 のカードと読めますが、選択どおり %2 のカードとして吸い出します。</translation>
-    </message>
-    <message>
-        <source>Verified by CRC-32 alone (the list gives no size or SHA-1): %1 — %2</source>
-        <translation>CRC-32 のみで照合済み (リストにサイズと SHA-1 がありません): %1 — %2</translation>
     </message>
     <message>
         <source>Verified: %1 — %2</source>
@@ -1256,6 +1252,82 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>The dump was not recorded on the shelf: %1</source>
         <translation>ダンプは棚に記録されませんでした：%1</translation>
+    </message>
+    <message>
+        <source>Plug the reader in again, wait a moment, then read again.</source>
+        <translation>リーダーを挿し直し、少し待ってから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Choose a folder you may write to (your home folder, say), or ask for write access to this one, then read again.</source>
+        <translation>書き込みできるフォルダー（ホームフォルダーなど）を選ぶか、このフォルダーへの書き込み権限をもらってから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Check the folder&apos;s name, or create the folder, then read again.</source>
+        <translation>フォルダー名を確かめるか、フォルダーを作成してから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>This disk is read-only: choose a folder on another disk, then read again.</source>
+        <translation>このディスクは読み取り専用です。別のディスクのフォルダーを選んでから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Check the disk (it may be failing or unplugged), or choose another folder, then read again.</source>
+        <translation>ディスクを確かめる（故障しているか、外れているかもしれません）か、別のフォルダーを選んでから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Matches %1 by size and CRC-32 alone (the list gives no SHA-1 or MD5 to prove it) — %2</source>
+        <translation>サイズと CRC-32 だけで %1 と一致（リストに証明となる SHA-1 や MD5 がありません）— %2</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>照合済み</translation>
+    </message>
+    <message>
+        <source>Matched by CRC-32 alone</source>
+        <translation>CRC-32 のみで一致</translation>
+    </message>
+    <message>
+        <source>Differs from the game list</source>
+        <translation>ゲームリストと不一致</translation>
+    </message>
+    <message>
+        <source>Suspect dump</source>
+        <translation>疑わしいダンプ</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>不明</translation>
+    </message>
+    <message>
+        <source>The dump is the game&apos;s known image, byte for byte.</source>
+        <translation>ダンプはこのゲームの既知のイメージと 1 バイトも違わず一致しています。</translation>
+    </message>
+    <message>
+        <source>Its size and CRC-32 are the listed card&apos;s, but the list gives no SHA-1 or MD5 to prove every byte; both readings agreed. Keep the report&apos;s checksums to compare with another dump.</source>
+        <translation>サイズと CRC-32 はリストのカードと同じですが、リストには全バイトを証明する SHA-1 や MD5 がありません。2 回の読み出しは一致しました。別のダンプと比べられるよう、レポートのチェックサムを保管してください。</translation>
+    </message>
+    <message>
+        <source>Its size and CRC-32 are the listed card&apos;s, but the list gives no SHA-1 or MD5 to prove every byte. Keep the report&apos;s checksums to compare with another dump.</source>
+        <translation>サイズと CRC-32 はリストのカードと同じですが、リストには全バイトを証明する SHA-1 や MD5 がありません。別のダンプと比べられるよう、レポートのチェックサムを保管してください。</translation>
+    </message>
+    <message>
+        <source>Same size and CRC-32 as the listed image, but another %1. Clean the card&apos;s contacts and read again; if it stays, this may be a revision the lists don&apos;t hold.</source>
+        <translation>リストのイメージとサイズも CRC-32 も同じですが、%1 が異なります。カードの端子を清掃してもう一度読み込んでください。それでも変わらなければ、リストにない版かもしれません。</translation>
+    </message>
+    <message>
+        <source>The file is complete, but the warnings say it is likely not the card&apos;s true image: a fault that reads the same every time, which reading twice cannot catch, or a size the card does not have. Clean the card&apos;s contacts, reseat it and dump it again (at the size a warning names); if a warning stays, try another reader.</source>
+        <translation>ファイルは完全ですが、警告によるとカードの正しいイメージではない可能性が高いです。毎回同じに読める故障（2 回読んでも見つかりません）か、カードにないサイズです。カードの端子を清掃し、差し直してもう一度ダンプしてください（警告が示すサイズで）。警告が消えなければ、別のリーダーを試してください。</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; both readings agreed; the report has the checksums.</source>
+        <translation>ゲームリストにありません。2 回の読み出しは一致しました。チェックサムはレポートにあります。</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; the report has the checksums.</source>
+        <translation>ゲームリストにありません。チェックサムはレポートにあります。</translation>
+    </message>
+    <message>
+        <source>the size %1 may be wrong too: a stuck data line spoils the bytes that tell the size of cards with RAM, registers or banks above their ROM, and those cards then read as %1; if the game is not a %1 card, dump it again with its size chosen by hand (%2)</source>
+        <translation>サイズ %1 も誤っているかもしれません。固着したデータ線は、ROM の上に RAM・レジスタ・バンクを持つカードのサイズを示すバイトを壊し、そのカードは %1 と読まれます。%1 のカードでなければ、サイズを手動で選んでもう一度ダンプしてください（%2）</translation>
     </message>
 </context>
 </TS>

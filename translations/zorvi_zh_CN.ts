@@ -95,10 +95,6 @@
         <translation>存储区 %1：未格式化</translation>
     </message>
     <message>
-        <source>Bank %1: %2 saves, %3 bytes used, %4 bytes free</source>
-        <translation>存储区 %1：%2 个存档，已用 %3 字节，可用 %4 字节</translation>
-    </message>
-    <message>
         <source>(damaged: %1)</source>
         <translation>（已损坏：%1）</translation>
     </message>
@@ -191,6 +187,18 @@ The whole backup RAM is first copied into a backup file.</source>
     <message>
         <source>Backup RAM images (*.bram *.sav);;All files (*)</source>
         <translation>备份 RAM 镜像 (*.bram *.sav);;所有文件 (*)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n byte(s)</source>
+        <translation>
+            <numerusform>%n 字节</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Bank %1: %n save(s), %2 used, %3 free</source>
+        <translation>
+            <numerusform>存储区 %1：%n 个存档，已用 %2，空闲 %3</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -308,34 +316,6 @@ What was read so far is kept in a .part file.</source>
         <translation>%1 已有另一个文件，保持原样。</translation>
     </message>
     <message>
-        <source>Verified</source>
-        <translation>核对通过</translation>
-    </message>
-    <message>
-        <source>The dump is the game&apos;s known image, byte for byte.</source>
-        <translation>转储与该游戏的已知镜像逐字节一致。</translation>
-    </message>
-    <message>
-        <source>Differs from the game list</source>
-        <translation>与游戏列表不符</translation>
-    </message>
-    <message>
-        <source>Same size and CRC-32 as the listed image, but another %1. Clean the card&apos;s contacts and read again; if it stays, this may be a revision the lists don&apos;t hold.</source>
-        <translation>大小和 CRC-32 与列表中的镜像相同，但 %1 不同。请清洁卡带触点后重新读取；如果仍然如此，这可能是列表未收录的版本。</translation>
-    </message>
-    <message>
-        <source>Unknown</source>
-        <translation>未知</translation>
-    </message>
-    <message>
-        <source>Not in the game lists; both readings agreed; the report has the checksums.</source>
-        <translation>不在游戏列表中；两次读取结果一致；校验和见报告。</translation>
-    </message>
-    <message>
-        <source>Not in the game lists; the report has the checksums.</source>
-        <translation>不在游戏列表中；校验和见报告。</translation>
-    </message>
-    <message>
         <source>Canceled</source>
         <translation>已取消</translation>
     </message>
@@ -414,6 +394,26 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Dump as Chosen</source>
         <translation>按所选转储</translation>
+    </message>
+    <message numerus="yes">
+        <source>This card is a Tennokoe Bank: its backup RAM holds %n save(s) in four banks. Backup RAM… lists, saves and restores them.</source>
+        <translation>
+            <numerusform>此卡带是 Tennokoe Bank（天之声）：其备份 RAM 的 4 个存储区中共有 %n 个存档。可在“备份 RAM…”中列出、保存和恢复这些存档。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Tennokoe Bank</source>
+        <translation>Tennokoe Bank（天之声）</translation>
+    </message>
+    <message numerus="yes">
+        <source>backup RAM: %n save(s) in four banks</source>
+        <translation>
+            <numerusform>备份 RAM：4 个存储区中共有 %n 个存档</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Backup RAM… lists, saves and restores its saves; Read ROM dumps its ROM.</source>
+        <translation>可在“备份 RAM…”中列出、保存和恢复其存档；“读取 ROM”会读取其 ROM。</translation>
     </message>
     <message>
         <source>Shelf…</source>
@@ -724,10 +724,6 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Warning: the card reads as a %1 card, but it is dumped as a %2 card as chosen.</source>
         <translation>警告：卡带读出为 %1 卡带，但按所选作为 %2 卡带转储。</translation>
-    </message>
-    <message>
-        <source>Verified by CRC-32 alone (the list gives no size or SHA-1): %1 — %2</source>
-        <translation>仅凭 CRC-32 核对通过（列表未给出大小或 SHA-1）：%1 — %2</translation>
     </message>
     <message>
         <source>Verified: %1 — %2</source>
@@ -1256,6 +1252,82 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>The dump was not recorded on the shelf: %1</source>
         <translation>转储未记录到藏品架：%1</translation>
+    </message>
+    <message>
+        <source>Plug the reader in again, wait a moment, then read again.</source>
+        <translation>请重新插上读卡器，稍等片刻，然后再次读取。</translation>
+    </message>
+    <message>
+        <source>Choose a folder you may write to (your home folder, say), or ask for write access to this one, then read again.</source>
+        <translation>请选择一个您可以写入的文件夹（例如您的主文件夹），或申请此文件夹的写入权限，然后再次读取。</translation>
+    </message>
+    <message>
+        <source>Check the folder&apos;s name, or create the folder, then read again.</source>
+        <translation>请检查文件夹名称，或创建该文件夹，然后再次读取。</translation>
+    </message>
+    <message>
+        <source>This disk is read-only: choose a folder on another disk, then read again.</source>
+        <translation>此磁盘为只读：请选择另一个磁盘上的文件夹，然后再次读取。</translation>
+    </message>
+    <message>
+        <source>Check the disk (it may be failing or unplugged), or choose another folder, then read again.</source>
+        <translation>请检查磁盘（它可能已损坏或已断开），或选择另一个文件夹，然后再次读取。</translation>
+    </message>
+    <message>
+        <source>Matches %1 by size and CRC-32 alone (the list gives no SHA-1 or MD5 to prove it) — %2</source>
+        <translation>仅凭大小和 CRC-32 与 %1 相符（列表未提供可作证明的 SHA-1 或 MD5）— %2</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>核对通过</translation>
+    </message>
+    <message>
+        <source>Matched by CRC-32 alone</source>
+        <translation>仅 CRC-32 相符</translation>
+    </message>
+    <message>
+        <source>Differs from the game list</source>
+        <translation>与游戏列表不符</translation>
+    </message>
+    <message>
+        <source>Suspect dump</source>
+        <translation>可疑的转储</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>The dump is the game&apos;s known image, byte for byte.</source>
+        <translation>转储与该游戏的已知镜像逐字节一致。</translation>
+    </message>
+    <message>
+        <source>Its size and CRC-32 are the listed card&apos;s, but the list gives no SHA-1 or MD5 to prove every byte; both readings agreed. Keep the report&apos;s checksums to compare with another dump.</source>
+        <translation>大小和 CRC-32 与列表中的卡相同，但列表没有可证明每个字节的 SHA-1 或 MD5；两次读取结果一致。请保留报告中的校验和，以便与另一次转储比较。</translation>
+    </message>
+    <message>
+        <source>Its size and CRC-32 are the listed card&apos;s, but the list gives no SHA-1 or MD5 to prove every byte. Keep the report&apos;s checksums to compare with another dump.</source>
+        <translation>大小和 CRC-32 与列表中的卡相同，但列表没有可证明每个字节的 SHA-1 或 MD5。请保留报告中的校验和，以便与另一次转储比较。</translation>
+    </message>
+    <message>
+        <source>Same size and CRC-32 as the listed image, but another %1. Clean the card&apos;s contacts and read again; if it stays, this may be a revision the lists don&apos;t hold.</source>
+        <translation>大小和 CRC-32 与列表中的镜像相同，但 %1 不同。请清洁卡带触点后重新读取；如果仍然如此，这可能是列表未收录的版本。</translation>
+    </message>
+    <message>
+        <source>The file is complete, but the warnings say it is likely not the card&apos;s true image: a fault that reads the same every time, which reading twice cannot catch, or a size the card does not have. Clean the card&apos;s contacts, reseat it and dump it again (at the size a warning names); if a warning stays, try another reader.</source>
+        <translation>文件已完整，但警告表明它很可能不是这张卡的真实镜像：每次读取都相同的故障（读两次也发现不了），或卡并不具有的大小。请清洁卡带触点，重新插好后再转储一次（按警告给出的大小）；如果警告仍在，请换一台读卡器。</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; both readings agreed; the report has the checksums.</source>
+        <translation>不在游戏列表中；两次读取结果一致；校验和见报告。</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; the report has the checksums.</source>
+        <translation>不在游戏列表中；校验和见报告。</translation>
+    </message>
+    <message>
+        <source>the size %1 may be wrong too: a stuck data line spoils the bytes that tell the size of cards with RAM, registers or banks above their ROM, and those cards then read as %1; if the game is not a %1 card, dump it again with its size chosen by hand (%2)</source>
+        <translation>大小 %1 也可能有误：卡死的数据线会破坏那些在 ROM 之上有 RAM、寄存器或存储体的卡用来表明大小的字节，这些卡随后会被读成 %1；如果游戏不是 %1 的卡，请手动选择大小后再转储一次（%2）</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "words/failure_words.h"
 
+#include <cerrno>
+
 #include <QtCore/qcoreapplication.h>
 
 namespace zorvi {
@@ -39,6 +41,20 @@ FailureKind failure_kind_of_result(Outcome outcome)
     return FailureKind::other;
 }
 
+FailureKind failure_kind_of_file_error(int error_number)
+{
+    switch (error_number) {
+    case ENOSPC:
+    case EDQUOT: return FailureKind::disk_full;
+    case EACCES:
+    case EPERM: return FailureKind::no_access;
+    case ENOENT:
+    case ENOTDIR: return FailureKind::no_folder;
+    case EROFS: return FailureKind::read_only;
+    default: return FailureKind::disk;
+    }
+}
+
 Message reason_or_fallback(const Result& result)
 {
     if (!result.reason.empty() || result.ok())
@@ -63,9 +79,27 @@ QString next_step(FailureKind kind)
         text = QT_TRANSLATE_NOOP("Zorvi", "Insert a card, pushed fully into the slot, and try again.");
         break;
     case FailureKind::loose_card: text = QT_TRANSLATE_NOOP("Zorvi", "Clean the card's contacts and read again."); break;
-    case FailureKind::disk:
+    case FailureKind::unplugged:
+        text = QT_TRANSLATE_NOOP("Zorvi", "Plug the reader in again, wait a moment, then read again.");
+        break;
+    case FailureKind::disk_full:
         text = QT_TRANSLATE_NOOP("Zorvi", "Free some space on the disk or choose another folder, then read "
                                           "again.");
+        break;
+    case FailureKind::no_access:
+        text = QT_TRANSLATE_NOOP("Zorvi", "Choose a folder you may write to (your home folder, say), or ask "
+                                          "for write access to this one, then read again.");
+        break;
+    case FailureKind::no_folder:
+        text = QT_TRANSLATE_NOOP("Zorvi", "Check the folder's name, or create the folder, then read again.");
+        break;
+    case FailureKind::read_only:
+        text = QT_TRANSLATE_NOOP("Zorvi", "This disk is read-only: choose a folder on another disk, then read "
+                                          "again.");
+        break;
+    case FailureKind::disk:
+        text = QT_TRANSLATE_NOOP("Zorvi", "Check the disk (it may be failing or unplugged), or choose "
+                                          "another folder, then read again.");
         break;
     case FailureKind::choice:
         text = QT_TRANSLATE_NOOP("Zorvi", "Set ROM SIZE and SYS TYPE back to automatic, or confirm the choice, "

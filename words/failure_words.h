@@ -11,10 +11,15 @@ namespace zorvi {
 enum class FailureKind {
     none,          // it worked
     no_reader,     // the reader could not be opened: not plugged in, no access, busy
-    silent_reader, // it opened but did not answer, stopped answering or was unplugged
+    silent_reader, // it opened but did not answer, or stopped answering
+    unplugged,     // it left the bus while in use
     no_card,       // the slot is empty
     loose_card,    // the card reads differently from one read to the next
-    disk,          // the file could not be written: a full disk, no access to the folder
+    disk_full,     // the file could not be written: no space left, or the quota is used up
+    no_access,     // the folder may not be written to by this user
+    no_folder,     // the folder the file is to go in does not exist
+    read_only,     // the folder is on a disk mounted read-only
+    disk,          // the file could not be written for another reason (an I/O error, say)
     choice,        // the size or system chosen by hand is not the card's
     canceled,      // the user stopped it
     other,
@@ -22,6 +27,9 @@ enum class FailureKind {
 
 // The outcome's kind when nothing more is known about it.
 FailureKind failure_kind_of_result(Outcome outcome);
+// The kind of a file's trouble from the system's error number (errno): disk_full, no_access,
+// no_folder, read_only, else disk.
+FailureKind failure_kind_of_file_error(int error_number);
 
 // The result's own reason, else the outcome's general one (empty when there is nothing to add).
 Message reason_or_fallback(const Result& result);

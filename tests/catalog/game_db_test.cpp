@@ -73,7 +73,6 @@ TEST(GameDatabase, ShippedListsLoadWithTheirNamesAndVersions)
     EXPECT_EQ(kai.game_name, "1943 Kai (Japan)");
     EXPECT_EQ(kai.rom_name, "1943 Kai (Japan).pce");
     EXPECT_FALSE(kai.supergrafx);
-    EXPECT_FALSE(kai.crc_only);
     EXPECT_EQ(
         verdict_line(kai).toStdString(), "Verified: 1943 Kai (Japan) — NEC - PC Engine - TurboGrafx 16 (2026.08.01)");
     EXPECT_EQ(kai.title, "1943 Kai");
@@ -89,12 +88,52 @@ TEST(GameDatabase, ShippedListsLoadWithTheirNamesAndVersions)
     EXPECT_TRUE(sgx.supergrafx);
     EXPECT_EQ(sgx.software, "sgx: 1941");
 
-    // A card only the CRC-32 list knows still matches on its CRC-32 alone, and says so.
-    const Verdict green = db.judge(32768, listed(0x20E0A364, "", "0000000000000000000000000000000000000000"));
-    EXPECT_EQ(green.kind, Verdict::Kind::verified);
-    EXPECT_TRUE(green.crc_only);
-    EXPECT_EQ(green.game_name, "Games Express CD Card (Japan) (Green Version)");
-    EXPECT_NE(verdict_line(green).indexOf(QStringLiteral("CRC-32 alone")), -1);
+}
+
+// "Verified" needs the size and a SHA-1 or MD5 to agree with an entry; the CRC-32 with the size is
+// a weaker match of its own, and an entry of another size never names an image.
+TEST(GameDatabase, AVerdictRestsOnTheSizeAndTheStrongestChecksumTheListGives)
+{
+    GameDatabase db;
+    db.load_shipped();
+    db.load_bytes("game ( name \"Test Sized (Fixture)\" rom ( name s.pce size 8192 crc 0badcafe ) )\n"
+                  "game ( name \"Test Md5 (Fixture)\" rom ( name m.pce size 8192 crc 0badf00d md5 "
+                  "00112233445566778899aabbccddeeff ) )\n",
+        QStringLiteral("fixture.dat"));
+    const char* const no_sha1 = "0000000000000000000000000000000000000000";
+    const struct {
+        const char* name;
+        std::uint64_t size;
+        ImageHashes hashes;
+        Verdict::Kind kind;
+        const char* line;
+    } cases[] = {
+        {"size and SHA-1 of a listed game", 524288, listed(0xFDE08D6D, kai_md5, kai_sha1), Verdict::Kind::verified,
+         "Verified: 1943 Kai (Japan) — NEC - PC Engine - TurboGrafx 16 (2026.08.01)"},
+        {"size and MD5 where the list gives no SHA-1", 8192,
+         listed(0x0BADF00D, "00112233445566778899aabbccddeeff", no_sha1), Verdict::Kind::verified,
+         "Verified: Test Md5 (Fixture) — fixture.dat"},
+        {"the CRC list's 16 KB card at 16 KB", 16384, listed(0x20E0A364, "", no_sha1), Verdict::Kind::crc_match,
+         "Matches Games Express CD Card (Japan) (Green Version) by size and CRC-32 alone (the list gives no SHA-1 "
+         "or MD5 to prove it) — system-cards.txt"},
+        {"the CRC list's 16 KB card's CRC-32 at 256 KB", 262144, listed(0x20E0A364, "", no_sha1),
+         Verdict::Kind::unknown, nullptr},
+        {"the CRC list's 16 KB card's CRC-32 at 32 KB", 32768, listed(0x20E0A364, "", no_sha1),
+         Verdict::Kind::unknown, nullptr},
+        {"an entry that gives only the size and CRC-32", 8192, listed(0x0BADCAFE, "", no_sha1),
+         Verdict::Kind::crc_match, nullptr},
+        {"the same entry at another size", 16384, listed(0x0BADCAFE, "", no_sha1), Verdict::Kind::unknown, nullptr},
+        {"another MD5", 8192, listed(0x0BADF00D, "ffeeddccbbaa99887766554433221100", no_sha1),
+         Verdict::Kind::differs, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Verdict verdict = db.judge(c.size, c.hashes);
+        EXPECT_EQ(verdict.kind, c.kind);
+        if (c.line) {
+            EXPECT_EQ(verdict_line(verdict).toStdString(), c.line);
+        }
+    }
 }
 
 // The built-in lists come from a cache after the first run, and the same: a cache of other lists
@@ -158,7 +197,6 @@ TEST(GameDatabase, SystemCardsMameListsAreVerifiedBySizeAndSha1)
         SCOPED_TRACE(card.title);
         const Verdict right = db.judge(card.size, listed(card.crc, "", card.sha1));
         EXPECT_EQ(right.kind, Verdict::Kind::verified);
-        EXPECT_FALSE(right.crc_only);
         EXPECT_EQ(right.game_name, card.title);
         EXPECT_EQ(right.title, card.title);
 
@@ -475,6 +513,7 @@ TEST_F(UserLists, ABadFileIsReportedWithItsLineAndTheOthersStillLoad)
         QByteArray content;
         std::string expected; // in the message, after "FILE:"
         std::size_t entries; // kept from this file
+        bool one_message = false; // the file gets no other message
     };
     const Case cases[] = {
         {"unclosed.dat", "game ( name \"A\"\n" + good_rom + "\n\n", "1: a \"(\" opened here is never closed", 0},
@@ -507,20 +546,35 @@ TEST_F(UserLists, ABadFileIsReportedWithItsLineAndTheOthersStillLoad)
         {"broken-mame.xml", "<softwarelist>\n<software name=\"a\">\n</softwarelist>\n",
             "3: not a well-formed MAME software list", 0},
         {"empty.dat", "", " holds no ROM entries", 0},
+        // Binary garbage, wherever it sits, is said once, at its first line.
+        {"nul.dat", "game ( name \"A\"\n" + good_rom + "\n" + QByteArray(100, '\0') + "\n)\n" +
+                        QByteArray(3, '\0'),
+            "3: byte 0x00 is no text (103 such bytes in the file): the file is damaged or is no game list; get a "
+            "fresh copy of it; the file was not loaded",
+            0, true},
+        {"control.xml", "<datafile>\n<game name=\"A\">\x01\x02</game>\n</datafile>\n", "2: byte 0x01 is no text (2 such", 0, true},
     };
     GameDatabase db;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::size_t before = db.entry_count();
+        const std::size_t messages_before = db.messages().size();
         const QString path = write(QString::fromLatin1(c.file), c.content);
         db.load_file(path);
         EXPECT_TRUE(has_message(db, path.toStdString() + ":" + c.expected)) << all_messages(db);
+        if (c.one_message) {
+            EXPECT_EQ(db.messages().size() - messages_before, 1u) << all_messages(db);
+        }
         EXPECT_EQ(db.entry_count() - before, c.entries);
     }
+    // Text as old editors leave it is no garbage: tabs, CR LF, a form feed, a closing Ctrl-Z.
+    const std::size_t messages_before = db.messages().size();
+    db.load_file(write(QStringLiteral("dos.dat"), "game (\tname \"A\"\r\n\f" + good_rom + "\r\n)\r\n\x1A"));
+    EXPECT_EQ(db.messages().size(), messages_before) << all_messages(db);
     db.load_file(folder_.filePath(QStringLiteral("missing.dat")));
     EXPECT_TRUE(has_message(db, "missing.dat: no such file")) << all_messages(db);
     db.load_shipped();
-    EXPECT_EQ(db.entry_count(), 1u + 935u) << "the shipped lists load after the bad files";
+    EXPECT_EQ(db.entry_count(), 2u + 935u) << "the shipped lists load after the bad files";
 }
 
 } // namespace

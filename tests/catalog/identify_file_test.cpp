@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -164,6 +165,41 @@ TEST_F(IdentifyFile, AFileShorterOrLongerThanItsHeaderTitleIsSaidToBe)
     }
 }
 
+// A backup-RAM image is told by its size and its header, whether it holds one bank or all four,
+// unformatted banks included; a file of that size without the header is not one.
+TEST_F(IdentifyFile, ABackupRamImageIsToldWithItsSaves)
+{
+    TennokoeOptions bank2_unformatted;
+    bank2_unformatted.unformatted_bank = 2;
+    const Bytes ram = tennokoe_bank_ram(bank2_unformatted);
+    Bytes with_header(512, 0);
+    with_header.insert(with_header.end(), ram.begin(), ram.end());
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::vector<std::size_t> saves; // per bank; empty: no backup-RAM image
+    };
+    const Case cases[] = {
+        {"all.bram", ram, {3, 0, 0, 2}},
+        {"bank4.bram", Bytes(ram.begin() + 3 * 2048, ram.end()), {2}},
+        {"blank.bram", Bytes(8192, 0x00), {}},
+        {"copier.pce", with_header, {}}, // 512 bytes before 8 KB: a copier's header, so a ROM
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileIdentity id = identify_file(write(c.name, c.bytes), db_);
+        ASSERT_EQ(id.error, "");
+        std::vector<std::size_t> saves;
+        for (const BramBank& bank : id.backup_ram)
+            saves.push_back(bank.saves.size());
+        EXPECT_EQ(saves, c.saves);
+    }
+    const FileIdentity all = identify_file(write("all.bram", ram), db_);
+    ASSERT_EQ(all.backup_ram.size(), 4u);
+    EXPECT_FALSE(all.backup_ram[1].formatted);
+    EXPECT_EQ(all.backup_ram[0].saves[1].name, "MODEL A2");
+}
+
 TEST_F(IdentifyFile, WhatCannotBeReadIsSaid)
 {
     EXPECT_EQ(identify_file(folder_.filePath(QStringLiteral("missing.pce")), db_).error, "no such file");
@@ -177,6 +213,24 @@ TEST_F(IdentifyFile, WhatCannotBeReadIsSaid)
     const FileIdentity header_size = identify_file(write("512.pce", Bytes(512, 7)), db_);
     EXPECT_EQ(header_size.header_skipped, 0u) << "a file of 512 bytes is all image";
     EXPECT_EQ(header_size.image.size, 512u);
+
+    // Larger than the largest card after a copier header: refused by its size alone, unread (a
+    // sparse file of 3 GB would take a minute to hash).
+    EXPECT_EQ(largest_image_file(), 2560u * 1024 + 512);
+    for (const std::uint64_t size : {largest_image_file(), largest_image_file() + 1, std::uint64_t{3} << 30}) {
+        SCOPED_TRACE(size);
+        const QString big = write("big.pce", {});
+        std::filesystem::resize_file(big.toStdString(), size);
+        const FileIdentity id = identify_file(big, db_);
+        const bool refused = size > largest_image_file();
+        EXPECT_EQ(id.too_large, refused);
+        if (refused)
+            EXPECT_EQ(id.error, "is no HuCard image: it has " + std::to_string(size) +
+                                    " bytes, more than the largest HuCard (2560 KB, 2621440 bytes) even with a "
+                                    "copier header; nothing was read");
+        else
+            EXPECT_EQ(id.image.size, size - copier_header_size) << id.error;
+    }
 }
 
 TEST(ImageBitOrder, TheResetVectorAndTheRegionCheckTellTheOrder)

@@ -19,6 +19,7 @@ TEST(BramArguments, ActionsBanksAndOptions)
     const Case cases[] = {
         {{"bram", "list"}, BramAction::list, 0, "", false, false},
         {{"--device", "sim:card=tennokoe", "bram", "list", "--json"}, BramAction::list, 0, "", false, true},
+        {{"bram", "list", "saves.bram", "--json"}, BramAction::list, 0, "saves.bram", false, true},
         {{"bram", "read", "saves.bram"}, BramAction::read, 0, "saves.bram", false, false},
         {{"bram", "read", "--bank", "2", "b2.bram", "--force"}, BramAction::read, 2, "b2.bram", true, false},
         {{"bram", "write", "--bank=4", "--", "-odd.bram"}, BramAction::write, 4, "-odd.bram", false, false},
@@ -48,7 +49,8 @@ TEST(BramArguments, MistakesAreUsageErrorsThatSayWhat)
         {{"bram", "erase"}, "unknown bram action"},
         {{"bram", "read"}, "exactly one FILE"},
         {{"bram", "write", "a", "b"}, "exactly one FILE"},
-        {{"bram", "list", "file"}, "takes no file"},
+        {{"bram", "list", "a.bram", "b.bram"}, "takes one FILE at most"},
+        {{"bram", "list", ""}, "file name is empty"},
         {{"bram", "list", "--bank", "1"}, "takes no --bank"},
         {{"bram", "list", "-f"}, "takes no --force"},
         {{"bram", "read", "--bank", "5", "f"}, "from 1 to 4"},

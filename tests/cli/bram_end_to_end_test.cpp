@@ -14,6 +14,7 @@
 
 namespace fs = std::filesystem;
 using zorvi::testing::ProgramResult;
+using zorvi::TennokoeOptions;
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST_F(BramEndToEnd, OtherCardsAreNotATennokoeBank)
     const std::string device = start_reader({"--card", "256K"});
     const ProgramResult r = dump(device, {"bram", "write", "--bank", "1", path("bank.bram")});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.out.find("not a Tennokoe Bank"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("not a Tennokoe Bank"), std::string::npos) << r.err;
     EXPECT_TRUE(backups().empty());
 }
 
@@ -143,6 +144,75 @@ TEST_F(BramEndToEnd, ANonHubmFileIsRefusedWithoutForce)
     EXPECT_EQ(backups().size(), 1u);
 }
 
+// What most cards hold, one bank never formatted, goes back as it was read.
+TEST_F(BramEndToEnd, AnImageReadFromTheCardIsWrittenBackWithoutForce)
+{
+    const std::string device = start_reader({"--card", "tennokoe", "--unformatted", "2"});
+    ASSERT_EQ(dump(device, {"bram", "read", path("card.bram")}).exit_code, 0);
+    const ProgramResult r = dump(device, {"bram", "write", path("card.bram")});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("All four banks: 0 byte(s) differed"), std::string::npos) << r.out;
+}
+
+// A file is listed as the card's RAM is, with no reader anywhere (the default address is a USB
+// reader that is not there).
+TEST_F(BramEndToEnd, ListShowsTheBanksOfAFileWithoutTheCard)
+{
+    TennokoeOptions bank2_unformatted;
+    bank2_unformatted.unformatted_bank = 2;
+    const auto ram = zorvi::tennokoe_bank_ram(bank2_unformatted);
+    write_file(path("all.bram"), ram);
+    write_file(path("bank4.bram"), bank_of(ram, 4));
+    write_file(path("short.bram"), std::vector<std::uint8_t>(100, 0));
+
+    const ProgramResult all = run_dump({"bram", "list", path("all.bram")});
+    EXPECT_EQ(all.exit_code, 0) << all.err;
+    for (const char* line : {"all.bram: 8192 bytes, all four banks\n", "Bank 1: 3 saves, ",
+                             "  MODEL A1    id 0100    116 bytes  checksum good\n", "Bank 2: not formatted",
+                             "Bank 4: 2 saves, "})
+        EXPECT_NE(all.out.find(line), std::string::npos) << line << "\n" << all.out;
+
+    const ProgramResult one = run_dump({"bram", "list", "--json", path("bank4.bram")});
+    EXPECT_EQ(one.exit_code, 0) << one.err;
+    EXPECT_NE(one.err.find("The bank: 2 saves, 248 bytes used, 1784 bytes free\n"), std::string::npos) << one.err;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(one.out)).object();
+    EXPECT_EQ(o["result"].toString(), "success");
+    EXPECT_EQ(o["size"].toInt(), 2048);
+    const QJsonArray banks = o["banks"].toArray();
+    ASSERT_EQ(banks.size(), 1);
+    EXPECT_FALSE(banks[0].toObject().contains("bank"));
+    EXPECT_EQ(banks[0].toObject()["saves"].toArray()[1].toObject()["name"].toString(), "MODEL D2");
+
+    const ProgramResult wrong = run_dump({"bram", "list", "--json", path("short.bram")});
+    EXPECT_EQ(wrong.exit_code, 1);
+    EXPECT_NE(wrong.err.find("has 100 bytes; a backup-RAM image has 2048 (one bank) or 8192"), std::string::npos)
+        << wrong.err;
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(wrong.out)).object()["result"].toString(), "failed");
+}
+
+// identify tells a backup-RAM image from a ROM and lists its saves in place of a verdict.
+TEST_F(BramEndToEnd, IdentifyTellsABackupRamImageAndListsItsSaves)
+{
+    const auto ram = zorvi::tennokoe_bank_ram();
+    write_file(path("all.bram"), ram);
+    write_file(path("bank1.bram"), bank_of(ram, 1));
+
+    const ProgramResult r = run_dump({"identify", path("all.bram"), path("bank1.bram")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (const char* line : {"Backup-RAM image of all four banks, not a HuCard ROM", "Bank 4: 2 saves, ",
+                             "Backup-RAM image of one bank, not a HuCard ROM", "The bank: 3 saves, "})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_EQ(r.out.find("Unknown"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Cartridge information"), std::string::npos) << r.out;
+
+    const ProgramResult json = run_dump({"identify", "--json", path("all.bram")});
+    EXPECT_EQ(json.exit_code, 0) << json.err;
+    const QJsonArray banks =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object()["backup_ram"].toArray();
+    ASSERT_EQ(banks.size(), 4);
+    EXPECT_EQ(banks[1].toObject()["saves"].toArray()[0].toObject()["name"].toString(), "MODEL B1");
+}
+
 TEST_F(BramEndToEnd, AReaderThatStallsMidWriteFailsNamingTheBackup)
 {
     // 16 block reads find and read the RAM; the reader falls silent in the read-backs of the write.
@@ -151,8 +221,8 @@ TEST_F(BramEndToEnd, AReaderThatStallsMidWriteFailsNamingTheBackup)
     const ProgramResult r = dump(device, {"bram", "write", "--bank", "1", path("bank4.bram")});
     EXPECT_EQ(r.exit_code, 1);
     ASSERT_EQ(backups().size(), 1u);
-    EXPECT_NE(r.out.find("stopped answering"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("zorvi-dump bram write " + backups().front()), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("stopped answering"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("zorvi-dump bram write " + backups().front()), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("take it out of the reader"), std::string::npos) << r.err;
 }
 

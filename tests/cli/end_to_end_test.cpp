@@ -42,7 +42,7 @@ TEST_F(EndToEnd, InfoNamesTheDemoCard)
     const ProgramResult r = dump({"--device", device, "info"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("--Device information--\nDevice firmware version: 01.23\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("--Cartridge information--\nTitle name: \n1943 Kai\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--Cartridge information--\nTitle name: 1943 Kai\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Year: 1991\nCompany: Naxat\nSize: 524288\nCard size: 512 KB\nSystem: PC Engine card\n"),
               std::string::npos)
         << r.out;
@@ -84,8 +84,8 @@ TEST_F(EndToEnd, AutoSizeDumpsEveryKindOfCardAsItsImage)
 
         const ProgramResult r = dump(args);
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-        EXPECT_NE(r.out.find("(" + std::to_string(c.rom.size()) + ")\n"), std::string::npos)
-            << "the start line shows the size\n" << r.out;
+        EXPECT_NE(r.err.find("(" + std::to_string(c.rom.size()) + ")\n"), std::string::npos)
+            << "the start line shows the size\n" << r.err;
         EXPECT_NE(r.out.find(">Success!"), std::string::npos) << r.out;
         EXPECT_TRUE(read_file(out_file) == c.rom) << "the dump differs from the card's image";
         fs::remove(out_file);
@@ -234,14 +234,71 @@ TEST_F(EndToEnd, ChosenSizeOrSystemAgainstTheCardIsRefusedOrDumpedWithAWarning)
 
     const ProgramResult r = dump({"--device", device, "read", "--size", "512K", "--system", "tg16",
                                   "--ignore-detection", path("two.pce")});
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.out.find("Warning: the card reads as 256 KB, but 512 KB is dumped as chosen.\n"), std::string::npos)
-        << r.out;
-    EXPECT_NE(r.out.find("Warning: the card reads as a PC Engine card, but it is dumped as a TurboGrafx-16 (US) card as "
+    EXPECT_EQ(r.exit_code, 3) << "its second half repeats its first: complete but suspect\n" << r.err;
+    EXPECT_NE(r.err.find("Warning: the card reads as 256 KB, but 512 KB is dumped as chosen.\n"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Warning: the card reads as a PC Engine card, but it is dumped as a TurboGrafx-16 (US) card as "
                          "chosen.\n"),
               std::string::npos)
-        << r.out;
+        << r.err;
+    EXPECT_EQ(r.out.find("Warning: "), std::string::npos) << "warnings are no results\n" << r.out;
     EXPECT_EQ(fs::file_size(path("two.pce")), 0x80000u);
+}
+
+// A fault that reads the same every time gives the same wrong file on both readings: the dump is
+// complete but suspect, which a script sees in the exit status and the JSON result.
+TEST_F(EndToEnd, AnImageThatPointsAtAFaultIsCompleteButSuspect)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> reader;
+        std::vector<std::string> options; // read options besides --json and the file
+        std::vector<std::string> warnings; // a part of each warning, in order
+        int exit_code;
+    } cases[] = {
+        {"256 KB card, data line 3 stuck at 0", {"--card", "256K", "--stuck-bit", "3:0"}, {},
+         {"data bit 3 is 0 in every byte of the image"}, 3},
+        {"384 KB card, data line 5 stuck at 1", {"--card", "384K", "--stuck-bit", "5:1"}, {},
+         {"data bit 5 is 1 in every byte of the image"}, 3},
+        // The stuck line spoils the bank-switched title's signature: the card reads as 1 MB.
+        {"2560 KB card, data line 0 stuck at 0", {"--card", "bank", "--stuck-bit", "0:0"}, {},
+         {"data bit 0 is 0 in every byte of the image",
+          "the size 1024 KB may be wrong too: a stuck data line spoils the bytes that tell the size of cards with RAM, "
+          "registers or banks above their ROM, and those cards then read as 1024 KB; if the game is not a 1024 KB "
+          "card, dump it again with its size chosen by hand (2560 KB, 512 KB, 256 KB)"},
+         3},
+        {"banks that do not switch", {"--card", "1024K"}, {"--size", "2560K", "--ignore-detection"},
+         {"the image reads as 2560 KB, but every 512 KB bank from 0x080000 on is the same: the card switches no "
+          "banks"},
+         3},
+        // One value over an 8 KB bank is also what unused space looks like: said, not held against it.
+        {"256 KB card, 8 KB bank 5 dead", {"--card", "256K", "--dead-bank", "5"}, {},
+         {"the image's 8 KB bank 0x05 (image bytes 0x00A000-0x00BFFF) holds nothing but 0xFF"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string device = start_reader(c.reader);
+        const std::string file = path("suspect.pce");
+        fs::remove(file);
+        fs::remove(path("suspect.txt"));
+        std::vector<std::string> args = {"--device", device, "read", "--json"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(file);
+        const ProgramResult r = dump(args);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+        const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+        const bool suspect = c.exit_code == 3;
+        EXPECT_EQ(json["result"].toString(), suspect ? "suspect" : "success") << r.out;
+        EXPECT_EQ(json["verdict"].toString(), "unknown");
+        EXPECT_EQ(json["file"].toString().toStdString(), file);
+        const QJsonArray warnings = json["warnings"].toArray();
+        ASSERT_EQ(warnings.size(), static_cast<qsizetype>(c.warnings.size())) << r.out;
+        for (std::size_t i = 0; i < c.warnings.size(); ++i)
+            EXPECT_NE(warnings[static_cast<qsizetype>(i)].toString().toStdString().find(c.warnings[i]),
+                      std::string::npos)
+                << r.out;
+        EXPECT_EQ(r.err.find("Suspect dump: ") != std::string::npos, suspect) << r.err;
+    }
 }
 
 // Each slot state's words are tested with the detection, and an empty slot's read in the failure
@@ -302,17 +359,24 @@ TEST_F(EndToEnd, IdentifyNamesADumpFileAndCatchesAnOverdump)
 {
     const std::string device = start_reader({});
     const std::string out_file = path("demo.pce");
-    ASSERT_EQ(dump({"--device", device, "read", "--size", "512K", out_file}).exit_code, 0);
+    const ProgramResult read = dump({"--device", device, "read", "--size", "512K", out_file});
+    ASSERT_EQ(read.exit_code, 0) << read.err;
+    EXPECT_NE(read.out.find("\nTitle name: 1943 Kai (1991, Naxat)\n"), std::string::npos) << read.out;
+    const ProgramResult json = dump({"--device", device, "read", "--json", path("demo-json.pce")});
+    const QJsonObject header = QJsonDocument::fromJson(QByteArray::fromStdString(json.out))["header_title"].toObject();
+    EXPECT_EQ(header["title"].toString(), "1943 Kai") << json.out;
+    EXPECT_EQ(header["year"].toString(), "1991") << json.out;
+    EXPECT_EQ(header["company"].toString(), "Naxat") << json.out;
     // The demo card's header is the title table's 512 KB "1943 Kai"; read as 2560 KB it mirrors.
     const std::string overdump = path("overdump.pce");
-    ASSERT_EQ(dump({"--device", device, "read", "--size", "2560K", "--ignore-detection", overdump}).exit_code, 0);
+    ASSERT_EQ(dump({"--device", device, "read", "--size", "2560K", "--ignore-detection", overdump}).exit_code, 3);
 
     const ProgramResult r = dump({"identify", out_file});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find(out_file + ": 524288 bytes, CRC-32 "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nSHA-1:   "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nUnknown: no entry of this size and CRC-32"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Title name: \n1943 Kai\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Title name: 1943 Kai\n"), std::string::npos) << r.out;
 
     const ProgramResult over = dump({"identify", overdump});
     EXPECT_EQ(over.exit_code, 1) << over.out;
@@ -406,9 +470,14 @@ TEST_F(EndToEnd, CtrlCOrKillStopsTheDumpAfterTheCurrentBlock)
         // With link timing a 512 KB dump takes over five seconds, time enough to interrupt it.
         const std::string device = start_reader({"--card", "512K", "--timing"});
         const std::string out_file = path("stopped.pce");
-        BackgroundProgram dumper({build_program("zorvi-dump"), "--device", device, "read", "--size", "512K", out_file});
+        // Its start line and its last words go to stderr: both are read here as one stream.
+        BackgroundProgram dumper({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", build_program("zorvi-dump"), "--device",
+                                  device, "read", "--size", "512K", out_file});
         ASSERT_EQ(dumper.first_line(), "Reading data from Cartridge to file:");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Stopped once some blocks are in: a part file that holds nothing is not kept.
+        std::error_code no_part;
+        for (int waited = 0; waited < 100 && !(fs::file_size(out_file + ".part", no_part) > 0 && !no_part); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         dumper.send_signal(signal);
 
         EXPECT_EQ(dumper.wait_for_exit(), 130);
@@ -423,6 +492,37 @@ TEST_F(EndToEnd, CtrlCOrKillStopsTheDumpAfterTheCurrentBlock)
         fs::remove(out_file + ".part");
         reader_.reset();
     }
+}
+
+TEST_F(EndToEnd, ASecondCtrlCEndsAtOnceButSaysWhereThePartIs)
+{
+    // The reader falls silent at the first block of the second run of 64 (detection makes 40 block
+    // reads here): the first run is in the part file, and the dump waits seconds for an answer
+    // that never comes, so the first Ctrl-C cannot end it before the second one comes.
+    const std::string device = start_reader({"--card", "512K", "--stall-after", "104"});
+    const std::string out_file = path("twice.pce");
+    write_file(out_file, bytes_of("old"));
+    BackgroundProgram dumper(
+        {build_program("zorvi-dump"), "--device", device, "read", "--force", "--size", "512K", out_file});
+    ASSERT_EQ(dumper.first_line(), "Reading data from Cartridge to file:");
+    const std::string part = out_file + ".part";
+    for (int waited = 0; waited < 1000 && !(fs::exists(part) && fs::file_size(part) > 0); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto first_run = fs::file_size(part);
+    ASSERT_GT(first_run, 0u) << "the first run never reached the part file";
+    dumper.send_signal(SIGINT);
+    ASSERT_TRUE(dumper.wait_until_taken(SIGINT));
+    dumper.send_signal(SIGINT);
+
+    EXPECT_EQ(dumper.wait_for_exit(), 128 + SIGINT);
+    EXPECT_EQ(dumper.output().find(">Canceled."), std::string::npos) << "the first Ctrl-C ended it\n"
+                                                                        << dumper.output();
+    EXPECT_NE(dumper.output().find("The dump is incomplete; what was read is in " + out_file + ".part (" + out_file +
+                                   " was left as it was)\n"),
+              std::string::npos)
+        << dumper.output();
+    EXPECT_EQ(read_file(out_file), bytes_of("old"));
+    EXPECT_GE(fs::file_size(part), first_run) << "the part file is kept as far as it was written";
 }
 
 TEST_F(EndToEnd, UsageErrorsAndVersion)
@@ -483,7 +583,10 @@ TEST_F(EndToEnd, ListSaysWhetherThereIsAReaderAndItsExitStatusAgrees)
     const bool none = bridges.isEmpty() && ports.isEmpty();
     EXPECT_EQ(json.exit_code, none ? 1 : 0);
     EXPECT_EQ(text.exit_code, json.exit_code);
-    EXPECT_EQ(text.out.find("No reader found") != std::string::npos, none) << text.out;
+    EXPECT_EQ(text.err.find("No reader found") != std::string::npos, none) << text.err;
+    if (none) {
+        EXPECT_EQ(text.out, "") << "no reader is no result";
+    }
     for (const QJsonValue& port : ports)
         EXPECT_NE(text.out.find(port.toObject().value("address").toString().toStdString()), std::string::npos);
     for (const QJsonValue& bridge : bridges)

@@ -17,6 +17,7 @@
 #include "cli/help_texts.h"
 #include "cli/option_table.h"
 #include "device/device_backend.h"
+#include "sim/sim_options.h"
 #include "support/child_process.h"
 #include "support/every_backend.h"
 
@@ -100,6 +101,35 @@ TEST(ManPages, NameEveryOptionTheProgramKnowsAndNoOther)
         EXPECT_GE(known.size(), 3u) << p.help;
         EXPECT_EQ(described_options(man_page(p.page)), known);
     }
+}
+
+// The reader model's options come from its own table: zorvi-dump's page names each in its sim:
+// item, and each is a flag of zorvi-reader-sim (whose page the test above holds to its help),
+// which has no other.
+TEST(ManPages, NameEveryOptionOfTheReaderModel)
+{
+    const std::string page = man_page("zorvi-dump.1");
+    const std::size_t start = page.find("\n.BR sim: ");
+    ASSERT_NE(start, std::string::npos);
+    std::string item = page.substr(start, page.find("\n.PP", start) - start);
+    item = std::regex_replace(item, std::regex(R"(\\-)"), "-");
+    item = std::regex_replace(item, std::regex(R"(\\f[A-Z])"), " ");
+    Options words;
+    const std::regex word(R"([^\s,"]+)");
+    for (auto it = std::sregex_iterator(item.begin(), item.end(), word); it != std::sregex_iterator(); ++it)
+        words.insert(it->str());
+
+    Options model_flags = defined_options(help_of("zorvi-reader-sim"));
+    model_flags.erase("--help");
+    Options keys;
+    for (const std::string& option : sim_option_words()) {
+        SCOPED_TRACE(option);
+        EXPECT_TRUE(words.count(option)) << "zorvi-dump.1 names every sim: option:\n" << item;
+        const std::string key = option.substr(0, option.find('='));
+        if (key != "image") // the model's IMAGE is given without a flag
+            keys.insert("--" + key);
+    }
+    EXPECT_EQ(model_flags, keys);
 }
 
 // The text of a man page's section, from its .SH line to the next.
@@ -296,6 +326,94 @@ TEST(Completion, OffersWhatTheTablesHold)
             ASSERT_TRUE(std::regex_search(body[1].first, body[1].second, words, std::regex(R"re(compgen -W "([^"]*)")re")));
             EXPECT_EQ(words_in(words[1].str()), choices.at(option->value));
         }
+    }
+}
+
+// A command line as bash hands it to a completion function: words split at blanks and again at
+// ':' and '=' (bash's word breaks, each its own word), a trailing blank starting an empty word.
+std::vector<std::string> bash_words(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool in_word = false;
+    for (const char c : line) {
+        if (c == ' ') {
+            if (in_word)
+                words.push_back(word);
+            word.clear();
+            in_word = false;
+        } else if (c == ':' || c == '=') {
+            if (in_word)
+                words.push_back(word);
+            words.emplace_back(1, c);
+            word.clear();
+            in_word = false;
+        } else {
+            word += c;
+            in_word = true;
+        }
+    }
+    if (in_word || line.back() == ' ' || line.back() == ':' || line.back() == '=')
+        words.push_back(word);
+    return words;
+}
+
+// What the completion offers at the end of `line`, as bash would insert it.
+std::set<std::string> offered_at_end_of(const std::string& line)
+{
+    std::string script = "source /usr/share/bash-completion/bash_completion\n"
+                         "source \"$0\"\n"
+                         "compopt() { :; }\n" // outside a real completion bash refuses it
+                         "COMP_WORDS=(";
+    for (const std::string& word : bash_words(line))
+        script += " '" + word + "'";
+    script += " )\nCOMP_CWORD=$((${#COMP_WORDS[@]} - 1))\nCOMP_LINE='" + line +
+              "'\nCOMP_POINT=${#COMP_LINE}\n_zorvi_dump zorvi-dump\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
+    const testing::ProgramResult r = testing::run_program(
+        {"/bin/bash", "-c", script, std::string(ZORVI_SOURCE_DIR) + "/resources/completion/zorvi-dump"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::set<std::string> offers;
+    std::istringstream lines(r.out);
+    for (std::string offer; std::getline(lines, offer);)
+        if (!offer.empty())
+            offers.insert(offer);
+    return offers;
+}
+
+// The completion function itself, in bash, after the addresses' ':' and '=' and after a whole
+// address: the reader model's options come from its own table.
+TEST(Completion, CompletesAfterEveryAddressForm)
+{
+    ASSERT_TRUE(std::ifstream("/usr/share/bash-completion/bash_completion").good())
+        << "the bash-completion package is needed (run.sh installs it)";
+    zorvi::testing::use_every_backend();
+    std::set<std::string> commands;
+    for (const CommandRow& row : command_table())
+        if (row.name.find(' ') == std::string_view::npos)
+            commands.insert(std::string(row.name));
+    const std::vector<std::string> sim = sim_option_words();
+    const std::vector<std::string> addresses = address_completions();
+    struct Case {
+        const char* line;
+        std::set<std::string> offers;
+    };
+    const Case cases[] = {
+        {"zorvi-dump --device sim:", {sim.begin(), sim.end()}},
+        {"zorvi-dump --device=sim:", {sim.begin(), sim.end()}},
+        {"zorvi-dump --device sim:card=256K,sl", {"256K,slot="}},
+        {"zorvi-dump --device=sim:ti", {"timing"}},
+        {"zorvi-dump --device ftdi:se", {"serial="}},
+        {"zorvi-dump --device ", {addresses.begin(), addresses.end()}},
+        {"zorvi-dump --device=", {addresses.begin(), addresses.end()}},
+        {"zorvi-dump --device sim: ", commands},
+        {"zorvi-dump --device ftdi:0 ", commands},
+        {"zorvi-dump --device tty:/dev/ttyUSB0 ", commands},
+        {"zorvi-dump --device=sim:card=256K r", {"read"}},
+        {"zorvi-dump --device=ftdi:serial=A1 read --s", {"--size", "--system"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(offered_at_end_of(c.line), c.offers);
     }
 }
 

@@ -2,6 +2,7 @@
 // and the words every failure ends with.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "cli/commands.h"
 #include "device/clock.h"
 #include "sim/sim_device.h"
+#include "words/failure_words.h"
 #include "support/every_backend.h"
 #include "support/sim_reader.h"
 
@@ -42,6 +44,7 @@ Ran run(const std::vector<std::string>& command_line, std::istream& in)
     switch (parsed.arguments->command) {
     case Command::read: r.exit_code = run_read(*parsed.arguments, in, out, err); break;
     case Command::info: r.exit_code = run_info(*parsed.arguments, out, err); break;
+    case Command::bram: r.exit_code = run_bram(*parsed.arguments, out, err); break;
     default: ADD_FAILURE() << "not a command of this test"; break;
     }
     r.out = out.str();
@@ -97,21 +100,29 @@ TEST(ReadEach, DumpsCardAfterCardAndEndsWithOneLinePerCard)
             return "\n";
         };
     };
-    PersonAtTheReader person({insert(second), insert(third), insert(third), [] { return std::string("q\n"); }});
+    const auto say = [](const char* answer) { return [answer] { return std::string(answer); }; };
+    // The third card comes back twice: left unread on Enter (the default), read again on "y".
+    PersonAtTheReader person(
+        {insert(second), insert(third), insert(third), say("\n"), say("\n"), say("y\n"), say("q\n")});
     std::istream in(&person);
 
     const Ran r = run({"--device", "sim:" + options, "read", "--no-verify", "--into", dir, "--each"}, in);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(person.prompts_answered(), 4);
+    EXPECT_EQ(person.prompts_answered(), 7);
     std::size_t prompts = 0;
     for (std::size_t at = 0; (at = r.err.find("Insert the next card and press Enter, or q to stop\n", at)) !=
                              std::string::npos;
          ++at)
         ++prompts;
-    EXPECT_EQ(prompts, 4u);
+    EXPECT_EQ(prompts, 5u);
+    std::size_t asked = 0;
+    for (std::size_t at = 0;
+         (at = r.err.find("This is the same card as the last one. Read it again? [y/N] ", at)) != std::string::npos; ++at)
+        ++asked;
+    EXPECT_EQ(asked, 2u) << r.err;
 
-    // Three cards, three files holding exactly their images; the third card again is said to be
-    // the same and is already there.
+    // Three cards, three files holding exactly their images; the third card back is left unread,
+    // then read again on the user's word and found already there.
     std::vector<std::vector<std::uint8_t>> images;
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().extension() == ".pce")
@@ -129,12 +140,12 @@ TEST(ReadEach, DumpsCardAfterCardAndEndsWithOneLinePerCard)
             EXPECT_TRUE(image == third.rom());
         }
     }
-    EXPECT_NE(r.out.find("This is the same card as the last one.\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Already there, identical: "), std::string::npos) << r.out;
-    for (const char* line : {"Card 1: ", "Card 2: ", "Card 3: ", "Card 4: "})
+    for (const char* line : {"Card 1: ", "Card 2: ", "Card 3: ", "Card 4: the same card as the one before, not read again\n",
+                             "Card 5: "})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
     EXPECT_NE(r.out.find(": unknown (already there), " + dir + "/"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("Card 5: "), std::string::npos);
+    EXPECT_EQ(r.out.find("Card 6: "), std::string::npos);
 }
 
 TEST(ReadEach, WantsAFolder)
@@ -142,6 +153,64 @@ TEST(ReadEach, WantsAFolder)
     const ParseResult parsed = parse_arguments({"read", "--each", "x.pce"});
     EXPECT_FALSE(parsed.arguments);
     EXPECT_NE(parsed.error.find("--into"), std::string::npos) << parsed.error;
+}
+
+// What each file trouble gets as its next step, by the system's error number: no two alike, none
+// the general one.
+TEST(FailureWords, FileTroubleGetsAdviceThatFitsIt)
+{
+    struct Case {
+        int error_number;
+        FailureKind kind;
+        const char* advice; // part of the next step
+    };
+    const Case cases[] = {
+        {ENOSPC, FailureKind::disk_full, "Free some space"},   {EDQUOT, FailureKind::disk_full, "Free some space"},
+        {EACCES, FailureKind::no_access, "write access"},      {EPERM, FailureKind::no_access, "write access"},
+        {ENOENT, FailureKind::no_folder, "create the folder"}, {ENOTDIR, FailureKind::no_folder, "create the folder"},
+        {EROFS, FailureKind::read_only, "read-only"},          {EIO, FailureKind::disk, "Check the disk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error_number);
+        EXPECT_EQ(failure_kind_of_file_error(c.error_number), c.kind);
+        const std::string step = next_step(c.kind).toStdString();
+        EXPECT_NE(step.find(c.advice), std::string::npos) << step;
+        if (c.kind != FailureKind::disk_full) {
+            EXPECT_EQ(step.find("space"), std::string::npos) << "no advice of another fault: " << step;
+        }
+    }
+}
+
+// A folder to dump into that is not there is made, and said to be; a file there is refused.
+TEST(ReadInto, MakesAMissingFolderAndSaysSo)
+{
+    QTemporaryDir folder;
+    const std::string shelf = folder.filePath(QStringLiteral("shelf/pce")).toStdString();
+    const Ran r = run({"--device", "sim:card=32K", "read", "--no-verify", "--into", shelf});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("made the folder " + shelf + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Reading data from Cartridge to file:\n" + shelf + "/("), std::string::npos)
+        << "the folder, no scratch name\n" << r.err;
+    for (const auto& entry : fs::directory_iterator(shelf))
+        EXPECT_TRUE(entry.path().extension() == ".pce" || entry.path().extension() == ".txt")
+            << "the dump and its report only: " << entry.path();
+
+    // A dump that stops half-way leaves what it read under a name to find it by, never a
+    // scratch name.
+    const std::string stopped = folder.filePath(QStringLiteral("stopped")).toStdString();
+    const Ran half = run({"--device", "sim:card=256K,unplug-after=100", "read", "--no-verify", "--into", stopped});
+    EXPECT_EQ(half.exit_code, 1) << half.err;
+    const std::string kept = stopped + "/dump.pce.part";
+    EXPECT_NE(half.err.find("what was read is in " + kept), std::string::npos) << half.err;
+    std::error_code ignored;
+    EXPECT_GT(fs::file_size(kept, ignored), 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(stopped), fs::directory_iterator()), 1) << "no scratch file";
+
+    const std::string file = folder.filePath(QStringLiteral("a-file")).toStdString();
+    std::ofstream(file) << "x";
+    const Ran refused = run({"--device", "sim:card=32K", "read", "--into", file});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find(file + " is a file, not a folder"), std::string::npos) << refused.err;
 }
 
 // Every way a read or info fails says why and what to do, in the user's words, the same on
@@ -171,7 +240,10 @@ TEST(FailureWords, EveryFailureSaysWhyAndWhatToDo)
         {"loose card", {"--device", "sim:slot=loose", "info"}, 1, "unstable_card", "clean the contacts",
          "Clean the card's contacts"},
         {"unplugged during the dump", {"--device", "sim:unplug-after=200", "read", target}, 1, "failed", "unplugged",
-         "unplug the reader"},
+         "Plug the reader in again"},
+        {"a folder that is not there", {"--device", "sim:card=32K", "read", folder.filePath("gone/x.pce").toStdString()},
+         1, "failed", "could not be created", "Check the folder's name, or create the folder"},
+        {"backup RAM, silent reader", {"--device", "sim:silent", "bram", "list"}, 1, "failed", "", ""},
         {"no card to dump", {"--device", "sim:slot=empty,firmware=0111", "read", target}, 1, "failed", "No card",
          "Insert a card"},
         {"a hand choice the card contradicts",

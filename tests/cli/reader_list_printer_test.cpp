@@ -77,13 +77,15 @@ TEST(ReaderList, TextNamesEachReaderByItsAddressesAndSaysWhoMayOpenIt)
     EXPECT_EQ(err.str(), "");
 }
 
+// No reader is no result: stdout stays empty, and both the finding and libftdi's failure are
+// said on stderr.
 TEST(ReaderList, NoReaderIsSaidAndALibftdiFailureGoesToStderr)
 {
     std::ostringstream out;
     std::ostringstream err;
     print_reader_list({{}, "Could not start libftdi."}, {}, out, err);
-    EXPECT_EQ(out.str().rfind("No reader found", 0), 0u) << out.str();
-    EXPECT_EQ(err.str(), "zorvi-dump: Could not start libftdi.\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str().rfind("zorvi-dump: Could not start libftdi.\nNo reader found", 0), 0u) << err.str();
 }
 
 TEST(ReaderList, JsonHoldsTheSameFacts)

@@ -185,18 +185,25 @@ TEST_F(BramSessionTest, WritingOneBankChangesOnlyItsDifferingBytesAndKeepsABacku
 
 TEST_F(BramSessionTest, AnImageOfAllFourBanksRestoresThemAll)
 {
-    // A card whose battery died, given back the saves a healthy card holds.
+    // A card whose battery died, given back what a healthy card holds: four sound banks, or sound
+    // banks beside an unformatted one, as read from most cards (no --force needed for either).
     TennokoeOptions dead;
     dead.dead_battery = true;
-    test::SimReader reader(make_tennokoe_bank_card(dead), writes_reversed(true));
-    BramRequest request;
-    request.action = BramAction::write;
-    request.image = tennokoe_bank_ram();
-    const BramOutcome out = run(reader, request);
-    ASSERT_TRUE(out.result.ok()) << out.result;
-    EXPECT_EQ(reader.model->card().backup_ram(), tennokoe_bank_ram());
-    EXPECT_EQ(read_file(out.backup_file), tennokoe_bank_ram(dead));
-    EXPECT_TRUE(reader.model->card().backup_ram_locked());
+    TennokoeOptions bank2_unformatted;
+    bank2_unformatted.unformatted_bank = 2;
+    for (const TennokoeOptions& source : {TennokoeOptions{}, bank2_unformatted}) {
+        SCOPED_TRACE(source.unformatted_bank);
+        const std::vector<std::uint8_t> image = tennokoe_bank_ram(source);
+        test::SimReader reader(make_tennokoe_bank_card(dead), writes_reversed(true));
+        BramRequest request;
+        request.action = BramAction::write;
+        request.image = image;
+        const BramOutcome out = run(reader, request);
+        ASSERT_TRUE(out.result.ok()) << out.result;
+        EXPECT_EQ(reader.model->card().backup_ram(), image);
+        EXPECT_EQ(read_file(out.backup_file), tennokoe_bank_ram(dead));
+        EXPECT_TRUE(reader.model->card().backup_ram_locked());
+    }
 }
 
 TEST_F(BramSessionTest, WritingWhatTheCardHoldsWritesNothing)
@@ -251,8 +258,8 @@ TEST_F(BramSessionTest, ARefusedImageIsNotWrittenUnlessForced)
     const auto ram = tennokoe_bank_ram();
     std::vector<std::uint8_t> bad_checksum = edited_bank(ram, 1);
     bad_checksum[16 + 40] ^= 0x40; // inside the first save's data
-    std::vector<std::uint8_t> one_bank_blank = ram;
-    std::fill(one_bank_blank.begin() + 2048, one_bank_blank.begin() + 4096, 0);
+    std::vector<std::uint8_t> bank2_header_damaged = ram;
+    bank2_header_damaged[2048 + 5] ^= 0x01; // the end of the RAM, as bank 2's header gives it
     struct Case {
         const char* what;
         std::vector<std::uint8_t> image;
@@ -262,7 +269,8 @@ TEST_F(BramSessionTest, ARefusedImageIsNotWrittenUnlessForced)
     const Case cases[] = {
         {"no HUBM header", std::vector<std::uint8_t>(2048, 0x00), 3, "HUBM"},
         {"a failing checksum", bad_checksum, 1, "checksum"},
-        {"all banks, one unformatted", one_bank_blank, 0, "bank 2 of the image"},
+        {"all banks, none formatted", std::vector<std::uint8_t>(8192, 0x00), 0, "no bank of the image has"},
+        {"all banks, one header damaged", bank2_header_damaged, 0, "bank 2 of the image: the header gives the end"},
         {"a bank image for all banks", edited_bank(ram, 1), 0, "bytes"},
     };
     for (const Case& c : cases) {

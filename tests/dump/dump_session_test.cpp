@@ -13,12 +13,15 @@
 
 #include <QTemporaryDir>
 
+#include "dump/dump_report.h"
 #include "dump/dump_session.h"
 #include "dump/part_file.h"
+#include "words/verdict_text.h"
 #include "catalog/game_db.h"
 #include "catalog/image_hashes.h"
 #include "support/device_query.h"
 #include "device/commands.h"
+#include "device/in_step_link.h"
 #include "sim/demo_cards.h"
 #include "support/sim_reader.h"
 
@@ -326,13 +329,32 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
     };
     ReaderFaults silent;
     silent.silent = true;
-    ReaderFaults stalls;
-    stalls.stall_after_blocks = 40;
+    // The part file gets its bytes a checkpoint's run of blocks at a time: one that holds none
+    // yet is not kept.
+    ReaderFaults stalls_early;
+    stalls_early.stall_after_blocks = 40;
+    ReaderFaults stalls_late;
+    stalls_late.stall_after_blocks = 120;
+    // A noisy line: every answer, or one in four or six, comes with a byte lost or one too many.
+    // Each short one costs a read time-out, and good answers keep getting through.
+    const auto garbled = [](long one_in, std::uint32_t seed) {
+        ReaderFaults faults;
+        faults.garble_one_in = one_in;
+        faults.garble_seed = seed;
+        return faults;
+    };
+    const char* const kept_garbled = "The data from the reader kept arriving garbled";
     const Case cases[] = {
         {"silent reader", silent, {}, Outcome::failure, false, "The port opened, but no reader answered on it"},
-        {"reader stalls", stalls, {}, Outcome::timeout, true,
+        {"reader stalls before a block is kept", stalls_early, {}, Outcome::timeout, false,
          "The reader stopped answering during the first reading of the card, at 0x"},
-        {"cancelled", {}, 0x9000, Outcome::canceled, true, ""},
+        {"reader stalls after blocks were kept", stalls_late, {}, Outcome::timeout, true,
+         "The reader stopped answering during the first reading of the card, at 0x"},
+        {"cancelled before a block is kept", {}, 0x9000, Outcome::canceled, false, ""},
+        {"cancelled after blocks were kept", {}, 0x11000, Outcome::canceled, true, ""},
+        {"every answer garbled", garbled(1, 1), {}, Outcome::failure, false, kept_garbled},
+        {"one answer in four garbled", garbled(4, 1), {}, Outcome::failure, false, kept_garbled},
+        {"one answer in six garbled", garbled(6, 2), {}, Outcome::failure, true, kept_garbled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,12 +366,30 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         const std::string reason = message_text(outcome.result.reason).toStdString();
         EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
         EXPECT_EQ(reason.empty(), std::string(c.reason).empty()) << "a failure says why";
+        EXPECT_LT(reader.clock.elapsed(), std::chrono::seconds(15)) << "the user waited long for a failure";
         EXPECT_EQ(read_text(path("old.pce")), "old");
         EXPECT_EQ(fs::exists(path("old.pce.part")), c.part_left);
         EXPECT_EQ(outcome.part_file, c.part_left ? path("old.pce.part") : std::string());
+        if (c.part_left) {
+            EXPECT_GT(fs::file_size(path("old.pce.part")), 0u);
+        }
         EXPECT_FALSE(fs::exists(path("old.txt")));
         fs::remove(path("old.pce.part"));
     }
+}
+
+TEST_F(DumpSessionTest, ALineWithOccasionalNoiseStillGivesTheExactImage)
+{
+    // One answer in 300 garbled over two readings of a 1 MB card: retries now and then, with clean
+    // runs between them, for longer in all than the link's patience with trouble that never clears.
+    ReaderFaults faults;
+    faults.garble_one_in = 150;
+    test::SimReader reader(card_of_size(0x100000), faults);
+    const DumpOutcome outcome = dump(reader, request_for("noisy.pce", 0x100000));
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
+    EXPECT_TRUE(read_file(outcome.file) == reader.rom());
+    EXPECT_GT(outcome.retries, 2);
+    EXPECT_GT(reader.clock.elapsed(), InStepLink::trouble_limit) << "the retries cost too little to show anything";
 }
 
 TEST_F(DumpSessionTest, TheReportHoldsWhatACollectorNeeds)
@@ -491,26 +531,32 @@ TEST_F(DumpSessionTest, WhatTheSecondReadingCannotSeeIsSaid)
         ReaderFaults faults;
         std::int32_t size;
         const char* warning;
+        bool suspect; // a game's own bytes would not look so
     } cases[] = {
-        {"data line 3 stuck at 0", with([](ReaderFaults& f) { f.stuck_bit = 3; }), 0, "data bit 3 is 0 in every byte"},
+        {"data line 3 stuck at 0", with([](ReaderFaults& f) { f.stuck_bit = 3; }), 0, "data bit 3 is 0 in every byte",
+         true},
         {"data line 6 stuck at 1", with([](ReaderFaults& f) {
              f.stuck_bit = 6;
              f.stuck_bit_value = true;
          }),
-         0, "data bit 6 is 1 in every byte"},
+         0, "data bit 6 is 1 in every byte", true},
         {"dead bank 5", with([](ReaderFaults& f) { f.dead_bank = 5; }), 0,
-         "8 KB bank 0x05 (image bytes 0x00A000-0x00BFFF) holds nothing but 0xFF"},
-        {"512 KB chosen for a 256 KB card", {}, 0x80000, "repeat those from 0x000000 as a 256 KB card's mirror"},
+         "8 KB bank 0x05 (image bytes 0x00A000-0x00BFFF) holds nothing but 0xFF", false},
+        {"512 KB chosen for a 256 KB card", {}, 0x80000, "repeat those from 0x000000 as a 256 KB card's mirror", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::SimReader reader(card_of_size(c.size ? 0x40000 : 0x20000), c.faults);
         const DumpOutcome outcome = dump(reader, request_for("look.pce", c.size));
         ASSERT_TRUE(outcome.complete()) << outcome.result;
+        EXPECT_EQ(outcome.suspect, c.suspect);
         ASSERT_EQ(outcome.warnings.size(), 1u);
         const std::string warning = message_english(outcome.warnings[0]).toStdString();
         EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
-        EXPECT_NE(read_text(outcome.report_file).find("Warning:        " + warning), std::string::npos);
+        const std::string report = read_text(outcome.report_file);
+        EXPECT_NE(report.find("Warning:        " + warning), std::string::npos);
+        EXPECT_NE(report.find(c.suspect ? "Verdict:        suspect\n" : "Verdict:        unknown\n"), std::string::npos)
+            << report;
         fs::remove(path("look.pce"));
         fs::remove(path("look.txt"));
     }
@@ -519,6 +565,52 @@ TEST_F(DumpSessionTest, WhatTheSecondReadingCannotSeeIsSaid)
     const DumpOutcome outcome = dump(clean, request_for("look.pce", 0));
     ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_TRUE(outcome.warnings.empty());
+    EXPECT_FALSE(outcome.suspect);
+}
+
+// What the lists said and what the image checks found make one standing, which the window, the
+// command line and the report all take: a verified image is the game's whatever it looks like,
+// and checks that point at a fault outweigh any lesser match.
+TEST(DumpStanding, TheListsAndTheImageChecksMakeOneVerdict)
+{
+    const struct {
+        Verdict::Kind kind;
+        bool suspect;
+        DumpStanding standing;
+        const char* headline;
+        const char* report_lines;
+    } cases[] = {
+        {Verdict::Kind::verified, false, DumpStanding::verified, "Verified", "Verdict:        verified\n"},
+        {Verdict::Kind::verified, true, DumpStanding::verified, "Verified", "Verdict:        verified\n"},
+        {Verdict::Kind::crc_match, false, DumpStanding::crc_match, "Matched by CRC-32 alone",
+         "Verdict:        crc-match\n"},
+        {Verdict::Kind::crc_match, true, DumpStanding::suspect, "Suspect dump",
+         "Verdict:        suspect\nMeaning:        The file is complete, but the warnings say it is likely not the "
+         "card's true image"},
+        {Verdict::Kind::differs, false, DumpStanding::differs, "Differs from the game list",
+         "Verdict:        differs\nMeaning:        Same size and CRC-32 as the listed image, but another SHA-1."},
+        {Verdict::Kind::unknown, false, DumpStanding::unknown, "Unknown",
+         "Verdict:        unknown\nMeaning:        Not in the game lists; both readings agreed; the report has the "
+         "checksums.\n"},
+        {Verdict::Kind::unknown, true, DumpStanding::suspect, "Suspect dump", "Verdict:        suspect\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(verdict_kind_name(c.kind)) + (c.suspect ? ", suspect" : ""));
+        DumpOutcome outcome;
+        outcome.verdict.kind = c.kind;
+        outcome.verdict.mismatch = c.kind == Verdict::Kind::differs ? "SHA-1" : "";
+        outcome.verdict.game_name = c.kind == Verdict::Kind::unknown ? "" : "Fixture Game (Test)";
+        outcome.suspect = c.suspect;
+        outcome.verification = SecondReading::passed;
+        EXPECT_EQ(dump_standing(outcome.verdict, outcome.suspect), c.standing);
+        EXPECT_EQ(message_english(standing_headline(c.standing)).toStdString(), c.headline);
+        const std::string report = format_dump_report(outcome, DumpRequest{}, 0);
+        EXPECT_NE(report.find(c.report_lines), std::string::npos) << report;
+        // A suspect dump's report keeps what the lists said.
+        EXPECT_EQ(report.find(std::string("Game lists:     ") + verdict_kind_name(c.kind) + "\n") != std::string::npos,
+                  c.standing == DumpStanding::suspect)
+            << report;
+    }
 }
 
 TEST(DumpFileName, ListNameThenHeaderTitleThenCrc)

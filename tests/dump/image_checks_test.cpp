@@ -88,27 +88,36 @@ TEST(ImageWarnings, AStuckBitAndDeadOrRepeatingBanksAreSaid)
         const char* name;
         std::vector<unsigned char> image;
         std::vector<std::string> warnings;
+        bool fault; // held against the dump: a game's own bytes never look so
     } cases[] = {
-        {"a real-looking image", image_of(256 * kib), {}},
+        {"a real-looking image", image_of(256 * kib), {}, false},
         {"bit 3 stuck at 0", stuck,
          {"data bit 3 is 0 in every byte of the image: game code uses every bit, and a data line of the card or "
-          "reader stuck at that level reads like this"}},
+          "reader stuck at that level reads like this"},
+         true},
         {"two dead banks", dead,
          {"the image's 8 KB banks 0x03-0x04 (image bytes 0x006000-0x009FFF) hold nothing but 0xFF: unused space in "
-          "some games looks like this, and so does a dead bank of the card or reader"}},
+          "some games looks like this, and so does a dead bank of the card or reader"},
+         false},
         {"one 1 KB block over a bank", repeated,
          {"the image's 8 KB bank 0x08 (image bytes 0x010000-0x011FFF) repeats one 1 KB block throughout: a dead "
-          "address line of the card or reader reads like this"}},
+          "address line of the card or reader reads like this"},
+         false},
         {"nothing but zeros", std::vector<unsigned char>(16 * kib, 0),
          {"the image's 8 KB banks 0x00-0x01 (image bytes 0x000000-0x003FFF) hold nothing but 0x00: unused space in "
-          "some games looks like this, and so does a dead bank of the card or reader"}},
+          "some games looks like this, and so does a dead bank of the card or reader"},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> said;
-        for (const Message& warning : image_warnings(c.image))
-            said.push_back(message_english(warning).toStdString());
+        bool fault = false;
+        for (const ImageWarning& warning : image_warnings(c.image)) {
+            said.push_back(message_english(warning.message).toStdString());
+            fault = fault || warning.fault;
+        }
         EXPECT_EQ(said, c.warnings);
+        EXPECT_EQ(fault, c.fault);
     }
 }
 

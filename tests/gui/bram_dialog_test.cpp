@@ -29,13 +29,23 @@ public:
 
     QString save_answer;
     QString open_answer;
+    QStringList proposed_files; // what each save dialog proposed
+    QStringList open_folders;   // where each open dialog opened
     bool confirm_answer = false;
     QStringList confirmations;
     int finished = 0;
 
 protected:
-    QString ask_save_file_name(const QString&, const QString&) override { return save_answer; }
-    QString ask_open_file_name(const QString&) override { return open_answer; }
+    QString ask_save_file_name(const QString&, const QString& proposed) override
+    {
+        proposed_files << proposed;
+        return save_answer;
+    }
+    QString ask_open_file_name(const QString&, const QString& folder) override
+    {
+        open_folders << folder;
+        return open_answer;
+    }
     bool confirm(const QString&, const QString& text) override
     {
         confirmations << text;
@@ -67,7 +77,8 @@ TEST(BramDialog, ListsTheBanksAndTheirSaves)
     EXPECT_EQ(view->topLevelItem(0)->text(0), QStringLiteral("Bank 1: 3 saves, 496 bytes used, 1536 bytes free"));
     ASSERT_EQ(view->topLevelItem(0)->childCount(), 3);
     EXPECT_EQ(view->topLevelItem(0)->child(1)->text(0), QStringLiteral("MODEL A2"));
-    EXPECT_EQ(view->topLevelItem(0)->child(1)->text(1), QStringLiteral("316"));
+    EXPECT_EQ(view->topLevelItem(0)->child(1)->text(1), QStringLiteral("316 bytes"));
+    EXPECT_EQ(view->topLevelItem(1)->text(0), QStringLiteral("Bank 2: 1 save, 1016 bytes used, 1016 bytes free"));
     EXPECT_EQ(view->topLevelItem(0)->child(1)->text(3), QStringLiteral("good"));
     EXPECT_EQ(view->topLevelItem(2)->childCount(), 0);
     EXPECT_TRUE(f.dialog.restore_button->isEnabled());
@@ -121,6 +132,11 @@ TEST(BramDialog, RestoreNamesWhatItOverwritesAndWritesOnlyWhenConfirmed)
     EXPECT_TRUE(f.reader.model->card().backup_ram_locked());
     EXPECT_EQ(f.dialog.banks_view->topLevelItem(0)->child(0)->text(0), QStringLiteral("MODEL D1"));
     EXPECT_TRUE(f.dialog.result_line->text().contains(QStringLiteral("Backup of the backup RAM as it was: ")));
+    // The listing after the restore adds nothing the restore's result said already.
+    const QStringList result_lines = f.dialog.result_line->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(result_lines.count(QStringLiteral(">Success!")), 1) << f.dialog.result_line->text().toStdString();
+    EXPECT_EQ(result_lines.count(QStringLiteral("The card's backup RAM is locked again.")), 1)
+        << f.dialog.result_line->text().toStdString();
     // The backup went where backups go (the test run's own data folder), named in the result.
     const QString backups = QString::fromStdString(zorvi::default_bram_backup_folder());
     bool named = false;
@@ -132,6 +148,31 @@ TEST(BramDialog, RestoreNamesWhatItOverwritesAndWritesOnlyWhenConfirmed)
         }
     }
     EXPECT_TRUE(named) << f.dialog.result_line->text().toStdString();
+}
+
+// The file dialogs open where the user saved or restored from last, also in the next dialog.
+TEST(BramDialog, FileDialogsOpenInTheFolderUsedLast)
+{
+    QTemporaryDir folder;
+    {
+        DialogFixture f(zorvi::make_tennokoe_bank_card());
+        f.dialog.refresh();
+        ASSERT_TRUE(f.wait_for(1));
+        f.dialog.save_answer = folder.filePath(QStringLiteral("all.bram"));
+        f.dialog.save_all();
+        ASSERT_TRUE(f.wait_for(2));
+        f.dialog.select_bank(2);
+        f.dialog.save_answer.clear(); // cancelled
+        f.dialog.save_bank();
+        ASSERT_EQ(f.dialog.proposed_files.size(), 2);
+        EXPECT_EQ(f.dialog.proposed_files[1], folder.filePath(QStringLiteral("tennokoe-bank2.bram")));
+    }
+    DialogFixture again(zorvi::make_tennokoe_bank_card());
+    again.dialog.refresh();
+    ASSERT_TRUE(again.wait_for(1));
+    again.dialog.restore_bank(); // the open dialog is cancelled
+    ASSERT_EQ(again.dialog.open_folders.size(), 1);
+    EXPECT_EQ(again.dialog.open_folders[0], folder.path());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/result_panel.h"
 #include "app/settings.h"
 #include "card/cart_db.h"
+#include "device/commands.h"
 #include "gui_test_support.h"
 #include "sim/demo_cards.h"
 
@@ -103,6 +104,43 @@ TEST(CartInfo, EmptySlotIsSaidInPlainWords)
                                    "<hr>"};
     EXPECT_EQ(cart_info_lines(gui), expected);
     EXPECT_EQ(gui.settings_box->rom_size, 32768) << "nothing was detected to select";
+    // The panel says it once, beside what to do; the console line above has the why.
+    EXPECT_EQ(gui.result_panel->headline(), QStringLiteral("No card"));
+    EXPECT_EQ(gui.result_panel->name(), QString());
+    EXPECT_EQ(gui.result_panel->next_step(), QStringLiteral("Insert a card, pushed fully into the slot, and try again."));
+}
+
+// The Tennokoe Bank is in no title table: its locked RAM shows where the ROM would mirror, and
+// unlocking it tells. The card is named, its saves counted, and Backup RAM… pointed to; the RAM
+// is locked again. A plain 128 KB card shows its mirror there and gets no write at all.
+TEST(CartInfo, ATennokoeBankIsNamedAndPointsToBackupRam)
+{
+    {
+        guitest::SimReader reader(zorvi::make_tennokoe_bank_card());
+        TestGui gui(&reader.port);
+        const QStringList lines = cart_info_lines(gui);
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_TRUE(lines.contains(QStringLiteral("Can not detected cartridge info")));
+        EXPECT_EQ(lines[lines.size() - 2],
+                  QStringLiteral("This card is a Tennokoe Bank: its backup RAM holds 6 saves in four banks. Backup "
+                                 "RAM… lists, saves and restores them."));
+        EXPECT_EQ(gui.result_panel->headline(), QStringLiteral("Tennokoe Bank"));
+        EXPECT_EQ(gui.result_panel->name(),
+                  QStringLiteral("128 KB, PC Engine card; backup RAM: 6 saves in four banks"));
+        EXPECT_TRUE(gui.result_panel->next_step().startsWith(QStringLiteral("Backup RAM…")));
+        EXPECT_TRUE(reader.model->card().backup_ram_locked());
+        EXPECT_EQ(reader.model->card().backup_ram(), zorvi::tennokoe_bank_ram()) << "looked at, not written";
+        EXPECT_FALSE(reader.port.is_open());
+    }
+    {
+        guitest::SimReader reader(*zorvi::make_synthetic_card(131072));
+        TestGui gui(&reader.port);
+        const QStringList lines = cart_info_lines(gui);
+        EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("Tennokoe"))) << lines.join('\n').toStdString();
+        EXPECT_EQ(gui.result_panel->headline(), QStringLiteral("A card the title table does not know"));
+        for (const zorvi::ReceivedCommand& command : reader.commands())
+            EXPECT_NE(command.command, zorvi::command_write_byte);
+    }
 }
 
 TEST(CartInfo, FailedDeviceQueryPrintsWhatDidNotAnswerAndItsResult)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/translation_loader.h"
 #include "support/every_backend.h"
 #include "support/private_home.h"
 
@@ -15,6 +16,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the program does: English counted texts read "1 save", "2 saves".
+    EnglishPlurals english_plurals;
+    QCoreApplication::installTranslator(&english_plurals);
     zorvi::testing::use_every_backend();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

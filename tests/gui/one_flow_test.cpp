@@ -85,7 +85,8 @@ TEST_F(OneFlow, AHandPickTheCardContradictsIsAskedAboutBeforeAnyBlock)
     };
     const Case cases[] = {
         {"dump as the card reads", zorvi::ConflictAnswer::as_detected, 0x40000, ResultPanel::Kind::unknown},
-        {"dump as chosen", zorvi::ConflictAnswer::as_chosen, 0x100000, ResultPanel::Kind::unknown},
+        // Its second half repeats its first, which a 1 MB card's image never does.
+        {"dump as chosen", zorvi::ConflictAnswer::as_chosen, 0x100000, ResultPanel::Kind::suspect},
         {"cancel", zorvi::ConflictAnswer::cancel, 0, ResultPanel::Kind::canceled},
     };
     for (const Case& c : cases) {
@@ -108,6 +109,12 @@ TEST_F(OneFlow, AHandPickTheCardContradictsIsAskedAboutBeforeAnyBlock)
             EXPECT_EQ(QFileInfo(name).size(), static_cast<qint64>(c.file_size));
         }
         EXPECT_EQ(gui.result_panel->kind(), c.result);
+        if (c.result == ResultPanel::Kind::suspect) {
+            ASSERT_EQ(gui.result_panel->warnings().size(), 1);
+            EXPECT_TRUE(gui.result_panel->warnings()[0].startsWith(
+                QStringLiteral("the image reads as 1024 KB, but its bytes from 0x0C0000 repeat those from 0x080000")))
+                << gui.result_panel->warnings()[0].toStdString();
+        }
     }
 }
 
@@ -119,8 +126,16 @@ TEST_F(OneFlow, TheResultAreaSaysTheVerdictTheNameAndTheNextStep)
     const std::string dat = "clrmamepro (\n\tname \"Fixture list\"\n\tversion \"7\"\n)\ngame (\n\tname \"Fixture "
                             "Game (Test)\"\n\trom ( name \"Fixture Game (Test).pce\" size 32768 crc " +
                             zorvi::crc32_hex(h.crc32) + " md5 " + h.md5 + " sha1 " + h.sha1 + " )\n)\n";
+    // A card a list knows by its size and CRC-32 alone.
+    const zorvi::HuCard crc_listed = zorvi::test::card_of_size(0x4000);
+    const zorvi::ImageHashes crc_h = zorvi::hash_image(crc_listed.rom().data(), crc_listed.rom().size());
+    const std::string crc_dat = "game ( name \"Fixture Card (Test)\" rom ( name \"Fixture Card (Test).pce\" size 16384 "
+                                "crc " + zorvi::crc32_hex(crc_h.crc32) + " ) )\n";
     auto database = std::make_shared<zorvi::GameDatabase>();
     ASSERT_TRUE(database->load_bytes(QByteArray::fromStdString(dat), QStringLiteral("fixture.dat")));
+    ASSERT_TRUE(database->load_bytes(QByteArray::fromStdString(crc_dat), QStringLiteral("crc-only.dat")));
+    zorvi::ReaderConfig stuck;
+    stuck.faults.stuck_bit = 3;
 
     zorvi::ReaderConfig empty;
     empty.slot = zorvi::SlotState::empty;
@@ -132,14 +147,20 @@ TEST_F(OneFlow, TheResultAreaSaysTheVerdictTheNameAndTheNextStep)
         const char* headline;
         const char* in_name;
         const char* next_step;
+        const char* colour;
+        const char* warning; // the start of the one warning the area shows, or none
     };
     const Case cases[] = {
         {"verified", listed, {}, ResultPanel::Kind::verified, "Verified", "Fixture Game (Test)",
-         "known image, byte for byte"},
+         "known image, byte for byte", "#1a7f37", nullptr},
+        {"matched by CRC-32 alone", crc_listed, {}, ResultPanel::Kind::crc_match, "Matched by CRC-32 alone",
+         "Fixture Card (Test)", "no SHA-1 or MD5 to prove every byte; both readings agreed", "#00796b", nullptr},
         {"unknown, read twice", zorvi::test::card_of_size(0x20000), {}, ResultPanel::Kind::unknown, "Unknown", ".pce",
-         "Not in the game lists; both readings agreed; the report has the checksums."},
+         "Not in the game lists; both readings agreed; the report has the checksums.", "#0b62a4", nullptr},
+        {"suspect: a data line stuck", zorvi::test::card_of_size(0x20000), stuck, ResultPanel::Kind::suspect,
+         "Suspect dump", ".pce", "likely not the card's true image", "#8e24aa", "data bit 3 is 0 in every byte"},
         {"no card", listed, empty, ResultPanel::Kind::failed, "Failed", "No card",
-         "Insert a card, pushed fully into the slot, and try again."},
+         "Insert a card, pushed fully into the slot, and try again.", "#c62828", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +177,13 @@ TEST_F(OneFlow, TheResultAreaSaysTheVerdictTheNameAndTheNextStep)
         EXPECT_TRUE(gui.result_panel->next_step().contains(QString::fromLatin1(c.next_step)))
             << gui.result_panel->next_step().toStdString();
         EXPECT_TRUE(gui.result_panel->isVisible() || !gui.isVisible());
+        EXPECT_EQ(gui.result_panel->colour(), QString::fromLatin1(c.colour));
+        if (c.warning) {
+            ASSERT_EQ(gui.result_panel->warnings().size(), 1) << gui.result_panel->warnings().join('|').toStdString();
+            EXPECT_TRUE(gui.result_panel->warnings()[0].startsWith(QString::fromLatin1(c.warning)));
+        } else {
+            EXPECT_TRUE(gui.result_panel->warnings().isEmpty()) << gui.result_panel->warnings().join('|').toStdString();
+        }
         if (c.kind == ResultPanel::Kind::unknown) {
             // One bar for both readings: it never goes back, and it ends full.
             EXPECT_TRUE(formats.filter(QStringLiteral("Reading 1 of 2")).size() > 0) << formats.join(QLatin1Char('|')).toStdString();

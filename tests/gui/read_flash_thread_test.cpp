@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,7 +94,9 @@ TEST_F(ReadFlashThreadTest, CancelSlotStopsTheRun)
     start_and_wait(0x8000);
     EXPECT_EQ(only_result(), Outcome::canceled);
     EXPECT_EQ(emissions.size(), 3u);
-    EXPECT_EQ(worker.outcome.part_file, worker.request.file + ".part");
+    // Stopped before its first run of blocks reached the file: no part file is named or left.
+    EXPECT_EQ(worker.outcome.part_file, "");
+    EXPECT_FALSE(std::filesystem::exists(worker.request.file + ".part"));
 }
 
 TEST_F(ReadFlashThreadTest, AFileThatCannotBeCreatedIsReportedOnce)

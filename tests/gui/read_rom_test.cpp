@@ -165,7 +165,7 @@ TEST_F(ReadRom, WithoutDeviceNoFileIsCreatedOrEmptied)
         SCOPED_TRACE(name);
         gui.setProgress(5, 10);
         EXPECT_EQ(read_rom(gui, path(name)), (QStringList{"no reader attached", ">Error opening device.", "<hr>"}));
-        EXPECT_EQ(gui.file_name, path(name)) << "no suffix is added before the device is open";
+        EXPECT_TRUE(gui.save_dialog_calls.empty()) << "the missing reader is said before a name is asked for";
         EXPECT_TRUE(gui.idle());
         EXPECT_EQ(gui.progress->maximum(), 1);
         EXPECT_EQ(gui.progress->value(), 0);

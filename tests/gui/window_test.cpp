@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 
@@ -167,6 +168,24 @@ TEST(Window, PrintResultShowsWhyThenTheResultLineAndReturnsToIdle)
         expect_progress_at_rest(gui.progress);
         EXPECT_TRUE(gui.idle());
     }
+}
+
+// A result printed while the user has scrolled back up still shows: the console follows its last
+// line.
+TEST(Window, ConsoleFollowsItsLastLine)
+{
+    Console console;
+    console.resize(400, 120);
+    console.show();
+    for (int i = 0; i < 100; ++i)
+        console.print(QStringLiteral("line %1").arg(i));
+    QScrollBar* bar = console.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+
+    console.print(QStringLiteral(">Success!"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST(Window, SetProgressAndButtonStates)

@@ -86,6 +86,32 @@ TEST_F(ReaderModelTest, FaultsThatReadTheSameEveryTimeAndOnesThatHitOneRead)
     EXPECT_EQ(read(*model, 0, 0x400).size(), rom.size() - 1) << "one byte lost";
     EXPECT_EQ(read(*model, 0, 0x400), rom);
 
+    // A noisy line: every garbled answer has the wrong length, and no byte of it as sent, so the
+    // host can always tell; one in three garbles some answers and leaves the others whole.
+    for (const long one_in : {1L, 3L}) {
+        ReaderConfig noisy;
+        noisy.faults.garble_one_in = one_in;
+        model = make(noisy, card);
+        int garbled = 0;
+        for (int i = 0; i < 12; ++i) {
+            const auto data = read(*model, 0, 0x400);
+            ASSERT_TRUE(send(*model, byte_write(0x1FF0, 0)));
+            const auto answer = take_all(*model);
+            for (const auto& [got, sent] : {std::pair{data, rom}, std::pair{answer, std::vector<std::uint8_t>{0}}}) {
+                if (got == sent)
+                    continue;
+                ++garbled;
+                EXPECT_NE(got.size(), sent.size());
+                for (std::size_t j = 0; j < std::min(got.size(), sent.size()) && j < 16; ++j)
+                    EXPECT_NE(got[j], sent[j]) << j;
+            }
+        }
+        if (one_in == 1)
+            EXPECT_EQ(garbled, 24);
+        else
+            EXPECT_TRUE(garbled > 2 && garbled < 20) << garbled;
+    }
+
     ReaderConfig counting;
     counting.changing.push_back({0x80000, 0x100});
     model = make(counting, card);

@@ -32,7 +32,7 @@ TEST(SimOptions, EveryOptionSetsItsField)
     const auto o = parse_sim_options(
         "card=384K, firmware=120A,info=0102030405060708,timing,status=0x0f,short-block=3:100,stall-after=7,"
         "unplug-after=9,extra-byte=4,double-answer=2,flip=50:7,flip-read=5,drop=6,stuck-bit=3:1,dead-bank=127,"
-        "changing=80000:32K");
+        "changing=80000:32K,garble=4:9");
     ASSERT_TRUE(o) << words(o.result);
     EXPECT_EQ(o->source, SimOptions::CardSource::synthetic);
     EXPECT_EQ(o->synthetic_size, 384u * 1024);
@@ -53,6 +53,8 @@ TEST(SimOptions, EveryOptionSetsItsField)
     EXPECT_EQ(o->config.faults.stuck_bit, 3);
     EXPECT_TRUE(o->config.faults.stuck_bit_value);
     EXPECT_EQ(o->config.faults.dead_bank, 127u);
+    EXPECT_EQ(o->config.faults.garble_one_in, 4);
+    EXPECT_EQ(o->config.faults.garble_seed, 9u);
     ASSERT_EQ(o->config.changing.size(), 1u);
     EXPECT_EQ(o->config.changing[0].start, 0x80000u);
     EXPECT_EQ(o->config.changing[0].size, 0x8000u);
@@ -131,7 +133,8 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReasonNamingThem)
                          Case{"registers=zz:32K", "registers"}, Case{"stuck-bit=8:0", "stuck-bit"},
                          Case{"stuck-bit=3:2", "stuck-bit"}, Case{"stuck-bit=3", "stuck-bit"},
                          Case{"dead-bank=128", "dead-bank"}, Case{"drop=x", "drop"}, Case{"flip-read=", "flip-read"},
-                         Case{"changing=80000", "changing"}}) {
+                         Case{"changing=80000", "changing"}, Case{"garble=0", "garble"},
+                         Case{"garble=2:x", "garble"}}) {
         const auto o = parse_sim_options(c.text);
         EXPECT_FALSE(o) << c.text;
         const std::string error = words(o.result);

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 extern char** environ;
 
@@ -163,6 +165,25 @@ void BackgroundProgram::send_signal(int signal)
 {
     if (pid_ > 0)
         kill(pid_, signal);
+}
+
+bool BackgroundProgram::wait_until_taken(int signal, int timeout_ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    const unsigned long long bit = 1ull << (signal - 1);
+    while (std::chrono::steady_clock::now() < deadline) {
+        // The signals pending for the whole process, as the kernel shows them.
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string line;
+        bool pending = false;
+        while (std::getline(status, line))
+            if (line.rfind("ShdPnd:", 0) == 0)
+                pending = (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
+        if (!pending)
+            return true;
+        usleep(1000);
+    }
+    return false;
 }
 
 int BackgroundProgram::wait_for_exit()

@@ -29,6 +29,9 @@ public:
     std::string first_line(int timeout_ms = 10000);
     bool running();
     void send_signal(int signal);
+    // Waits until a signal sent to the program has been taken by it (none of `signal` is pending
+    // any more), so that one sent next is a signal of its own rather than merged with it.
+    bool wait_until_taken(int signal, int timeout_ms = 10000);
     // Waits for the program to end and returns its exit code (128 + signal when a signal ended
     // it); everything it printed on stdout is in output() afterwards.
     int wait_for_exit();

@@ -126,7 +126,8 @@ TEST_F(UsbEndToEnd, AStrayByteIsPurgedAndTheBlockReadAgain)
 TEST_F(UsbEndToEnd, AnUnplugMidDumpFailsInPlainWordsAndKeepsThePart)
 {
     const std::string out_file = path("gone.pce");
-    const ProgramResult r = dump("chip=ft232r serial=ZR0001 sim=card=128K,unplug-after=40",
+    // Unplugged once a first run of blocks is in the part file (one that holds nothing is not kept).
+    const ProgramResult r = dump("chip=ft232r serial=ZR0001 sim=card=128K,unplug-after=110",
                                  {"read", "--no-report", out_file});
     EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
     const std::string said = r.out + r.err;
@@ -136,6 +137,7 @@ TEST_F(UsbEndToEnd, AnUnplugMidDumpFailsInPlainWordsAndKeepsThePart)
     EXPECT_EQ(said.find(">Success!"), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(out_file));
     EXPECT_TRUE(fs::exists(out_file + ".part")) << said;
+    EXPECT_NE(r.err.find("Plug the reader in again"), std::string::npos) << r.err;
 }
 
 TEST_F(UsbEndToEnd, NoPermissionOrABusyReaderSaysWhatToDo)
