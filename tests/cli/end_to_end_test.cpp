@@ -502,8 +502,9 @@ TEST_F(EndToEnd, ASecondCtrlCEndsAtOnceButSaysWhereThePartIs)
     const std::string device = start_reader({"--card", "512K", "--stall-after", "104"});
     const std::string out_file = path("twice.pce");
     write_file(out_file, bytes_of("old"));
-    BackgroundProgram dumper(
-        {build_program("zorvi-dump"), "--device", device, "read", "--force", "--size", "512K", out_file});
+    // Its start line and its last words go to stderr: both are read here as one stream.
+    BackgroundProgram dumper({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", build_program("zorvi-dump"), "--device",
+                              device, "read", "--force", "--size", "512K", out_file});
     ASSERT_EQ(dumper.first_line(), "Reading data from Cartridge to file:");
     const std::string part = out_file + ".part";
     for (int waited = 0; waited < 1000 && !(fs::exists(part) && fs::file_size(part) > 0); ++waited)

@@ -354,7 +354,7 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         {"cancelled after blocks were kept", {}, 0x11000, Outcome::canceled, true, ""},
         {"every answer garbled", garbled(1, 1), {}, Outcome::failure, false, kept_garbled},
         {"one answer in four garbled", garbled(4, 1), {}, Outcome::failure, false, kept_garbled},
-        {"one answer in six garbled", garbled(6, 2), {}, Outcome::failure, true, kept_garbled},
+        {"one answer in six garbled", garbled(6, 2), {}, Outcome::failure, false, kept_garbled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
