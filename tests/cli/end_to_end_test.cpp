@@ -110,7 +110,9 @@ TEST_F(EndToEnd, AStrayByteOverATerminalLinkStillGivesTheExactImage)
 
 TEST_F(EndToEnd, AFailedForcedDumpLeavesTheOldFileAndAPartBesideIt)
 {
-    const std::string device = start_reader({"--card", "256K", "--stall-after", "100"});
+    // Detection and the question whether the reader takes requests ahead take about 40 reads: the
+    // stall comes in the second run of 64 blocks, after the first is in the part file.
+    const std::string device = start_reader({"--card", "256K", "--stall-after", "120"});
     const std::string out_file = path("keep.pce");
     write_file(out_file, {'o', 'l', 'd'});
     const ProgramResult r = dump({"--device", device, "read", "--size", "256K", "--force", out_file});

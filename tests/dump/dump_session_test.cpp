@@ -382,9 +382,11 @@ TEST_F(DumpSessionTest, ALineWithOccasionalNoiseStillGivesTheExactImage)
 {
     // One answer in 300 garbled over two readings of a 1 MB card: retries now and then, with clean
     // runs between them, for longer in all than the link's patience with trouble that never clears.
-    ReaderFaults faults;
-    faults.garble_one_in = 150;
-    test::SimReader reader(card_of_size(0x100000), faults);
+    // One request at a time, so that each retry costs a whole exchange, as the limit is set for.
+    ReaderConfig config;
+    config.faults.garble_one_in = 150;
+    config.queues_requests = false;
+    test::SimReader reader(card_of_size(0x100000), config);
     const DumpOutcome outcome = dump(reader, request_for("noisy.pce", 0x100000));
     ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_TRUE(read_file(outcome.file) == reader.rom());
