@@ -501,7 +501,7 @@ TEST_F(EndToEnd, ASecondCtrlCEndsAtOnceButSaysWhereThePartIs)
     // The reader falls silent at the first block of the second run of 64 (detection makes 40 block
     // reads here): the first run is in the part file, and the dump waits seconds for an answer
     // that never comes, so the first Ctrl-C cannot end it before the second one comes.
-    const std::string device = start_reader({"--card", "512K", "--stall-after", "104"});
+    const std::string device = start_reader({"--card", "512K", "--stall-after", "124"});
     const std::string out_file = path("twice.pce");
     write_file(out_file, bytes_of("old"));
     // Its start line and its last words go to stderr: both are read here as one stream.

@@ -198,7 +198,7 @@ TEST(ReadInto, MakesAMissingFolderAndSaysSo)
     // A dump that stops half-way leaves what it read under a name to find it by, never a
     // scratch name.
     const std::string stopped = folder.filePath(QStringLiteral("stopped")).toStdString();
-    const Ran half = run({"--device", "sim:card=256K,unplug-after=100", "read", "--no-verify", "--into", stopped});
+    const Ran half = run({"--device", "sim:card=256K,unplug-after=120", "read", "--no-verify", "--into", stopped});
     EXPECT_EQ(half.exit_code, 1) << half.err;
     const std::string kept = stopped + "/dump.pce.part";
     EXPECT_NE(half.err.find("what was read is in " + kept), std::string::npos) << half.err;
