@@ -1,4 +1,5 @@
 #include "support/program_test.h"
+#include "support/sim_reader.h"
 
 #include <unistd.h>
 
@@ -48,8 +49,7 @@ ProgramResult ProgramTest::run_dump(const std::vector<std::string>& args, const 
 
 std::vector<unsigned char> ProgramTest::read_file(const std::string& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::read_file(file);
 }
 
 void ProgramTest::write_file(const std::string& file, const std::vector<unsigned char>& bytes)

@@ -48,8 +48,16 @@ std::vector<std::uint8_t> head(const std::vector<std::uint8_t>& bytes, std::size
 
 std::vector<std::uint8_t> read_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // In one read: the tests compare whole images thousands of times, and their code is built
+    // without optimisation, where a byte-by-byte stream copy costs seconds.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 SimReader::SimReader(HuCard card, ReaderConfig config, bool real_time)
