@@ -17,12 +17,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <QByteArray>
 
@@ -187,6 +190,29 @@ FtOpener opener(bool pending_reads, std::uint8_t latency)
     };
 }
 
+// From the reader's first block read to the image pass's first: detection (and whatever the
+// session asks before reading) as the reader saw it. The image pass's first read is the last read
+// at address 0 before the first read of the second block.
+double seconds_before_image(int block_bytes)
+{
+    std::vector<ZorviBridgeCommand> commands(4096);
+    const long count = zorvi_bridge_commands(serial, commands.data(), static_cast<long>(commands.size()));
+    commands.resize(static_cast<std::size_t>(std::clamp<long>(count, 0, static_cast<long>(commands.size()))));
+    const auto first = std::find_if(commands.begin(), commands.end(),
+                                    [](const ZorviBridgeCommand& c) { return c.command == command_read_block; });
+    const auto second_block = std::find_if(first, commands.end(), [&](const ZorviBridgeCommand& c) {
+        return c.command == command_read_block && c.address == static_cast<unsigned long>(block_bytes);
+    });
+    const auto image_start = std::find_if(std::make_reverse_iterator(second_block), std::make_reverse_iterator(first),
+                                          [](const ZorviBridgeCommand& c) {
+                                              return c.command == command_read_block && c.address == 0;
+                                          });
+    if (getenv("LOGCMD")) for (auto it = first; it != second_block && it != commands.end(); ++it) fprintf(stderr, "%02x %6lx %5lu %8.2f\n", it->command, it->address, it->length, 1000*(it->at_seconds - first->at_seconds));
+    if (first == commands.end() || second_block == commands.end() || image_start.base() == first)
+        return 0;
+    return std::prev(image_start.base())->at_seconds - first->at_seconds;
+}
+
 double process_cpu_seconds()
 {
     rusage usage{};
@@ -218,7 +244,7 @@ void SessionThroughLibftdi(benchmark::State& state)
         port.close_port();
     }
 
-    double wall = 0, link = 0, cpu = 0, chip_cpu = 0;
+    double wall = 0, link = 0, cpu = 0, chip_cpu = 0, before_image = 0;
     long overruns = 0, status_only = 0, in_packets = 0;
     int block_bytes = 0;
     bool verified = true;
@@ -251,6 +277,7 @@ void SessionThroughLibftdi(benchmark::State& state)
         wall += std::chrono::duration<double>(end - start).count();
         cpu += cpu_end - cpu_start;
         chip_cpu += after.chip_cpu_seconds - before.chip_cpu_seconds;
+        before_image += seconds_before_image(block_bytes);
         link += static_cast<double>(after.data_bytes_in + after.data_bytes_out) * 10e-6;
         overruns += after.overruns;
         status_only += after.status_only;
@@ -265,6 +292,7 @@ void SessionThroughLibftdi(benchmark::State& state)
     state.counters["link_s"] = link / n;
     state.counters["wall_s"] = wall / n;
     state.counters["time_ratio"] = wall / link;
+    state.counters["before_image_ms"] = 1000.0 * before_image / n;
     state.counters["cpu_pct"] = 100.0 * cpu / wall;
     state.counters["cpu_pct_wo_chip"] = 100.0 * (cpu - chip_cpu) / wall;
     state.counters["overruns"] = static_cast<double>(overruns);

@@ -25,10 +25,13 @@ namespace {
 constexpr std::int32_t kib = 1024;
 constexpr std::int32_t bank_switched_size = layout_card_size(CardLayout::bank_switched);
 
-// A window is 64 bytes; a comparison uses two of them from different 8 KB banks, so that one
+// A window is 48 bytes; a comparison uses two of them from different 8 KB banks, so that one
 // repeated stretch (a bank copied twice, padding) can't pass for a mirror. A window holding fewer
 // than four byte values (padding, an empty slot's pull-ups) is no evidence of anything.
-constexpr int window_size = 64;
+// 48 bytes go to the host in one short packet of the bridge, which leaves with the chip's next
+// latency tick; a read of 64 fills a packet and then waits a whole latency period for the short
+// one that ends the transfer.
+constexpr int window_size = 48;
 constexpr int min_distinct_values = 4;
 // Where the second window is chosen from: the middle of the second 8 KB bank, inside even the
 // smallest card.
@@ -269,6 +272,30 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
     MirrorWindows w;
     if (!choose_mirror_windows(reader, d, &w))
         return;
+    // The windows as windows_at will ask for them, together: every window once, and those below
+    // 256 KB twice, since only the smallest cards mirror there and a window that differs is read
+    // again. Then again those that differ and were read once.
+    std::vector<DetectionReads::Span> spans;
+    std::vector<const unsigned char*> expected;
+    for (const std::uint32_t probe : probes) {
+        spans.push_back({probe + static_cast<std::uint32_t>(w.first_offset), window_size});
+        expected.push_back(w.base.first.data());
+        spans.push_back({probe + w.second_offset, window_size});
+        expected.push_back(w.base.second.data());
+    }
+    std::vector<DetectionReads::Span> first = spans;
+    for (const DetectionReads::Span& span : spans)
+        if (span.address < 0x40000)
+            first.push_back(span);
+    reader.read_ahead(first);
+    std::vector<DetectionReads::Span> again;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const unsigned char* reading = reader.reading_ahead(spans[i]);
+        if (reading && reader.readings_ahead(spans[i]) == 1 && !std::equal(reading, reading + window_size, expected[i]))
+            again.push_back(spans[i]);
+    }
+    reader.read_ahead(again);
+
     WindowPair at[probe_count];
     bool mirror[probe_count] = {};
     for (int i = 0; i < probe_count; ++i) {
@@ -471,9 +498,44 @@ void compare_with_title_table(CardDetection& d)
     }
 }
 
+// What detection reads whatever the card is: the first block (twice, to confirm it), the reset
+// vector, the bank-switched title's signature, the area the second mirror window is chosen from,
+// and the signatures of the titles with RAM above their ROM that lie beyond the first block.
+std::vector<DetectionReads::Span> first_reads()
+{
+    const auto aligned = [](std::uint32_t address, std::size_t length) {
+        return DetectionReads::aligned_span(address, static_cast<int>(length));
+    };
+    // In an order that keeps the line busy with at most one request waiting at the reader (see
+    // requests_ahead.h): the short reads between the two readings of the first block, so that they
+    // need not wait for the second, and each long answer with a short one or nothing behind it.
+    std::vector<DetectionReads::Span> spans = {
+        {0, detection_block_size},
+        {second_window_area, second_window_area_size},
+        aligned(reset_vector_high, 1),
+        aligned(reset_vector_high, 1),
+        aligned(bank_title_signature.address, bank_title_signature.text.size()),
+        aligned(bank_title_signature.address, bank_title_signature.text.size()),
+    };
+    for (const Signature& fixup : fixups) {
+        const DetectionReads::Span span = aligned(fixup.address, fixup.text.size());
+        const bool listed = std::any_of(spans.begin(), spans.end(), [&](const DetectionReads::Span& s) {
+            return s.address == span.address && s.length == span.length;
+        });
+        if (fixup.address + fixup.text.size() > detection_block_size && !listed) {
+            spans.push_back(span);
+            spans.push_back(span);
+        }
+    }
+    spans.push_back({0, detection_block_size});
+    spans.push_back({second_window_area, second_window_area_size});
+    return spans;
+}
+
 CardDetection detect_once(DetectionReads& reader)
 {
     CardDetection d;
+    reader.read_ahead(first_reads());
     if (!look_at_first_block(reader, d))
         return d;
 
@@ -510,10 +572,16 @@ CardDetection detect_card(InStepLink& link)
     // quiet line after the reads makes what they found a fact.
     for (int attempt = 1;; ++attempt) {
         DetectionReads reader(link);
+        const int retries_before = link.retries();
         CardDetection d = detect_once(reader);
         if (!d.result.ok())
             return d;
-        switch (link.checkpoint()) {
+        InStepLink::Checkpoint checkpoint = link.checkpoint();
+        // Readings that went ahead were taken whole even if a stray byte had shifted them; the
+        // slip that shows later is put right there, so any retry after them means reading again.
+        if (checkpoint == InStepLink::Checkpoint::quiet && reader.went_ahead() && link.retries() > retries_before)
+            checkpoint = InStepLink::Checkpoint::slipped;
+        switch (checkpoint) {
         case InStepLink::Checkpoint::quiet: return d;
         case InStepLink::Checkpoint::slipped:
             if (attempt < InStepLink::attempts_per_block)

@@ -24,6 +24,27 @@ public:
 
     explicit DetectionReads(InStepLink& link) : link_(link) {}
 
+    // A stretch of the card to read.
+    struct Span {
+        std::uint32_t address = 0;
+        int length = 0;
+    };
+    // The aligned read that read_aligned makes for `length` bytes at `address`.
+    static Span aligned_span(std::uint32_t address, int length);
+
+    // Readings asked for before they are needed, so that on a reader that takes requests sent
+    // ahead they travel together instead of each waiting for its own answer (and, on a reader not
+    // yet known either way, the first of them ask it). Each is taken as one reading by the next
+    // read of the same span. On a reader that takes one request at a time nothing is read here.
+    void read_ahead(const std::vector<Span>& spans);
+    // The reading read_ahead holds for this span, not taken yet; nullptr when there is none.
+    const unsigned char* reading_ahead(const Span& span) const;
+    // How many readings read_ahead holds for this span.
+    int readings_ahead(const Span& span) const;
+    // True once any reading went ahead: a slip anywhere after it may have shifted it unseen, since
+    // the answers behind a stray byte come whole but a byte late.
+    bool went_ahead() const { return went_ahead_; }
+
     // `length` bytes at `address`, as the reader delivers them (in the card's own bit order).
     // false when the link failed (result()) or the readings never agreed (unstable()).
     bool read(std::uint32_t address, unsigned char* out, int length);
@@ -38,8 +59,9 @@ public:
     void mark_unstable() { unstable_ = true; }
     // One reading, unconfirmed: for a search whose finding is confirmed on its own.
     bool read_once(std::uint32_t address, unsigned char* out, int length);
-    // A confirmed read of a few bytes inside a read aligned to 16 bytes: the reader's firmware
-    // is only known to serve the aligned blocks a dump asks for, so short reads keep to that form.
+    // A confirmed read of a few bytes inside a read aligned to 32 bytes: the reader's firmware
+    // is only known to serve the aligned blocks a dump asks for, so short reads keep to that form
+    // (and signatures close together share one read).
     bool read_aligned(std::uint32_t address, unsigned char* out, int length);
 
     // The length of a long read: whole packets of the bridge (see AbstractPort::long_read_size).
@@ -56,9 +78,17 @@ public:
 private:
     bool fetch(std::uint32_t address, unsigned char* out, int length);
 
+    struct Reading {
+        Span span;
+        std::vector<unsigned char> bytes;
+    };
+
     InStepLink& link_;
+    std::vector<Reading> ahead_;
+    std::vector<Reading> confirmed_; // by read(): the card's ROM reads the same every time
     Result result_;
     bool unstable_ = false;
+    bool went_ahead_ = false;
     std::vector<std::vector<unsigned char>> readings_;
 };
 

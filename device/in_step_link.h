@@ -83,6 +83,18 @@ public:
     // at a time). Set only for a reader known to take them (requests_ahead.h).
     int requests_ahead() const { return requests_ahead_; }
     void set_requests_ahead(int depth) { requests_ahead_ = depth; }
+    // For a reader not yet known either way: the next reads that may go ahead ask it
+    // (probe_ahead), and what they found is kept for whoever remembers readers.
+    void allow_probe() { probe_pending_ = true; }
+    bool probe_pending() const { return probe_pending_; }
+    // The probe's answer, once its bytes were checked; nothing when it told nothing for sure.
+    void probe_done(std::optional<bool> queues)
+    {
+        probe_pending_ = false;
+        learned_queueing_ = queues;
+        requests_ahead_ = queues.value_or(false) ? 1 : 0;
+    }
+    std::optional<bool> learned_queueing() const { return learned_queueing_; }
     AbstractPort* port() const { return port_; }
 
 private:
@@ -97,6 +109,8 @@ private:
     Result checkpoint_failure_;
     std::optional<std::int32_t> selected_bank_;
     int requests_ahead_ = 0;
+    bool probe_pending_ = false;
+    std::optional<bool> learned_queueing_;
 };
 
 } // namespace zorvi

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "device/abstract_port.h"
+#include "device/clock.h"
 #include "device/commands.h"
 #include "device/ft_device.h"
 
@@ -26,14 +27,80 @@ std::chrono::milliseconds answer_limit(int bytes)
     return std::chrono::ceil<std::chrono::milliseconds>(wire_time(bytes)) + std::chrono::milliseconds(250);
 }
 
-// The second answer of the probe is not waited for as long: a reader that dropped its request
-// sends nothing, and every session on such a reader would otherwise pay the wait.
-constexpr std::chrono::milliseconds probe_slack{60};
+// The later answers of the probe are not waited for as long: a reader that dropped its request
+// sends nothing, and every session on such a reader would otherwise pay the wait. An answer that
+// comes later than this on a busy machine shows up while the line is made quiet, and the probe
+// then decides nothing.
+constexpr std::chrono::milliseconds probe_slack{10};
 
 // Zeros start no frame: a reader drops them while it looks for a frame's marker, and one that
 // kept the start of a dropped request completes that frame with them, fails its check and drops
 // it. Two frames' worth leave its collector empty whatever it held.
 constexpr int flush_bytes = 2 * frame_size;
+
+// At most this many requests out at once, whatever their answers.
+constexpr std::size_t most_in_flight = 16;
+
+// The reader's side of the requests sent ahead, as the wire times it: when each request has come
+// in whole, and when the reader can start its answer, once the answers before it have gone out.
+// A request waits at the reader from the one to the other. So requests for short answers can go
+// out together (each comes in after the answer before it has gone), while one behind a long
+// answer waits; `depth` bounds how many wait at once.
+class ReaderSide {
+public:
+    explicit ReaderSide(Clock& clock) : clock_(clock) {}
+
+    bool may_send(std::size_t depth) const
+    {
+        const Times t = times_if_sent(0);
+        const auto waiting = std::count_if(in_flight_.begin(), in_flight_.end(),
+                                           [&](const Times& r) { return r.start > t.arrival; });
+        return static_cast<std::size_t>(waiting) + (t.start > t.arrival ? 1 : 0) <= depth &&
+               in_flight_.size() < most_in_flight;
+    }
+    void sent(int length)
+    {
+        const Times t = times_if_sent(length);
+        line_free_ = t.arrival;
+        reader_free_ = t.end;
+        in_flight_.push_back(t);
+    }
+    // An answer is in: its request has left the reader, and the reader's line has got at least as
+    // far as that answer's end, however slowly the clock here seems to move.
+    void answered()
+    {
+        if (in_flight_.empty())
+            return;
+        known_ = std::max(known_, in_flight_.front().end);
+        in_flight_.erase(in_flight_.begin());
+    }
+    // Nothing in flight any more (the line was made quiet, or an exchange went on its own).
+    void idle()
+    {
+        in_flight_.clear();
+        line_free_ = reader_free_ = known_ = Clock::TimePoint{};
+    }
+
+private:
+    struct Times {
+        Clock::TimePoint arrival; // the request has come in whole
+        Clock::TimePoint start;   // its answer starts
+        Clock::TimePoint end;     // its answer has gone out
+    };
+    Times times_if_sent(int length) const
+    {
+        const Clock::TimePoint arrival =
+            std::max({clock_.now(), line_free_, known_}) + wire_time(frame_size);
+        const Clock::TimePoint start = std::max(arrival, reader_free_);
+        return {arrival, start, start + wire_time(length)};
+    }
+
+    Clock& clock_;
+    Clock::TimePoint line_free_{};
+    Clock::TimePoint reader_free_{};
+    Clock::TimePoint known_{};
+    std::vector<Times> in_flight_; // the requests sent and not answered yet, in order
+};
 
 bool send_request(AbstractPort* port, std::int32_t address, int length)
 {
@@ -43,64 +110,26 @@ bool send_request(AbstractPort* port, std::int32_t address, int length)
 
 } // namespace
 
-AheadProbe probe_requests_ahead(InStepLink& link, std::int32_t address, const unsigned char* expected, int length)
-{
-    AbstractPort* port = link.port();
-    const int first = std::max(length, 2);
-    const int second = first / 2;
-    if (!port->in_step() && !port->resync(InStepLink::checkpoint_quiet).ok())
-        return AheadProbe::failed;
-
-    std::vector<unsigned char> answers(static_cast<std::size_t>(first + second));
-    if (!send_request(port, address, first) || !send_request(port, address, second))
-        return AheadProbe::failed;
-    const bool first_whole = port->read_data(answers.data(), first).ok();
-    const bool second_whole =
-        first_whole &&
-        port->read_data_within(answers.data() + first, second,
-                               std::chrono::ceil<std::chrono::milliseconds>(wire_time(second)) + probe_slack)
-            .ok();
-    reverse_bits(answers.data(), first + second);
-    const bool whole = second_whole && port->in_step();
-    const bool in_order = whole && std::memcmp(answers.data(), expected, static_cast<std::size_t>(first)) == 0 &&
-                          std::memcmp(answers.data() + first, expected, static_cast<std::size_t>(second)) == 0;
-    if (in_order)
-        return AheadProbe::queues;
-    if (whole) {
-        // Both answers of the right length, but not the bytes: more likely a bit gone wrong on
-        // the way than a reader that mixes up requests. Nothing to remember from that.
-        return AheadProbe::undecided;
-    }
-    if (port->reader_unplugged())
-        return AheadProbe::failed;
-
-    static const unsigned char zeros[flush_bytes] = {};
-    port->send_raw(zeros, flush_bytes);
-    const Transfer dropped = port->resync(InStepLink::checkpoint_quiet * 4);
-    if (!dropped.ok())
-        return AheadProbe::failed;
-    // The rest of the second answer, come late: the reader queued after all and the machine was
-    // slow. Such a probe tells nothing worth remembering.
-    if (first_whole && !second_whole && dropped.count > 0)
-        return AheadProbe::undecided;
-    return first_whole ? AheadProbe::one_at_a_time : AheadProbe::undecided;
-}
-
 Result fetch_ahead(InStepLink& link, const std::vector<AheadBlock>& blocks,
                    const std::function<bool(const AheadBlock&)>& done)
 {
     AbstractPort* port = link.port();
     const auto depth = static_cast<std::size_t>(std::max(link.requests_ahead(), 0));
+    ReaderSide reader(port->clock());
     std::size_t sent = 0; // blocks [next, sent) have their requests at the reader
     for (std::size_t next = 0; next < blocks.size(); ++next) {
         const AheadBlock& block = blocks[next];
-        // The current block and up to `depth` after it; a select goes out only with nothing in
-        // flight, since its one-byte answer must be read before the next request.
-        while (sent < blocks.size() && sent - next <= depth && !link.needs_select(blocks[sent].source) &&
-               send_request(port, blocks[sent].source.address, blocks[sent].length))
+        // The current block and those after it that the reader can take; a select goes out only
+        // with nothing in flight, since its one-byte answer must be read before the next request.
+        while (sent < blocks.size() && (sent == next || reader.may_send(depth)) &&
+               !link.needs_select(blocks[sent].source) &&
+               send_request(port, blocks[sent].source.address, blocks[sent].length)) {
+            reader.sent(blocks[sent].length);
             ++sent;
+        }
         if (sent > next) {
             if (port->read_data_within(block.buffer, block.length, answer_limit(block.length)).ok()) {
+                reader.answered();
                 reverse_bits(block.buffer, block.length);
                 if (done(block))
                     continue;
@@ -114,6 +143,7 @@ Result fetch_ahead(InStepLink& link, const std::vector<AheadBlock>& blocks,
             port->resync(InStepLink::checkpoint_quiet * 4);
             sent = next;
         }
+        reader.idle();
         if (Result result = link.fetch(block.source, block.buffer, block.length); !result.ok())
             return result;
         sent = next + 1;
@@ -121,6 +151,63 @@ Result fetch_ahead(InStepLink& link, const std::vector<AheadBlock>& blocks,
             return failed(Outcome::canceled);
     }
     return success();
+}
+
+AheadProbeResult probe_ahead(InStepLink& link, const std::vector<AheadBlock>& blocks)
+{
+    AbstractPort* port = link.port();
+    if (blocks.empty())
+        return {AheadProbe::undecided, 0};
+    if (!port->in_step() && !port->resync(InStepLink::checkpoint_quiet).ok())
+        return {AheadProbe::failed, 0};
+
+    // One request waiting at the reader while it answers another, as fetch_ahead keeps them.
+    ReaderSide reader(port->clock());
+    std::size_t sent = 0;
+    std::size_t filled = 0;
+    const auto send_more = [&] {
+        // Until the second answer is in, nothing more: a reader that lost the second request would
+        // answer a third in its place.
+        const bool asked = sent < 2 || filled >= 2;
+        while (sent < blocks.size() && (sent == filled || (asked && reader.may_send(1))) &&
+               send_request(port, blocks[sent].source.address, blocks[sent].length)) {
+            reader.sent(blocks[sent].length);
+            ++sent;
+        }
+    };
+    send_more();
+    for (; filled < blocks.size() && filled < sent; send_more()) {
+        const AheadBlock& block = blocks[filled];
+        const auto limit = filled == 0 ? answer_limit(block.length)
+                                       : std::chrono::ceil<std::chrono::milliseconds>(wire_time(block.length)) +
+                                             probe_slack;
+        if (!port->read_data_within(block.buffer, block.length, limit).ok())
+            break;
+        reverse_bits(block.buffer, block.length);
+        reader.answered();
+        ++filled;
+    }
+    if (filled == blocks.size() && port->in_step())
+        return {AheadProbe::queues, filled};
+    if (port->reader_unplugged())
+        return {AheadProbe::failed, 0};
+
+    static const unsigned char zeros[flush_bytes] = {};
+    port->send_raw(zeros, flush_bytes);
+    const Transfer dropped = port->resync(InStepLink::checkpoint_quiet * 4);
+    if (!dropped.ok())
+        return {AheadProbe::failed, 0};
+    // Bytes that came after all (the reader queued and the machine was slow), or a stream that
+    // broke off later: nothing worth remembering, and with bytes dropped to make the line quiet no
+    // answer taken is known to be in step, so none is kept.
+    if (dropped.count > 0) {
+        // A slip like any other, counted with the link's trouble.
+        link.count_retry();
+        return {AheadProbe::undecided, 0};
+    }
+    if (filled != 1)
+        return {AheadProbe::undecided, 0};
+    return {AheadProbe::one_at_a_time, filled};
 }
 
 } // namespace zorvi

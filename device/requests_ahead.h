@@ -13,24 +13,17 @@ namespace zorvi {
 // in, the next request can travel out, so the reader can start the next answer the moment the
 // last byte of the one before has left, and short answers share the bridge's packets instead of
 // each waiting for its latency timer. Whether a reader's firmware takes a request that arrives
-// while it is still sending is not known for every reader, so it is asked once
-// (probe_requests_ahead) and only a reader that answered both requests, whole and in order, gets
-// them.
+// while it is still sending is not known for every reader, so the first reads of a session that
+// may go ahead ask it (probe_ahead), and only a reader that answered them all, whole and in step,
+// gets requests sent ahead; the caller then checks their bytes (readings of the same bytes agree).
 
 enum class AheadProbe {
-    queues,        // both answers came whole and in order
-    one_at_a_time, // the second was lost or garbled; the stream is in step again
-    undecided,     // the answers came late, or whole but with other bytes: one at a time for
-                   // now, and nothing to remember
+    queues,        // every answer came whole and in step
+    one_at_a_time, // the first answer came and the second was lost; the stream is in step again
+    undecided,     // the answers came late or broke off later: one at a time for now, and
+                   // nothing to remember
     failed,        // the link failed
 };
-
-// Asks for the first `length` bytes at `address` and, while that answer streams in, for a shorter
-// stretch of the same bytes; `expected` holds those bytes as a confirmed read gave them. A reader
-// that does not queue costs one quiet wait, not a time-out of seconds: the second answer is
-// waited for only as long as the wire needs for it, and bytes that may have been left half in the
-// reader's frame collector are flushed out before the stream is taken as in step again.
-AheadProbe probe_requests_ahead(InStepLink& link, std::int32_t address, const unsigned char* expected, int length);
 
 // One block of a run: where it comes from and where its bytes go.
 struct AheadBlock {
@@ -48,5 +41,17 @@ struct AheadBlock {
 // flight is dropped and the fetch ends with Outcome::canceled.
 Result fetch_ahead(InStepLink& link, const std::vector<AheadBlock>& blocks,
                    const std::function<bool(const AheadBlock&)>& done);
+
+// The same reads on a reader not yet known to take requests sent ahead: the second request goes
+// out while the first answer streams in. A reader that does not queue costs one short wait, not a
+// time-out of seconds: the later answers are waited for only as long as the wire needs for them,
+// and whatever may have been left half in the reader's frame collector is flushed out before the
+// stream is taken as in step again. `filled` counts the blocks from the first whose bytes came
+// whole (in image order); the rest are for the caller to read one at a time.
+struct AheadProbeResult {
+    AheadProbe outcome = AheadProbe::failed;
+    std::size_t filled = 0;
+};
+AheadProbeResult probe_ahead(InStepLink& link, const std::vector<AheadBlock>& blocks);
 
 } // namespace zorvi

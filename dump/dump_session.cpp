@@ -272,7 +272,16 @@ private:
     // that detection's retries count with the dump's.
     Result detect()
     {
-        DumpPreparation prep = plan_dump(detect_card(link_), request_.rom_size, request_.system);
+        const std::string identity = port_->reader_identity();
+        const std::optional<bool> queues = remembered_queueing(identity);
+        if (queues)
+            link_.set_requests_ahead(*queues ? 1 : 0);
+        else if (link_.requests_ahead() == 0 && !link_.learned_queueing())
+            link_.allow_probe();
+        CardDetection detection = detect_card(link_);
+        if (!queues && link_.learned_queueing())
+            remember_queueing(identity, *link_.learned_queueing());
+        DumpPreparation prep = plan_dump(std::move(detection), request_.rom_size, request_.system);
         if (prep.result.ok() && prep.conflict) {
             out_.conflict = prep.conflict;
             switch (conflict_answer(*prep.conflict)) {
@@ -310,30 +319,6 @@ private:
         plan_ = prep.plan;
         size_from_mirrors_ = d.size_from_mirrors;
         out_.size = plan_.size;
-        return choose_requests_ahead(d);
-    }
-
-    // Requests sent ahead for a reader that takes them: asked once per reader with the first
-    // kilobyte detection confirmed, remembered where the port tells readers apart.
-    Result choose_requests_ahead(const CardDetection& d)
-    {
-        const std::string identity = port_->reader_identity();
-        std::optional<bool> queues = remembered_queueing(identity);
-        if (!queues) {
-            const int length = std::min(link_.block_size(), static_cast<int>(d.first_block_as_read.size()));
-            switch (probe_requests_ahead(link_, 0, d.first_block_as_read.data(), length)) {
-            case AheadProbe::queues: queues = true; break;
-            case AheadProbe::one_at_a_time: queues = false; break;
-            case AheadProbe::undecided: break;
-            case AheadProbe::failed:
-                // The link's own words come from the reads that follow; nothing to remember.
-                link_.set_requests_ahead(0);
-                return success();
-            }
-            if (queues)
-                remember_queueing(identity, *queues);
-        }
-        link_.set_requests_ahead(queues.value_or(false) ? 1 : 0);
         return success();
     }
 

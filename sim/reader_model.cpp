@@ -117,6 +117,7 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
     command.length = little_endian(frame, frame_length_offset, 3);
     command.address = little_endian(frame, frame_address_offset, 4);
     command.value = frame[frame_value_offset];
+    command.received_at = received_at;
     received_.push_back(command);
 
     const ReaderFaults& faults = config_.faults;

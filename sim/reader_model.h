@@ -82,6 +82,7 @@ struct ReceivedCommand {
     std::uint32_t length = 0;
     std::uint32_t address = 0;
     std::uint8_t value = 0;
+    Clock::TimePoint received_at{}; // when its last byte reached the reader
 };
 
 // The cartridge reader, byte for byte. The host writes bytes into it and reads back what the

@@ -51,8 +51,8 @@ QByteArray fixture_dat(const std::vector<std::uint8_t>& rom, const std::string& 
     return QByteArray::fromStdString(text);
 }
 
-// Whole-block reads; detection reads the first block twice besides its short windows, and the
-// question whether the reader takes requests sent ahead reads it once more before the image.
+// Whole-block reads; detection reads the first block twice besides its short windows (the two
+// readings are also what asks a reader whether it takes requests sent ahead).
 long block_reads(const test::SimReader& reader)
 {
     long reads = 0;
@@ -61,7 +61,6 @@ long block_reads(const test::SimReader& reader)
     return reads;
 }
 constexpr long detection_block_reads = 2;
-constexpr long probe_block_reads = 1;
 
 class DumpSessionTest : public ::testing::Test {
 protected:
@@ -111,7 +110,7 @@ TEST_F(DumpSessionTest, AListedCardIsVerifiedByNameAndReadOnce)
     EXPECT_EQ(outcome.verification, DumpOutcome::Verification::not_needed);
     EXPECT_EQ(outcome.file, path("Fixture Game (Test).pce"));
     EXPECT_TRUE(read_file(outcome.file) == reader.rom());
-    EXPECT_EQ(block_reads(reader), detection_block_reads + probe_block_reads + 0x40000 / 1024)
+    EXPECT_EQ(block_reads(reader), detection_block_reads + 0x40000 / 1024)
         << "detection and one reading";
     EXPECT_TRUE(outcome.part_file.empty());
 }
@@ -127,7 +126,7 @@ TEST_F(DumpSessionTest, AnUnlistedCardIsUnknownAndReadTwice)
     EXPECT_EQ(outcome.verdict.kind, Verdict::Kind::unknown);
     EXPECT_EQ(outcome.verification, DumpOutcome::Verification::passed);
     EXPECT_EQ(outcome.reread_blocks, 0);
-    EXPECT_EQ(block_reads(reader), detection_block_reads + probe_block_reads + 2 * outcome.size / 1024);
+    EXPECT_EQ(block_reads(reader), detection_block_reads + 2 * outcome.size / 1024);
     EXPECT_EQ(fs::path(outcome.file).filename().string(), "unknown-" + crc32_hex(outcome.hashes.crc32) + ".pce");
     const auto file = read_file(outcome.file);
     const ImageHashes expected = hash_image(file.data(), file.size());
@@ -199,9 +198,10 @@ TEST_F(DumpSessionTest, RequestsGoAheadOnlyOnAReaderThatQueuesThem)
             if (queues) {
                 EXPECT_GE(reader.model->requests_while_sending(), blocks - 8) << "requests were not sent ahead";
             } else {
-                // The probe's second request is the one lost; every block was asked for once.
+                // The probe's second request is the one lost, and read again on its own; every
+                // block was asked for once.
                 if (!timing)
-                    EXPECT_EQ(block_reads(reader), detection_block_reads + probe_block_reads + blocks);
+                    EXPECT_EQ(block_reads(reader), detection_block_reads + blocks);
                 else
                     EXPECT_LT(reader.clock.elapsed(), std::chrono::seconds(4)) << "a time-out was waited out";
                 EXPECT_EQ(outcome.retries, 0);

@@ -38,3 +38,13 @@ struct ZorviBridgeCounters {
 };
 // The counts of the device with this serial number; -1 when there is none.
 ZORVI_BRIDGE_API int zorvi_bridge_counters(const char* serial, ZorviBridgeCounters* out);
+
+struct ZorviBridgeCommand {
+    unsigned char command; // 0x04 device info, 0xA0 block read, 0xA1 byte write
+    unsigned long length;
+    unsigned long address;
+    double at_seconds;     // when the reader had the whole frame, on the steady clock
+};
+// The first `max` commands the reader behind this device received since it was configured, in
+// order; returns how many there were in all, or -1 when there is no such device.
+ZORVI_BRIDGE_API long zorvi_bridge_commands(const char* serial, ZorviBridgeCommand* out, long max);

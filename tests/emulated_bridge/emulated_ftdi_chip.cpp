@@ -297,6 +297,11 @@ ChipCounters EmulatedFtdiChip::counters() const
     return counters_;
 }
 
+std::vector<ReceivedCommand> EmulatedFtdiChip::received_commands() const
+{
+    return model_ ? model_->received_commands() : std::vector<ReceivedCommand>{};
+}
+
 std::chrono::nanoseconds EmulatedFtdiChip::thread_cpu() const
 {
     timespec used{};

@@ -11,9 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace zorvi {
-class ReaderModel;
-}
+#include "sim/reader_model.h"
 
 namespace zorvi::bridge {
 
@@ -101,6 +99,8 @@ public:
     bool cancel(const std::shared_ptr<InRequest>& request);
 
     ChipCounters counters() const;
+    // The commands the reader behind the chip received, in order (none without a model).
+    std::vector<ReceivedCommand> received_commands() const;
     // Processor time the chip's thread has used.
     std::chrono::nanoseconds thread_cpu() const;
 

@@ -250,6 +250,20 @@ ZORVI_BRIDGE_API int zorvi_bridge_counters(const char* serial, ZorviBridgeCounte
     return 0;
 }
 
+ZORVI_BRIDGE_API long zorvi_bridge_commands(const char* serial, ZorviBridgeCommand* out, long max)
+{
+    EmulatedFtdiChip* chip = chip_with_serial(serial);
+    if (!chip)
+        return -1;
+    const std::vector<zorvi::ReceivedCommand> commands = chip->received_commands();
+    for (long i = 0; i < max && i < static_cast<long>(commands.size()); ++i) {
+        const zorvi::ReceivedCommand& c = commands[static_cast<std::size_t>(i)];
+        out[i] = {c.command, c.length, c.address,
+                  std::chrono::duration<double>(c.received_at.time_since_epoch()).count()};
+    }
+    return static_cast<long>(commands.size());
+}
+
 // ---- Library ----
 
 STAND_IN int libusb_init(libusb_context** context)
