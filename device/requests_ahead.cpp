@@ -123,4 +123,37 @@ Result fetch_ahead(InStepLink& link, const std::vector<AheadBlock>& blocks,
     return success();
 }
 
+WritesAhead write_ahead(InStepLink& link, const std::vector<ByteWrite>& writes, std::int32_t read_back,
+                        unsigned char* buffer, int length)
+{
+    AbstractPort* port = link.port();
+    const int answers = static_cast<int>(writes.size());
+    bool sent = true;
+    for (const ByteWrite& write : writes) {
+        CommandFrame frame = make_write_byte_frame(write.address, write.value);
+        sent = sent && port->send_frame(frame.data()).ok();
+    }
+    sent = sent && send_request(port, read_back, length);
+
+    WritesAhead out;
+    std::vector<unsigned char> in(static_cast<std::size_t>(answers + length));
+    // The frames may still be crossing the line when the last send returns: the limit counts
+    // them as well as the answers.
+    const int on_the_wire = (answers + 1) * frame_size + answers + length;
+    if (sent && port->read_data_within(in.data(), answers + length, answer_limit(on_the_wire)).ok() &&
+        port->in_step()) {
+        std::memcpy(buffer, in.data() + answers, static_cast<std::size_t>(length));
+        reverse_bits(buffer, length);
+        out.answered = true;
+        return out;
+    }
+    if (!link.count_retry()) {
+        out.result = InStepLink::give_up();
+        return out;
+    }
+    // Whether the line goes quiet is the next exchange's to find out: it says so in its own words.
+    port->resync(InStepLink::checkpoint_quiet * 4);
+    return out;
+}
+
 } // namespace zorvi

@@ -13,9 +13,11 @@
 #include "device/abstract_port.h"
 #include "device/commands.h"
 #include "device/in_step_link.h"
+#include "device/requests_ahead.h"
 #include "device/result.h"
 #include "dump/existing_target.h"
 #include "dump/part_file.h"
+#include "dump/reader_memory.h"
 
 namespace zorvi {
 
@@ -162,14 +164,19 @@ private:
         return failed(Outcome::failure);
     }
 
+    // A value as it must go out for the card to receive `card_value`.
+    std::uint8_t as_sent(std::uint8_t card_value) const
+    {
+        return out_.reversed_writes ? reversed_bits(card_value) : card_value;
+    }
+
     // One byte write answered in step; tried again after a slip. Outcome::timeout when the reader
     // fell silent, Outcome::failure when the stream would not stay in step.
-    Result write_byte(std::uint32_t address, std::uint8_t card_value)
+    Result write_byte(const ByteWrite& write)
     {
-        const std::uint8_t sent = out_.reversed_writes ? reversed_bits(card_value) : card_value;
         int silent = 0;
         for (int attempt = 1;; ++attempt) {
-            if (write_cart_byte(port_, static_cast<int>(address), sent)) {
+            if (write_cart_byte(port_, write.address, write.value)) {
                 if (port_->in_step())
                     return success();
                 silent = 0;
@@ -193,9 +200,7 @@ private:
         for (int attempt = 1;; ++attempt) {
             bool slipped = false;
             for (std::size_t i = 0; i < length && !slipped; ++i) {
-                const std::uint8_t sent =
-                    out_.reversed_writes ? reversed_bits(sequence[i].value) : sequence[i].value;
-                if (write_cart_byte(port_, static_cast<int>(sequence[i].address), sent)) {
+                if (write_cart_byte(port_, static_cast<int>(sequence[i].address), as_sent(sequence[i].value))) {
                     slipped = !port_->in_step();
                 } else {
                     reader_silent_ = true;
@@ -380,9 +385,19 @@ private:
         for (std::size_t i = 0; i < target.size(); ++i)
             out_.bytes_to_write += target[i] != out_.ram[i];
 
+        // A reader that takes a request while it answers gets each line's writes and its
+        // read-back in one run; it is asked with the RAM as the backup holds it.
+        if (out_.bytes_to_write > 0) {
+            const int length = std::min(link_.block_size(), static_cast<int>(out_.ram.size()));
+            const bool ahead = reader_takes_requests_ahead(link_, static_cast<std::int32_t>(bram_card_address),
+                                                           out_.ram.data(), length);
+            link_.set_requests_ahead(ahead ? 1 : 0);
+        }
+
         // Line by line (16 bytes, the reads' form): the bytes that differ are written, then the
         // line is read back and what did not take is written again.
         std::vector<std::uint8_t> current = out_.ram;
+        std::vector<ByteWrite> writes;
         for (std::size_t line = 0; line < target.size(); line += probe_length) {
             if (std::equal(target.begin() + line, target.begin() + line + probe_length, current.begin() + line))
                 continue;
@@ -390,12 +405,14 @@ private:
                 return failed(Outcome::canceled,
                               joined({QT_TRANSLATE_NOOP("Zorvi", "The write was cancelled before it was complete."), {}},
                                      restore_hint()));
+            const BlockSource source{static_cast<std::int32_t>(bram_card_address + line)};
+            // After a run of this line was dropped, its writes go one at a time.
+            bool ahead = link_.requests_ahead() > 0;
             for (int pass = 0;; ++pass) {
-                int wrong = 0;
+                writes.clear();
                 for (std::size_t i = line; i < line + probe_length; ++i) {
                     if (target[i] == current[i])
                         continue;
-                    ++wrong;
                     if (pass > rewrites_per_byte)
                         return failed(Outcome::failure,
                                       joined({QT_TRANSLATE_NOOP("Zorvi", "The byte at %1 did not take after %2 writes."),
@@ -404,13 +421,21 @@ private:
                                              restore_hint()));
                     if (pass == 1)
                         ++out_.bytes_retried;
-                    if (Result result = write_byte(static_cast<std::uint32_t>(bram_card_address + i), target[i]);
-                        !result.ok())
-                        return with_sentence(link_failure(std::move(result), while_writing_ram), restore_hint());
+                    writes.push_back({static_cast<std::int32_t>(bram_card_address + i), as_sent(target[i])});
                 }
-                if (wrong == 0)
+                if (writes.empty())
                     break;
-                const BlockSource source{static_cast<std::int32_t>(bram_card_address + line)};
+                if (ahead) {
+                    const WritesAhead run = write_ahead(link_, writes, source.address, current.data() + line, probe_length);
+                    if (!run.result.ok())
+                        return with_sentence(link_failure(run.result, while_writing_ram), restore_hint());
+                    if (run.answered)
+                        continue;
+                    ahead = false;
+                }
+                for (const ByteWrite& write : writes)
+                    if (Result result = write_byte(write); !result.ok())
+                        return with_sentence(link_failure(std::move(result), while_writing_ram), restore_hint());
                 if (Result result = link_.fetch(source, current.data() + line, probe_length); !result.ok())
                     return with_sentence(link_failure(std::move(result), while_reading_back), restore_hint());
             }

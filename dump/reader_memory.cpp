@@ -7,6 +7,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "device/abstract_port.h"
+#include "device/in_step_link.h"
+#include "device/requests_ahead.h"
+
 namespace zorvi {
 
 namespace {
@@ -71,6 +75,20 @@ void remember_queueing(const std::string& identity, bool queues)
         return;
     file.write((kept.join(u'\n') + u'\n').toUtf8());
     file.commit();
+}
+
+bool reader_takes_requests_ahead(InStepLink& link, std::int32_t address, const unsigned char* expected, int length)
+{
+    const std::string identity = link.port()->reader_identity();
+    if (const std::optional<bool> remembered = remembered_queueing(identity))
+        return *remembered;
+    switch (probe_requests_ahead(link, address, expected, length)) {
+    case AheadProbe::queues: remember_queueing(identity, true); return true;
+    case AheadProbe::one_at_a_time: remember_queueing(identity, false); return false;
+    case AheadProbe::undecided:
+    case AheadProbe::failed: return false;
+    }
+    return false;
 }
 
 } // namespace zorvi

@@ -304,10 +304,11 @@ TEST_F(BramSessionTest, ARefusedImageIsNotWrittenUnlessForced)
 
 TEST_F(BramSessionTest, AReaderThatStallsMidWriteFailsNamingTheBackup)
 {
-    // 4 locked looks, 4 looks after the unlock, 8 blocks of RAM: the next block reads are the
-    // read-backs of the write. Two are answered, then nothing more.
+    // 4 locked looks, 4 looks after the unlock, 8 blocks of RAM, the two reads that ask whether
+    // the reader takes requests ahead: the next block reads are the read-backs of the write. Two
+    // are answered, then nothing more.
     ReaderFaults faults;
-    faults.stall_after_blocks = 18;
+    faults.stall_after_blocks = 20;
     test::SimReader reader(make_tennokoe_bank_card(), faults);
     BramRequest request;
     request.action = BramAction::write;
