@@ -123,27 +123,36 @@ Result fetch_ahead(InStepLink& link, const std::vector<AheadBlock>& blocks,
     return success();
 }
 
-WritesAhead write_ahead(InStepLink& link, const std::vector<ByteWrite>& writes, std::int32_t read_back,
-                        unsigned char* buffer, int length)
+WritesAhead write_ahead(InStepLink& link, const std::vector<AheadLine>& lines)
 {
     AbstractPort* port = link.port();
-    const int answers = static_cast<int>(writes.size());
     bool sent = true;
-    for (const ByteWrite& write : writes) {
-        CommandFrame frame = make_write_byte_frame(write.address, write.value);
-        sent = sent && port->send_frame(frame.data()).ok();
+    int answer_bytes = 0;
+    int frames = 0;
+    for (const AheadLine& line : lines) {
+        for (const ByteWrite& write : line.writes) {
+            CommandFrame frame = make_write_byte_frame(write.address, write.value);
+            sent = sent && port->send_frame(frame.data()).ok();
+        }
+        sent = sent && send_request(port, line.read_back, line.length);
+        answer_bytes += static_cast<int>(line.writes.size()) + line.length;
+        frames += static_cast<int>(line.writes.size()) + 1;
     }
-    sent = sent && send_request(port, read_back, length);
 
     WritesAhead out;
-    std::vector<unsigned char> in(static_cast<std::size_t>(answers + length));
+    std::vector<unsigned char> in(static_cast<std::size_t>(answer_bytes));
     // The frames may still be crossing the line when the last send returns: the limit counts
     // them as well as the answers.
-    const int on_the_wire = (answers + 1) * frame_size + answers + length;
-    if (sent && port->read_data_within(in.data(), answers + length, answer_limit(on_the_wire)).ok() &&
+    if (sent &&
+        port->read_data_within(in.data(), answer_bytes, answer_limit(frames * frame_size + answer_bytes)).ok() &&
         port->in_step()) {
-        std::memcpy(buffer, in.data() + answers, static_cast<std::size_t>(length));
-        reverse_bits(buffer, length);
+        const unsigned char* next = in.data();
+        for (const AheadLine& line : lines) {
+            next += line.writes.size(); // the writes' answers carry nothing but their coming
+            std::memcpy(line.buffer, next, static_cast<std::size_t>(line.length));
+            reverse_bits(line.buffer, line.length);
+            next += line.length;
+        }
         out.answered = true;
         return out;
     }
