@@ -2,7 +2,9 @@
 // (every byte ten bit times at 1,000,000 baud, both ways):
 //   ReadAll/O:          list (the whole 8 KB, unlock and lock included); O = 0 writes reach the
 //                       card as sent, 1 bit-reversed (the order found second);
-//   RestoreBank/C:      write a 2 KB image into bank 2; C = 1 every byte differs, 0 none does.
+//   RestoreBank/C/Q:    write a 2 KB image into bank 2; C = 1 every byte differs, 0 none does;
+//                       Q = 1 the reader takes a request while it answers, 0 it does not
+//                       (the model's no-queue).
 // For each: the wall time of run_bram_session, and the link time of every byte that crossed the
 // wire (72-byte frames out; the device-info reply, block data and one-byte write answers back).
 #include <benchmark/benchmark.h>
@@ -43,11 +45,12 @@ struct Run {
     bool ok = false;
 };
 
-Run run_session(bool reversed_writes, const BramRequest& request)
+Run run_session(bool reversed_writes, bool queues, const BramRequest& request)
 {
     ReaderConfig config;
     config.link_timing = true;
     config.reversed_writes = reversed_writes;
+    config.queues_requests = queues;
     auto model = std::make_shared<ReaderModel>(make_tennokoe_bank_card(), config, system_clock());
     USBPortWin port(sim_opener(model), &system_clock());
     Run run;
@@ -80,7 +83,7 @@ void ReadAll(benchmark::State& state)
 {
     Run run;
     for (auto _ : state) {
-        run = run_session(state.range(0) == 1, BramRequest{});
+        run = run_session(state.range(0) == 1, true, BramRequest{});
         if (!run.ok)
             state.SkipWithError("the session failed");
         state.SetIterationTime(run.wall);
@@ -105,7 +108,7 @@ void RestoreBank(benchmark::State& state)
     request.backup_folder = folder.string();
     Run run;
     for (auto _ : state) {
-        run = run_session(false, request);
+        run = run_session(false, state.range(1) == 1, request);
         if (!run.ok)
             state.SkipWithError("the session failed");
         state.SetIterationTime(run.wall);
@@ -113,7 +116,7 @@ void RestoreBank(benchmark::State& state)
     std::filesystem::remove_all(folder);
     report(state, run);
 }
-BENCHMARK(RestoreBank)->DenseRange(0, 1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RestoreBank)->ArgsProduct({{0, 1}, {1, 0}})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

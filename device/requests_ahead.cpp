@@ -210,4 +210,46 @@ AheadProbeResult probe_ahead(InStepLink& link, const std::vector<AheadBlock>& bl
     return {AheadProbe::one_at_a_time, filled};
 }
 
+WritesAhead write_ahead(InStepLink& link, const std::vector<AheadLine>& lines)
+{
+    AbstractPort* port = link.port();
+    bool sent = true;
+    int answer_bytes = 0;
+    int frames = 0;
+    for (const AheadLine& line : lines) {
+        for (const ByteWrite& write : line.writes) {
+            CommandFrame frame = make_write_byte_frame(write.address, write.value);
+            sent = sent && port->send_frame(frame.data()).ok();
+        }
+        sent = sent && send_request(port, line.read_back, line.length);
+        answer_bytes += static_cast<int>(line.writes.size()) + line.length;
+        frames += static_cast<int>(line.writes.size()) + 1;
+    }
+
+    WritesAhead out;
+    std::vector<unsigned char> in(static_cast<std::size_t>(answer_bytes));
+    // The frames may still be crossing the line when the last send returns: the limit counts
+    // them as well as the answers.
+    if (sent &&
+        port->read_data_within(in.data(), answer_bytes, answer_limit(frames * frame_size + answer_bytes)).ok() &&
+        port->in_step()) {
+        const unsigned char* next = in.data();
+        for (const AheadLine& line : lines) {
+            next += line.writes.size(); // the writes' answers carry nothing but their coming
+            std::memcpy(line.buffer, next, static_cast<std::size_t>(line.length));
+            reverse_bits(line.buffer, line.length);
+            next += line.length;
+        }
+        out.answered = true;
+        return out;
+    }
+    if (!link.count_retry()) {
+        out.result = InStepLink::give_up();
+        return out;
+    }
+    // Whether the line goes quiet is the next exchange's to find out: it says so in its own words.
+    port->resync(InStepLink::checkpoint_quiet * 4);
+    return out;
+}
+
 } // namespace zorvi

@@ -54,4 +54,34 @@ struct AheadProbeResult {
 };
 AheadProbeResult probe_ahead(InStepLink& link, const std::vector<AheadBlock>& blocks);
 
+// A byte write, with the value as it goes out.
+struct ByteWrite {
+    std::int32_t address = 0;
+    unsigned char value = 0;
+};
+
+// Byte writes, and after them the read of the block they went to.
+struct AheadLine {
+    std::vector<ByteWrite> writes;
+    std::int32_t read_back = 0;
+    unsigned char* buffer = nullptr; // the block as read back, in image order
+    int length = 0;
+};
+
+struct WritesAhead {
+    bool answered = false; // every answer came whole and in step; the buffers hold the blocks
+    Result result;         // not ok: the trouble kept coming, and the caller stops there
+};
+
+// Sends each line's byte writes and the request for its read-back, line after line, then reads
+// all their answers in one go: the run waits once for the bridge's latency timer, not once per
+// write. Only for a reader that takes a request while it answers (link.requests_ahead() of 1 or
+// more): a write's one-byte answer, or a short read-back, goes out while the next frame is still
+// coming in, so however long the run, no more than one request waits at the reader.
+// The answers must come to the byte: short, late or one too many, and what is in flight is
+// dropped, the stream put back in step and a retry counted; `answered` stays false and each write
+// may or may not have reached the card, so the caller does them again on its own: a run is only
+// for writes that may land twice. Nothing is known to be in step until the caller's checkpoint.
+WritesAhead write_ahead(InStepLink& link, const std::vector<AheadLine>& lines);
+
 } // namespace zorvi

@@ -13,9 +13,11 @@
 #include "device/abstract_port.h"
 #include "device/commands.h"
 #include "device/in_step_link.h"
+#include "device/requests_ahead.h"
 #include "device/result.h"
 #include "dump/existing_target.h"
 #include "dump/part_file.h"
+#include "dump/reader_memory.h"
 
 namespace zorvi {
 
@@ -35,6 +37,13 @@ constexpr int probe_length = 16;
 constexpr int block_length = 1024;
 // A byte that reads back wrong is written this many times more before the write fails.
 constexpr int rewrites_per_byte = 3;
+// The frames of one run of writes sent ahead: four lines whose every byte differs, about 50 ms of
+// the wire. The run waits once for the bridge's latency timer, and a run that slips has its lines
+// written again one write at a time, so it is kept short.
+constexpr int frames_per_run = 4 * (probe_length + 1);
+// Lines written between two checkpoints: a kilobyte of the RAM whose every byte differs, about
+// a second of the wire one write at a time.
+constexpr int lines_per_checkpoint = 64;
 
 
 std::string local_timestamp()
@@ -162,14 +171,19 @@ private:
         return failed(Outcome::failure);
     }
 
+    // A value as it must go out for the card to receive `card_value`.
+    std::uint8_t as_sent(std::uint8_t card_value) const
+    {
+        return out_.reversed_writes ? reversed_bits(card_value) : card_value;
+    }
+
     // One byte write answered in step; tried again after a slip. Outcome::timeout when the reader
     // fell silent, Outcome::failure when the stream would not stay in step.
-    Result write_byte(std::uint32_t address, std::uint8_t card_value)
+    Result write_byte(const ByteWrite& write)
     {
-        const std::uint8_t sent = out_.reversed_writes ? reversed_bits(card_value) : card_value;
         int silent = 0;
         for (int attempt = 1;; ++attempt) {
-            if (write_cart_byte(port_, static_cast<int>(address), sent)) {
+            if (write_cart_byte(port_, write.address, write.value)) {
                 if (port_->in_step())
                     return success();
                 silent = 0;
@@ -193,9 +207,7 @@ private:
         for (int attempt = 1;; ++attempt) {
             bool slipped = false;
             for (std::size_t i = 0; i < length && !slipped; ++i) {
-                const std::uint8_t sent =
-                    out_.reversed_writes ? reversed_bits(sequence[i].value) : sequence[i].value;
-                if (write_cart_byte(port_, static_cast<int>(sequence[i].address), sent)) {
+                if (write_cart_byte(port_, static_cast<int>(sequence[i].address), as_sent(sequence[i].value))) {
                     slipped = !port_->in_step();
                 } else {
                     reader_silent_ = true;
@@ -370,68 +382,150 @@ private:
                 {text(out_.backup_file)}};
     }
 
+    // The writes of a line's bytes that still differ from the target, for its pass `pass` (0: the
+    // first writes); the failure that names a byte that did not take after every pass.
+    Result line_writes(std::size_t line, int pass, std::vector<ByteWrite>* writes)
+    {
+        writes->clear();
+        for (std::size_t i = line; i < line + probe_length; ++i) {
+            if (target_[i] == current_[i])
+                continue;
+            if (pass > rewrites_per_byte)
+                return failed(Outcome::failure,
+                              joined({QT_TRANSLATE_NOOP("Zorvi", "The byte at %1 did not take after %2 writes."),
+                                      {text(hex(bram_card_address + i, 5)), QString::number(rewrites_per_byte + 1)}},
+                                     restore_hint()));
+            if (pass == 1)
+                ++out_.bytes_retried;
+            writes->push_back({static_cast<std::int32_t>(bram_card_address + i), as_sent(target_[i])});
+        }
+        return success();
+    }
+
+    // Writes what still differs in a line from pass `pass` on and reads the line back after each
+    // pass, until it reads as the target. `ahead`: each pass's writes and read-back go in one run.
+    Result finish_line(std::size_t line, int pass, bool ahead)
+    {
+        const std::int32_t address = static_cast<std::int32_t>(bram_card_address + line);
+        std::vector<AheadLine> run(1);
+        for (;; ++pass) {
+            std::vector<ByteWrite>& writes = run.front().writes;
+            if (Result result = line_writes(line, pass, &writes); !result.ok())
+                return result;
+            if (writes.empty())
+                return success();
+            if (ahead) {
+                run.front().read_back = address;
+                run.front().buffer = current_.data() + line;
+                run.front().length = probe_length;
+                const WritesAhead sent = write_ahead(link_, run);
+                if (!sent.result.ok())
+                    return with_sentence(link_failure(sent.result, while_writing_ram), restore_hint());
+                if (sent.answered)
+                    continue;
+                ahead = false; // after trouble, this line one write at a time
+            }
+            for (const ByteWrite& write : writes)
+                if (Result result = write_byte(write); !result.ok())
+                    return with_sentence(link_failure(std::move(result), while_writing_ram), restore_hint());
+            if (Result result = link_.fetch(BlockSource{address}, current_.data() + line, probe_length); !result.ok())
+                return with_sentence(link_failure(std::move(result), while_reading_back), restore_hint());
+        }
+    }
+
     Result write_image()
     {
         if (Result result = keep_backup(); !result.ok())
             return result;
         const std::size_t first = request_.bank == 0 ? 0 : static_cast<std::size_t>(request_.bank - 1) * bram_bank_size;
-        std::vector<std::uint8_t> target = out_.ram;
-        std::copy(request_.image.begin(), request_.image.end(), target.begin() + static_cast<std::ptrdiff_t>(first));
-        for (std::size_t i = 0; i < target.size(); ++i)
-            out_.bytes_to_write += target[i] != out_.ram[i];
+        target_ = out_.ram;
+        std::copy(request_.image.begin(), request_.image.end(), target_.begin() + static_cast<std::ptrdiff_t>(first));
+        for (std::size_t i = 0; i < target_.size(); ++i)
+            out_.bytes_to_write += target_[i] != out_.ram[i];
+
+        // A reader that takes a request while it answers gets the first writes of several lines
+        // and their read-backs in one run; it is asked with the RAM as the backup holds it.
+        bool ahead = false;
+        if (out_.bytes_to_write > 0) {
+            const int length = std::min(link_.block_size(), static_cast<int>(out_.ram.size()));
+            ahead = reader_takes_requests_ahead(link_, static_cast<std::int32_t>(bram_card_address), out_.ram.data(),
+                                                length);
+            link_.set_requests_ahead(ahead ? 1 : 0);
+        }
 
         // Line by line (16 bytes, the reads' form): the bytes that differ are written, then the
         // line is read back and what did not take is written again.
-        std::vector<std::uint8_t> current = out_.ram;
-        for (std::size_t line = 0; line < target.size(); line += probe_length) {
-            if (std::equal(target.begin() + line, target.begin() + line + probe_length, current.begin() + line))
-                continue;
+        current_ = out_.ram;
+        const int retries_before = link_.retries();
+        int lines_since_checkpoint = 0;
+        std::vector<AheadLine> run;
+        std::vector<std::size_t> lines;
+        for (std::size_t line = 0; line < target_.size();) {
+            // The next lines that differ: one, or as many as a run takes.
+            lines.clear();
+            run.clear();
+            int frames = 0;
+            for (; line < target_.size(); line += probe_length) {
+                AheadLine next;
+                line_writes(line, 0, &next.writes); // the first pass fails on nothing
+                if (next.writes.empty())
+                    continue;
+                const int line_frames = static_cast<int>(next.writes.size()) + 1;
+                if (!lines.empty() && (!ahead || frames + line_frames > frames_per_run))
+                    break;
+                frames += line_frames;
+                next.read_back = static_cast<std::int32_t>(bram_card_address + line);
+                next.buffer = current_.data() + line;
+                next.length = probe_length;
+                run.push_back(std::move(next));
+                lines.push_back(line);
+            }
+            if (lines.empty())
+                break;
             if (cancel_.load())
                 return failed(Outcome::canceled,
                               joined({QT_TRANSLATE_NOOP("Zorvi", "The write was cancelled before it was complete."), {}},
                                      restore_hint()));
-            for (int pass = 0;; ++pass) {
-                int wrong = 0;
-                for (std::size_t i = line; i < line + probe_length; ++i) {
-                    if (target[i] == current[i])
-                        continue;
-                    ++wrong;
-                    if (pass > rewrites_per_byte)
-                        return failed(Outcome::failure,
-                                      joined({QT_TRANSLATE_NOOP("Zorvi", "The byte at %1 did not take after %2 writes."),
-                                              {text(hex(bram_card_address + i, 5)),
-                                               QString::number(rewrites_per_byte + 1)}},
-                                             restore_hint()));
-                    if (pass == 1)
-                        ++out_.bytes_retried;
-                    if (Result result = write_byte(static_cast<std::uint32_t>(bram_card_address + i), target[i]);
-                        !result.ok())
-                        return with_sentence(link_failure(std::move(result), while_writing_ram), restore_hint());
-                }
-                if (wrong == 0)
-                    break;
-                const BlockSource source{static_cast<std::int32_t>(bram_card_address + line)};
-                if (Result result = link_.fetch(source, current.data() + line, probe_length); !result.ok())
-                    return with_sentence(link_failure(std::move(result), while_reading_back), restore_hint());
+            bool answered = false;
+            if (ahead) {
+                const WritesAhead sent = write_ahead(link_, run);
+                if (!sent.result.ok())
+                    return with_sentence(link_failure(sent.result, while_writing_ram), restore_hint());
+                answered = sent.answered;
             }
-            for (std::size_t i = line; i < line + probe_length; ++i)
-                out_.bytes_written += target[i] != out_.ram[i];
-            progress(BramPhase::writing, out_.bytes_written, out_.bytes_to_write);
+            for (const std::size_t done : lines) {
+                if (Result result = finish_line(done, answered ? 1 : 0, ahead && answered); !result.ok())
+                    return result;
+                for (std::size_t i = done; i < done + probe_length; ++i)
+                    out_.bytes_written += target_[i] != out_.ram[i];
+                progress(BramPhase::writing, out_.bytes_written, out_.bytes_to_write);
+            }
+            // A moment of quiet now and then, so that a retry long after the last one counts as
+            // new trouble, not as more of the same (a slip found here counts as a retry, and the
+            // RAM is read again as a whole at the end).
+            lines_since_checkpoint += static_cast<int>(lines.size());
+            if (lines_since_checkpoint >= lines_per_checkpoint) {
+                if (link_.checkpoint() == InStepLink::Checkpoint::failed)
+                    return with_sentence(link_failure(link_.checkpoint_failure(), while_writing_ram), restore_hint());
+                lines_since_checkpoint = 0;
+            }
         }
         if (out_.bytes_to_write > 0) {
-            // A byte still on its way would have put the read-backs out of step: after a slip the
-            // written area is read again as a whole.
+            // A byte still on its way would have put the read-backs out of step; so would a stray
+            // byte that showed only in a later exchange (the last byte of a run sent ahead can
+            // come a packet after the rest). After a slip, or any retry on the way, the RAM is
+            // read again as a whole.
             const InStepLink::Checkpoint checkpoint = link_.checkpoint();
             if (checkpoint == InStepLink::Checkpoint::failed)
                 return with_sentence(link_failure(link_.checkpoint_failure(), after_writing), restore_hint());
-            if (checkpoint == InStepLink::Checkpoint::slipped) {
+            if (checkpoint == InStepLink::Checkpoint::slipped || link_.retries() != retries_before) {
                 std::vector<std::uint8_t> again(bram_total_size);
                 for (std::size_t at = 0; at < bram_total_size; at += block_length) {
                     const BlockSource source{static_cast<std::int32_t>(bram_card_address + at)};
                     if (Result result = link_.fetch(source, again.data() + at, block_length); !result.ok())
                         return with_sentence(link_failure(std::move(result), while_reading_back), restore_hint());
                 }
-                if (again != target || link_.checkpoint() != InStepLink::Checkpoint::quiet)
+                if (again != target_ || link_.checkpoint() != InStepLink::Checkpoint::quiet)
                     return failed(Outcome::failure,
                                   joined({QT_TRANSLATE_NOOP("Zorvi", "What was written did not read back as the image."),
                                           {}},
@@ -499,6 +593,8 @@ private:
     bool reader_silent_ = false;
     std::optional<PartFile::Identity> replaceable_;
     std::time_t started_at_ = 0;
+    std::vector<std::uint8_t> target_;  // write: the whole RAM as it must end
+    std::vector<std::uint8_t> current_; // write: the whole RAM as last read
 };
 
 } // namespace

@@ -1,11 +1,18 @@
 #include "dump/reader_memory.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include "device/abstract_port.h"
+#include "device/in_step_link.h"
+#include "device/requests_ahead.h"
 
 namespace zorvi {
 
@@ -71,6 +78,36 @@ void remember_queueing(const std::string& identity, bool queues)
         return;
     file.write((kept.join(u'\n') + u'\n').toUtf8());
     file.commit();
+}
+
+bool reader_takes_requests_ahead(InStepLink& link, std::int32_t address, const unsigned char* expected, int length)
+{
+    const std::string identity = link.port()->reader_identity();
+    if (const std::optional<bool> remembered = remembered_queueing(identity))
+        return *remembered;
+    // The bytes once more, and while they stream in, a short stretch of them again.
+    const int second = std::min(length, 16);
+    std::vector<unsigned char> first_answer(static_cast<std::size_t>(length));
+    std::vector<unsigned char> second_answer(static_cast<std::size_t>(second));
+    BlockSource source;
+    source.address = address;
+    const AheadProbeResult probe =
+        probe_ahead(link, {{source, first_answer.data(), length}, {source, second_answer.data(), second}});
+    const bool same = std::equal(first_answer.begin(), first_answer.end(), expected) &&
+                      std::equal(second_answer.begin(), second_answer.end(), expected);
+    switch (probe.outcome) {
+    case AheadProbe::queues:
+        // Whole but other bytes: more likely a bit gone wrong than a reader that mixes up
+        // requests. Nothing to remember from that.
+        if (!same)
+            return false;
+        remember_queueing(identity, true);
+        return true;
+    case AheadProbe::one_at_a_time: remember_queueing(identity, false); return false;
+    case AheadProbe::undecided:
+    case AheadProbe::failed: return false;
+    }
+    return false;
 }
 
 } // namespace zorvi

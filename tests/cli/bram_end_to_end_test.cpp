@@ -215,7 +215,8 @@ TEST_F(BramEndToEnd, IdentifyTellsABackupRamImageAndListsItsSaves)
 
 TEST_F(BramEndToEnd, AReaderThatStallsMidWriteFailsNamingTheBackup)
 {
-    // 16 block reads find and read the RAM; the reader falls silent in the read-backs of the write.
+    // 16 block reads find and read the RAM, and two more ask whether the reader takes requests
+    // ahead; the reader falls silent in the read-backs of the write.
     const std::string device = start_reader({"--card", "tennokoe", "--stall-after", "20"});
     write_file(path("bank4.bram"), bank_of(zorvi::tennokoe_bank_ram(), 4));
     const ProgramResult r = dump(device, {"bram", "write", "--bank", "1", path("bank4.bram")});

@@ -2,6 +2,7 @@
 // moves only when the link waits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -206,6 +207,92 @@ TEST_F(BramSessionTest, AnImageOfAllFourBanksRestoresThemAll)
     }
 }
 
+// A reader that takes a request while it answers gets the writes sent ahead of their answers;
+// one that does not, one write at a time. Both end with the image in the RAM, on a line without
+// timing and on one with the bridge's packets.
+TEST_F(BramSessionTest, WritesGoAheadOnlyOnAReaderThatQueuesThem)
+{
+    TennokoeOptions dead;
+    dead.dead_battery = true;
+    const std::vector<std::uint8_t> image = tennokoe_bank_ram();
+    for (const bool timing : {false, true}) {
+        for (const bool queues : {true, false}) {
+            SCOPED_TRACE(std::string(timing ? "timed, " : "untimed, ") + (queues ? "queues" : "does not queue"));
+            ReaderConfig config;
+            config.link_timing = timing;
+            config.queues_requests = queues;
+            test::SimReader reader(make_tennokoe_bank_card(dead), config);
+            BramRequest request;
+            request.action = BramAction::write;
+            request.image = image;
+            const BramOutcome out = run(reader, request);
+            ASSERT_TRUE(out.result.ok()) << out.result;
+            EXPECT_EQ(reader.model->card().backup_ram(), image);
+            EXPECT_EQ(out.bytes_written, out.bytes_to_write);
+            EXPECT_EQ(out.retries, 0);
+            EXPECT_EQ(out.lock, BramOutcome::Lock::locked);
+            // Without timing a request counts as sent ahead when an answer before it is unread.
+            if (!timing && queues) {
+                EXPECT_GE(reader.model->requests_while_sending(), out.bytes_to_write) << "writes were not sent ahead";
+            }
+            if (!queues) {
+                EXPECT_EQ(reader.model->requests_while_sending(), 0);
+            }
+        }
+    }
+}
+
+// A slip among writes sent ahead: the run is dropped and its lines written one at a time, and the
+// RAM is read again as a whole at the end. The image ends in the RAM and the session says so.
+TEST_F(BramSessionTest, ASlipAmongWritesSentAheadStillEndsWithTheImage)
+{
+    struct Case {
+        const char* what;
+        bool timing;
+        ReaderFaults faults;
+    };
+    ReaderFaults doubled; // the unlock takes five writes; this one is inside the first run
+    doubled.double_write_answer = 5 + 30;
+    ReaderFaults noisy;
+    noisy.garble_one_in = 500;
+    noisy.garble_seed = 3;
+    const Case cases[] = {
+        {"a write answered twice", false, doubled},
+        {"a write answered twice, timed", true, doubled},
+        {"a noisy line", false, noisy},
+        {"a noisy line, timed", true, noisy},
+    };
+    TennokoeOptions dead;
+    dead.dead_battery = true;
+    const std::vector<std::uint8_t> image = tennokoe_bank_ram();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReaderConfig config;
+        config.link_timing = c.timing;
+        config.faults = c.faults;
+        test::SimReader reader(make_tennokoe_bank_card(dead), config);
+        BramRequest request;
+        request.action = BramAction::write;
+        request.image = image;
+        const BramOutcome out = run(reader, request);
+        ASSERT_TRUE(out.result.ok()) << out.result;
+        EXPECT_EQ(reader.model->card().backup_ram(), image);
+        EXPECT_GT(out.retries, 0);
+        EXPECT_GT(reader.model->requests_while_sending(), 0) << "nothing was sent ahead";
+        // The whole RAM read again after the writes: the last 1024-byte reads of the RAM come after
+        // the last write into it.
+        const auto commands = reader.commands();
+        const auto last_write = std::find_if(commands.rbegin(), commands.rend(), [](const ReceivedCommand& c) {
+            return c.command == command_write_byte && c.address >= 0x80000 && c.address < 0x82000;
+        });
+        const auto whole_reads = std::count_if(commands.rbegin(), last_write, [](const ReceivedCommand& c) {
+            return c.command == command_read_block && c.length == 1024 && c.address >= 0x80000 && c.address < 0x82000;
+        });
+        EXPECT_GE(whole_reads, 8);
+        EXPECT_EQ(out.lock, BramOutcome::Lock::locked);
+    }
+}
+
 TEST_F(BramSessionTest, WritingWhatTheCardHoldsWritesNothing)
 {
     test::SimReader reader(make_tennokoe_bank_card());
@@ -304,10 +391,11 @@ TEST_F(BramSessionTest, ARefusedImageIsNotWrittenUnlessForced)
 
 TEST_F(BramSessionTest, AReaderThatStallsMidWriteFailsNamingTheBackup)
 {
-    // 4 locked looks, 4 looks after the unlock, 8 blocks of RAM: the next block reads are the
-    // read-backs of the write. Two are answered, then nothing more.
+    // 4 locked looks, 4 looks after the unlock, 8 blocks of RAM, the two reads that ask whether
+    // the reader takes requests ahead: the next block reads are the read-backs of the write, one a
+    // line (of 127). 64 are answered, then nothing more.
     ReaderFaults faults;
-    faults.stall_after_blocks = 18;
+    faults.stall_after_blocks = 20 + 64;
     test::SimReader reader(make_tennokoe_bank_card(), faults);
     BramRequest request;
     request.action = BramAction::write;

@@ -110,6 +110,28 @@ TEST_F(UsbEndToEnd, EachReaderIsAskedOnceWhetherItTakesRequestsAheadAndBothGiveT
     }
 }
 
+// A Tennokoe Bank's bank written on a reader that takes requests ahead: its writes go in runs
+// through libftdi, and every line reads back as the image (the session fails otherwise).
+TEST_F(UsbEndToEnd, ABackupRamBankIsWrittenWithWritesSentAheadAndReadsBack)
+{
+    const std::string devices = "chip=ft232r serial=ZR0001 sim=card=tennokoe";
+    const ProgramResult read = dump(devices, {"bram", "read", path("all.bram")});
+    ASSERT_EQ(read.exit_code, 0) << read.out << read.err;
+    const std::vector<unsigned char> ram = read_file(path("all.bram"));
+    ASSERT_EQ(ram.size(), 8192u);
+    // Bank 4's saves into bank 2 (the model starts afresh in each run of the program).
+    write_file(path("bank4.bram"), std::vector<unsigned char>(ram.begin() + 6144, ram.end()));
+    const ProgramResult r = dump(devices, {"bram", "write", "--bank", "2", "--json", path("bank4.bram")});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    const QJsonObject out = json_of(r);
+    EXPECT_EQ(out.value("result").toString(), "success") << r.out;
+    EXPECT_GT(out.value("bytes_to_write").toInt(), 1000) << r.out;
+    EXPECT_EQ(out.value("bytes_written").toInt(), out.value("bytes_to_write").toInt()) << r.out;
+    EXPECT_EQ(out.value("lock").toString(), "locked") << r.out;
+    const std::vector<unsigned char> memory = read_file((folder_ / "xdg-cache" / "zorvi-dumper" / "readers").string());
+    EXPECT_EQ(std::string(memory.begin(), memory.end()), "queues ftdi serial ZR0001\n");
+}
+
 TEST_F(UsbEndToEnd, AStrayByteIsPurgedAndTheBlockReadAgain)
 {
     const std::vector<unsigned char> rom = random_rom(0x8000, 7);
