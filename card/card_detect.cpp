@@ -37,6 +37,15 @@ constexpr int min_distinct_values = 4;
 // smallest card.
 constexpr std::uint32_t second_window_area = 0x3000;
 constexpr int second_window_area_size = 256;
+// Where the first two 8 KB banks meet: the end of the first (its last bytes hold the interrupt
+// vectors, the reset vector's high byte among them) and the start of the second, in one short
+// read. When both halves are varied they are the two windows, and a probe costs one read.
+struct SeamSpan {
+    std::uint32_t address;
+    int length;
+};
+constexpr SeamSpan bank_seam = {0x1FF0, 32};
+constexpr int seam_half = bank_seam.length / 2;
 
 // The probes of the mirror test: a card of power-of-two size S shows the same bytes at P as at 0
 // exactly when P is a multiple of S.
@@ -85,15 +94,15 @@ int most_varied_window(const unsigned char* data, int length, int skip = -1)
     return best;
 }
 
-bool varied(const unsigned char* window)
+bool varied(const std::vector<unsigned char>& window)
 {
-    return distinct_values(window, window_size) >= min_distinct_values;
+    return distinct_values(window.data(), static_cast<int>(window.size())) >= min_distinct_values;
 }
 
 // The two windows of a comparison at one base address.
 struct WindowPair {
-    std::array<unsigned char, window_size> first{};
-    std::array<unsigned char, window_size> second{};
+    std::vector<unsigned char> first;
+    std::vector<unsigned char> second;
     // Never read the same twice: no ROM answers there (registers, an open bus). Such a window
     // equals nothing and is evidence of nothing.
     bool changing = false;
@@ -102,7 +111,7 @@ struct WindowPair {
     {
         return !changing && !other.changing && first == other.first && second == other.second;
     }
-    bool is_evidence() const { return !changing && varied(first.data()) && varied(second.data()); }
+    bool is_evidence() const { return !changing && varied(first) && varied(second); }
 };
 
 // `text` at `address` in normal order; `bytes` are as read, `reverse` when the card is a US one.
@@ -153,9 +162,10 @@ RegionCheck search_region_check(DetectionReads& reader, const CardDetection& d)
 // reading on through the first 32 KB only then.
 void decide_system(DetectionReads& reader, CardDetection& d)
 {
-    unsigned char vector = 0;
-    if (!reader.read_aligned(reset_vector_high, &vector, 1))
+    std::array<unsigned char, bank_seam.length> seam{};
+    if (!reader.read(bank_seam.address, seam.data(), bank_seam.length))
         return;
+    const unsigned char vector = seam[reset_vector_high - bank_seam.address];
     const bool pce_plausible = vector >= lowest_reset_page;
     const bool tg16_plausible = reversed_bits(vector) >= lowest_reset_page;
     if (pce_plausible != tg16_plausible) {
@@ -188,31 +198,55 @@ void decide_system(DetectionReads& reader, CardDetection& d)
                            {QString::fromStdString(hex(vector, 2))}});
 }
 
-// The two windows every mirror probe compares: the most varied 64 bytes of the first 1024, and
-// the most varied of 256 bytes in the second bank, or another stretch of the first 1024 when
-// those are flat.
+// The two windows every mirror probe compares: the two halves of the banks' seam when both are
+// varied (one read a probe); otherwise the most varied 48 bytes of the first 1024, and the most
+// varied of 256 bytes in the second bank, or another stretch of the first 1024 when those are
+// flat.
 struct MirrorWindows {
-    int first_offset = 0;
+    bool seam = false;
+    std::uint32_t first_offset = 0;
     std::uint32_t second_offset = 0;
     WindowPair base; // the two windows at address 0
+
+    // The reads one probe makes at `address`.
+    std::vector<DetectionReads::Span> spans(std::uint32_t address) const
+    {
+        if (seam)
+            return {{address + bank_seam.address, bank_seam.length}};
+        return {{address + first_offset, static_cast<int>(base.first.size())},
+                {address + second_offset, static_cast<int>(base.second.size())}};
+    }
 };
 
 // False when the reads stopped or the card's first bytes are too uniform to compare (a note says
 // so).
 bool choose_mirror_windows(DetectionReads& reader, CardDetection& d, MirrorWindows* w)
 {
+    std::array<unsigned char, bank_seam.length> seam{};
+    if (!reader.read(bank_seam.address, seam.data(), bank_seam.length))
+        return false;
+    w->base.first.assign(seam.begin(), seam.begin() + seam_half);
+    w->base.second.assign(seam.begin() + seam_half, seam.end());
+    if (w->base.is_evidence()) {
+        w->seam = true;
+        w->first_offset = bank_seam.address;
+        w->second_offset = bank_seam.address + seam_half;
+        return true;
+    }
+
     const unsigned char* first = d.first_block_as_read.data();
-    w->first_offset = most_varied_window(first, detection_block_size);
+    w->first_offset = static_cast<std::uint32_t>(most_varied_window(first, detection_block_size));
     std::array<unsigned char, second_window_area_size> area{};
     if (!reader.read(second_window_area, area.data(), second_window_area_size))
         return false;
     w->second_offset = second_window_area + most_varied_window(area.data(), second_window_area_size);
-    std::copy_n(first + w->first_offset, window_size, w->base.first.begin());
-    std::copy_n(area.begin() + (w->second_offset - second_window_area), window_size, w->base.second.begin());
-    if (!varied(w->base.second.data())) {
-        const int other = most_varied_window(first, detection_block_size, w->first_offset);
+    w->base.first.assign(first + w->first_offset, first + w->first_offset + window_size);
+    const auto second = area.begin() + (w->second_offset - second_window_area);
+    w->base.second.assign(second, second + window_size);
+    if (!varied(w->base.second)) {
+        const int other = most_varied_window(first, detection_block_size, static_cast<int>(w->first_offset));
         w->second_offset = static_cast<std::uint32_t>(other);
-        std::copy_n(first + other, window_size, w->base.second.begin());
+        w->base.second.assign(first + other, first + other + window_size);
     }
     if (!w->base.is_evidence()) {
         d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The card's first bytes are too uniform to compare its mirrors."),
@@ -229,16 +263,22 @@ bool choose_mirror_windows(DetectionReads& reader, CardDetection& d, MirrorWindo
 bool windows_at(DetectionReads& reader, const MirrorWindows& w, std::uint32_t address, WindowPair* pair,
                 const WindowPair& expected)
 {
-    const DetectionReads::Probe first_window = reader.probe(address + static_cast<std::uint32_t>(w.first_offset),
-                                                            pair->first.data(), window_size, expected.first.data());
-    if (first_window == DetectionReads::Probe::failed)
-        return false;
-    const DetectionReads::Probe second_window =
-        reader.probe(address + w.second_offset, pair->second.data(), window_size, expected.second.data());
-    if (second_window == DetectionReads::Probe::failed)
-        return false;
-    pair->changing =
-        first_window == DetectionReads::Probe::changing || second_window == DetectionReads::Probe::changing;
+    std::vector<unsigned char> wanted = expected.first;
+    wanted.insert(wanted.end(), expected.second.begin(), expected.second.end());
+    std::vector<unsigned char> got(wanted.size());
+    bool changing = false;
+    std::size_t at = 0;
+    for (const DetectionReads::Span& span : w.spans(address)) {
+        const DetectionReads::Probe probed = reader.probe(span.address, got.data() + at, span.length, wanted.data() + at);
+        if (probed == DetectionReads::Probe::failed)
+            return false;
+        changing = changing || probed == DetectionReads::Probe::changing;
+        at += static_cast<std::size_t>(span.length);
+    }
+    const auto split = got.begin() + static_cast<std::ptrdiff_t>(expected.first.size());
+    pair->first.assign(got.begin(), split);
+    pair->second.assign(split, got.end());
+    pair->changing = changing;
     if (pair->changing && address < upper_half) {
         reader.mark_unstable();
         return false;
@@ -254,9 +294,9 @@ bool windows_at(DetectionReads& reader, const MirrorWindows& w, std::uint32_t ad
 bool count_locked_ram_as_mirror(const WindowPair (&at)[probe_count], const WindowPair& base,
                                 bool (&mirror)[probe_count])
 {
-    const auto mirrors_or_constant = [](const std::array<unsigned char, window_size>& window,
-                                        const std::array<unsigned char, window_size>& expected) {
-        return window == expected || distinct_values(window.data(), window_size) == 1;
+    const auto mirrors_or_constant = [](const std::vector<unsigned char>& window,
+                                        const std::vector<unsigned char>& expected) {
+        return window == expected || distinct_values(window.data(), static_cast<int>(window.size())) == 1;
     };
     if (mirror[6] && !mirror[5] && mirrors_or_constant(at[5].first, base.first) &&
         mirrors_or_constant(at[5].second, base.second)) {
@@ -272,16 +312,20 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
     MirrorWindows w;
     if (!choose_mirror_windows(reader, d, &w))
         return;
-    // The windows as windows_at will ask for them, together: every window once, and those below
-    // 256 KB twice, since only the smallest cards mirror there and a window that differs is read
+    // The reads as windows_at will ask for them, together: every probe's once, and those below
+    // 256 KB twice, since only the smallest cards mirror there and a read that differs is made
     // again. Then again those that differ and were read once.
+    std::vector<unsigned char> base = w.base.first;
+    base.insert(base.end(), w.base.second.begin(), w.base.second.end());
     std::vector<DetectionReads::Span> spans;
     std::vector<const unsigned char*> expected;
     for (const std::uint32_t probe : probes) {
-        spans.push_back({probe + static_cast<std::uint32_t>(w.first_offset), window_size});
-        expected.push_back(w.base.first.data());
-        spans.push_back({probe + w.second_offset, window_size});
-        expected.push_back(w.base.second.data());
+        std::size_t at = 0;
+        for (const DetectionReads::Span& span : w.spans(probe)) {
+            spans.push_back(span);
+            expected.push_back(base.data() + at);
+            at += static_cast<std::size_t>(span.length);
+        }
     }
     std::vector<DetectionReads::Span> first = spans;
     for (const DetectionReads::Span& span : spans)
@@ -291,7 +335,8 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
     std::vector<DetectionReads::Span> again;
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const unsigned char* reading = reader.reading_ahead(spans[i]);
-        if (reading && reader.readings_ahead(spans[i]) == 1 && !std::equal(reading, reading + window_size, expected[i]))
+        if (reading && reader.readings_ahead(spans[i]) == 1 &&
+            !std::equal(reading, reading + spans[i].length, expected[i]))
             again.push_back(spans[i]);
     }
     reader.read_ahead(again);
@@ -498,22 +543,22 @@ void compare_with_title_table(CardDetection& d)
     }
 }
 
-// What detection reads whatever the card is: the first block (twice, to confirm it), the reset
-// vector, the bank-switched title's signature, the area the second mirror window is chosen from,
-// and the signatures of the titles with RAM above their ROM that lie beyond the first block.
+// What detection reads whatever the card is: the first block (twice, to confirm it), the banks'
+// seam (the reset vector, and the mirror windows of most cards), the bank-switched title's
+// signature, and the signatures of the titles with RAM above their ROM that lie beyond the first
+// block.
 std::vector<DetectionReads::Span> first_reads()
 {
     const auto aligned = [](std::uint32_t address, std::size_t length) {
         return DetectionReads::aligned_span(address, static_cast<int>(length));
     };
-    // In an order that keeps the line busy with at most one request waiting at the reader (see
-    // requests_ahead.h): the short reads between the two readings of the first block, so that they
-    // need not wait for the second, and each long answer with a short one or nothing behind it.
+    // The short reads between the two readings of the first block, so that they stream in behind
+    // the first instead of waiting for the second (requests_ahead.h keeps at most one request
+    // waiting at the reader).
     std::vector<DetectionReads::Span> spans = {
         {0, detection_block_size},
-        {second_window_area, second_window_area_size},
-        aligned(reset_vector_high, 1),
-        aligned(reset_vector_high, 1),
+        {bank_seam.address, bank_seam.length},
+        {bank_seam.address, bank_seam.length},
         aligned(bank_title_signature.address, bank_title_signature.text.size()),
         aligned(bank_title_signature.address, bank_title_signature.text.size()),
     };
@@ -528,7 +573,6 @@ std::vector<DetectionReads::Span> first_reads()
         }
     }
     spans.push_back({0, detection_block_size});
-    spans.push_back({second_window_area, second_window_area_size});
     return spans;
 }
 

@@ -380,11 +380,15 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
 
 TEST_F(DumpSessionTest, ALineWithOccasionalNoiseStillGivesTheExactImage)
 {
-    // One answer in 300 garbled over two readings of a 1 MB card: retries now and then, with clean
+    // One answer in 150 garbled over two readings of a 1 MB card: retries now and then, with clean
     // runs between them, for longer in all than the link's patience with trouble that never clears.
     // One request at a time, so that each retry costs a whole exchange, as the limit is set for.
+    // Which answers are garbled follows from the seed and the order of the reads; this seed keeps
+    // the garbled answers apart (another can put four lost bytes into one run of blocks, which
+    // is trouble that does not clear, and rightly fails).
     ReaderConfig config;
     config.faults.garble_one_in = 150;
+    config.faults.garble_seed = 3;
     config.queues_requests = false;
     test::SimReader reader(card_of_size(0x100000), config);
     const DumpOutcome outcome = dump(reader, request_for("noisy.pce", 0x100000));
