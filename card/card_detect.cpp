@@ -480,13 +480,10 @@ bool look_at_first_block(DetectionReads& reader, CardDetection& d)
     return d.present;
 }
 
-// The bank-switched title, known by its first block or by its signature; its upper half shows a
-// bank, not a mirror. False when the reads stopped.
+// The bank-switched title known by its signature; its upper half shows a bank, not a mirror.
+// False when the reads stopped.
 bool look_for_bank_title(DetectionReads& reader, CardDetection& d, bool* bank_title)
 {
-    *bank_title = crc32_buffer(detection_block_size, d.first_block_as_read.data()) == bank_title_first_block_crc;
-    if (*bank_title)
-        return true;
     unsigned char text[8] = {};
     if (!reader.read_aligned(bank_title_signature.address, text, static_cast<int>(bank_title_signature.text.size())) &&
         stopped(reader, d))
@@ -543,22 +540,25 @@ void compare_with_title_table(CardDetection& d)
     }
 }
 
-// What detection reads whatever the card is: the first block (twice, to confirm it), the banks'
-// seam (the reset vector, and the mirror windows of most cards), the bank-switched title's
-// signature, and the signatures of the titles with RAM above their ROM that lie beyond the first
-// block.
+// What detection reads whatever the card is: the first block (twice, to confirm it), and between
+// its two readings (so that they stream in behind the first instead of waiting for the second;
+// requests_ahead.h keeps at most one request waiting at the reader) the banks' seam (the reset
+// vector, and the mirror windows of most cards).
 std::vector<DetectionReads::Span> first_reads()
+{
+    return {{0, detection_block_size},
+            {bank_seam.address, bank_seam.length},
+            {bank_seam.address, bank_seam.length},
+            {0, detection_block_size}};
+}
+
+// The signatures' reads, each twice, where they lie beyond the first block.
+std::vector<DetectionReads::Span> signature_reads()
 {
     const auto aligned = [](std::uint32_t address, std::size_t length) {
         return DetectionReads::aligned_span(address, static_cast<int>(length));
     };
-    // The short reads between the two readings of the first block, so that they stream in behind
-    // the first instead of waiting for the second (requests_ahead.h keeps at most one request
-    // waiting at the reader).
     std::vector<DetectionReads::Span> spans = {
-        {0, detection_block_size},
-        {bank_seam.address, bank_seam.length},
-        {bank_seam.address, bank_seam.length},
         aligned(bank_title_signature.address, bank_title_signature.text.size()),
         aligned(bank_title_signature.address, bank_title_signature.text.size()),
     };
@@ -572,8 +572,17 @@ std::vector<DetectionReads::Span> first_reads()
             spans.push_back(span);
         }
     }
-    spans.push_back({0, detection_block_size});
     return spans;
+}
+
+// Whether the mirrors' size leaves the signatures nothing to say. Every card known by one shows
+// either more than 512 KB of its own bytes or mirrors as its signature's size: the bank-switched
+// title's upper half shows a bank; a card with RAM or registers above 512 KB of ROM mirrors
+// nowhere; a system card mirrors as its 256 KB. So a linear size of 512 KB or less, told by the
+// mirrors, stands, and the signatures need not be read.
+bool mirrors_settle_size(const CardDetection& d)
+{
+    return d.size_from_mirrors && d.layout == CardLayout::linear && d.size <= second_chip_address;
 }
 
 CardDetection detect_once(DetectionReads& reader)
@@ -590,19 +599,32 @@ CardDetection detect_once(DetectionReads& reader)
     if (d.system == CardSystem::tg16)
         reverse_bits(d.first_block.data(), detection_block_size);
 
-    bool bank_title = false;
-    if (!look_for_bank_title(reader, d, &bank_title))
-        return d;
-    if (bank_title) {
+    if (crc32_buffer(detection_block_size, d.first_block_as_read.data()) == bank_title_first_block_crc) {
         d.size = bank_switched_size;
         d.layout = CardLayout::bank_switched;
-    } else {
-        measure_by_mirrors(reader, d);
-        if (stopped(reader, d))
+        compare_with_title_table(d);
+        return d;
+    }
+    const std::size_t notes_before = d.notes.size();
+    measure_by_mirrors(reader, d);
+    if (stopped(reader, d))
+        return d;
+    d.size_from_mirrors = d.size != 0;
+    if (!mirrors_settle_size(d)) {
+        reader.read_ahead(signature_reads());
+        bool bank_title = false;
+        if (!look_for_bank_title(reader, d, &bank_title))
             return d;
-        d.size_from_mirrors = d.size != 0;
-        if (!apply_signature_sizes(reader, d))
+        if (bank_title) {
+            // What the mirrors said of it does not apply.
+            d.notes.resize(notes_before);
+            d.size = bank_switched_size;
+            d.layout = CardLayout::bank_switched;
+            d.size_from_mirrors = false;
+            d.locked_ram_seen = false;
+        } else if (!apply_signature_sizes(reader, d)) {
             return d;
+        }
     }
     compare_with_title_table(d);
     return d;

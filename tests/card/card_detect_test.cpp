@@ -112,6 +112,15 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
         {"768 KB", card(synthetic(768 * kib)), {.size = 768 * kib, .layout = L::split_768k}},
         {"1 MB", card(synthetic(1024 * kib)), {.size = 1024 * kib}},
         {"2560 KB bank-switched", card(make_bank_switched_card()), {.size = 2560 * kib, .layout = L::bank_switched}},
+        // A first block the table does not know: the title's signature, read after the mirrors.
+        {"2560 KB bank-switched, known by its signature", card([] {
+             auto rom = make_bank_switched_card().rom();
+             rom[0x100] ^= 0x5A;
+             const std::string text = "NEC HE";
+             std::copy(text.begin(), text.end(), rom.begin() + 0x7FFF9);
+             return *HuCard::from_image(std::move(rom));
+         }()),
+         {.size = 2560 * kib, .layout = L::bank_switched}},
         {"US 32 KB", card(us_card(synthetic(32 * kib))), {.size = 32 * kib, .system = S::tg16}},
         {"US 384 KB", card(us_card(synthetic(384 * kib))),
          {.size = 384 * kib, .layout = L::split_384k, .system = S::tg16}},

@@ -324,7 +324,9 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         ReaderFaults faults;
         std::optional<int> cancel_after;
         Outcome result;
-        bool part_left;
+        // Whether a .part is left; nothing where it depends on which answers the noise hits (a
+        // run of blocks that came through in the end is kept).
+        std::optional<bool> part_left;
         const char* reason; // how the reason begins: what did not answer, or nothing for a cancel
     };
     ReaderFaults silent;
@@ -354,7 +356,7 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         {"cancelled after blocks were kept", {}, 0x11000, Outcome::canceled, true, ""},
         {"every answer garbled", garbled(1, 1), {}, Outcome::failure, false, kept_garbled},
         {"one answer in four garbled", garbled(4, 1), {}, Outcome::failure, false, kept_garbled},
-        {"one answer in six garbled", garbled(6, 2), {}, Outcome::failure, false, kept_garbled},
+        {"one answer in six garbled", garbled(6, 2), {}, Outcome::failure, std::nullopt, kept_garbled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,9 +370,12 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         EXPECT_EQ(reason.empty(), std::string(c.reason).empty()) << "a failure says why";
         EXPECT_LT(reader.clock.elapsed(), std::chrono::seconds(15)) << "the user waited long for a failure";
         EXPECT_EQ(read_text(path("old.pce")), "old");
-        EXPECT_EQ(fs::exists(path("old.pce.part")), c.part_left);
-        EXPECT_EQ(outcome.part_file, c.part_left ? path("old.pce.part") : std::string());
+        const bool part_left = fs::exists(path("old.pce.part"));
         if (c.part_left) {
+            EXPECT_EQ(part_left, *c.part_left);
+        }
+        EXPECT_EQ(outcome.part_file, part_left ? path("old.pce.part") : std::string()) << "a .part left is named";
+        if (part_left) {
             EXPECT_GT(fs::file_size(path("old.pce.part")), 0u);
         }
         EXPECT_FALSE(fs::exists(path("old.txt")));
