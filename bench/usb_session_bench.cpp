@@ -207,6 +207,7 @@ double seconds_before_image(int block_bytes)
                                           [](const ZorviBridgeCommand& c) {
                                               return c.command == command_read_block && c.address == 0;
                                           });
+    if (getenv("LOGSPAN") && !commands.empty()) fprintf(stderr, "first %.2f image %.2f last %.2f count %zu\n", 1000*(commands.front().at_seconds - first->at_seconds), second_block != commands.end() ? 1000*(second_block->at_seconds - first->at_seconds) : -1.0, 1000*(commands.back().at_seconds - first->at_seconds), commands.size());
     if (getenv("LOGCMD")) for (auto it = first; it != second_block && it != commands.end(); ++it) fprintf(stderr, "%02x %6lx %5lu %8.2f\n", it->command, it->address, it->length, 1000*(it->at_seconds - first->at_seconds));
     if (first == commands.end() || second_block == commands.end() || image_start.base() == first)
         return 0;

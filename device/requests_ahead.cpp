@@ -192,9 +192,12 @@ AheadProbeResult probe_ahead(InStepLink& link, const std::vector<AheadBlock>& bl
     if (port->reader_unplugged())
         return {AheadProbe::failed, 0};
 
+    // Before the second answer came, nothing went out behind its request: only that short answer
+    // can still be on its way, and twice a checkpoint's quiet sees it and whatever the zeros stir
+    // up. Later, a long answer may still be streaming in.
     static const unsigned char zeros[flush_bytes] = {};
     port->send_raw(zeros, flush_bytes);
-    const Transfer dropped = port->resync(InStepLink::checkpoint_quiet * 4);
+    const Transfer dropped = port->resync(InStepLink::checkpoint_quiet * (filled < 2 ? 2 : 4));
     if (!dropped.ok())
         return {AheadProbe::failed, 0};
     // Bytes that came after all (the reader queued and the machine was slow), or a stream that
