@@ -48,13 +48,16 @@ struct CardDetection {
 };
 
 // Looks at the card in the reader with short block reads: presence and stability (the first
-// 1024 bytes), the bank-switched title, the size and layout from the address mirrors, the known
-// titles that have RAM or registers above their ROM, and the bit order from the reset vector.
+// 1024 bytes), the size and layout from the address mirrors, the bit order from the reset vector,
+// and, where the mirrors leave the size open or above 512 KB, the bank-switched title and the
+// known titles that have RAM or registers above their ROM by their signatures.
 // No read decides anything on its own: each is confirmed by a second reading or by agreeing
 // with bytes confirmed already, readings that disagree are read again, and a card whose
 // readings keep disagreeing is reported unstable. The reads go through `link`, which keeps the
 // stream in step, and a quiet line after the last read confirms them all (otherwise detection
-// runs again). On a clear card this moves about 7,000 bytes over the link (about 0.07 s at
+// runs again). On a reader that takes requests sent ahead, reads that do not wait on each other
+// go out together; when the link allows a probe, the first of them ask the reader whether it
+// does. On a clear 256 KB card this moves about 3,600 bytes over the link (about 0.04 s at
 // 1,000,000 baud); only when the reset vector reads as plausible in both bit orders does it read
 // on, up to the first 32 KB twice, looking for the region check.
 CardDetection detect_card(InStepLink& link);

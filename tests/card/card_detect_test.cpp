@@ -2,6 +2,8 @@
 // RAM or registers hide their mirrors, the title table's size, and slots with no card or a bad one.
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "card/card_detect.h"
 #include "card/detection_reads.h"
 #include "device/commands.h"
+#include "device/in_step_link.h"
 #include "sim/crc32_forcing.h"
 #include "sim/demo_cards.h"
 #include "support/sim_reader.h"
@@ -167,11 +170,20 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
         {"badly seated card", slot(SlotState::loose), {.stable = false}},
     };
 
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // One request at a time; the reader asked by detection's first reads (it takes requests sent
+    // ahead); the reader known to take them. Each finds the same.
+    enum class Ahead { none, asked, known };
+    for (const Case& c : cases)
+    for (const Ahead ahead : {Ahead::none, Ahead::asked, Ahead::known}) {
+        SCOPED_TRACE(c.name + (ahead == Ahead::none ? ", one at a time" : ahead == Ahead::asked ? ", reader asked" : ", ahead"));
         std::unique_ptr<test::SimReader> reader(c.reader());
         ASSERT_TRUE(reader->port.open_port().ok());
-        const CardDetection d = detect_card(&reader->port);
+        InStepLink link(&reader->port);
+        if (ahead == Ahead::asked)
+            link.allow_probe();
+        else if (ahead == Ahead::known)
+            link.set_requests_ahead(1);
+        const CardDetection d = detect_card(link);
         EXPECT_TRUE(reader->port.is_open()) << "detection leaves the port open";
         const Expected& e = c.expected;
         EXPECT_EQ(d.result.outcome, e.result);
@@ -184,10 +196,20 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
             // A slot whose first kilobyte never reads the same twice is given up right there.
             if (c.name.find("slot") != std::string::npos || c.name.find("seated") != std::string::npos ||
                 c.name.find("floating") != std::string::npos) {
-                EXPECT_LE(cost.bytes, DetectionReads::most_readings * (72 + 1024));
+                // Sent ahead, the first reads (both readings of the first kilobyte, and of the
+                // 32 bytes where the first two banks meet) go out together, and a probe whose
+                // readings disagree keeps none of them.
+                const long first_reads = ahead == Ahead::none ? 0 : 2 * (72 + 1024) + 2 * (72 + 32);
+                EXPECT_LE(cost.bytes, DetectionReads::most_readings * (72 + 1024) + first_reads);
             }
             EXPECT_LT(cost.bytes, 10000);
             continue;
+        }
+        if (ahead != Ahead::none) {
+            EXPECT_GT(reader->model->requests_while_sending(), 0) << "no read went ahead";
+        }
+        if (ahead == Ahead::asked) {
+            EXPECT_EQ(link.learned_queueing(), std::optional<bool>(true));
         }
         EXPECT_EQ(d.size, e.size);
         EXPECT_EQ(d.layout, e.layout);
@@ -203,6 +225,29 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
             EXPECT_LT(cost.bytes, 10000);
         else
             EXPECT_LT(cost.bytes, 80000);
+    }
+}
+
+// A reader that loses a request arriving while it answers is found out by detection's first
+// reads without a time-out, and detection finds the card all the same, one read at a time.
+TEST(CardDetection, AReaderThatDoesNotQueueIsAskedOnceAndReadOneAtATime)
+{
+    for (const bool timing : {false, true}) {
+        SCOPED_TRACE(timing ? "timed" : "untimed");
+        ReaderConfig config;
+        config.queues_requests = false;
+        config.link_timing = timing;
+        test::SimReader reader(synthetic(256 * kib), config);
+        ASSERT_TRUE(reader.port.open_port().ok());
+        InStepLink link(&reader.port);
+        link.allow_probe();
+        const CardDetection d = detect_card(link);
+        EXPECT_TRUE(d.result.ok()) << message_text(d.result.reason).toStdString();
+        EXPECT_EQ(d.size, 256 * kib);
+        EXPECT_EQ(link.learned_queueing(), std::optional<bool>(false));
+        EXPECT_EQ(link.requests_ahead(), 0);
+        EXPECT_EQ(link.retries(), 0);
+        EXPECT_LT(reader.clock.elapsed(), std::chrono::milliseconds(500)) << "a time-out was waited out";
     }
 }
 
