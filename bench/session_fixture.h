@@ -19,6 +19,8 @@ const HuCard& session_card();
 
 // A game list naming the card "Benchmark Fixture Card", its checksums computed from the card's bytes.
 GameDatabase session_card_database();
+// The same for another card.
+GameDatabase card_database(const HuCard& card);
 
 // A fresh folder for the benchmark's files (its name with the process id), removed with the object.
 class ScratchFolder {

@@ -8,9 +8,11 @@
 //   1  the libftdi backend as it is: bulk IN transfers always in flight, long reads of whole packets
 //   0  for comparison, as the backend read before: libftdi's ftdi_read_data (4096 bytes) only when
 //      the port asks, a 1 ms pause after an empty read, 1024-byte blocks
-// the reader (1 takes a request while it answers, 0 does not: sim option no-queue), and whether
+// the reader (1 takes a request while it answers, 0 does not: sim option no-queue), whether
 // the session finds the reader's answer to that remembered (1: asked once before the timed runs)
-// or asks it in every run (0). The memory lives in a scratch $XDG_CACHE_HOME.
+// or asks it in every run (0), and the card (0 the 256 KB card, 1 the 2560 KB bank-switched one).
+// The memory lives in a scratch $XDG_CACHE_HOME. before_image_ms is what the reader saw of
+// detection: from its first block read to the image pass's first.
 #include <benchmark/benchmark.h>
 
 #include <ftdi.h>
@@ -37,6 +39,7 @@
 #include "device/usb_port_win.h"
 #include "dump/dump_session.h"
 #include "emulated_bridge/bridge_control.h"
+#include "sim/demo_cards.h"
 #include "session_fixture.h"
 
 namespace {
@@ -207,8 +210,6 @@ double seconds_before_image(int block_bytes)
                                           [](const ZorviBridgeCommand& c) {
                                               return c.command == command_read_block && c.address == 0;
                                           });
-    if (getenv("LOGSPAN") && !commands.empty()) fprintf(stderr, "first %.2f image %.2f last %.2f count %zu\n", 1000*(commands.front().at_seconds - first->at_seconds), second_block != commands.end() ? 1000*(second_block->at_seconds - first->at_seconds) : -1.0, 1000*(commands.back().at_seconds - first->at_seconds), commands.size());
-    if (getenv("LOGCMD")) for (auto it = first; it != second_block && it != commands.end(); ++it) fprintf(stderr, "%02x %6lx %5lu %8.2f\n", it->command, it->address, it->length, 1000*(it->at_seconds - first->at_seconds));
     if (first == commands.end() || second_block == commands.end() || image_start.base() == first)
         return 0;
     return std::prev(image_start.base())->at_seconds - first->at_seconds;
@@ -229,12 +230,14 @@ void SessionThroughLibftdi(benchmark::State& state)
     const bool pending_reads = state.range(2) != 0;
     const bool queues = state.range(3) != 0;
     const bool remembered = state.range(4) != 0;
-    const GameDatabase database = bench::session_card_database();
+    const bool bank_card = state.range(5) != 0;
+    const GameDatabase database =
+        bank_card ? bench::card_database(make_bank_switched_card()) : bench::session_card_database();
     const bench::ScratchFolder folder("zorvi-usb-bench");
     const std::filesystem::path memory = folder.path() / "cache" / "zorvi-dumper" / "readers";
     setenv("XDG_CACHE_HOME", (folder.path() / "cache").c_str(), 1);
     const std::string devices = std::string("chip=") + (high_speed ? "ft232h" : "ft232r") + " serial=" + serial +
-                                " sim=card=256K" + (queues ? "" : ",no-queue");
+                                " sim=card=" + (bank_card ? "bank" : "256K") + (queues ? "" : ",no-queue");
     if (remembered) {
         // One session first, untimed, so that the reader's answer is on file.
         zorvi_bridge_configure(devices.c_str());
@@ -301,15 +304,23 @@ void SessionThroughLibftdi(benchmark::State& state)
     state.counters["in_pkts"] = static_cast<double>(in_packets) / n;
 }
 BENCHMARK(SessionThroughLibftdi)
-    ->ArgNames({"ft232h", "latency_ms", "pending", "queues", "remembered"})
-    ->Args({0, 2, 1, 1, 1})
-    ->Args({0, 2, 1, 1, 0})
-    ->Args({0, 2, 1, 0, 1})
-    ->Args({0, 2, 1, 0, 0})
-    ->Args({0, 2, 0, 1, 1})
-    ->Args({1, 2, 1, 1, 1})
-    ->Args({1, 2, 1, 0, 1})
+    ->ArgNames({"ft232h", "latency_ms", "pending", "queues", "remembered", "bank"})
+    ->Args({0, 2, 1, 1, 1, 0})
+    ->Args({0, 2, 1, 1, 0, 0})
+    ->Args({0, 2, 1, 0, 1, 0})
+    ->Args({0, 2, 1, 0, 0, 0})
+    ->Args({0, 2, 0, 1, 1, 0})
+    ->Args({1, 2, 1, 1, 1, 0})
+    ->Args({1, 2, 1, 0, 1, 0})
     ->Iterations(2)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+// The 2560 KB card's session takes half a minute: once.
+BENCHMARK(SessionThroughLibftdi)
+    ->ArgNames({"ft232h", "latency_ms", "pending", "queues", "remembered", "bank"})
+    ->Args({0, 2, 1, 1, 1, 1})
+    ->Args({0, 2, 1, 0, 1, 1})
+    ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
