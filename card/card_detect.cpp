@@ -564,9 +564,7 @@ std::vector<DetectionReads::Span> signature_reads()
     };
     for (const Signature& fixup : fixups) {
         const DetectionReads::Span span = aligned(fixup.address, fixup.text.size());
-        const bool listed = std::any_of(spans.begin(), spans.end(), [&](const DetectionReads::Span& s) {
-            return s.address == span.address && s.length == span.length;
-        });
+        const bool listed = std::find(spans.begin(), spans.end(), span) != spans.end();
         if (fixup.address + fixup.text.size() > detection_block_size && !listed) {
             spans.push_back(span);
             spans.push_back(span);
@@ -634,6 +632,14 @@ CardDetection detect_once(DetectionReads& reader)
 
 CardDetection detect_card(InStepLink& link)
 {
+    // After trouble with reads sent ahead, detection reads again one request at a time; what
+    // follows gets the link's own setting back.
+    std::optional<int> set_aside;
+    const auto ending = [&](CardDetection d) {
+        if (set_aside)
+            link.set_requests_ahead(*set_aside);
+        return d;
+    };
     // A stray byte that arrives after the last answer would have shifted that answer: only a
     // quiet line after the reads makes what they found a fact.
     for (int attempt = 1;; ++attempt) {
@@ -641,24 +647,31 @@ CardDetection detect_card(InStepLink& link)
         const int retries_before = link.retries();
         CardDetection d = detect_once(reader);
         if (!d.result.ok())
-            return d;
+            return ending(std::move(d));
         InStepLink::Checkpoint checkpoint = link.checkpoint();
         // Readings that went ahead were taken whole even if a stray byte had shifted them; the
-        // slip that shows later is put right there, so any retry after them means reading again.
-        if (checkpoint == InStepLink::Checkpoint::quiet && reader.went_ahead() && link.retries() > retries_before)
-            checkpoint = InStepLink::Checkpoint::slipped;
+        // slip that shows later is put right there, so any retry after them means reading again,
+        // and then one request at a time: a line that lost bytes while answers streamed in back
+        // to back may well lose them again.
+        if (reader.went_ahead() && (checkpoint != InStepLink::Checkpoint::quiet || link.retries() > retries_before)) {
+            if (checkpoint == InStepLink::Checkpoint::quiet)
+                checkpoint = InStepLink::Checkpoint::slipped;
+            if (!set_aside)
+                set_aside = link.requests_ahead();
+            link.set_requests_ahead(0);
+        }
         switch (checkpoint) {
-        case InStepLink::Checkpoint::quiet: return d;
+        case InStepLink::Checkpoint::quiet: return ending(std::move(d));
         case InStepLink::Checkpoint::slipped:
             if (attempt < InStepLink::attempts_per_block)
                 continue;
             d = CardDetection{};
             d.result = InStepLink::give_up();
-            return d;
+            return ending(std::move(d));
         case InStepLink::Checkpoint::failed:
             d = CardDetection{};
             d.result = link.checkpoint_failure();
-            return d;
+            return ending(std::move(d));
         }
     }
 }

@@ -14,9 +14,8 @@ bool DetectionReads::fetch(std::uint32_t address, unsigned char* out, int length
 {
     if (!result_.ok() || unstable_)
         return false;
-    const auto ahead = std::find_if(ahead_.begin(), ahead_.end(), [&](const Reading& r) {
-        return r.span.address == address && r.span.length == length;
-    });
+    const Span span{address, length};
+    const auto ahead = std::find_if(ahead_.begin(), ahead_.end(), [&](const Reading& r) { return r.span == span; });
     if (ahead != ahead_.end()) {
         std::copy(ahead->bytes.begin(), ahead->bytes.end(), out);
         ahead_.erase(ahead);
@@ -68,16 +67,16 @@ bool DetectionReads::read_or_match(std::uint32_t address, unsigned char* out, in
 
 bool DetectionReads::read(std::uint32_t address, unsigned char* out, int length)
 {
-    const auto known = std::find_if(confirmed_.begin(), confirmed_.end(), [&](const Reading& r) {
-        return r.span.address == address && r.span.length == length;
-    });
+    const Span span{address, length};
+    const auto known =
+        std::find_if(confirmed_.begin(), confirmed_.end(), [&](const Reading& r) { return r.span == span; });
     if (known != confirmed_.end()) {
         std::copy(known->bytes.begin(), known->bytes.end(), out);
         return true;
     }
     if (!read_or_match(address, out, length, nullptr))
         return false;
-    confirmed_.push_back({{address, length}, std::vector<unsigned char>(out, out + length)});
+    confirmed_.push_back({span, std::vector<unsigned char>(out, out + length)});
     return true;
 }
 
@@ -124,8 +123,7 @@ void DetectionReads::read_ahead(const std::vector<Span>& spans)
         bool agree = true;
         for (std::size_t i = 0; i < filled; ++i)
             for (std::size_t j = i + 1; j < filled; ++j)
-                if (readings[i].span.address == readings[j].span.address &&
-                    readings[i].span.length == readings[j].span.length && readings[i].bytes != readings[j].bytes)
+                if (readings[i].span == readings[j].span && readings[i].bytes != readings[j].bytes)
                     agree = false;
         if (!agree)
             filled = 0;
@@ -149,15 +147,14 @@ void DetectionReads::read_ahead(const std::vector<Span>& spans)
 
 int DetectionReads::readings_ahead(const Span& span) const
 {
-    return static_cast<int>(std::count_if(ahead_.begin(), ahead_.end(), [&](const Reading& r) {
-        return r.span.address == span.address && r.span.length == span.length;
-    }));
+    return static_cast<int>(
+        std::count_if(ahead_.begin(), ahead_.end(), [&](const Reading& r) { return r.span == span; }));
 }
 
 const unsigned char* DetectionReads::reading_ahead(const Span& span) const
 {
     for (const Reading& r : ahead_)
-        if (r.span.address == span.address && r.span.length == span.length)
+        if (r.span == span)
             return r.bytes.data();
     return nullptr;
 }

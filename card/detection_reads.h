@@ -28,6 +28,7 @@ public:
     struct Span {
         std::uint32_t address = 0;
         int length = 0;
+        bool operator==(const Span&) const = default;
     };
     // The aligned read that read_aligned makes for `length` bytes at `address`.
     static Span aligned_span(std::uint32_t address, int length);

@@ -251,6 +251,28 @@ TEST(CardDetection, AReaderThatDoesNotQueueIsAskedOnceAndReadOneAtATime)
     }
 }
 
+// A stray byte among reads sent ahead shifts the answers behind it without shortening them:
+// detection reads again, one request at a time, and finds the card as it is; the dump that
+// follows still sends requests ahead.
+TEST(CardDetection, AStrayByteAmongReadsSentAheadMeansReadingAgainOneAtATime)
+{
+    for (const long block : {0L, 2L, 5L}) {
+        SCOPED_TRACE(block);
+        ReaderFaults faults;
+        faults.extra_byte_after_block = block;
+        test::SimReader reader(synthetic(256 * kib), faults);
+        ASSERT_TRUE(reader.port.open_port().ok());
+        InStepLink link(&reader.port);
+        link.set_requests_ahead(1);
+        const CardDetection d = detect_card(link);
+        ASSERT_TRUE(d.result.ok()) << message_text(d.result.reason).toStdString();
+        EXPECT_EQ(d.size, 256 * kib);
+        EXPECT_TRUE(std::equal(d.first_block.begin(), d.first_block.end(), reader.rom().begin()));
+        EXPECT_GE(link.retries(), 1);
+        EXPECT_EQ(link.requests_ahead(), 1);
+    }
+}
+
 TEST(CardDetection, ShortAnswersAreReadAgainAndSilenceIsATimeOut)
 {
     // A block that comes short once is read again: the card is told as it is.
