@@ -329,7 +329,7 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
     }
     std::vector<DetectionReads::Span> first = spans;
     for (const DetectionReads::Span& span : spans)
-        if (span.address < 0x40000)
+        if (span.address < static_cast<std::uint32_t>(256 * kib))
             first.push_back(span);
     reader.read_ahead(first);
     std::vector<DetectionReads::Span> again;
