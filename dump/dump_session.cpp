@@ -318,6 +318,9 @@ private:
         out_.notes_at_start = out_.notes.size();
         plan_ = prep.plan;
         size_from_mirrors_ = d.size_from_mirrors;
+        // What detection read and confirmed of the card's start need not be read again.
+        if (d.present && d.stable)
+            confirmed_start_.assign(d.first_block_as_read.begin(), d.first_block_as_read.end());
         out_.size = plan_.size;
         return success();
     }
@@ -347,7 +350,7 @@ private:
             return true;
         };
         const PassResult pass = read_image_pass(link_, plan_, keep, failed(Outcome::file_write_error),
-                                                phase_progress(DumpPhase::reading), cancel_);
+                                                phase_progress(DumpPhase::reading), cancel_, confirmed_start_);
         if (write_failed)
             return cannot_write();
         if (!pass.result.ok())
@@ -524,6 +527,7 @@ private:
     InStepLink link_;
     DumpPlan plan_;
     bool size_from_mirrors_ = false;
+    std::vector<unsigned char> confirmed_start_;
     std::vector<Message> plan_warnings_; // what the image says against a size it was not measured by
     PartFile part_;
     std::optional<PartFile::Identity> replaceable_; // what NAME was when the dump began

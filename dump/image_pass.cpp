@@ -97,7 +97,8 @@ std::vector<ImageBlock> image_blocks(const DumpPlan& plan, int block_size)
 }
 
 PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSink& sink, const Result& sink_failure,
-                           const PassProgress& progress, const std::atomic_bool& cancel)
+                           const PassProgress& progress, const std::atomic_bool& cancel,
+                           const std::vector<unsigned char>& known)
 {
     const std::vector<ImageBlock> blocks = image_blocks(plan, link.block_size());
     std::vector<unsigned char> run(static_cast<std::size_t>(blocks_per_checkpoint) *
@@ -110,11 +111,6 @@ PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSi
     for (std::size_t run_first = 0; run_first < blocks.size(); run_first += blocks_per_checkpoint) {
         const std::size_t run_last = std::min(blocks.size(), run_first + blocks_per_checkpoint);
         const std::int32_t run_start = blocks[run_first].offset;
-        std::vector<AheadBlock> run_blocks;
-        for (std::size_t i = run_first; i < run_last; ++i) {
-            const auto [offset, length] = blocks[i];
-            run_blocks.push_back({block_source(plan, offset), &run[static_cast<std::size_t>(offset - run_start)], length});
-        }
         // Each block in image order, with progress; false once the user cancels.
         const auto block_done = [&](const AheadBlock& block) {
             to_normal_order(plan, block.buffer, block.length);
@@ -123,6 +119,22 @@ PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSi
                 progress(reported = end, plan.size);
             return !cancel.load();
         };
+        std::vector<AheadBlock> run_blocks;
+        for (std::size_t i = run_first; i < run_last; ++i) {
+            const auto [offset, length] = blocks[i];
+            const AheadBlock block{block_source(plan, offset), &run[static_cast<std::size_t>(offset - run_start)], length};
+            // The card's first bytes read the same at address 0 whatever the layout.
+            const bool is_known = block.source.address == offset && offset + length <= static_cast<std::int32_t>(known.size());
+            if (!is_known) {
+                run_blocks.push_back(block);
+                continue;
+            }
+            std::copy_n(known.begin() + offset, length, block.buffer);
+            if (!block_done(block)) {
+                pass.result = failed(Outcome::canceled);
+                return pass;
+            }
+        }
         for (int attempt = 1;; ++attempt) {
             const int retries_before = link.retries();
             if (link.requests_ahead() > 0) {

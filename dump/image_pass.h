@@ -44,7 +44,10 @@ inline constexpr int blocks_per_checkpoint = 64;
 // needed a retry; otherwise the whole run is read again, since a late stray byte shifts every
 // block read after it. `sink_failure` is the result when the sink stops the pass; `cancel` is
 // looked at after each block (blocks of an unconfirmed run are then not handed on).
+// `known` holds bytes from the card's start already read and confirmed in step (detection's first
+// kilobyte, as the reader delivered it): the blocks it covers are taken from it, not read again.
 PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSink& sink, const Result& sink_failure,
-                           const PassProgress& progress, const std::atomic_bool& cancel);
+                           const PassProgress& progress, const std::atomic_bool& cancel,
+                           const std::vector<unsigned char>& known = {});
 
 } // namespace zorvi

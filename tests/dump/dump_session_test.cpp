@@ -61,6 +61,8 @@ long block_reads(const test::SimReader& reader)
     return reads;
 }
 constexpr long detection_block_reads = 2;
+// The first reading takes its first block from the kilobyte detection confirmed.
+constexpr long first_block_known = 1;
 
 class DumpSessionTest : public ::testing::Test {
 protected:
@@ -110,7 +112,7 @@ TEST_F(DumpSessionTest, AListedCardIsVerifiedByNameAndReadOnce)
     EXPECT_EQ(outcome.verification, DumpOutcome::Verification::not_needed);
     EXPECT_EQ(outcome.file, path("Fixture Game (Test).pce"));
     EXPECT_TRUE(read_file(outcome.file) == reader.rom());
-    EXPECT_EQ(block_reads(reader), detection_block_reads + 0x40000 / 1024)
+    EXPECT_EQ(block_reads(reader), detection_block_reads + 0x40000 / 1024 - first_block_known)
         << "detection and one reading";
     EXPECT_TRUE(outcome.part_file.empty());
 }
@@ -126,7 +128,7 @@ TEST_F(DumpSessionTest, AnUnlistedCardIsUnknownAndReadTwice)
     EXPECT_EQ(outcome.verdict.kind, Verdict::Kind::unknown);
     EXPECT_EQ(outcome.verification, DumpOutcome::Verification::passed);
     EXPECT_EQ(outcome.reread_blocks, 0);
-    EXPECT_EQ(block_reads(reader), detection_block_reads + 2 * outcome.size / 1024);
+    EXPECT_EQ(block_reads(reader), detection_block_reads + 2 * outcome.size / 1024 - first_block_known);
     EXPECT_EQ(fs::path(outcome.file).filename().string(), "unknown-" + crc32_hex(outcome.hashes.crc32) + ".pce");
     const auto file = read_file(outcome.file);
     const ImageHashes expected = hash_image(file.data(), file.size());
@@ -201,7 +203,7 @@ TEST_F(DumpSessionTest, RequestsGoAheadOnlyOnAReaderThatQueuesThem)
                 // The probe's second request is the one lost, and read again on its own; every
                 // block was asked for once.
                 if (!timing)
-                    EXPECT_EQ(block_reads(reader), detection_block_reads + blocks);
+                    EXPECT_EQ(block_reads(reader), detection_block_reads + blocks - first_block_known);
                 else
                     EXPECT_LT(reader.clock.elapsed(), std::chrono::seconds(4)) << "a time-out was waited out";
                 EXPECT_EQ(outcome.retries, 0);
