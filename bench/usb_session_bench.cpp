@@ -194,25 +194,26 @@ FtOpener opener(bool pending_reads, std::uint8_t latency)
 }
 
 // From the reader's first block read to the image pass's first: detection (and whatever the
-// session asks before reading) as the reader saw it. The image pass's first read is the last read
-// at address 0 before the first read of the second block.
+// session asks before reading) as the reader saw it. The image pass's first read is the read of
+// its second block, or the read of its first block at address 0 right before it (a pass whose
+// first block came from detection starts with the second).
 double seconds_before_image(int block_bytes)
 {
     std::vector<ZorviBridgeCommand> commands(4096);
     const long count = zorvi_bridge_commands(serial, commands.data(), static_cast<long>(commands.size()));
     commands.resize(static_cast<std::size_t>(std::clamp<long>(count, 0, static_cast<long>(commands.size()))));
-    const auto first = std::find_if(commands.begin(), commands.end(),
-                                    [](const ZorviBridgeCommand& c) { return c.command == command_read_block; });
-    const auto second_block = std::find_if(first, commands.end(), [&](const ZorviBridgeCommand& c) {
-        return c.command == command_read_block && c.address == static_cast<unsigned long>(block_bytes);
+    const auto is_read = [](const ZorviBridgeCommand& c) { return c.command == command_read_block; };
+    const auto first = std::find_if(commands.begin(), commands.end(), is_read);
+    auto image_start = std::find_if(first, commands.end(), [&](const ZorviBridgeCommand& c) {
+        return is_read(c) && c.address == static_cast<unsigned long>(block_bytes);
     });
-    const auto image_start = std::find_if(std::make_reverse_iterator(second_block), std::make_reverse_iterator(first),
-                                          [](const ZorviBridgeCommand& c) {
-                                              return c.command == command_read_block && c.address == 0;
-                                          });
-    if (first == commands.end() || second_block == commands.end() || image_start.base() == first)
+    if (first == commands.end() || image_start == commands.end())
         return 0;
-    return std::prev(image_start.base())->at_seconds - first->at_seconds;
+    const auto before = std::prev(image_start);
+    if (image_start != first && is_read(*before) && before->address == 0 &&
+        before->length == static_cast<unsigned long>(block_bytes))
+        image_start = before;
+    return image_start->at_seconds - first->at_seconds;
 }
 
 double process_cpu_seconds()
