@@ -32,7 +32,9 @@ struct AheadBlock {
     int length = 0;
 };
 
-// Fetches the blocks in order with up to link.requests_ahead() requests waiting at the reader.
+// Fetches the blocks in order with up to link.requests_ahead() requests waiting at the reader, as
+// the wire times them: a request waits there from when it has come in whole until the answers
+// before it are out, so requests for answers shorter than a request frame go out together.
 // Every answer is read whole before the next is taken; one that comes short or late ends the
 // requests in flight, puts the stream back in step and reads that block again on its own, as
 // InStepLink::fetch does. A block that needs a bank select is fetched on its own, after every
@@ -43,7 +45,7 @@ Result fetch_ahead(InStepLink& link, const std::vector<AheadBlock>& blocks,
                    const std::function<bool(const AheadBlock&)>& done);
 
 // The same reads on a reader not yet known to take requests sent ahead: the second request goes
-// out while the first answer streams in. A reader that does not queue costs one short wait, not a
+// out while the first answer streams in, and nothing more until its answer is in. A reader that does not queue costs one short wait, not a
 // time-out of seconds: the later answers are waited for only as long as the wire needs for them,
 // and whatever may have been left half in the reader's frame collector is flushed out before the
 // stream is taken as in step again. `filled` counts the blocks from the first whose bytes came
