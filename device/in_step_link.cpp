@@ -32,21 +32,45 @@ Result reader_unplugged()
 
 } // namespace
 
-bool InStepLink::exchange(const BlockSource& source, unsigned char* buffer, int length, int* received)
+// A select can be answered and still not switch the bank: a contact that fails for a moment
+// keeps the bank that was mapped, and every block of the bank would then be another bank's bytes,
+// read the same way twice over if the next pass's select fails the same way. So the select is
+// written again until two selects in a row show the same bytes in the bank window: whichever of
+// them took, the bank asked for is the one mapped after the second.
+bool InStepLink::select_bank(const BlockSource& source, int* received)
 {
-    *received = -1; // no data asked for yet
-    if (source.select_bank && selected_bank_ != source.select_address) {
+    selected_bank_.reset();
+    unsigned char seen[bank_check_length];
+    unsigned char window[bank_check_length];
+    for (int select = 1; select <= selects_per_bank; ++select) {
         // The reader answers a byte write with one byte; none, or more than one, and every later
         // answer would be read one byte off.
-        selected_bank_.reset();
         if (!write_cart_byte(port_, source.select_address, 0)) {
             *received = 0; // no answer at all: as silent as an empty block
             return false;
         }
         if (!port_->in_step())
             return false;
-        selected_bank_ = source.select_address;
+        *received = read_cart_block(port_, source.bank_window, window, bank_check_length);
+        if (*received != bank_check_length || !port_->in_step())
+            return false;
+        if (select > 1 && std::equal(window, window + bank_check_length, seen)) {
+            selected_bank_ = source.select_address;
+            return true;
+        }
+        std::copy(window, window + bank_check_length, seen);
     }
+    // The window changed under every select: a bus that does not hold still, handled as any
+    // other trouble on the link.
+    *received = -1;
+    return false;
+}
+
+bool InStepLink::exchange(const BlockSource& source, unsigned char* buffer, int length, int* received)
+{
+    *received = -1; // no data asked for yet
+    if (needs_select(source) && !select_bank(source, received))
+        return false;
     *received = read_cart_block(port_, source.address, buffer, length);
     return *received == length && port_->in_step();
 }

@@ -13,11 +13,13 @@ namespace zorvi {
 class AbstractPort;
 
 // Where one block of the image comes from: the card address to read, after a bank-select write
-// when the card needs one.
+// when the card needs one. `bank_window` is where the selected bank shows: the select is taken
+// only once a short read there confirms the switch.
 struct BlockSource {
     std::int32_t address = 0;
     bool select_bank = false;
     std::int32_t select_address = 0;
+    std::int32_t bank_window = 0;
 };
 
 // Block reads and bank-select writes that keep the reader's stream in step. Every answer has a
@@ -41,6 +43,9 @@ public:
     // With a read time-out of two seconds and a quiet wait to follow, the last retry ends a few
     // seconds later, so a link that stays garbled fails within a quarter of a minute.
     static constexpr std::chrono::seconds trouble_limit{8};
+    // The bytes of the bank window a select is checked by, and how many selects it may take.
+    static constexpr int bank_check_length = 16;
+    static constexpr int selects_per_bank = 4;
 
     explicit InStepLink(AbstractPort* port) : port_(port) {}
 
@@ -100,6 +105,8 @@ public:
 private:
     // One exchange; true when every answer came whole and nothing more was waiting.
     bool exchange(const BlockSource& source, unsigned char* buffer, int length, int* received);
+    // Writes the bank select until it is known to have taken; as exchange() for its answers.
+    bool select_bank(const BlockSource& source, int* received);
 
     AbstractPort* port_;
     int retries_ = 0;

@@ -383,6 +383,9 @@ private:
             std::optional<std::size_t> agreed;
             std::vector<unsigned char> another(length);
             while (!agreed && static_cast<int>(readings.size()) < most_readings_of_a_block) {
+                // Readings that differ may be a whole bank read while another bank was mapped:
+                // each reading of a bank's block starts with its own select.
+                link_.forget_bank();
                 Result result = fetch_image_block(link_, plan_, offset, another.data(), static_cast<int>(length));
                 if (!result.ok()) {
                     stop = link_failure(std::move(result), DumpPhase::verifying, offset);

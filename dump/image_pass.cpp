@@ -27,6 +27,7 @@ BlockSource block_source(const DumpPlan& plan, std::int32_t offset)
         // Every block names its bank; the link writes the select only when the bank changes.
         const std::int32_t fixed = first_chip_size(plan.layout, plan.size);
         source.select_bank = true;
+        source.bank_window = second_chip_address;
         if (offset < fixed) {
             source.select_address = bank_select_address;
         } else {

@@ -191,7 +191,13 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
         std::uint8_t value = command.value;
         if (config_.reversed_writes)
             reverse_bits(&value, 1);
-        card_.write(command.address, value);
+        const std::uint32_t on_card = command.address % HuCard::address_space;
+        const bool select = card_.has_mapper() && on_card >= HuCard::bank_select_first &&
+                            on_card <= HuCard::bank_select_last;
+        if (!(select && faults.ignored_select && *faults.ignored_select == selects_seen_))
+            card_.write(command.address, value);
+        if (select)
+            ++selects_seen_;
         const bool doubled = faults.double_write_answer && *faults.double_write_answer == writes_answered_;
         ++writes_answered_;
         auto answer = take_buffer_locked(doubled ? 2 : 1);

@@ -26,6 +26,9 @@ struct ReaderFaults {
     // write (counted from 0 among byte writes) answered twice.
     std::optional<long> extra_byte_after_block;
     std::optional<long> double_write_answer;
+    // A contact that fails for a moment: this write to the mapper's bank select (counted from 0
+    // among those writes) is answered as usual, but the bank stays as it was.
+    std::optional<long> ignored_select;
     // One block read in `flip_one_in` (chosen at random from `flip_seed`) has one bit flipped.
     long flip_one_in = 0;
     std::uint32_t flip_seed = 1;
@@ -176,6 +179,7 @@ private:
     std::vector<ReceivedCommand> received_;
     long blocks_answered_ = 0;
     long writes_answered_ = 0;
+    long selects_seen_ = 0;
     long replies_sent_ = 0;
     long answers_sent_ = 0;
     long busy_answer_ = -1;  // the answer during whose sending bytes were last kept ...

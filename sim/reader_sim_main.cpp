@@ -51,6 +51,7 @@ const std::string usage_text =
     "  --unplug-after K      disappear after K block reads\n"
     "  --extra-byte K        send one stray byte after block read K\n"
     "  --double-answer K     answer byte write K (from 0) twice\n"
+    "  --ignore-select K     answer bank-select write K (from 0) but keep the bank\n"
     "  --flip N[:SEED[:ADDR]] flip one bit in one block read of N, at random (from card\n"
     "                        address ADDR, hex, upwards)\n"
     "  --flip-read K         flip one bit in block read K (from 0)\n"

@@ -212,8 +212,10 @@ Expectation take_count(SimOptions& options, std::string_view key, std::string_vi
 {
     const auto count = parse_count(v);
     if (!count)
-        return key == "double-answer" ? "a byte-write number" : key == "flip-reply" ? "a device-reply number"
-                                                                                    : "a block-read number";
+        return key == "double-answer"   ? "a byte-write number"
+               : key == "flip-reply"    ? "a device-reply number"
+               : key == "ignore-select" ? "a bank-select number"
+                                        : "a block-read number";
     ReaderFaults& faults = options.config.faults;
     (key == "stall-after"    ? faults.stall_after_blocks
      : key == "unplug-after" ? faults.unplug_after_blocks
@@ -221,6 +223,7 @@ Expectation take_count(SimOptions& options, std::string_view key, std::string_vi
      : key == "flip-read"    ? faults.flip_block
      : key == "drop"         ? faults.drop_block
      : key == "flip-reply"   ? faults.flip_reply
+     : key == "ignore-select" ? faults.ignored_select
                              : faults.double_write_answer) = *count;
     return std::nullopt;
 }
@@ -290,7 +293,8 @@ constexpr ValueOption value_options[] = {
     {"info", take_info},           {"status", take_status},
     {"short-block", take_short_block}, {"stall-after", take_count},
     {"unplug-after", take_count},  {"extra-byte", take_count},
-    {"double-answer", take_count}, {"flip-read", take_count},
+    {"double-answer", take_count}, {"ignore-select", take_count},
+    {"flip-read", take_count},
     {"drop", take_count},          {"flip-reply", take_count},
     {"stuck-bit", take_stuck_bit}, {"dead-bank", take_dead_bank},
     {"flip", take_flip},           {"garble", take_garble},

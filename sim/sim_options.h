@@ -47,6 +47,7 @@ class Clock;
 //   unplug-after=K       after K block reads the reader is unplugged
 //   extra-byte=K         block read K (from 0) is followed by one stray byte
 //   double-answer=K      byte write K (from 0) is answered twice
+//   ignore-select=K      bank-select write K (from 0) is answered, but the bank stays as it was
 //   flip=N[:SEED[:ADDR]] one block read in N, at random, has one bit flipped (from card address
 //                        ADDR, hex, upwards)
 //   flip-read=K          block read K (from 0) has one bit flipped

@@ -167,12 +167,14 @@ TEST_F(DumpSessionTest, EveryCardLayoutComesOutAsItsImage)
         ASSERT_TRUE(outcome.complete()) << outcome.result;
         EXPECT_TRUE(read_file(outcome.file) == reader.rom()) << "the file is not the card's image";
         if (std::string(name).starts_with("bank")) {
-            // Each bank is selected once, the first before the fixed 512 KB, which it shares.
+            // Each bank is selected when it is first needed, the first before the fixed 512 KB,
+            // which it shares; the second select of each confirms the switch.
             std::vector<std::uint32_t> selects;
             for (const ReceivedCommand& c : reader.commands())
                 if (c.command == command_write_byte)
                     selects.push_back(c.address);
-            EXPECT_EQ(selects, (std::vector<std::uint32_t>{0x1FF0, 0x1FF1, 0x1FF2, 0x1FF3}));
+            EXPECT_EQ(selects,
+                      (std::vector<std::uint32_t>{0x1FF0, 0x1FF0, 0x1FF1, 0x1FF1, 0x1FF2, 0x1FF2, 0x1FF3, 0x1FF3}));
         }
         fs::remove(path("layout.pce"));
         fs::remove(path("layout.txt"));
@@ -229,7 +231,7 @@ TEST_F(DumpSessionTest, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
         Case last{"stray byte after the last block", false, timing, {}};
         last.faults.extra_byte_after_block = 0; // set below: the last block read of the dump
         Case doubled{"doubled write answer", true, timing, {}};
-        doubled.faults.double_write_answer = 1; // the second reading's select
+        doubled.faults.double_write_answer = 2; // the second reading's first select
         Case short_block{"short block", false, timing, {}};
         short_block.faults.short_block = 60; // block reads count from the reader's start
         cases.insert(cases.end(), {extra, last, doubled, short_block});
@@ -290,6 +292,48 @@ TEST_F(DumpSessionTest, AReaderThatSlipsOrFlipsBitsGivesTheExactImageOrAFailure)
     EXPECT_FALSE(read_file(outcome.file) == reader.rom()) << "no bit was flipped: the case shows nothing";
     EXPECT_EQ(outcome.verification, DumpOutcome::Verification::skipped);
     EXPECT_EQ(outcome.verdict.kind, Verdict::Kind::unknown);
+}
+
+// A bank select that is answered but does not switch the bank (a contact that fails for a
+// moment) would leave a whole bank of another bank's bytes in one reading. Wherever it strikes, in
+// either reading, the dump is the card's image or a failure.
+TEST_F(DumpSessionTest, AnIgnoredBankSelectNeverLeavesAnotherBanksBytes)
+{
+    const auto selects_of = [](const test::SimReader& reader) {
+        long selects = 0;
+        for (const ReceivedCommand& c : reader.commands())
+            selects += c.command == command_write_byte;
+        return selects;
+    };
+    for (const bool verify : {true, false}) {
+        test::SimReader clean(make_bank_switched_card());
+        DumpRequest counting = request_for("count.pce", 0);
+        counting.verify = verify;
+        ASSERT_TRUE(dump(clean, counting).complete());
+        const long selects = selects_of(clean);
+        ASSERT_GE(selects, verify ? 8 : 4) << "every bank of every reading is selected";
+        fs::remove(path("count.pce"));
+        fs::remove(path("count.txt"));
+
+        for (long ignored = 0; ignored < selects; ++ignored) {
+            SCOPED_TRACE((verify ? "two readings, select " : "one reading, select ") + std::to_string(ignored));
+            ReaderFaults faults;
+            faults.ignored_select = ignored;
+            test::SimReader reader(make_bank_switched_card(), faults);
+            DumpRequest request = request_for("bank.pce", 0);
+            request.verify = verify;
+            const DumpOutcome outcome = dump(reader, request);
+            if (outcome.complete())
+                EXPECT_TRUE(read_file(outcome.file) == reader.rom()) << "another bank's bytes reported complete";
+            else
+                EXPECT_FALSE(fs::exists(path("bank.pce")));
+            // One fault that the next select mends is no reason to fail.
+            EXPECT_TRUE(outcome.complete()) << outcome.result;
+            fs::remove(path("bank.pce"));
+            fs::remove(path("bank.txt"));
+            fs::remove(path("bank.pce.part"));
+        }
+    }
 }
 
 TEST_F(DumpSessionTest, AnUnstableCardFailsWithWhereAndWhatToDo)

@@ -157,6 +157,22 @@ TEST_F(ReaderModelTest, ByteWriteAnswersOneByteAndDrivesTheMapper)
     EXPECT_EQ(received[1].length, 16u);
 }
 
+// The ignored select is answered like any other, keeps the bank mapped, and only that one write
+// of the mapper's is lost: other byte writes do not count.
+TEST_F(ReaderModelTest, AnIgnoredSelectIsAnsweredAndKeepsTheBank)
+{
+    ReaderConfig config;
+    config.faults.ignored_select = 1;
+    auto model = make(config, make_bank_switched_card());
+    const std::vector<std::pair<std::uint32_t, int>> writes = {
+        {0x1FF2, 2}, {0x0F0000, 2}, {0x1FF3, 2}, {0x1FF3, 3}, {0x1FF1, 1}};
+    for (const auto& [address, bank] : writes) {
+        ASSERT_TRUE(send(*model, byte_write(address, 0)));
+        EXPECT_EQ(take_all(*model).size(), 1u) << std::hex << address;
+        EXPECT_EQ(model->card().selected_bank(), bank) << std::hex << address;
+    }
+}
+
 TEST_F(ReaderModelTest, DamagedFramesAreIgnored)
 {
     auto model = make();

@@ -31,7 +31,7 @@ TEST(SimOptions, EveryOptionSetsItsField)
 {
     const auto o = parse_sim_options(
         "card=384K, firmware=120A,info=0102030405060708,timing,status=0x0f,short-block=3:100,stall-after=7,"
-        "unplug-after=9,extra-byte=4,double-answer=2,flip=50:7,flip-read=5,drop=6,stuck-bit=3:1,dead-bank=127,"
+        "unplug-after=9,extra-byte=4,double-answer=2,ignore-select=3,flip=50:7,flip-read=5,drop=6,stuck-bit=3:1,dead-bank=127,"
         "changing=80000:32K,garble=4:9");
     ASSERT_TRUE(o) << words(o.result);
     EXPECT_EQ(o->source, SimOptions::CardSource::synthetic);
@@ -43,6 +43,7 @@ TEST(SimOptions, EveryOptionSetsItsField)
     EXPECT_EQ(o->config.faults.short_block, 3);
     EXPECT_EQ(o->config.faults.short_block_bytes, 100);
     EXPECT_EQ(o->config.faults.stall_after_blocks, 7);
+    EXPECT_EQ(o->config.faults.ignored_select, 3);
     EXPECT_EQ(o->config.faults.unplug_after_blocks, 9);
     EXPECT_EQ(o->config.faults.extra_byte_after_block, 4);
     EXPECT_EQ(o->config.faults.double_write_answer, 2);
