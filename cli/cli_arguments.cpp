@@ -1,5 +1,6 @@
 #include "cli/cli_arguments.h"
 
+#include <charconv>
 #include <string_view>
 
 #include <QCommandLineParser>
@@ -103,15 +104,18 @@ Result take_operands(const Named& named, Arguments& parsed)
             parsed.help_topic = operands[0];
         }
         break;
-    case Operands::record:
-        if (operands.size() != 1 || operands[0].empty() ||
-            operands[0].find_first_not_of("0123456789") != std::string::npos || operands[0].size() > 18 ||
-            std::stoll(operands[0]) == 0)
+    case Operands::record: {
+        std::int64_t id = 0;
+        const std::string& word = operands.empty() ? std::string() : operands[0];
+        const auto [end, wrong] = std::from_chars(word.data(), word.data() + word.size(), id);
+        if (operands.size() != 1 || word.empty() || word.find_first_not_of("0123456789") != std::string::npos ||
+            wrong != std::errc() || end != word.data() + word.size() || id == 0)
             return usage_error(
                 QT_TRANSLATE_NOOP("Zorvi", "%1 needs the number of one dump (zorvi-dump shelf shows the numbers)"),
                 {name});
-        parsed.shelf_id = std::stoll(operands[0]);
+        parsed.shelf_id = id;
         break;
+    }
     case Operands::optional_action:
     case Operands::none:
         if (!operands.empty())

@@ -63,6 +63,59 @@ std::string man_options()
     return text;
 }
 
+// A synopsis's words as roff: options in bold, placeholders in italics, the rest upright
+// ("FILE | --into DIR [--each]").
+std::string roff_synopsis_words(std::string_view words)
+{
+    std::string text;
+    char font = 'R';
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        const char c = words[at];
+        char wanted = 'R';
+        if (c == '-' || (std::islower(static_cast<unsigned char>(c)) && font == 'B'))
+            wanted = 'B';
+        else if (std::isupper(static_cast<unsigned char>(c)))
+            wanted = 'I';
+        if (wanted != font)
+            text += std::string("\\f") + wanted;
+        font = wanted;
+        text += c == '-' ? std::string("\\-") : c == '.' ? std::string("\\&.") : std::string(1, c);
+    }
+    return text + (font == 'R' ? "" : "\\fR");
+}
+
+// One ".SY" block a command or action: "zorvi-dump [--device ADDRESS] read [--size SIZE] ... FILE".
+std::string man_synopsis()
+{
+    std::string text;
+    for (const CommandRow& row : command_table()) {
+        if (row.operands == Operands::action)
+            continue;
+        text += ".SY zorvi-dump\n";
+        if (row.reader)
+            text += ".RB [ \\-\\-device\n.IR ADDRESS ]\n";
+        text += ".B " + std::string(row.name) + "\n";
+        for (const OptionRow* option : options_of(row.name)) {
+            if (row.operand_words.find(option_word(*option)) != std::string_view::npos)
+                continue; // it stands among the operands
+            const std::string more = option->repeatable ? "\\&.\\|.\\|.\\&" : "";
+            if (option->value_name.empty())
+                text += ".RB [ " + roff_dashes(option_word(*option)) + " ]" + more + "\n";
+            else
+                text += ".RB [ " + roff_dashes(option_word(*option)) + "\n.IR " + std::string(option->value_name) +
+                        " ]" + more + "\n";
+        }
+        if (!row.operand_words.empty())
+            text += roff_synopsis_words(row.operand_words) + "\n";
+        text += ".YS\n";
+    }
+    std::string answers;
+    for (const OptionRow& option : option_table())
+        if (is_global(option) && option.value_name.empty())
+            answers += (answers.empty() ? "" : " \" | \" ") + roff_dashes(option_word(option));
+    return text + ".SY zorvi-dump\n.BR " + answers + "\n.YS\n";
+}
+
 // An address form as roff: its words in bold, placeholders in italics, "[ ]" upright.
 std::string roff_form(std::string_view form)
 {
@@ -206,6 +259,7 @@ std::string roff_bold_list(const std::vector<std::string>& words, const std::str
 std::map<std::string, std::string> generated_lists(const std::vector<std::string>& model_options)
 {
     std::map<std::string, std::string> parts = {
+        {"MAN_SYNOPSIS", man_synopsis()},
         {"MAN_OPTIONS", man_options()},
         {"MAN_ADDRESSES", man_addresses()},
         {"MAN_SIM_OPTIONS", roff_bold_list(model_options, ".", "and")},

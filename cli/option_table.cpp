@@ -87,10 +87,11 @@ Result set_system(Arguments& a, const std::string& value)
 Result set_bank(Arguments& a, const std::string& value)
 {
     const std::vector<std::string> banks = bank_choices();
-    if (std::find(banks.begin(), banks.end(), value) == banks.end())
+    const auto bank = std::find(banks.begin(), banks.end(), value);
+    if (bank == banks.end())
         return usage_error(QT_TRANSLATE_NOOP("Zorvi", "--bank takes a bank number from %1 to %2, not %3"),
                            {q(banks.front()), q(banks.back()), q(value)});
-    a.bram_bank = std::stoi(value);
+    a.bram_bank = int(bank - banks.begin()) + 1; // the banks count from 1
     return success();
 }
 
