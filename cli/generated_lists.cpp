@@ -63,19 +63,20 @@ std::string man_options()
     return text;
 }
 
-// A synopsis's words as roff: options in bold, placeholders in italics, the rest upright
-// ("FILE | --into DIR [--each]").
-std::string roff_synopsis_words(std::string_view words)
+// Words as roff: placeholders in italics ("FILE", "N"), options and, with `words_bold`, the other
+// words in bold, blanks and "[ ] | ..." upright: "FILE | --into DIR [--each]", "ftdi:serial=XXXX".
+std::string roff_fonts(std::string_view words, bool words_bold)
 {
     std::string text;
     char font = 'R';
-    for (std::size_t at = 0; at < words.size(); ++at) {
-        const char c = words[at];
-        char wanted = 'R';
-        if (c == '-' || (std::islower(static_cast<unsigned char>(c)) && font == 'B'))
-            wanted = 'B';
-        else if (std::isupper(static_cast<unsigned char>(c)))
+    for (const char c : words) {
+        char wanted = words_bold || font == 'B' ? 'B' : 'R';
+        if (std::isupper(static_cast<unsigned char>(c)))
             wanted = 'I';
+        else if (c == '-')
+            wanted = 'B';
+        else if (std::string_view(" |[].").find(c) != std::string_view::npos)
+            wanted = 'R';
         if (wanted != font)
             text += std::string("\\f") + wanted;
         font = wanted;
@@ -106,7 +107,7 @@ std::string man_synopsis()
                         " ]" + more + "\n";
         }
         if (!row.operand_words.empty())
-            text += roff_synopsis_words(row.operand_words) + "\n";
+            text += roff_fonts(row.operand_words, false) + "\n";
         text += ".YS\n";
     }
     std::string answers;
@@ -116,21 +117,6 @@ std::string man_synopsis()
     return text + ".SY zorvi-dump\n.BR " + answers + "\n.YS\n";
 }
 
-// An address form as roff: its words in bold, placeholders in italics, "[ ]" upright.
-std::string roff_form(std::string_view form)
-{
-    std::string text;
-    char font = 0;
-    for (const char c : form) {
-        const char wanted = std::isupper(static_cast<unsigned char>(c)) ? 'I' : c == '[' || c == ']' ? 'R' : 'B';
-        if (wanted != font)
-            text += std::string("\\f") + wanted;
-        font = wanted;
-        text += c == '-' ? std::string("\\-") : std::string(1, c);
-    }
-    return text + "\\fR";
-}
-
 std::string man_addresses()
 {
     std::string text;
@@ -138,7 +124,7 @@ std::string man_addresses()
         std::string header;
         for (std::size_t at = 0; at < forms.size();) {
             const std::size_t end = std::min(forms.find(", ", at), forms.size());
-            header += (header.empty() ? "" : ", ") + roff_form(std::string_view(forms).substr(at, end - at));
+            header += (header.empty() ? "" : ", ") + roff_fonts(std::string_view(forms).substr(at, end - at), true);
             at = end + 2;
         }
         std::string words = reaches;
