@@ -1,16 +1,20 @@
 #include "cli/cli_arguments.h"
 
-#include <map>
+#include <charconv>
 #include <string_view>
 
 #include <QCommandLineParser>
 
-#include "card/rom_size_table.h"
 #include "cli/option_table.h"
 
 namespace zorvi::cli {
 
 namespace {
+
+QString q(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 // A command's name, as the first word of a command line names it (not an action).
 bool is_command_name(const QString& word)
@@ -21,222 +25,185 @@ bool is_command_name(const QString& word)
 
 std::string join_options(const std::vector<const OptionRow*>& options)
 {
-    std::string text;
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == options.size() ? " and " : ", ";
-        text += option_word(*options[i]);
-    }
-    return text;
+    std::vector<std::string> words;
+    for (const OptionRow* option : options)
+        words.push_back(option_word(*option));
+    return list_words(words, " and ");
 }
 
 // What QCommandLineParser refused, in the words of our other usage errors.
-std::string lexical_error(const QCommandLineParser& parser, const std::vector<std::string>& args)
+Result lexical_error(const QCommandLineParser& parser, const std::vector<std::string>& args)
 {
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty())
-        return "unknown option " + std::string(unknown.front().size() == 1 ? "-" : "--") +
-               unknown.front().toStdString();
+        return usage_error(QT_TRANSLATE_NOOP("Zorvi", "unknown option %1"),
+                           {(unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown.front()});
     for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
         for (const OptionRow& option : option_table()) {
             const std::string word = option_word(option);
             if (!option.value_name.empty() && args[i] == word && i + 1 == args.size())
-                return word + " needs a value";
+                return usage_error(QT_TRANSLATE_NOOP("Zorvi", "%1 needs a value"), {q(word)});
             if (option.value_name.empty() && args[i].rfind(word + "=", 0) == 0)
-                return word + " takes no value";
+                return usage_error(QT_TRANSLATE_NOOP("Zorvi", "%1 takes no value"), {q(word)});
         }
     }
-    return parser.errorText().toStdString();
+    // Qt's own words, already in the user's language.
+    return usage_error(QT_TRANSLATE_NOOP("Zorvi", "%1"), {parser.errorText()});
 }
 
-// The action of a command that has actions, and the operands after the command (and action).
+// The row a command line names (a command, or a command's action), and the operands after it.
 struct Named {
     const CommandRow* row = nullptr;
     std::vector<std::string> operands;
 };
 
-std::optional<std::string> name_command(const QStringList& positional, Named& named)
+Result name_command(const QStringList& positional, Named& named)
 {
     if (positional.isEmpty())
-        return "no command given";
+        return usage_error(QT_TRANSLATE_NOOP("Zorvi", "no command given"));
     const std::string command = positional.front().toStdString();
     if (!is_command_name(positional.front()))
-        return "unknown command " + command;
+        return usage_error(QT_TRANSLATE_NOOP("Zorvi", "unknown command %1"), {q(command)});
     named.row = find_command(command);
     qsizetype first_operand = 1;
-    if (named.row->operands == Operands::action) {
-        std::string choices;
+    const bool needs_action = named.row->operands == Operands::action;
+    if (needs_action || (named.row->operands == Operands::optional_action && positional.size() >= 2)) {
+        std::vector<std::string> actions;
         for (const CommandRow* action : actions_of(command))
-            choices += (choices.empty() ? "" : action == actions_of(command).back() ? " or " : ", ") +
-                       std::string(action->name.substr(command.size() + 1));
+            actions.emplace_back(action->name.substr(command.size() + 1));
+        const QString choices = q(list_words(actions));
         if (positional.size() < 2)
-            return command + " needs an action: " + choices;
+            return usage_error(QT_TRANSLATE_NOOP("Zorvi", "%1 needs an action: %2"), {q(command), choices});
         const std::string action = positional[1].toStdString();
         named.row = find_command(command + " " + action);
         if (!named.row)
-            return "unknown " + command + " action " + action + " (use " + choices + ")";
-        first_operand = 2;
-    } else if (named.row->operands == Operands::optional_action && positional.size() >= 2) {
-        std::string choices;
-        for (const CommandRow* action : actions_of(command))
-            choices += (choices.empty() ? "" : action == actions_of(command).back() ? " or " : ", ") +
-                       std::string(action->name.substr(command.size() + 1));
-        const std::string action = positional[1].toStdString();
-        named.row = find_command(command + " " + action);
-        if (!named.row)
-            return "unknown " + command + " action " + action + " (use " + choices + ", or none to list)";
+            return needs_action ? usage_error(QT_TRANSLATE_NOOP("Zorvi", "unknown %1 action %2 (use %3)"),
+                                              {q(command), q(action), choices})
+                                : usage_error(QT_TRANSLATE_NOOP("Zorvi", "unknown %1 action %2 (use %3, or none to list)"),
+                                              {q(command), q(action), choices});
         first_operand = 2;
     }
     for (qsizetype i = first_operand; i < positional.size(); ++i)
         named.operands.push_back(positional[i].toStdString());
-    return std::nullopt;
+    return success();
 }
 
-std::optional<std::string> take_operands(const Named& named, Arguments& parsed)
+Result take_operands(const Named& named, Arguments& parsed)
 {
-    const std::string name(named.row->name);
+    const QString name = q(named.row->name);
     const std::vector<std::string>& operands = named.operands;
     switch (named.row->operands) {
     case Operands::action:
         break;
     case Operands::topic:
         if (operands.size() > 1)
-            return name + " takes one command name at most";
+            return usage_error(QT_TRANSLATE_NOOP("Zorvi", "%1 takes one command name at most"), {name});
         if (operands.size() == 1) {
-            if (!is_command_name(QString::fromStdString(operands[0])))
-                return "no command named " + operands[0];
+            if (!is_command_name(q(operands[0])))
+                return usage_error(QT_TRANSLATE_NOOP("Zorvi", "no command named %1"), {q(operands[0])});
             parsed.help_topic = operands[0];
         }
         break;
-    case Operands::record:
-        if (operands.size() != 1 || operands[0].empty() ||
-            operands[0].find_first_not_of("0123456789") != std::string::npos || operands[0].size() > 18 ||
-            std::stoll(operands[0]) == 0)
-            return name + " needs the number of one dump (zorvi-dump shelf shows the numbers)";
-        parsed.shelf_id = std::stoll(operands[0]);
+    case Operands::record: {
+        std::int64_t id = 0;
+        const std::string& word = operands.empty() ? std::string() : operands[0];
+        const auto [end, wrong] = std::from_chars(word.data(), word.data() + word.size(), id);
+        if (operands.size() != 1 || word.empty() || word.find_first_not_of("0123456789") != std::string::npos ||
+            wrong != std::errc() || end != word.data() + word.size() || id == 0)
+            return usage_error(
+                QT_TRANSLATE_NOOP("Zorvi", "%1 needs the number of one dump (zorvi-dump shelf shows the numbers)"),
+                {name});
+        parsed.shelf_id = id;
         break;
+    }
     case Operands::optional_action:
     case Operands::none:
         if (!operands.empty())
-            return name + " takes no file";
+            return usage_error(QT_TRANSLATE_NOOP("Zorvi", "%1 takes no file"), {name});
         break;
     case Operands::optional_file:
         if (operands.size() > 1)
-            return name + " takes one FILE at most";
+            return usage_error(QT_TRANSLATE_NOOP("Zorvi", "%1 takes one FILE at most"), {name});
         if (operands.size() == 1 && operands[0].empty())
-            return "the file name is empty";
+            return usage_error(QT_TRANSLATE_NOOP("Zorvi", "the file name is empty"));
         parsed.files = operands;
         parsed.file = operands.empty() ? std::string() : operands[0];
         break;
     case Operands::file_or_folder:
         if (!parsed.into.empty()) {
             if (!operands.empty())
-                return name + " takes either FILE or --into DIR, not both";
+                return usage_error(QT_TRANSLATE_NOOP("Zorvi", "%1 takes either FILE or --into DIR, not both"), {name});
             break;
         }
         if (parsed.each)
-            return "--each reads card after card into a folder: use it with --into DIR";
+            return usage_error(
+                QT_TRANSLATE_NOOP("Zorvi", "--each reads card after card into a folder: use it with --into DIR"));
         [[fallthrough]];
     case Operands::one_file:
         if (operands.size() != 1)
-            return name + " needs exactly one FILE";
+            return usage_error(QT_TRANSLATE_NOOP("Zorvi", "%1 needs exactly one FILE"), {name});
         [[fallthrough]];
     case Operands::files:
         if (operands.empty())
-            return name + " needs at least one FILE";
+            return usage_error(QT_TRANSLATE_NOOP("Zorvi", "%1 needs at least one FILE"), {name});
         for (const std::string& file : operands)
             if (file.empty())
-                return "the file name is empty";
+                return usage_error(QT_TRANSLATE_NOOP("Zorvi", "the file name is empty"));
         parsed.files = operands;
         parsed.file = operands.front();
         break;
     }
-    return std::nullopt;
+    return success();
 }
 
-// The values of the options that take one.
-std::optional<std::string> take_values(const QCommandLineParser& parser, Arguments& parsed)
+// Each option given, applied by its row (an option's first row; its other rows only change its
+// words). Every value is taken all the same; the first that is refused is the answer.
+Result apply_options(const QCommandLineParser& parser, Arguments& parsed)
 {
-    const auto value = [&](const char* name) { return parser.value(QString::fromLatin1(name)).toStdString(); };
-    const auto is_set = [&](const char* name) { return parser.isSet(QString::fromLatin1(name)); };
-    std::optional<std::string> wrong; // the first thing wrong; every value is taken all the same
-    const auto refuse = [&](std::string why) {
-        if (!wrong)
-            wrong = std::move(why);
-    };
-    if (is_set("device"))
-        parsed.device = value("device");
-    parsed.force = is_set("force");
-    parsed.json = is_set("json");
-    parsed.each = is_set("each");
-    parsed.ignore_detection = is_set("ignore-detection");
-    parsed.verify = !is_set("no-verify");
-    parsed.report = !is_set("no-report");
-    for (const QString& dat : parser.values(QStringLiteral("dat"))) {
-        if (dat.isEmpty())
-            refuse("--dat needs a file name");
-        else
-            parsed.dat_files.push_back(dat.toStdString());
-    }
-    if (is_set("into")) {
-        parsed.into = value("into");
-        if (parsed.into.empty())
-            refuse("--into needs a folder");
-    }
-    if (is_set("system")) {
-        const std::string system = value("system");
-        if (system == system_words[0])
-            parsed.system = SystemChoice::automatic;
-        else if (system == system_words[1])
-            parsed.system = SystemChoice::pce;
-        else if (system == system_words[2])
-            parsed.system = SystemChoice::tg16;
-        else
-            refuse("unknown system " + system + " (use auto, pce or tg16)");
-    }
-    if (is_set("size")) {
-        const std::string text = value("size");
-        const auto size = parse_rom_size(text);
-        if (!size)
-            refuse("unknown ROM size " + text + " (use auto, " + rom_size_words() + ")");
-        else
-            parsed.rom_size = *size;
-    }
-    if (is_set("bank")) {
-        const std::string bank = value("bank");
-        if (bank.size() != 1 || bank[0] < '1' || bank[0] > '0' + bram_banks)
-            refuse("--bank takes a bank number from 1 to " + std::to_string(bram_banks) + ", not " + bank);
-        else
-            parsed.bram_bank = bank[0] - '0';
+    Result wrong;
+    for (const OptionRow& option : option_table()) {
+        const QString name = q(option.name);
+        if (&option != find_option(option.name) || !parser.isSet(name))
+            continue;
+        QStringList values = {QString()};
+        if (!option.value_name.empty())
+            values = option.repeatable ? parser.values(name) : QStringList{parser.value(name)};
+        for (const QString& value : values) {
+            const Result applied = option.apply(parsed, value.toStdString());
+            if (wrong.ok())
+                wrong = applied;
+        }
     }
     return wrong;
 }
 
-Command command_of(const CommandRow& row)
+// A switch of every command (--help, --version) answers by itself, whatever else the command line
+// says; the first in the table's order that is given.
+const OptionRow* answering_switch(const QCommandLineParser& parser)
 {
-    static const std::map<std::string_view, Command> commands = {
-        {"info", Command::info}, {"read", Command::read}, {"identify", Command::identify},
-        {"list", Command::list}, {"help", Command::help}, {"bram list", Command::bram},
-        {"bram read", Command::bram}, {"bram write", Command::bram}, {"shelf", Command::shelf},
-        {"shelf missing", Command::shelf}, {"shelf export", Command::shelf}, {"shelf add", Command::shelf},
-        {"shelf forget", Command::shelf},
-    };
-    return commands.at(row.name);
+    for (const OptionRow& option : option_table())
+        if (is_global(option) && option.value_name.empty() && parser.isSet(q(option.name)))
+            return &option;
+    return nullptr;
 }
 
 } // namespace
 
+std::string ParseResult::error() const
+{
+    return arguments ? std::string() : message_text(arguments.result.reason).toStdString();
+}
+
 ParseResult parse_arguments(const std::vector<std::string>& args)
 {
     QCommandLineParser parser;
-    const auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
     for (const OptionRow& option : option_table()) {
         if (&option != find_option(option.name))
             continue; // a second meaning of an option
-        QStringList names = {text(option.name)};
+        QStringList names = {q(option.name)};
         if (option.short_name)
             names.prepend(QString(QChar::fromLatin1(option.short_name)));
-        parser.addOption(QCommandLineOption(names, {}, text(option.value_name)));
+        parser.addOption(QCommandLineOption(names, {}, q(option.value_name)));
     }
     QStringList words = {QStringLiteral("zorvi-dump")};
     for (const std::string& arg : args)
@@ -248,59 +215,51 @@ ParseResult parse_arguments(const std::vector<std::string>& args)
         known = positional.front().toStdString();
 
     Arguments parsed;
-    // Help and the version win over whatever else is wrong; "read --help" asks for read's help.
-    if (parser.isSet(QStringLiteral("help"))) {
-        parsed.command = Command::help;
-        for (const QString& word : positional) {
-            if (is_command_name(word) && word != QLatin1String("help")) {
-                parsed.help_topic = word.toStdString();
-                break;
+    if (const OptionRow* answer = answering_switch(parser)) {
+        answer->apply(parsed, {});
+        // "read --help" asks for read's help.
+        if (parsed.command == Command::help) {
+            for (const QString& word : positional) {
+                if (is_command_name(word) && find_command(word.toStdString())->operands != Operands::topic) {
+                    parsed.help_topic = word.toStdString();
+                    break;
+                }
             }
+            return {parsed, parsed.help_topic};
         }
-        return {parsed, {}, parsed.help_topic};
+        return {parsed, {}};
     }
-    if (parser.isSet(QStringLiteral("version"))) {
-        parsed.command = Command::version;
-        return {parsed, {}, {}};
-    }
-    const auto fail = [&](std::string why) { return ParseResult{std::nullopt, std::move(why), known}; };
+    const auto fail = [&](Result why) { return ParseResult{std::move(why), known}; };
     if (!lexed)
         return fail(lexical_error(parser, args));
 
     Named named;
-    if (auto wrong = name_command(positional, named))
-        return fail(*wrong);
-    parsed.command = command_of(*named.row);
-    if (named.row->name.rfind("bram ", 0) == 0)
-        parsed.bram_action = named.row->name == "bram list"   ? BramAction::list
-                             : named.row->name == "bram read" ? BramAction::read
-                                                              : BramAction::write;
-    static const std::map<std::string_view, ShelfAction> shelf_actions = {
-        {"shelf", ShelfAction::list}, {"shelf missing", ShelfAction::missing},
-        {"shelf export", ShelfAction::export_dat}, {"shelf add", ShelfAction::add},
-        {"shelf forget", ShelfAction::forget}};
-    if (const auto action = shelf_actions.find(named.row->name); action != shelf_actions.end())
-        parsed.shelf_action = action->second;
+    if (Result wrong = name_command(positional, named); !wrong.ok())
+        return fail(wrong);
+    named.row->select(parsed);
     if (parsed.command == Command::help) {
-        if (auto wrong = take_operands(named, parsed))
-            return fail(*wrong);
-        return {parsed, {}, known};
+        if (Result wrong = take_operands(named, parsed); !wrong.ok())
+            return fail(wrong);
+        return {parsed, known};
     }
-    const std::optional<std::string> wrong_value = take_values(parser, parsed);
+    const Result wrong_value = apply_options(parser, parsed);
     // An option the program knows, given to a command that does not take it.
     for (const QString& given : parser.optionNames()) {
         const OptionRow& option = *find_option(given.toStdString());
         if (!command_takes(option.name, named.row->name)) {
             const auto own = options_of(named.row->name);
-            return fail(std::string(named.row->name) + " takes no " + option_word(option) +
-                        (own.empty() ? std::string() : " (it takes " + join_options(own) + ")"));
+            if (own.empty())
+                return fail(usage_error(QT_TRANSLATE_NOOP("Zorvi", "%1 takes no %2"),
+                                        {q(named.row->name), q(option_word(option))}));
+            return fail(usage_error(QT_TRANSLATE_NOOP("Zorvi", "%1 takes no %2 (it takes %3)"),
+                                    {q(named.row->name), q(option_word(option)), q(join_options(own))}));
         }
     }
-    if (wrong_value)
-        return fail(*wrong_value);
-    if (auto wrong = take_operands(named, parsed))
-        return fail(*wrong);
-    return {parsed, {}, known};
+    if (!wrong_value.ok())
+        return fail(wrong_value);
+    if (Result wrong = take_operands(named, parsed); !wrong.ok())
+        return fail(wrong);
+    return {parsed, known};
 }
 
 } // namespace zorvi::cli

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "device/result.h"
 #include "dump/bram_session.h"
 #include "dump/dump_plan.h"
 
@@ -36,9 +37,11 @@ struct Arguments {
 };
 
 struct ParseResult {
-    std::optional<Arguments> arguments; // empty on a usage error
-    std::string error;                  // what was wrong with the command line
-    std::string command;                // the command named, when there was one (for the hint)
+    Expected<Arguments> arguments; // on a usage error, what was wrong with the command line
+    std::string command;           // the command named, when there was one (for the hint)
+
+    // What was wrong, in the user's words; empty when nothing was.
+    std::string error() const;
 };
 
 ParseResult parse_arguments(const std::vector<std::string>& args);

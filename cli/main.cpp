@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     const ParseResult parsed = parse_arguments(args);
     if (!parsed.arguments) {
         // One line for what was wrong and one for where to look, not the whole help.
-        std::cerr << "zorvi-dump: " << parsed.error << '\n';
+        std::cerr << "zorvi-dump: " << parsed.error() << '\n';
         if (parsed.command.empty() || parsed.command == "help")
             std::cerr << "Try 'zorvi-dump --help'.\n";
         else

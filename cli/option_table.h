@@ -4,14 +4,21 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/cli_arguments.h"
+#include "device/result.h"
+
 namespace zorvi::cli {
 
 // What an option's value is, so that the parser, the help, the man page and the bash completion
 // agree on it.
 enum class ValueForm { none, address, size, system, bank, file, folder };
 
+// What an option does to the arguments with its value (empty for a switch), or why the value is
+// refused: a usage error.
+using OptionSetter = Result (*)(Arguments& arguments, const std::string& value);
+
 // One option of zorvi-dump for the commands that take it. An option whose words differ between
-// commands has a row for each meaning.
+// commands has a row for each meaning; the parser applies an option's first row.
 struct OptionRow {
     std::string_view name;       // without the dashes
     char short_name;             // 0: none
@@ -19,7 +26,10 @@ struct OptionRow {
     ValueForm value;
     std::vector<std::string_view> commands; // empty: every command (--device, --help, --version)
     bool repeatable;
-    std::string words; // its lines in the help
+    std::string words;  // its lines in the help
+    std::string manual; // its paragraph in the man page (roff), after the commands it is for
+    OptionSetter apply = nullptr;
+    std::vector<std::string> choices = {}; // the values it allows when they are few: the completion offers them
 };
 
 // What follows a command's options.
@@ -36,6 +46,8 @@ struct CommandRow {
     bool reader;                    // talks to the reader: its help shows --device
     std::string summary;            // its line in the program's help (or in its command's)
     std::string description;        // its help page's paragraph
+    // What naming it asks for: the command and its action. None for a command that needs an action.
+    void (*select)(Arguments& arguments) = nullptr;
 };
 
 const std::vector<OptionRow>& option_table();
@@ -54,11 +66,9 @@ std::vector<const CommandRow*> actions_of(std::string_view command);
 
 // "--name".
 std::string option_word(const OptionRow& option);
-
-// The banks --bank chooses from: 1 to bram_banks.
-inline constexpr int bram_banks = 4;
-
-// The --system values, in the order the help gives them.
-inline constexpr std::string_view system_words[] = {"auto", "pce", "tg16"};
+// "a, b or c".
+std::string list_words(const std::vector<std::string>& words, std::string_view last_separator = " or ");
+// A usage error: what was wrong with the command line.
+Result usage_error(const char* text, QStringList args = {});
 
 } // namespace zorvi::cli

@@ -27,7 +27,7 @@ TEST(BramArguments, ActionsBanksAndOptions)
     };
     for (const Case& c : cases) {
         const ParseResult parsed = parse_arguments(c.args);
-        ASSERT_TRUE(parsed.arguments) << c.args.back() << ": " << parsed.error;
+        ASSERT_TRUE(parsed.arguments) << c.args.back() << ": " << parsed.error();
         const Arguments& a = *parsed.arguments;
         EXPECT_EQ(a.command, Command::bram);
         EXPECT_EQ(a.bram_action, c.action) << c.args.back();
@@ -61,7 +61,7 @@ TEST(BramArguments, MistakesAreUsageErrorsThatSayWhat)
     for (const Case& c : cases) {
         const ParseResult parsed = parse_arguments(c.args);
         EXPECT_FALSE(parsed.arguments) << c.expected;
-        EXPECT_NE(parsed.error.find(c.expected), std::string::npos) << parsed.error;
+        EXPECT_NE(parsed.error().find(c.expected), std::string::npos) << parsed.error();
         EXPECT_EQ(parsed.command, "bram");
     }
 

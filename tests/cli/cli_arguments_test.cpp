@@ -40,7 +40,7 @@ TEST(CliArguments, AcceptsTheCommandsAndTheirOptions)
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const ParseResult parsed = parse_arguments(c.args);
-        ASSERT_TRUE(parsed.arguments.has_value()) << parsed.error;
+        ASSERT_TRUE(bool(parsed.arguments)) << parsed.error();
         EXPECT_EQ(parsed.arguments->command, c.command);
         EXPECT_EQ(parsed.arguments->device, c.device);
         EXPECT_EQ(parsed.arguments->rom_size, c.rom_size);
@@ -54,7 +54,7 @@ TEST(CliArguments, IdentifyTakesSeveralFilesDatFilesAndJson)
 {
     const ParseResult parsed =
         parse_arguments({"identify", "--dat", "a.dat", "x.pce", "--json", "--dat=b.xml", "y.pce"});
-    ASSERT_TRUE(parsed.arguments.has_value()) << parsed.error;
+    ASSERT_TRUE(bool(parsed.arguments)) << parsed.error();
     EXPECT_EQ(parsed.arguments->command, Command::identify);
     EXPECT_EQ(parsed.arguments->files, (std::vector<std::string>{"x.pce", "y.pce"}));
     EXPECT_EQ(parsed.arguments->dat_files, (std::vector<std::string>{"a.dat", "b.xml"}));
@@ -66,7 +66,7 @@ TEST(CliArguments, ReadTakesIntoNoVerifyNoReportDatAndJson)
 {
     const ParseResult into = parse_arguments({"read", "--into", "dumps", "--no-verify", "--no-report", "--dat", "a.dat",
                                               "--json"});
-    ASSERT_TRUE(into.arguments) << into.error;
+    ASSERT_TRUE(into.arguments) << into.error();
     EXPECT_EQ(into.arguments->into, "dumps");
     EXPECT_TRUE(into.arguments->file.empty());
     EXPECT_FALSE(into.arguments->verify);
@@ -116,8 +116,8 @@ TEST(CliArguments, RejectsBadCommandLinesWithAReason)
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const ParseResult parsed = parse_arguments(args);
-        EXPECT_FALSE(parsed.arguments.has_value());
-        EXPECT_FALSE(parsed.error.empty());
+        EXPECT_FALSE(bool(parsed.arguments));
+        EXPECT_FALSE(parsed.error().empty());
     }
 }
 
@@ -138,7 +138,7 @@ TEST(CliArguments, HelpNamesTheCommandAskedAbout)
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const ParseResult parsed = parse_arguments(c.args);
-        ASSERT_TRUE(parsed.arguments.has_value()) << parsed.error;
+        ASSERT_TRUE(bool(parsed.arguments)) << parsed.error();
         EXPECT_EQ(parsed.arguments->command, Command::help);
         EXPECT_EQ(parsed.arguments->help_topic, c.topic);
     }

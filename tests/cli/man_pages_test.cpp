@@ -1,6 +1,6 @@
-// The man pages against the programs' own option tables, as each program prints them in its
-// help: every option a program defines there has an item in its man page, and the man page has
-// an item for no option the program does not define.
+// The man pages and zorvi-dump's bash completion. zorvi-dump's option lists in both are written by
+// the build from its tables; what is still written by hand is held to the programs: the window's and
+// the reader model's pages to their help, zorvi-dump's commands to its command table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 
 #include "card/rom_size_table.h"
 #include "cli/cli_arguments.h"
+#include "cli/generated_lists.h"
 #include "cli/help_texts.h"
 #include "cli/option_table.h"
 #include "device/device_backend.h"
@@ -66,9 +67,11 @@ Options described_options(const std::string& page)
     return found;
 }
 
+// A page as installed: zorvi-dump's from the build, the others as written.
 std::string man_page(const std::string& name)
 {
-    std::ifstream in(std::string(ZORVI_SOURCE_DIR) + "/resources/man/" + name);
+    std::ifstream in(name == "zorvi-dump.1" ? std::string(ZORVI_BUILD_DIR) + "/resources/man/" + name
+                                            : std::string(ZORVI_SOURCE_DIR) + "/resources/man/" + name);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_FALSE(text.str().empty()) << name;
@@ -84,47 +87,22 @@ std::string help_of(const std::string& program)
 
 TEST(ManPages, NameEveryOptionTheProgramKnowsAndNoOther)
 {
-    std::string dump_help = usage_text();
-    for (const char* command : {"info", "read", "identify", "list", "bram", "shelf", "help"})
-        dump_help += command_help(command);
-    const struct {
-        const char* page;
-        std::string help;
-    } programs[] = {
-        {"zorvi-dump.1", dump_help},
-        {"zorvi-dumper.1", help_of("zorvi-dumper")},
-        {"zorvi-reader-sim.1", help_of("zorvi-reader-sim")},
-    };
-    for (const auto& p : programs) {
-        SCOPED_TRACE(p.page);
-        const Options known = defined_options(p.help);
-        EXPECT_GE(known.size(), 3u) << p.help;
-        EXPECT_EQ(described_options(man_page(p.page)), known);
+    for (const char* program : {"zorvi-dumper", "zorvi-reader-sim"}) {
+        SCOPED_TRACE(program);
+        const Options known = defined_options(help_of(program));
+        EXPECT_GE(known.size(), 3u);
+        EXPECT_EQ(described_options(man_page(std::string(program) + ".1")), known);
     }
 }
 
-// The reader model's options come from its own table: zorvi-dump's page names each in its sim:
-// item, and each is a flag of zorvi-reader-sim (whose page the test above holds to its help),
-// which has no other.
-TEST(ManPages, NameEveryOptionOfTheReaderModel)
+// The reader model's options, which zorvi-dump's page and completion list from their table, are
+// the flags of zorvi-reader-sim (whose page the test above holds to its help), and it has no other.
+TEST(ManPages, ReaderModelFlagsAreItsAddressOptions)
 {
-    const std::string page = man_page("zorvi-dump.1");
-    const std::size_t start = page.find("\n.BR sim: ");
-    ASSERT_NE(start, std::string::npos);
-    std::string item = page.substr(start, page.find("\n.PP", start) - start);
-    item = std::regex_replace(item, std::regex(R"(\\-)"), "-");
-    item = std::regex_replace(item, std::regex(R"(\\f[A-Z])"), " ");
-    Options words;
-    const std::regex word(R"([^\s,"]+)");
-    for (auto it = std::sregex_iterator(item.begin(), item.end(), word); it != std::sregex_iterator(); ++it)
-        words.insert(it->str());
-
     Options model_flags = defined_options(help_of("zorvi-reader-sim"));
     model_flags.erase("--help");
     Options keys;
     for (const std::string& option : sim_option_words()) {
-        SCOPED_TRACE(option);
-        EXPECT_TRUE(words.count(option)) << "zorvi-dump.1 names every sim: option:\n" << item;
         const std::string key = option.substr(0, option.find('='));
         if (key != "image") // the model's IMAGE is given without a flag
             keys.insert("--" + key);
@@ -166,32 +144,45 @@ std::vector<std::string> item_headers(const std::string& text)
     return headers;
 }
 
-// zorvi-dump's man page describes each option of the table once, with its value, and each command
-// and action; nothing else.
-TEST(ManPages, ZorviDumpPageFollowsTheOptionAndCommandTables)
+// zorvi-dump's man page describes each command and action of the table, and nothing else: its
+// COMMANDS section is written by hand.
+TEST(ManPages, ZorviDumpPageDescribesEveryCommand)
 {
-    const std::string page = man_page("zorvi-dump.1");
-    std::set<std::string> options;
-    for (const OptionRow& option : option_table()) {
-        std::string label = option.short_name ? std::string("-") + option.short_name + ", " : "";
-        label += option_word(option) + (option.value_name.empty() ? "" : " " + std::string(option.value_name));
-        options.insert(label);
-    }
-    const std::vector<std::string> described = item_headers(section(page, "OPTIONS"));
-    EXPECT_EQ(std::set<std::string>(described.begin(), described.end()), options);
-    EXPECT_EQ(described.size(), options.size()) << "an option described twice";
-
     std::set<std::string> commands;
     for (const CommandRow& row : command_table())
         if (row.operands != Operands::action)
             commands.insert(std::string(row.name));
     std::set<std::string> items;
-    for (const std::string& header : item_headers(section(page, "COMMANDS"))) {
+    for (const std::string& header : item_headers(section(man_page("zorvi-dump.1"), "COMMANDS"))) {
         std::smatch name;
         std::regex_search(header, name, std::regex("^[a-z]+( [a-z]+)?"));
         items.insert(name.str());
     }
     EXPECT_EQ(items, commands);
+}
+
+// What the page shows of the generated lists, as `man` renders it: an option with its value and
+// the commands it is for, a size of the card size table, an address form and a reader model option.
+TEST(ManPages, ZorviDumpPageShowsTheGeneratedLists)
+{
+    const testing::ProgramResult r = testing::run_program(
+        {"/bin/sh", "-c", "MANWIDTH=200 man -l \"$0\" | col -b", std::string(ZORVI_BUILD_DIR) + "/resources/man/zorvi-dump.1"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (const char* shown : {"--size SIZE", "(read) How many bytes to dump: auto", "2560K.", "-f, --force",
+                              "(bram read, bram write) read overwrites FILE", "--bank N", "ftdi:serial=XXXX",
+                              "The FTDI bridge with this serial number.", "sim:[OPTIONS]", "stuck-bit=", "no-queue."})
+        EXPECT_NE(r.out.find(shown), std::string::npos) << shown << " in\n" << r.out;
+}
+
+// The templates' markers: each is replaced by its list, a list of whole lines takes the marker's
+// line, and a marker with no list is refused rather than left in the page.
+TEST(ManPages, TemplateMarkersTakeTheirLists)
+{
+    const std::map<std::string, std::string> parts = {{"WORDS", "a b"}, {"ITEMS", ".TP\nx\n"}};
+    const Expected<std::string> filled = fill_template("w=\"@WORDS@\"\n@ITEMS@\n.PP\n${x[@]}\n", parts);
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(*filled, "w=\"a b\"\n.TP\nx\n.PP\n${x[@]}\n");
+    EXPECT_FALSE(fill_template("@WORDS@ @OTHER@", parts));
 }
 
 // Each command's help names the options its parser takes, and the parser takes each of them with
@@ -220,7 +211,7 @@ TEST(ManPages, ZorviDumpHelpNamesWhatTheParserTakes)
                      option->name != "into")
                 args.push_back("file.pce");
             const ParseResult parsed = parse_arguments(args);
-            EXPECT_TRUE(parsed.arguments) << parsed.error;
+            EXPECT_TRUE(parsed.arguments) << parsed.error();
         }
     }
 }
@@ -230,104 +221,6 @@ TEST(ManPages, ZorviDumpHelpNamesWhatTheParserTakes)
 
 namespace zorvi::cli {
 namespace {
-
-std::vector<std::string> words_in(const std::string& text)
-{
-    std::vector<std::string> words;
-    std::istringstream list(text);
-    for (std::string word; list >> word;)
-        words.push_back(word);
-    return words;
-}
-
-std::set<std::string> option_words(const std::vector<const OptionRow*>& options)
-{
-    std::set<std::string> words;
-    for (const OptionRow* option : options)
-        words.insert(option_word(*option));
-    return words;
-}
-
-// The bash completion offers what the parser takes: each command's options, the options that take
-// a value, and for each value what its form allows (the backend table's address prefixes, the card
-// size table's sizes, the --system words, the banks, files or folders).
-TEST(Completion, OffersWhatTheTablesHold)
-{
-    zorvi::testing::use_every_backend();
-    std::ifstream in(std::string(ZORVI_SOURCE_DIR) + "/resources/completion/zorvi-dump");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string script = text.str();
-    const auto variable = [&](const std::string& name) {
-        std::smatch found;
-        EXPECT_TRUE(std::regex_search(script, found, std::regex("local " + name + "=\"([^\"]*)\""))) << name;
-        return words_in(found.size() > 1 ? found[1].str() : std::string());
-    };
-
-    std::vector<const OptionRow*> global;
-    std::vector<const OptionRow*> with_value;
-    for (const OptionRow& option : option_table()) {
-        if (is_global(option))
-            global.push_back(&option);
-        if (option.value != ValueForm::none &&
-            std::none_of(with_value.begin(), with_value.end(), [&](auto* o) { return o->name == option.name; }))
-            with_value.push_back(&option);
-    }
-    const auto as_set = [](const std::vector<std::string>& words) { return std::set<std::string>(words.begin(), words.end()); };
-    EXPECT_EQ(as_set(variable("global_options")), option_words(global));
-    EXPECT_EQ(as_set(variable("value_options")), option_words(with_value));
-    EXPECT_EQ(variable("addresses"), address_completions());
-
-    // Each command's own options: the labels of the "options=" case.
-    std::map<std::string, std::set<std::string>> offered;
-    const std::regex options_case(R"re(\n\s*([^\n)]+)\) options="([^"]*)" ;;)re");
-    for (auto it = std::sregex_iterator(script.begin(), script.end(), options_case); it != std::sregex_iterator(); ++it) {
-        std::string labels = (*it)[1].str();
-        const std::regex label(R"re("([^"]*)"|([a-z]+))re");
-        for (auto l = std::sregex_iterator(labels.begin(), labels.end(), label); l != std::sregex_iterator(); ++l)
-            offered[(*l)[1].matched ? (*l)[1].str() : (*l)[2].str()] = as_set(words_in((*it)[2].str()));
-    }
-    std::map<std::string, std::set<std::string>> expected = {{"", {}}};
-    for (const CommandRow& row : command_table())
-        if (row.operands != Operands::action && row.operands != Operands::topic)
-            expected[std::string(row.name)] = option_words(options_of(row.name));
-    EXPECT_EQ(offered, expected);
-
-    // The value of each option that takes one, by its form; no branch for another.
-    std::vector<std::string> sizes = {"auto"};
-    for (const RomSizeEntry& row : rom_size_table)
-        if (row.size != 0)
-            sizes.push_back(std::to_string(row.size / 1024) + "K");
-    std::vector<std::string> banks;
-    for (int bank = 1; bank <= bram_banks; ++bank)
-        banks.push_back(std::to_string(bank));
-    const std::map<ValueForm, std::string> answer = {
-        {ValueForm::address, "compgen -W \"$addresses "}, {ValueForm::file, "_filedir\n"},
-        {ValueForm::folder, "_filedir -d\n"},
-    };
-    const std::map<ValueForm, std::vector<std::string>> choices = {
-        {ValueForm::size, sizes},
-        {ValueForm::system, std::vector<std::string>(std::begin(system_words), std::end(system_words))},
-        {ValueForm::bank, banks},
-    };
-    std::set<std::string> branches;
-    const std::regex branch(R"re(\n\s*(--[a-z-]+)\)\n)re");
-    for (auto it = std::sregex_iterator(script.begin(), script.end(), branch); it != std::sregex_iterator(); ++it)
-        branches.insert((*it)[1].str());
-    EXPECT_EQ(branches, option_words(with_value));
-    for (const OptionRow* option : with_value) {
-        SCOPED_TRACE(option_word(*option));
-        std::smatch body;
-        ASSERT_TRUE(std::regex_search(script, body, std::regex("\n\\s*" + option_word(*option) + "\\)\n([\\s\\S]*?)\n\\s*;;")));
-        if (answer.count(option->value)) {
-            EXPECT_NE(body[1].str().find(answer.at(option->value)), std::string::npos) << body[1].str();
-        } else {
-            std::smatch words;
-            ASSERT_TRUE(std::regex_search(body[1].first, body[1].second, words, std::regex(R"re(compgen -W "([^"]*)")re")));
-            EXPECT_EQ(words_in(words[1].str()), choices.at(option->value));
-        }
-    }
-}
 
 // A command line as bash hands it to a completion function: words split at blanks and again at
 // ':' and '=' (bash's word breaks, each its own word), a trailing blank starting an empty word.
@@ -370,7 +263,7 @@ std::set<std::string> offered_at_end_of(const std::string& line)
     script += " )\nCOMP_CWORD=$((${#COMP_WORDS[@]} - 1))\nCOMP_LINE='" + line +
               "'\nCOMP_POINT=${#COMP_LINE}\n_zorvi_dump zorvi-dump\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
     const testing::ProgramResult r = testing::run_program(
-        {"/bin/bash", "-c", script, std::string(ZORVI_SOURCE_DIR) + "/resources/completion/zorvi-dump"});
+        {"/bin/bash", "-c", script, std::string(ZORVI_BUILD_DIR) + "/resources/completion/zorvi-dump"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     std::set<std::string> offers;
     std::istringstream lines(r.out);
@@ -380,9 +273,10 @@ std::set<std::string> offered_at_end_of(const std::string& line)
     return offers;
 }
 
-// The completion function itself, in bash, after the addresses' ':' and '=' and after a whole
-// address: the reader model's options come from its own table.
-TEST(Completion, CompletesAfterEveryAddressForm)
+// The completion the build writes, run in bash: commands, actions, each command's options, the
+// values of an option, and the addresses (after their ':' and '=' too) with the reader model's
+// options from its own table.
+TEST(Completion, CompletesWhatTheParserTakes)
 {
     ASSERT_TRUE(std::ifstream("/usr/share/bash-completion/bash_completion").good())
         << "the bash-completion package is needed (run.sh installs it)";
@@ -410,6 +304,17 @@ TEST(Completion, CompletesAfterEveryAddressForm)
         {"zorvi-dump --device tty:/dev/ttyUSB0 ", commands},
         {"zorvi-dump --device=sim:card=256K r", {"read"}},
         {"zorvi-dump --device=ftdi:serial=A1 read --s", {"--size", "--system"}},
+        {"zorvi-dump read --system ", {"auto", "pce", "tg16"}},
+        {"zorvi-dump read --size 2", {"256K", "2560K"}},
+        {"zorvi-dump bram write --bank ", {"1", "2", "3", "4"}},
+        {"zorvi-dump bram ", {"list", "read", "write"}},
+        {"zorvi-dump shelf ", {"missing", "export", "add", "forget"}},
+        {"zorvi-dump help ", commands},
+        {"zorvi-dump shelf missing --", {"--dat", "--json", "--device", "--help", "--version"}},
+        {"zorvi-dump bram read -", {"--bank", "--force", "--json", "--device", "--help", "--version"}},
+        {"zorvi-dump -", {"--device", "--help", "--version"}},
+        {"zorvi-dump identify --j", {"--json"}},
+        {"zorvi-dump shelf forget --", {"--device", "--help", "--version"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -36,7 +36,7 @@ struct Ran {
 Ran run(const std::vector<std::string>& command_line, std::istream& in)
 {
     const ParseResult parsed = parse_arguments(command_line);
-    EXPECT_TRUE(parsed.arguments) << parsed.error;
+    EXPECT_TRUE(parsed.arguments) << parsed.error();
     if (!parsed.arguments)
         return {};
     std::ostringstream out, err;
@@ -152,7 +152,7 @@ TEST(ReadEach, WantsAFolder)
 {
     const ParseResult parsed = parse_arguments({"read", "--each", "x.pce"});
     EXPECT_FALSE(parsed.arguments);
-    EXPECT_NE(parsed.error.find("--into"), std::string::npos) << parsed.error;
+    EXPECT_NE(parsed.error().find("--into"), std::string::npos) << parsed.error();
 }
 
 // What each file trouble gets as its next step, by the system's error number: no two alike, none

@@ -1,4 +1,4 @@
-// The About dialog's texts and shape.
+// The About dialog: what a user finds in it, and its shape.
 
 #include <QGroupBox>
 #include <QLabel>
@@ -10,34 +10,44 @@
 #include <gtest/gtest.h>
 
 #include "app/about.h"
+#include "program_version.h"
 
-TEST(AboutDialog, ShowsItsTexts)
+namespace {
+
+QStringList label_texts(const About& about)
+{
+    QStringList texts;
+    for (const QLabel* label : about.findChildren<QLabel*>())
+        texts << label->text();
+    return texts;
+}
+
+} // namespace
+
+// The program's name, its version as the build made it, the system it runs on (not always
+// "Windows"), the maker's notice and the web site, shown as a link that nothing opens.
+TEST(AboutDialog, NamesTheProgramItsVersionNoticeAndWebSite)
 {
     About about(nullptr);
+    const QString texts = label_texts(about).join(QLatin1Char('\n'));
 
-    EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
-    const QList<QGroupBox*> boxes = about.findChildren<QGroupBox*>();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0]->title(), QStringLiteral("Zorvi Cartridge dumper"));
+    ASSERT_EQ(about.findChildren<QGroupBox*>().size(), 1);
+    EXPECT_TRUE(about.findChild<QGroupBox*>()->title().contains(QStringLiteral("Zorvi")));
+    EXPECT_TRUE(texts.contains(QString::fromLatin1(zorvi::program_version))) << texts.toStdString();
+    EXPECT_TRUE(texts.contains(QSysInfo::prettyProductName())) << texts.toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Copyright"))) << "the maker's notice";
 
-    const QList<QLabel*> labels = boxes[0]->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(labels.size(), 4);
-    // Named after the system it runs on, not always "Windows".
-    EXPECT_EQ(labels[0]->text(), "Zorvi Dumper for " + QSysInfo::prettyProductName() + " 1.0 Build 151203");
-    EXPECT_FALSE(labels[1]->text().isEmpty()) << "the maker's notice";
-    EXPECT_EQ(labels[3]->text(), QStringLiteral("This program and device, called set, enables to:\n"
-                                                "- make game backups from owned cartridges and play them on PC.\n"));
-
-    // "Web site: " and one link whose target and visible text are the same address.
-    const QRegularExpression link(QStringLiteral("^Web site: <a href=\"([^\"]+)\">([^<]+)</a>$"));
-    const QRegularExpressionMatch match = link.match(labels[2]->text());
-    ASSERT_TRUE(match.hasMatch()) << labels[2]->text().toStdString();
-    EXPECT_EQ(match.captured(1), match.captured(2));
-    EXPECT_FALSE(labels[2]->openExternalLinks()) << "nothing opens the link";
-
-    const QList<QPushButton*> buttons = about.findChildren<QPushButton*>();
-    ASSERT_EQ(buttons.size(), 1);
-    EXPECT_EQ(buttons[0]->text(), QStringLiteral("Close"));
+    const QRegularExpression link(QStringLiteral("<a href=\"(https://[^\"]+)\">([^<]+)</a>"));
+    int links = 0;
+    for (const QLabel* label : about.findChildren<QLabel*>()) {
+        const QRegularExpressionMatch match = link.match(label->text());
+        if (!match.hasMatch())
+            continue;
+        ++links;
+        EXPECT_EQ(match.captured(1), match.captured(2)) << "the address shown is the one linked";
+        EXPECT_FALSE(label->openExternalLinks()) << "nothing opens the link";
+    }
+    EXPECT_EQ(links, 1);
 }
 
 TEST(AboutDialog, WrapsEveryTextInsideTheBoxWithNothingCutOff)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
+#include "card/rom_size_table.h"
 
 TEST(SettingsBox, StartsOnAutoDetectAndPce)
 {
@@ -14,12 +15,7 @@ TEST(SettingsBox, StartsOnAutoDetectAndPce)
 
     EXPECT_EQ(box.title(), QStringLiteral("Settings"));
     EXPECT_EQ(box.rom_size, 0);
-    QStringList items;
-    for (int i = 0; i < box.rom_size_choice()->count(); ++i)
-        items << box.rom_size_choice()->itemText(i);
-    EXPECT_EQ(items, (QStringList{"AUTO DETECT", "16 KB", "32 KB", "128 KB", "256 KB", "384 KB", "512 KB", "768 KB",
-                                  "1024 KB", "2560 KB"}));
-    EXPECT_EQ(box.rom_size_choice()->currentText(), QStringLiteral("AUTO DETECT"));
+    EXPECT_EQ(box.rom_size_choice()->currentText(), QString::fromLatin1(zorvi::rom_size_table[0].label));
     EXPECT_EQ(box.sys_type_choice()->count(), 2);
     EXPECT_EQ(box.sys_type_choice()->itemText(1), QStringLiteral("TG16"));
     EXPECT_EQ(box.sys_type_choice()->currentText(), QStringLiteral("PCE"));
@@ -35,7 +31,9 @@ TEST(SettingsBox, SetRomSizeTakesTableRowsAndTreatsOutOfRangeAsAuto)
         int rom_nr;
         int expected;
     };
-    for (const Case c : {Case{9, 2621440}, Case{10, 0}, Case{5, 393216}, Case{-1, 0}, Case{1, 16384}, Case{2, 32768}}) {
+    const int rows = int(zorvi::rom_size_table.size());
+    for (const Case c : {Case{rows - 1, zorvi::rom_size_table[rows - 1].size}, Case{rows, 0}, Case{5, 393216},
+                         Case{-1, 0}, Case{1, 16384}}) {
         box.setRomSize(c.rom_nr);
         EXPECT_EQ(box.rom_size, c.expected) << "rom_nr " << c.rom_nr;
         EXPECT_EQ(box.rom_size_choice()->currentText(), QStringLiteral("128 KB")) << "the shown item is not touched";
@@ -62,20 +60,23 @@ TEST(SettingsBox, SetRomSizeBytesSelectsTheMatchingRowOrNothing)
     EXPECT_EQ(activations.count(), 0) << "a choice made from code is not a user's choice";
 }
 
-TEST(SettingsBox, UserPickingAnItemSetsTheSize)
+// The size box offers every size of the size table, in its order, and picking one by hand (from
+// the keyboard, as a user does) gives its byte count.
+TEST(SettingsBox, OffersEverySizeAndPickingOneGivesItsBytes)
 {
     Settings box(nullptr);
     box.show();
     QComboBox* sizes = box.rom_size_choice();
+    ASSERT_EQ(sizes->count(), int(zorvi::rom_size_table.size()));
 
-    for (int i = 0; i < 5; ++i)
-        QTest::keyClick(sizes, Qt::Key_Down);
-    ASSERT_EQ(sizes->currentText(), QStringLiteral("384 KB"));
-    EXPECT_EQ(box.rom_size, 393216);
-
+    QTest::keyClick(sizes, Qt::Key_End);
     QTest::keyClick(sizes, Qt::Key_Home);
-    ASSERT_EQ(sizes->currentText(), QStringLiteral("AUTO DETECT"));
-    EXPECT_EQ(box.rom_size, 0);
+    for (const zorvi::RomSizeEntry& row : zorvi::rom_size_table) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(sizes->currentText(), QString::fromLatin1(row.label));
+        EXPECT_EQ(box.rom_size, row.size);
+        QTest::keyClick(sizes, Qt::Key_Down);
+    }
 }
 
 TEST(SettingsBox, SystemFollowsDetectionUntilTheUserPicksOne)
