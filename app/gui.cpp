@@ -38,7 +38,7 @@
 #include "words/verdict_text.h"
 #include "words/failure_words.h"
 #include "card/card_detect.h"
-#include "dump/existing_target.h"
+#include "dump/file_naming.h"
 #include "device/device_address.h"
 #include "device/commands.h"
 #include "device/usb_port_win.h"

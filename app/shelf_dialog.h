@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "dump/shelf.h"
+#include "dump/shelf_reports.h"
 
 class QLabel;
 class QLineEdit;

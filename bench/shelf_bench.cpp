@@ -10,6 +10,7 @@
 
 #include "catalog/game_db.h"
 #include "dump/shelf.h"
+#include "dump/shelf_reports.h"
 
 namespace {
 

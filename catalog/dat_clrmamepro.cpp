@@ -32,7 +32,7 @@ public:
         return read_pairs(&top, 0);
     }
     long long error_line() const { return error_line_; }
-    const std::string& error() const { return error_; }
+    const Message& error() const { return error_; }
 
 private:
     enum class Kind { end, open, close, word, string };
@@ -52,10 +52,10 @@ private:
         std::vector<RomFields> roms; // a game's, made entries at its end
     };
 
-    bool fail(long long line, const std::string& what)
+    bool fail(long long line, Message what)
     {
         error_line_ = line;
-        error_ = what;
+        error_ = std::move(what);
         return false;
     }
 
@@ -87,7 +87,9 @@ private:
             while (close < size && bytes[close] != '"' && bytes[close] != '\n')
                 ++close;
             if (close >= size || bytes[close] != '"')
-                return fail(line_, "a quoted text is not closed on its line");
+                return fail(line_, {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a quoted text is not closed on its line; the "
+                                                               "file was not loaded"),
+                                       {}});
             token->kind = Kind::string;
             token->text = std::string_view(bytes + pos_ + 1, static_cast<std::size_t>(close - pos_ - 1));
             pos_ = close + 1;
@@ -175,16 +177,22 @@ private:
             if (!next(&key))
                 return false;
             if (key.kind == Kind::end)
-                return depth == 0 ? true : fail(opened_at, "a \"(\" opened here is never closed");
+                return depth == 0 ? true : fail(opened_at, {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a \"(\" opened here is never "
+                                                                           "closed; the file was not loaded"),
+                                                        {}});
             if (key.kind == Kind::close)
-                return depth > 0 ? true : fail(key.line, "a \")\" closes nothing");
+                return depth > 0 ? true : fail(key.line, {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a \")\" closes nothing; the "
+                                                                          "file was not loaded"),
+                                                       {}});
             if (key.kind != Kind::word)
-                return fail(key.line, "a name was expected, found " + describe(key));
+                return fail(key.line, describe(key));
             if (!next(&value))
                 return false;
             if (value.kind == Kind::open) {
                 if (depth + 1 > max_depth)
-                    return fail(value.line, "blocks nest too deep");
+                    return fail(value.line, {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: blocks nest too deep; the file was "
+                                                                        "not loaded"),
+                                                {}});
                 Scope inner;
                 inner.role = role_inside(scope->role, key.text);
                 inner.rom.line = key.line;
@@ -196,7 +204,9 @@ private:
             } else if (value.kind == Kind::word || value.kind == Kind::string) {
                 take(scope, key.text, value.text);
             } else {
-                return fail(value.line, "\"" + describe_text(key.text) + "\" has no value");
+                return fail(value.line, {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: \"%3\" has no value; the file was not "
+                                                                    "loaded"),
+                                         {QString::fromStdString(describe_text(key.text))}});
             }
         }
     }
@@ -204,13 +214,20 @@ private:
     // The file's words in a message are cut at 60 characters (a ROM's name at 80).
     static std::string describe_text(std::string_view text) { return shown(text, 60); }
 
-    static std::string describe(const Token& token)
+    // Where a name was expected: what was found instead.
+    static Message describe(const Token& token)
     {
-        const std::string text = describe_text(token.text);
+        const QString text = QString::fromStdString(describe_text(token.text));
         switch (token.kind) {
-        case Kind::string: return "the text \"" + text + "\"";
-        case Kind::open: return "\"(\"";
-        default: return "\"" + text + "\"";
+        case Kind::string:
+            return {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a name was expected, found the text \"%3\"; the file was not "
+                                               "loaded"),
+                {text}};
+        case Kind::open:
+            return {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a name was expected, found \"(\"; the file was not loaded"), {}};
+        default:
+            return {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a name was expected, found \"%3\"; the file was not loaded"),
+                {text}};
         }
     }
 
@@ -219,7 +236,7 @@ private:
     qsizetype pos_ = 0;
     long long line_ = 1;
     long long error_line_ = 0;
-    std::string error_;
+    Message error_;
 };
 
 } // namespace

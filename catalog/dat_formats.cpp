@@ -12,6 +12,11 @@ namespace zorvi {
 
 namespace {
 
+QString text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
 bool all_hex(const std::string& text)
 {
     return std::all_of(
@@ -26,8 +31,10 @@ bool check_digest(const std::string& value, std::size_t digits, const char* what
         return true;
     if (value.size() != digits || !all_hex(value)) {
         problems->add_made([&] {
-            return std::to_string(fields.line) + ": \"" + shown(fields.rom_name) + "\" has a bad " + what + " \""
-                + shown(value) + "\" (" + std::to_string(digits) + " hex digits expected); entry skipped";
+            return Message{QT_TRANSLATE_NOOP("Zorvi", "%1:%2: \"%3\" has a bad %4 \"%5\" (%6 hex digits expected); "
+                                                      "entry skipped"),
+                {QString::number(fields.line), text(shown(fields.rom_name)), QString::fromLatin1(what),
+                    text(shown(value)), QString::number(digits)}};
         });
         return false;
     }
@@ -42,7 +49,7 @@ std::string shown(std::string_view text, std::size_t longest)
     return text.size() <= longest ? std::string(text) : std::string(text.substr(0, longest)) + "...";
 }
 
-void ProblemLog::add(std::string problem)
+void ProblemLog::add(Message problem)
 {
     if (first_.size() < kept)
         first_.push_back(std::move(problem));
@@ -50,9 +57,16 @@ void ProblemLog::add(std::string problem)
         ++more_;
 }
 
-void ParsedList::reject(long long line, const std::string& why)
+Message in_file(Message problem, const QString& file)
 {
-    problems.add(std::to_string(line) + ": " + why + "; the file was not loaded");
+    problem.args.prepend(file);
+    return problem;
+}
+
+void ParsedList::reject(long long line, Message why)
+{
+    why.args.prepend(QString::number(line));
+    problems.add(std::move(why));
     rejected = true;
     entries.clear();
 }
@@ -64,8 +78,9 @@ bool ParsedList::keep(GameEntry entry, long long line)
         return true;
     }
     if (!full) {
-        problems.add(std::to_string(line) + ": more than " + std::to_string(max_entries_per_list)
-            + " ROM entries, more than any game list holds; the rest of the file was not read");
+        problems.add({QT_TRANSLATE_NOOP("Zorvi", "%1:%2: more than %3 ROM entries, more than any game list holds; "
+                                                 "the rest of the file was not read"),
+            {QString::number(line), QString::number(max_entries_per_list)}});
         full = true;
     }
     return false;
@@ -75,23 +90,32 @@ bool make_entry(const RomFields& fields, GameEntry* entry, ProblemLog* problems)
 {
     if (lower(fields.status) == "nodump")
         return false;
-    const auto where = [&] { return std::to_string(fields.line) + ": \"" + shown(fields.rom_name) + "\""; };
+    // The line, the ROM's name and, where there is one, the value in question.
+    const auto about = [&](const char* problem, const std::string* value = nullptr) {
+        problems->add_made([&] {
+            Message made{problem, {QString::number(fields.line), text(shown(fields.rom_name))}};
+            if (value != nullptr)
+                made.args.push_back(text(shown(*value)));
+            return made;
+        });
+    };
     if (fields.size.empty() || fields.crc.empty()) {
-        problems->add_made([&] { return where() + " has no " + (fields.size.empty() ? "size" : "crc") + "; entry skipped"; });
+        about(fields.size.empty() ? QT_TRANSLATE_NOOP("Zorvi", "%1:%2: \"%3\" has no size; entry skipped")
+                                  : QT_TRANSLATE_NOOP("Zorvi", "%1:%2: \"%3\" has no crc; entry skipped"));
         return false;
     }
     std::uint64_t size = 0;
     const char* end = fields.size.data() + fields.size.size();
     const auto parsed_size = std::from_chars(fields.size.data(), end, size);
     if (parsed_size.ec != std::errc{} || parsed_size.ptr != end) {
-        problems->add_made([&] { return where() + " has a bad size \"" + shown(fields.size) + "\"; entry skipped"; });
+        about(QT_TRANSLATE_NOOP("Zorvi", "%1:%2: \"%3\" has a bad size \"%4\"; entry skipped"), &fields.size);
         return false;
     }
     std::uint32_t crc = 0;
     const char* crc_end = fields.crc.data() + fields.crc.size();
     const auto parsed_crc = std::from_chars(fields.crc.data(), crc_end, crc, 16);
     if (fields.crc.size() > 8 || parsed_crc.ec != std::errc{} || parsed_crc.ptr != crc_end) {
-        problems->add_made([&] { return where() + " has a bad crc \"" + shown(fields.crc) + "\"; entry skipped"; });
+        about(QT_TRANSLATE_NOOP("Zorvi", "%1:%2: \"%3\" has a bad crc \"%4\"; entry skipped"), &fields.crc);
         return false;
     }
     GameEntry made;
@@ -130,10 +154,11 @@ ParsedList parse_crc_list(const QByteArray& text)
         fields.crc = line.left(blank).toStdString();
         fields.rom_name = line.mid(blank).trimmed().toStdString();
         if (fields.rom_name.empty()) {
-            parsed.problems.add(std::to_string(line_number) + ": a CRC-32 without a name; line skipped");
+            parsed.problems.add({QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a CRC-32 without a name; line skipped"),
+                {QString::number(line_number)}});
             continue;
         }
-        fields.size = "0";
+        fields.size.assign(1, '0');
         GameEntry entry;
         if (!make_entry(fields, &entry, &parsed.problems))
             continue;

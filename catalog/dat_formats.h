@@ -10,16 +10,19 @@
 #include <QXmlStreamReader>
 
 #include "catalog/game_db.h"
+#include "device/result.h"
 
 namespace zorvi {
 
-// What was wrong in one list file ("LINE: problem", the caller adds the file). Only the first few
-// are kept: a file of a million bad entries must not become a million lines on the screen.
+// What was wrong in one list file, in the user's words. Every problem's text starts "%1:%2: ", the
+// file and the line; a problem is noted with its line as its first argument, and whoever reads the
+// list puts the file's name before it (`in_file`). Only the first few are kept: a file of a
+// million bad entries must not become a million lines on the screen.
 class ProblemLog {
 public:
     static constexpr std::size_t kept = 20;
 
-    void add(std::string problem);
+    void add(Message problem);
     // The same, with the words made only when they will be kept.
     template <typename Words>
     void add_made(Words words)
@@ -29,14 +32,17 @@ public:
         else
             ++more_;
     }
-    const std::vector<std::string>& first() const { return first_; }
+    const std::vector<Message>& first() const { return first_; }
     std::size_t more() const { return more_; } // problems beyond the first `kept`
     bool empty() const { return first_.empty(); }
 
 private:
-    std::vector<std::string> first_;
+    std::vector<Message> first_;
     std::size_t more_ = 0;
 };
+
+// A problem of ProblemLog with the name of its file put first.
+Message in_file(Message problem, const QString& file);
 
 // No list of one console has more than a few thousand ROMs; a file with far more is not a game
 // list and would only fill memory.
@@ -56,8 +62,9 @@ struct ParsedList {
     bool rejected = false;
     bool full = false; // max_entries_per_list were kept; the rest of the file is not read
 
-    // Refuses the whole file: "LINE: why; the file was not loaded".
-    void reject(long long line, const std::string& why);
+    // Refuses the whole file: `why` is a problem's text without its line ("%1:%2: ...; the file was
+    // not loaded"), and its own arguments.
+    void reject(long long line, Message why);
     // Keeps an entry; false (and a problem, once) when the list already holds the most a list may.
     bool keep(GameEntry entry, long long line);
 };
@@ -99,14 +106,14 @@ std::optional<BinaryBytes> find_binary_bytes(const QByteArray& utf8);
 // Whether the first thing in the text (after blanks) is "<".
 bool looks_like_xml(const QByteArray& utf8);
 
-// An XML list's root element and its line, found without parsing the file; `problem` is set (with
-// its line) when the file has an element with more attributes than a list can have, or no element.
+// An XML list's root element and its line, found without parsing the file; a failure whose reason
+// is a problem with its line (ProblemLog) when the file has an element with more attributes than a
+// list can have, or no element.
 struct XmlOutline {
     std::string root;
     long long root_line = 0;
-    std::string problem;
 };
-XmlOutline outline_xml(const QByteArray& utf8);
+Expected<XmlOutline> outline_xml(const QByteArray& utf8);
 
 // What one XML list format makes of its elements; read_xml_list runs the loop over the file for
 // every format alike (feeding the text a piece at a time, stopping at the most a list may hold,
@@ -124,8 +131,8 @@ protected:
 };
 
 // Reads an XML list's text through `elements` into `parsed`. A file that is not well-formed is
-// refused as a whole: "LINE: BROKEN (the reader's words); the file was not loaded".
-void read_xml_list(const QByteArray& utf8, XmlElements* elements, ParsedList* parsed, const std::string& broken);
+// refused as a whole, in the words `broken` (a problem's text, "%3" the XML reader's words).
+void read_xml_list(const QByteArray& utf8, XmlElements* elements, ParsedList* parsed, const char* broken);
 
 // The value of one attribute, as UTF-8.
 std::string attribute_value(const QXmlStreamAttributes& attributes, const char* name);

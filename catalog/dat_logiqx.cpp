@@ -72,7 +72,8 @@ ParsedList parse_logiqx(const QByteArray& utf8)
     ParsedList parsed;
     parsed.list.format = ListFormat::logiqx;
     LogiqxElements elements(&parsed);
-    read_xml_list(utf8, &elements, &parsed, "not well-formed XML");
+    read_xml_list(utf8, &elements, &parsed,
+        QT_TRANSLATE_NOOP("Zorvi", "%1:%2: not well-formed XML (%3); the file was not loaded"));
     // Blanks around the header's words are the layout's, not the list's.
     for (std::string* field : {&parsed.list.name, &parsed.list.version})
         *field = QString::fromStdString(*field).trimmed().toStdString();

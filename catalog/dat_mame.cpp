@@ -117,7 +117,8 @@ ParsedList parse_mame_software_list(const QByteArray& utf8)
     ParsedList parsed;
     parsed.list.format = ListFormat::mame_software_list;
     SoftwareListElements elements(&parsed);
-    read_xml_list(utf8, &elements, &parsed, "not a well-formed MAME software list");
+    read_xml_list(utf8, &elements, &parsed,
+        QT_TRANSLATE_NOOP("Zorvi", "%1:%2: not a well-formed MAME software list (%3); the file was not loaded"));
     return parsed;
 }
 

@@ -143,7 +143,7 @@ bool looks_like_xml(const QByteArray& utf8)
     return first != utf8.end() && *first == '<';
 }
 
-XmlOutline outline_xml(const QByteArray& utf8)
+Expected<XmlOutline> outline_xml(const QByteArray& utf8)
 {
     XmlOutline outline;
     long long line = 1;
@@ -179,15 +179,19 @@ XmlOutline outline_xml(const QByteArray& utf8)
             }
             const TagEnd tag = scan_tag(utf8, name_end, false, max_attributes_per_element, &line);
             if (tag.equals > max_attributes_per_element) {
-                outline.problem = std::to_string(tag_line) + ": the element <" + name + "> has more than "
-                    + std::to_string(max_attributes_per_element) + " attributes, more than any game list's element";
-                return outline;
+                return failed(Outcome::failure,
+                    {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: the element <%3> has more than %4 attributes, more than any "
+                                                "game list's element; the file was not loaded"),
+                        {QString::number(tag_line), QString::fromStdString(name),
+                            QString::number(max_attributes_per_element)}});
             }
             i = tag.next;
         }
     }
     if (outline.root.empty())
-        outline.problem = std::to_string(line) + ": no XML element in the file";
+        return failed(Outcome::failure,
+            {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: no XML element in the file; the file was not loaded"),
+                {QString::number(line)}});
     return outline;
 }
 

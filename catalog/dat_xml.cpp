@@ -45,7 +45,7 @@ private:
 
 } // namespace
 
-void read_xml_list(const QByteArray& utf8, XmlElements* elements, ParsedList* parsed, const std::string& broken)
+void read_xml_list(const QByteArray& utf8, XmlElements* elements, ParsedList* parsed, const char* broken)
 {
     QXmlStreamReader xml;
     xml.setNamespaceProcessing(false);
@@ -70,7 +70,7 @@ void read_xml_list(const QByteArray& utf8, XmlElements* elements, ParsedList* pa
     }
     // A broken file is not trusted in part: its structure is what ties a checksum to a name.
     if (xml.hasError())
-        parsed->reject(xml.lineNumber(), broken + " (" + xml.errorString().toStdString() + ")");
+        parsed->reject(xml.lineNumber(), {broken, {xml.errorString()}});
 }
 
 std::string attribute_value(const QXmlStreamAttributes& attributes, const char* name)

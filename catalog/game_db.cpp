@@ -33,8 +33,10 @@ ParsedList parse_list(const QByteArray& utf8, bool crc_list)
     // Garbage in a list may sit inside an entry and change what it says: the whole file goes.
     if (const std::optional<BinaryBytes> binary = find_binary_bytes(utf8)) {
         ParsedList parsed;
-        parsed.reject(binary->line, "byte " + hex(binary->first, 2) + " is no text (" + std::to_string(binary->count)
-                + " such bytes in the file): the file is damaged or is no game list; get a fresh copy of it");
+        parsed.reject(binary->line,
+            {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: byte %3 is no text (%4 such bytes in the file): the file is damaged "
+                                        "or is no game list; get a fresh copy of it; the file was not loaded"),
+                {QString::fromStdString(hex(binary->first, 2)), QString::number(binary->count)}});
         return parsed;
     }
     if (crc_list)
@@ -43,23 +45,25 @@ ParsedList parse_list(const QByteArray& utf8, bool crc_list)
         return parse_clrmamepro(utf8);
     ParsedList parsed;
     if (utf8.size() > largest_xml_list) {
-        parsed.problems.add(" " + std::to_string(utf8.size()) + " bytes of XML, more than any game list holds ("
-            + std::to_string(largest_xml_list / (1024 * 1024)) + " MB at most); the file was not loaded");
+        parsed.problems.add({QT_TRANSLATE_NOOP("Zorvi", "%1: %2 bytes of XML, more than any game list holds (%3 MB "
+                                                        "at most); the file was not loaded"),
+            {QString::number(utf8.size()), QString::number(largest_xml_list / (1024 * 1024))}});
         parsed.rejected = true;
         return parsed;
     }
-    const XmlOutline outline = outline_xml(utf8);
-    if (!outline.problem.empty()) {
-        parsed.problems.add(outline.problem + "; the file was not loaded");
+    const Expected<XmlOutline> outline = outline_xml(utf8);
+    if (!outline) {
+        parsed.problems.add(outline.result.reason);
         parsed.rejected = true;
-    } else if (outline.root == "datafile") {
+    } else if (outline->root == "datafile") {
         parsed = parse_logiqx(utf8);
-    } else if (outline.root == "softwarelist" || outline.root == "softwarelists") {
+    } else if (outline->root == "softwarelist" || outline->root == "softwarelists") {
         parsed = parse_mame_software_list(utf8);
     } else {
-        parsed.reject(outline.root_line,
-            "the root element is <" + outline.root
-                + ">, neither a Logiqx <datafile> nor a MAME <softwarelist>: not a game list");
+        parsed.reject(outline->root_line,
+            {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: the root element is <%3>, neither a Logiqx <datafile> nor a MAME "
+                                        "<softwarelist>: not a game list; the file was not loaded"),
+                {QString::fromStdString(outline->root)}});
     }
     return parsed;
 }
@@ -242,7 +246,7 @@ void GameDatabase::load_shipped(const QString& cache_file)
     for (const QString& name : names) {
         QFile file(root + QLatin1Char('/') + name);
         if (!file.open(QIODevice::ReadOnly)) {
-            messages_.push_back("built-in list " + name.toStdString() + ": cannot be read");
+            messages_.push_back({QT_TRANSLATE_NOOP("Zorvi", "built-in list %1: cannot be read"), {name}});
             continue;
         }
         contents.push_back(file.readAll());
@@ -251,7 +255,7 @@ void GameDatabase::load_shipped(const QString& cache_file)
             static_cast<uInt>(bytes.size()));
         files.push_back(FolderFile{name, bytes.size(), static_cast<qint64>(crc)});
     }
-    load_set(root, files, cache_file, true, [&](std::size_t i) { return std::optional<QByteArray>(contents[i]); });
+    load_set(root, files, cache_file, true, [&](std::size_t i) { return Expected<QByteArray>(contents[i]); });
 }
 
 void GameDatabase::load_folder(const QString& folder, const QString& cache_file)
@@ -267,7 +271,7 @@ void GameDatabase::load_folder(const QString& folder, const QString& cache_file)
 }
 
 void GameDatabase::load_set(const QString& set, const std::vector<FolderFile>& files, const QString& cache_file,
-    bool shipped, const std::function<std::optional<QByteArray>(std::size_t)>& read)
+    bool shipped, const std::function<Expected<QByteArray>(std::size_t)>& read)
 {
     if (!cache_file.isEmpty()) {
         if (std::optional<FolderLists> cached = read_folder_cache(cache_file, set, files)) {
@@ -283,11 +287,14 @@ void GameDatabase::load_set(const QString& set, const std::vector<FolderFile>& f
     EntryTable::Builder builder;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const QString source = shipped ? files[i].name : QDir(set).filePath(files[i].name);
-        if (const std::optional<QByteArray> bytes = read(i)) {
-            if (std::optional<GameList> list
-                = read_list(*bytes, source, shipped, &builder, static_cast<std::uint32_t>(lists.lists.size())))
-                lists.lists.push_back(std::move(*list));
+        const Expected<QByteArray> bytes = read(i);
+        if (!bytes) {
+            messages_.push_back(bytes.result.reason);
+            continue;
         }
+        if (std::optional<GameList> list
+            = read_list(*bytes, source, shipped, &builder, static_cast<std::uint32_t>(lists.lists.size())))
+            lists.lists.push_back(std::move(*list));
     }
     lists.messages.assign(messages_.begin() + static_cast<std::ptrdiff_t>(first_message), messages_.end());
     lists.table = builder.finish();
@@ -297,67 +304,68 @@ void GameDatabase::load_set(const QString& set, const std::vector<FolderFile>& f
     add_table(std::move(lists.table), std::move(lists.lists));
 }
 
-bool GameDatabase::load_file(const QString& path)
+Result GameDatabase::load_file(const QString& path)
 {
-    const std::optional<QByteArray> bytes = read_file(path);
-    return bytes && load_bytes(*bytes, path);
+    const Expected<QByteArray> bytes = read_file(path);
+    if (!bytes) {
+        messages_.push_back(bytes.result.reason);
+        return bytes.result;
+    }
+    return load_bytes(*bytes, path);
 }
 
-std::optional<QByteArray> GameDatabase::read_file(const QString& path)
+Expected<QByteArray> GameDatabase::read_file(const QString& path)
 {
-    const std::string where = path.toStdString();
     const QFileInfo info(path);
-    if (!info.exists()) {
-        messages_.push_back(where + ": no such file");
-        return std::nullopt;
-    }
-    if (!info.isFile()) {
-        messages_.push_back(where + ": not a file");
-        return std::nullopt;
-    }
-    if (info.size() > largest_list_file) {
-        messages_.push_back(
-            where + ": " + std::to_string(info.size()) + " bytes, too large for a game list; not loaded");
-        return std::nullopt;
-    }
+    if (!info.exists())
+        return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "%1: no such file"), {path}});
+    if (!info.isFile())
+        return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "%1: not a file"), {path}});
+    if (info.size() > largest_list_file)
+        return failed(Outcome::bad_file_size,
+            {QT_TRANSLATE_NOOP("Zorvi", "%1: %2 bytes, too large for a game list; not loaded"),
+                {path, QString::number(info.size())}});
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        messages_.push_back(where + ": cannot be read (" + file.errorString().toStdString() + ")");
-        return std::nullopt;
-    }
+    const auto unreadable = [&] {
+        return failed(Outcome::file_read_error,
+            {QT_TRANSLATE_NOOP("Zorvi", "%1: cannot be read (%2)"), {path, file.errorString()}});
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable();
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        messages_.push_back(where + ": cannot be read (" + file.errorString().toStdString() + ")");
-        return std::nullopt;
-    }
+    if (file.error() != QFileDevice::NoError)
+        return unreadable();
     return bytes;
 }
 
-bool GameDatabase::load_bytes(const QByteArray& bytes, const QString& source, bool shipped)
+Result GameDatabase::load_bytes(const QByteArray& bytes, const QString& source, bool shipped)
 {
     EntryTable::Builder builder;
+    const std::size_t messages_before = messages_.size();
     std::optional<GameList> list = read_list(bytes, source, shipped, &builder, 0);
     if (!list)
-        return false;
+        return failed(Outcome::failure, messages_.size() > messages_before ? messages_.back() : Message{});
     add_table(builder.finish(), {std::move(*list)});
-    return true;
+    return success();
 }
 
 std::optional<GameList> GameDatabase::read_list(
     const QByteArray& bytes, const QString& source, bool shipped, EntryTable::Builder* builder, std::uint32_t number)
 {
-    const std::string where = (shipped ? std::string("built-in list ") : std::string()) + source.toStdString();
+    const QString where
+        = shipped ? message_text({QT_TRANSLATE_NOOP("Zorvi", "built-in list %1"), {source}}) : source;
     ParsedList parsed
         = parse_list(decode_list_text(bytes).utf8, shipped && source.endsWith(QLatin1String(".txt")));
 
-    for (const std::string& problem : parsed.problems.first())
-        messages_.push_back(where + ":" + problem);
+    for (const Message& problem : parsed.problems.first())
+        messages_.push_back(in_file(problem, where));
     if (parsed.problems.more() > 0)
-        messages_.push_back("... and " + std::to_string(parsed.problems.more()) + " more problems in " + where);
+        messages_.push_back({QT_TRANSLATE_NOOP("Zorvi", "... and %1 more problems in %2"),
+            {QString::number(parsed.problems.more()), where}});
     if (parsed.rejected)
         return std::nullopt;
     if (parsed.entries.empty()) {
-        messages_.push_back(where + ": holds no ROM entries");
+        messages_.push_back({QT_TRANSLATE_NOOP("Zorvi", "%1: holds no ROM entries"), {where}});
         return std::nullopt;
     }
 

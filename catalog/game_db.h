@@ -12,6 +12,7 @@
 
 #include "catalog/entry_table.h"
 #include "catalog/image_hashes.h"
+#include "device/result.h"
 
 namespace zorvi {
 
@@ -75,8 +76,8 @@ struct FolderFile;
 // The game lists a dump is judged against: the lists shipped with the program, every file in the
 // user's DAT folder and any file the user names. clrmamepro text, Logiqx XML and MAME software
 // lists are read, told apart by their content.
-// A file that can't be read or parsed is described in messages() (file and line) and the others
-// still load; nothing is printed here.
+// A file that can't be read or parsed is described in messages() (file and line, in the user's
+// words) and the others still load; nothing is printed here.
 class GameDatabase {
 public:
     // The shipped lists, the user's DAT folder, then `extra_files` in the order given.
@@ -92,10 +93,11 @@ public:
     // lists are taken from it when no file of the folder changed in size or time since it was
     // written, and it is written again when one did.
     void load_folder(const QString& folder, const QString& cache_file = {});
-    // One list file; false (and a message) when nothing of it could be loaded.
-    bool load_file(const QString& path);
+    // One list file. A failure when nothing of it could be loaded; its reason is the last of the
+    // messages the file left (all of them are in messages()).
+    Result load_file(const QString& path);
     // A list held in memory; `source` names it in messages. The format is told from the content.
-    bool load_bytes(const QByteArray& bytes, const QString& source, bool shipped = false);
+    Result load_bytes(const QByteArray& bytes, const QString& source, bool shipped = false);
 
     // The best entry for an image: verified over differs over a CRC-32 match (an entry that gives
     // the size and SHA-1 knows more than one that gives a CRC-32 alone); an entry names only an
@@ -113,11 +115,11 @@ public:
     std::size_t entry_count() const;
     // Every entry in full, list by list (made on each call: for looking, not for judging).
     std::vector<GameEntry> entries() const;
-    const std::vector<std::string>& messages() const { return messages_; }
+    const std::vector<Message>& messages() const { return messages_; }
 
 private:
-    // A list file's bytes; nothing (and a message) when it can't be read or is too large.
-    std::optional<QByteArray> read_file(const QString& path);
+    // A list file's bytes, or why it can't be read or is too large.
+    static Expected<QByteArray> read_file(const QString& path);
     // Reads one list into `builder` as list `number` of the table it builds; its header, or
     // nothing when no entry of it could be used (the messages say why).
     std::optional<GameList> read_list(const QByteArray& bytes, const QString& source, bool shipped,
@@ -125,13 +127,13 @@ private:
     // Reads a set of list files into one table, or takes it from `cache_file` when that holds
     // exactly these files of `set`; `read` gives the bytes of the i-th file.
     void load_set(const QString& set, const std::vector<FolderFile>& files, const QString& cache_file,
-        bool shipped, const std::function<std::optional<QByteArray>(std::size_t)>& read);
+        bool shipped, const std::function<Expected<QByteArray>(std::size_t)>& read);
     // Adds lists and their entries (whose list numbers count from the first of `lists`).
     void add_table(EntryTable table, std::vector<GameList> lists);
 
     std::vector<GameList> lists_;
     std::vector<EntryTable> tables_;
-    std::vector<std::string> messages_;
+    std::vector<Message> messages_;
 };
 
 } // namespace zorvi

@@ -43,14 +43,18 @@ struct Scan {
     std::vector<std::pair<std::uint64_t, std::uint32_t>> crc_at; // (prefix length, its CRC-32)
 };
 
+Result unreadable(const QFile& file)
+{
+    return failed(Outcome::file_read_error, {QT_TRANSLATE_NOOP("Zorvi", "cannot be read (%1)"), {file.errorString()}});
+}
+
 // Reads `length` bytes from `start` in blocks and feeds every scan. At each of `stops` (sorted,
-// each in (0, length)) the scans note the CRC-32 so far. Says why it could not read them all;
-// nothing when it did.
-std::string scan_file(QFile& file, std::uint64_t start, std::uint64_t length, const std::vector<std::uint64_t>& stops,
+// each in (0, length)) the scans note the CRC-32 so far. Says why it could not read them all.
+Result scan_file(QFile& file, std::uint64_t start, std::uint64_t length, const std::vector<std::uint64_t>& stops,
     const std::vector<Scan*>& scans)
 {
     if (!file.seek(static_cast<qint64>(start)))
-        return "cannot be read (" + file.errorString().toStdString() + ")";
+        return unreadable(file);
     std::vector<unsigned char> block(read_block);
     std::vector<unsigned char> flipped(read_block);
     auto stop = stops.begin();
@@ -61,11 +65,13 @@ std::string scan_file(QFile& file, std::uint64_t start, std::uint64_t length, co
             want = std::min(want, *stop - done);
         const qint64 got = file.read(reinterpret_cast<char*>(block.data()), static_cast<qint64>(want));
         if (got < 0)
-            return "read error after " + std::to_string(start + done) + " bytes (" + file.errorString().toStdString()
-                + ")";
+            return failed(Outcome::file_read_error, {QT_TRANSLATE_NOOP("Zorvi", "read error after %1 bytes (%2)"),
+                                                     {QString::number(start + done), file.errorString()}});
         if (got == 0)
-            return "ended after " + std::to_string(start + done) + " bytes while " + std::to_string(start + length)
-                + " were expected (did it change while being read?)";
+            return failed(Outcome::file_read_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "ended after %1 bytes while %2 were expected (did it change "
+                                                      "while being read?)"),
+                           {QString::number(start + done), QString::number(start + length)}});
         const auto count = static_cast<std::size_t>(got);
         for (Scan* scan : scans) {
             if (scan->reversed) {
@@ -83,7 +89,7 @@ std::string scan_file(QFile& file, std::uint64_t start, std::uint64_t length, co
             ++stop;
         }
     }
-    return {};
+    return success();
 }
 
 bool is_listed(const Verdict& verdict)
@@ -101,52 +107,43 @@ ImageJudgement judgement_of(Scan* scan, std::uint64_t size, const GameDatabase& 
     return judged;
 }
 
-// Opens a dump file for reading and notes its size and any copier header; false (and the error)
-// when it is no file, can't be read or is empty.
-bool open_dump_file(const QString& path, QFile* file, FileIdentity* id)
+// Opens a dump file for reading and notes its size and any copier header; why not when it is no
+// file, can't be read or is empty.
+Result open_dump_file(const QString& path, QFile* file, FileIdentity* id)
 {
     const QFileInfo info(path);
-    if (!info.exists()) {
-        id->error = "no such file";
-        return false;
-    }
+    if (!info.exists())
+        return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "no such file"), {}});
     // A folder or a device without an end (/dev/zero) is no dump file.
-    if (!info.isFile()) {
-        id->error = "not a regular file";
-        return false;
-    }
-    if (!file->open(QIODevice::ReadOnly)) {
-        id->error = "cannot be read (" + file->errorString().toStdString() + ")";
-        return false;
-    }
+    if (!info.isFile())
+        return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "not a regular file"), {}});
+    if (!file->open(QIODevice::ReadOnly))
+        return unreadable(*file);
     id->file_size = static_cast<std::uint64_t>(file->size());
-    if (id->file_size == 0) {
-        id->error = "is empty";
-        return false;
-    }
+    if (id->file_size == 0)
+        return failed(Outcome::file_read_error, {QT_TRANSLATE_NOOP("Zorvi", "is empty"), {}});
     // Hashing gigabytes would take a minute to say what the size says at once.
-    if (id->file_size > largest_image_file()) {
-        id->too_large = true;
-        id->error = "is no HuCard image: it has " + std::to_string(id->file_size) +
-                    " bytes, more than the largest HuCard (" + size_label(largest_card()) + ", " +
-                    std::to_string(largest_card()) + " bytes) even with a copier header; nothing was read";
-        return false;
-    }
+    if (id->file_size > largest_image_file())
+        return failed(Outcome::bad_file_size,
+                      {QT_TRANSLATE_NOOP("Zorvi", "is no HuCard image: it has %1 bytes, more than the largest HuCard "
+                                                  "(%2, %3 bytes) even with a copier header; nothing was read"),
+                       {QString::number(id->file_size), QString::fromStdString(size_label(largest_card())),
+                        QString::number(largest_card())}});
     id->header_skipped = has_copier_header(id->file_size) ? copier_header_size : 0;
-    return true;
+    return success();
 }
 
 // The image's first bytes, as many as the bit order and the header title need; why not, when
 // they can't be read.
-std::string read_image_start(QFile& file, const FileIdentity& id, std::vector<unsigned char>* first)
+Result read_image_start(QFile& file, const FileIdentity& id, std::vector<unsigned char>* first)
 {
     const std::uint64_t image_size = id.file_size - id.header_skipped;
     first->resize(static_cast<std::size_t>(std::min<std::uint64_t>(region_check_window, image_size)));
     const auto length = static_cast<qint64>(first->size());
     if (!file.seek(static_cast<qint64>(id.header_skipped))
         || file.read(reinterpret_cast<char*>(first->data()), length) != length)
-        return "cannot be read (" + file.errorString().toStdString() + ")";
-    return {};
+        return unreadable(file);
+    return success();
 }
 
 // Looks the image's first 512 bytes up in the title table: as stored, then bit-reversed when the
@@ -191,7 +188,7 @@ std::optional<ImageJudgement> judge_prefix(
 {
     Scan scan;
     scan.reversed = reversed;
-    if (!scan_file(file, id.header_skipped, length, {}, {&scan}).empty())
+    if (!scan_file(file, id.header_skipped, length, {}, {&scan}).ok())
         return std::nullopt;
     return judgement_of(&scan, length, db);
 }
@@ -305,10 +302,11 @@ FileIdentity identify_file(const QString& path, const GameDatabase& db)
     FileIdentity id;
     QFile file(path);
     std::vector<unsigned char> first;
-    if (!open_dump_file(path, &file, &id))
+    id.result = open_dump_file(path, &file, &id);
+    if (!id.result.ok())
         return id;
-    id.error = read_image_start(file, id, &first);
-    if (!id.error.empty())
+    id.result = read_image_start(file, id, &first);
+    if (!id.result.ok())
         return id;
     const std::uint64_t image_size = id.file_size - id.header_skipped;
     find_backup_ram(first, image_size, &id);
@@ -327,8 +325,8 @@ FileIdentity identify_file(const QString& path, const GameDatabase& db)
     std::vector<Scan*> scans{&stored};
     if (try_reversed)
         scans.push_back(&flipped);
-    id.error = scan_file(file, id.header_skipped, image_size, stops, scans);
-    if (!id.error.empty())
+    id.result = scan_file(file, id.header_skipped, image_size, stops, scans);
+    if (!id.result.ok())
         return id;
     id.image = judgement_of(&stored, image_size, db);
     if (try_reversed) {

@@ -12,6 +12,7 @@
 #include "card/cart_db.h"
 #include "catalog/game_db.h"
 #include "catalog/image_hashes.h"
+#include "device/result.h"
 
 namespace zorvi {
 
@@ -55,8 +56,9 @@ const char* size_check_name(SizeCheck check); // "fits", "incomplete", "oversize
 enum class TitleSource { none, game_list, header };
 
 struct FileIdentity {
-    std::string error; // empty when the file was read whole; else why not (nothing else is set)
-    bool too_large = false; // the error: the file is larger than any HuCard image, and was not read
+    // A success when the file was read whole; else why not, said of the file ("no such file"), and
+    // nothing else is set. `bad_file_size`: larger than any HuCard image, and not read.
+    Result result;
     std::uint64_t file_size = 0;
     std::uint64_t header_skipped = 0; // copier_header_size when the file has a copier header
     ImageJudgement image; // the bytes after any copier header, as the file holds them

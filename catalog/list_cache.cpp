@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include <QDataStream>
 #include <QDir>
@@ -17,9 +20,19 @@ namespace {
 // The layout: magic, three sizes, the description (QDataStream), then on an 8-byte boundary the
 // records and their text. The magic changes whenever the layout does; the record size and a
 // known number guard against another build or another machine's byte order.
-constexpr char magic[8] = {'Z', 'R', 'V', 'D', 'A', 'T', '0', '1'};
+constexpr char magic[8] = {'Z', 'R', 'V', 'D', 'A', 'T', '0', '2'};
 constexpr quint32 byte_order_mark = 0x01020304;
 constexpr qint64 header_size = 8 + 3 * 8;
+
+// A message's text read back from the cache, kept for as long as the program runs, as the texts
+// written in the program are: only a list's own problems come here, a handful of texts.
+const char* kept_text(const QByteArray& text)
+{
+    static std::mutex guard;
+    static std::set<std::string> texts;
+    const std::lock_guard<std::mutex> lock(guard);
+    return texts.insert(text.toStdString()).first->c_str();
+}
 
 qint64 aligned(qint64 offset)
 {
@@ -39,9 +52,11 @@ QByteArray describe(const QString& folder, const std::vector<FolderFile>& files,
         out << QByteArray::fromStdString(list.name) << QByteArray::fromStdString(list.version)
             << QByteArray::fromStdString(list.source) << qint32(list.format);
     }
+    // A message keeps its untranslated text and its arguments, so it is said in whatever language
+    // the program runs in next time.
     out << quint32(lists.messages.size());
-    for (const std::string& message : lists.messages)
-        out << QByteArray::fromStdString(message);
+    for (const Message& message : lists.messages)
+        out << QByteArray(message.text) << message.args;
     out << quint32(lists.table.sizes.size());
     for (const std::uint64_t size : lists.table.sizes)
         out << quint64(size);
@@ -84,8 +99,13 @@ bool read_description(QDataStream& in, const QString& folder, const std::vector<
         lists->lists.push_back(std::move(list));
     }
     in >> count;
-    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i)
-        lists->messages.push_back(read_text());
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QByteArray text;
+        Message message;
+        in >> text >> message.args;
+        message.text = text.isEmpty() ? nullptr : kept_text(text);
+        lists->messages.push_back(std::move(message));
+    }
     in >> count;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         quint64 size = 0;

@@ -25,7 +25,7 @@ struct FolderFile {
 // in one table. Kept in one file between runs, so an unchanged folder is not parsed again.
 struct FolderLists {
     std::vector<GameList> lists;
-    std::vector<std::string> messages;
+    std::vector<Message> messages;
     EntryTable table;
 };
 

@@ -16,7 +16,7 @@
 #include "cli/report_printer.h"
 #include "device/result.h"
 #include "dump/bram_session.h"
-#include "dump/existing_target.h"
+#include "dump/file_naming.h"
 #include "words/dump_words.h"
 
 namespace zorvi::cli {

@@ -93,22 +93,23 @@ int run_identify(const Arguments& args, std::ostream& out, std::ostream& err)
     for (const std::string& dat : args.dat_files)
         dat_files.push_back(QString::fromStdString(dat));
     const GameDatabase db = GameDatabase::load_all(dat_files);
-    for (const std::string& message : db.messages())
-        err << "zorvi-dump: " << message << '\n';
+    for (const Message& message : db.messages())
+        err << "zorvi-dump: " << message_text(message).toStdString() << '\n';
 
     int status = exit_success;
     for (const std::string& file : args.files) {
         const FileIdentity id = identify_file(QString::fromStdString(file), db);
-        if (!id.error.empty()) {
-            err << "zorvi-dump: " << (id.too_large ? "" : "cannot read ") << file << (id.too_large ? " " : ": ")
-                << id.error << '\n';
+        if (!id.result.ok()) {
+            const bool too_large = id.result == Outcome::bad_file_size;
+            err << "zorvi-dump: " << (too_large ? "" : "cannot read ") << file << (too_large ? " " : ": ")
+                << message_text(id.result.reason).toStdString() << '\n';
             status = exit_failure;
         } else if (id.size_check == SizeCheck::incomplete || id.size_check == SizeCheck::oversized) {
             status = exit_failure;
         }
         if (args.json) {
             out << json_line(identify_json(file, id)) << std::flush;
-        } else if (id.error.empty()) {
+        } else if (id.result.ok()) {
             print_identity(out, file, id);
             out << separator_line << '\n';
         }

@@ -18,7 +18,7 @@
 #include <QJsonObject>
 
 #include "dump/dump_session.h"
-#include "dump/existing_target.h"
+#include "dump/file_naming.h"
 #include "dump/shelf.h"
 #include "catalog/game_db.h"
 #include "words/dump_words.h"
@@ -416,8 +416,8 @@ int run_read(const Arguments& args, std::istream& in, std::ostream& out, std::os
     for (const std::string& dat : args.dat_files)
         dat_files.push_back(QString::fromStdString(dat));
     const GameDatabase database = GameDatabase::load_all(dat_files);
-    for (const std::string& message : database.messages())
-        err << "zorvi-dump: " << message << '\n';
+    for (const Message& message : database.messages())
+        err << "zorvi-dump: " << message_text(message).toStdString() << '\n';
 
     // From here on Ctrl-C asks the dump to stop; it takes effect after the block being read.
     InterruptGuard guard;

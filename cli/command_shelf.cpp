@@ -10,8 +10,9 @@
 #include "catalog/identify_file.h"
 #include "cli/commands.h"
 #include "cli/json_output.h"
-#include "dump/existing_target.h"
+#include "dump/file_naming.h"
 #include "dump/shelf.h"
+#include "dump/shelf_reports.h"
 
 namespace zorvi::cli {
 
@@ -96,8 +97,8 @@ int list_missing(const Shelf& shelf, const Arguments& args, std::ostream& out, s
         for (const QString& dat : as_qstrings(args.dat_files))
             db.load_file(dat);
     }
-    for (const std::string& message : db.messages())
-        err << "zorvi-dump: " << message << '\n';
+    for (const Message& message : db.messages())
+        err << "zorvi-dump: " << message_text(message).toStdString() << '\n';
     if (db.lists().size() < (args.dat_files.empty() ? 1 : args.dat_files.size()))
         return exit_failure;
     const auto records = shelf.records();
@@ -157,8 +158,8 @@ int export_dat(const Shelf& shelf, const Arguments& args, std::ostream& out, std
 int add_files(Shelf& shelf, const Arguments& args, std::ostream& out, std::ostream& err)
 {
     const GameDatabase db = GameDatabase::load_all(as_qstrings(args.dat_files));
-    for (const std::string& message : db.messages())
-        err << "zorvi-dump: " << message << '\n';
+    for (const Message& message : db.messages())
+        err << "zorvi-dump: " << message_text(message).toStdString() << '\n';
     const auto records = shelf.records();
     if (!records) {
         err << "zorvi-dump: " << message_text(records.result.reason).toStdString() << '\n';
@@ -167,8 +168,8 @@ int add_files(Shelf& shelf, const Arguments& args, std::ostream& out, std::ostre
     int status = exit_success;
     for (const std::string& file : args.files) {
         const FileIdentity id = identify_file(q(file), db);
-        if (!id.error.empty()) {
-            err << "zorvi-dump: cannot read " << file << ": " << id.error << '\n';
+        if (!id.result.ok()) {
+            err << "zorvi-dump: cannot read " << file << ": " << message_text(id.result.reason).toStdString() << '\n';
             status = exit_failure;
             continue;
         }

@@ -87,7 +87,7 @@ QJsonObject header_title_json(const CartInfo& header)
 
 const char* identify_result_name(const FileIdentity& id)
 {
-    if (!id.error.empty())
+    if (!id.result.ok())
         return "failed";
     switch (id.size_check) {
     case SizeCheck::incomplete: return "incomplete";
@@ -100,8 +100,8 @@ QJsonObject identify_json(const std::string& file, const FileIdentity& id)
 {
     QJsonObject object{{QStringLiteral("result"), QString::fromLatin1(identify_result_name(id))},
         {QStringLiteral("file"), text(file)}};
-    if (!id.error.empty()) {
-        object.insert(QStringLiteral("error"), text(id.error));
+    if (!id.result.ok()) {
+        object.insert(QStringLiteral("error"), message_english(id.result.reason));
         return object;
     }
     object.insert(QStringLiteral("file_size"), number(id.file_size));

@@ -15,7 +15,7 @@
 #include "device/in_step_link.h"
 #include "device/requests_ahead.h"
 #include "device/result.h"
-#include "dump/existing_target.h"
+#include "dump/file_naming.h"
 #include "dump/part_file.h"
 #include "dump/reader_memory.h"
 
@@ -300,32 +300,25 @@ private:
     {
         const std::size_t offset = request_.bank == 0 ? 0 : static_cast<std::size_t>(request_.bank - 1) * bram_bank_size;
         const std::size_t size = request_.bank == 0 ? bram_total_size : bram_bank_size;
-        const PartFile::Created created = part_.create_for(request_.file);
-        switch (created.how) {
-        case PartFile::Create::created: break;
-        case PartFile::Create::busy:
-            return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "Another copy into %1 is running."), {text(request_.file)}});
-        case PartFile::Create::failed:
-            return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "The file could not be created: %1"), {message_text(created.why)}});
+        if (const Result created = part_.create_for(request_.file); !created.ok()) {
+            if (created.outcome == Outcome::file_open_error)
+                return failed(Outcome::file_open_error,
+                              {QT_TRANSLATE_NOOP("Zorvi", "Another copy into %1 is running."), {text(request_.file)}});
+            return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "The file could not be created: %1"),
+                                                     {message_text(created.reason)}});
         }
-        if (!part_.write_at(0, out_.ram.data() + offset, size))
+        if (const Result written = part_.write_at(0, out_.ram.data() + offset, size); !written.ok())
             return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "Cannot write %1: %2"),
-                                                      {text(part_.path()), message_text(part_.io_error())}});
-        const PartFile::Committed committed =
-            part_.commit(request_.file, request_.replace_existing, replaceable_, started_at_);
-        switch (committed.how) {
-        case PartFile::Commit::done: out_.file = request_.file; return success();
-        case PartFile::Commit::exists:
-            return failed(Outcome::file_open_error,
-                          left_as_it_is(request_.file));
-        case PartFile::Commit::failed:
-            return failed(Outcome::file_write_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "The file could not be put in place: %1"),
-                           {message_text(committed.why)}});
+                                                      {text(part_.path()), message_text(written.reason)}});
+        const Result committed = part_.commit(request_.file, request_.replace_existing, replaceable_, started_at_);
+        if (committed.ok()) {
+            out_.file = request_.file;
+            return success();
         }
-        return failed(Outcome::failure);
+        if (committed.outcome == Outcome::file_open_error)
+            return failed(Outcome::file_open_error, left_as_it_is(request_.file));
+        return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "The file could not be put in place: %1"),
+                                                  {message_text(committed.reason)}});
     }
 
     // The whole RAM as it was, under a name of its own that no earlier backup has.
@@ -344,28 +337,22 @@ private:
         for (int n = 1; n < 100; ++n) {
             const std::string name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".bram";
             PartFile backup;
-            const PartFile::Created created = backup.create_for(name);
-            if (created.how == PartFile::Create::busy)
+            Result kept = backup.create_for(name);
+            if (kept.ok())
+                kept = backup.write_at(0, out_.ram.data(), out_.ram.size());
+            if (kept.ok())
+                kept = backup.commit(name, false, std::nullopt, std::time(nullptr));
+            if (kept.ok()) {
+                out_.backup_file = name;
+                return success();
+            }
+            backup.discard();
+            if (kept.outcome == Outcome::file_open_error) // the name is taken: the next one
                 continue;
-            if (created.how != PartFile::Create::created || !backup.write_at(0, out_.ram.data(), out_.ram.size())) {
-                const Message why = created.why.empty() ? backup.io_error() : created.why;
-                backup.discard();
-                return failed(Outcome::file_write_error,
-                              {QT_TRANSLATE_NOOP("Zorvi", "Cannot write the backup %1: %2. Nothing was written to the "
-                                                          "card."),
-                               {text(name), message_text(why)}});
-            }
-            const PartFile::Committed committed = backup.commit(name, false, std::nullopt, std::time(nullptr));
-            switch (committed.how) {
-            case PartFile::Commit::done: out_.backup_file = name; return success();
-            case PartFile::Commit::exists: backup.discard(); continue;
-            case PartFile::Commit::failed:
-                backup.discard();
-                return failed(Outcome::file_write_error,
-                              {QT_TRANSLATE_NOOP("Zorvi", "Cannot write the backup %1: %2. Nothing was written to the "
-                                                          "card."),
-                               {text(name), message_text(committed.why)}});
-            }
+            return failed(Outcome::file_write_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "Cannot write the backup %1: %2. Nothing was written to the "
+                                                      "card."),
+                           {text(name), message_text(kept.reason)}});
         }
         return failed(Outcome::file_open_error,
                       {QT_TRANSLATE_NOOP("Zorvi", "Cannot find a free name for the backup in %1. Nothing was written "

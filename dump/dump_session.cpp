@@ -17,7 +17,7 @@
 #include "card/cart_db.h"
 #include "card/device_query.h"
 #include "dump/dump_report.h"
-#include "dump/existing_target.h"
+#include "dump/file_naming.h"
 #include "card/crc32.h"
 #include "dump/image_checks.h"
 #include "dump/image_pass.h"
@@ -134,16 +134,16 @@ private:
         return part_.path();
     }
 
-    Result cannot_write() const
+    static Result cannot_write(const Result& why)
     {
         return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be written: %1"),
-                                                  {message_text(part_.io_error())}});
+                                                  {message_text(why.reason)}});
     }
 
-    Result cannot_read_back() const
+    Result cannot_read_back(const Result& why) const
     {
         return failed(Outcome::file_read_error, {QT_TRANSLATE_NOOP("Zorvi", "Cannot read back %1: %2"),
-                                                 {text(part_.path()), message_text(part_.io_error())}});
+                                                 {text(part_.path()), message_text(why.reason)}});
     }
 
     Result steps()
@@ -157,16 +157,13 @@ private:
         // stops here, before it asks anything of the reader. What NAME holds now is the one
         // file this dump may replace at the end.
         started_at_ = std::time(nullptr);
-        Message why;
-        if (request_.into_folder.empty()) {
+        if (request_.into_folder.empty())
             replaceable_ = PartFile::identity_of(request_.file);
-            why = part_.create_for(request_.file).why;
-        } else {
-            why = part_.create_in(request_.into_folder).reason;
-        }
-        if (!why.empty())
-            return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "The dump file could not be created: %1"), {message_text(why)}});
+        if (const Result created =
+                request_.into_folder.empty() ? part_.create_for(request_.file) : part_.create_in(request_.into_folder);
+            !created.ok())
+            return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "The dump file could not be created: %1"),
+                                                     {message_text(created.reason)}});
 
         // The firmware goes into the report; a reader that does not answer this is no reader.
         if (Result info = query_device_confirmed(port_, &out_.device); !info.ok())
@@ -215,8 +212,8 @@ private:
     Result load_image(std::vector<unsigned char>* image)
     {
         image->resize(static_cast<std::size_t>(plan_.size));
-        if (!part_.read_at(0, image->data(), image->size()))
-            return cannot_read_back();
+        if (Result read = part_.read_at(0, image->data(), image->size()); !read.ok())
+            return cannot_read_back(read);
         return success();
     }
 
@@ -339,20 +336,19 @@ private:
     Result first_reading()
     {
         ImageHasher hasher;
-        bool write_failed = false;
+        Result written;
         const BlockSink keep = [&](std::int32_t offset, const unsigned char* data, int block_length) {
             const auto length = static_cast<std::size_t>(block_length);
-            if (!part_.write_at(offset, data, length)) {
-                write_failed = true;
+            written = part_.write_at(offset, data, length);
+            if (!written.ok())
                 return false;
-            }
             hasher.add(data, length);
             return true;
         };
         const PassResult pass = read_image_pass(link_, plan_, keep, failed(Outcome::file_write_error),
                                                 phase_progress(DumpPhase::reading), cancel_, confirmed_start_);
-        if (write_failed)
-            return cannot_write();
+        if (!written.ok())
+            return cannot_write(written);
         if (!pass.result.ok())
             return link_failure(pass.result, DumpPhase::reading, pass.delivered);
         out_.hashes = hasher.finish();
@@ -370,8 +366,8 @@ private:
         unsigned char first[AbstractPort::max_long_read];
         const BlockSink compare = [&](std::int32_t offset, const unsigned char* data, int block_length) {
             const auto length = static_cast<std::size_t>(block_length);
-            if (!part_.read_at(offset, first, length)) {
-                stop = cannot_read_back();
+            if (Result read = part_.read_at(offset, first, length); !read.ok()) {
+                stop = cannot_read_back(read);
                 return false;
             }
             if (std::memcmp(first, data, length) == 0) {
@@ -403,9 +399,11 @@ private:
                 return false;
             }
             const std::vector<unsigned char>& bytes = readings[*agreed];
-            if (*agreed != 0 && !part_.write_at(offset, bytes.data(), length)) {
-                stop = cannot_write();
-                return false;
+            if (*agreed != 0) {
+                if (Result written = part_.write_at(offset, bytes.data(), length); !written.ok()) {
+                    stop = cannot_write(written);
+                    return false;
+                }
             }
             hasher.add(bytes.data(), length);
             return true;
@@ -435,14 +433,13 @@ private:
         // A complete dump is never thrown away: a name taken by the same bytes is the dump
         // already there; one taken by other bytes stays, and the dump takes the next free name.
         for (int number = 2;; ++number) {
-            const PartFile::Committed commit =
-                part_.commit(target, replace && target == final_path, replaceable_, started_at_);
-            if (commit.how == PartFile::Commit::done)
+            const Result commit = part_.commit(target, replace && target == final_path, replaceable_, started_at_);
+            if (commit.ok())
                 break;
-            if (commit.how == PartFile::Commit::failed)
+            if (commit.outcome != Outcome::file_open_error) // not a taken name: the disk or the folder failed
                 return failed(Outcome::file_write_error,
                               {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be put in place: %1"),
-                               {message_text(commit.why)}});
+                               {message_text(commit.reason)}});
             if (same_file_content(part_.path(), target)) {
                 part_.discard();
                 out_.already_there = true;
@@ -494,20 +491,14 @@ private:
         const std::string contents = format_dump_report(out_, request_, std::time(nullptr));
         const std::optional<PartFile::Identity> replaceable = PartFile::identity_of(path);
         PartFile report;
-        if (const PartFile::Created created = report.create_for(path); created.how != PartFile::Create::created) {
-            out_.notes.push_back(report_not_written(created.why));
-            return;
-        }
-        if (!report.write_at(0, reinterpret_cast<const unsigned char*>(contents.data()), contents.size())) {
-            out_.notes.push_back(report_not_written(report.io_error()));
+        Result written = report.create_for(path);
+        if (written.ok())
+            written = report.write_at(0, reinterpret_cast<const unsigned char*>(contents.data()), contents.size());
+        if (written.ok())
+            written = report.commit(path, request_.replace_existing, replaceable, std::time(nullptr));
+        if (!written.ok()) {
             report.discard();
-            return;
-        }
-        if (const PartFile::Committed committed =
-                report.commit(path, request_.replace_existing, replaceable, std::time(nullptr));
-            committed.how != PartFile::Commit::done) {
-            report.discard();
-            out_.notes.push_back(report_not_written(committed.why));
+            out_.notes.push_back(report_not_written(written.reason));
             return;
         }
         out_.report_file = path;
@@ -541,17 +532,6 @@ private:
 };
 
 } // namespace
-
-std::string safe_file_name(std::string name)
-{
-    for (char& c : name) {
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-            c = '-';
-    }
-    while (!name.empty() && (name.front() == '.' || name.front() == ' '))
-        name.erase(name.begin());
-    return name;
-}
 
 DumpDetected describe_detected(const CardDetection& d)
 {
@@ -596,36 +576,6 @@ Message failure_reason(const DumpOutcome& o)
 bool DumpOutcome::complete() const
 {
     return result.ok();
-}
-
-std::string dump_file_name(const DumpOutcome& outcome)
-{
-    const Verdict& verdict = outcome.verdict;
-    // Size and CRC-32 together name a card well enough for its file, if not to vouch for it.
-    if (verdict.kind == Verdict::Kind::verified || verdict.kind == Verdict::Kind::crc_match) {
-        std::string name = safe_file_name(verdict.rom_name.empty() ? verdict.game_name : verdict.rom_name);
-        if (!name.empty()) {
-            // The list's own suffix gives way to the one the system's images have.
-            if (name.size() > 4) {
-                const std::string tail = lower(std::string_view(name).substr(name.size() - 4));
-                if (tail == ".pce" || tail == ".sgx")
-                    name.resize(name.size() - 4);
-            }
-            return name + (verdict.supergrafx ? ".sgx" : ".pce");
-        }
-    }
-    if (const std::string title = safe_file_name(outcome.header_title); !title.empty())
-        return title + ".pce";
-    return "unknown-" + crc32_hex(outcome.hashes.crc32) + ".pce";
-}
-
-std::string report_path_for(const std::string& dump_path)
-{
-    std::filesystem::path path(dump_path);
-    // A dump named *.txt keeps its own name: its report goes beside it as NAME.txt.
-    if (path.extension() == ".txt")
-        return dump_path + ".txt";
-    return path.replace_extension(".txt").string();
 }
 
 DumpOutcome run_dump_session(AbstractPort* port, const DumpRequest& request, const GameDatabase& database,

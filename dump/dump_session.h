@@ -129,14 +129,6 @@ FailureKind failure_kind(const DumpOutcome& outcome);
 // The outcome's reason, or the outcome's general one when the dump gave none.
 Message failure_reason(const DumpOutcome& outcome);
 
-// The name the list gives a verified image (or one matched by size and CRC-32), else the header title, else unknown-CRC32.pce.
-std::string dump_file_name(const DumpOutcome& outcome);
-// A name from a game list or a card header made fit for a file name: no folder separators or
-// control characters, no leading dot.
-std::string safe_file_name(std::string name);
-// NAME with its suffix replaced by ".txt".
-std::string report_path_for(const std::string& dump_path);
-
 // The one dump operation of both programs: reader firmware, detection, the image into NAME.part
 // (hashed block by block as it comes), the verdict, a second reading where the verdict is not
 // "verified" (blocks that differ are read until two readings agree), the rename onto NAME and

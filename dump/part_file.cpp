@@ -32,9 +32,10 @@ QString system_error()
     return QString::fromUtf8(std::strerror(errno));
 }
 
-Message cannot_create(const std::string& path)
+Result cannot_create(const std::string& path)
 {
-    return {QT_TRANSLATE_NOOP("Zorvi", "cannot create %1: %2"), {text(path), system_error()}};
+    return failed(Outcome::file_write_error,
+                  {QT_TRANSLATE_NOOP("Zorvi", "cannot create %1: %2"), {text(path), system_error()}});
 }
 
 // rename(2) that never replaces an existing file. Where the file system cannot do that in one
@@ -148,29 +149,28 @@ void PartFile::close_fd()
     fd_ = -1;
 }
 
-PartFile::Created PartFile::create_for(const std::string& final_path)
+Result PartFile::create_for(const std::string& final_path)
 {
     close_fd();
     path_.clear();
     const std::string part = part_path_for(final_path);
-    const auto busy = [&]() -> Created {
-        return {Create::busy,
-                {QT_TRANSLATE_NOOP("Zorvi", "another dump is writing %1 (its part file %2 is in use); wait for it to "
-                                            "end, or choose another file"),
-                 {text(final_path), text(part)}}};
-    };
+    const Result busy =
+        failed(Outcome::file_open_error,
+               {QT_TRANSLATE_NOOP("Zorvi", "another dump is writing %1 (its part file %2 is in use); wait for it to "
+                                           "end, or choose another file"),
+                {text(final_path), text(part)}});
 
     // The part file is made under a scratch name and locked there, then given its name: no
     // one can find it under that name unlocked.
     std::string scratch;
     const int fd = locked_scratch_file(part, &scratch);
     if (fd < 0)
-        return {Create::failed, cannot_create(part)};
+        return cannot_create(part);
     make_ordinary(fd);
-    const auto give_up = [&](Create how, Message why = {}) -> Created {
+    const auto give_up = [&](Result why) {
         ::close(fd);
         ::unlink(scratch.c_str());
-        return {how, std::move(why)};
+        return why;
     };
 
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -178,10 +178,10 @@ PartFile::Created PartFile::create_for(const std::string& final_path)
             ::unlink(scratch.c_str());
             fd_ = fd;
             path_ = part;
-            return {};
+            return success();
         }
         if (errno != EEXIST)
-            return give_up(Create::failed, cannot_create(part));
+            return give_up(cannot_create(part));
 
         // A part file is there. Held locked: another dump is writing it. Not locked: left by a
         // run that ended without cleaning up, and replaced, once it is sure to be the file
@@ -190,13 +190,12 @@ PartFile::Created PartFile::create_for(const std::string& final_path)
         if (old < 0) {
             if (errno == ENOENT)
                 continue; // gone meanwhile: try again
-            return give_up(Create::failed,
-                           {QT_TRANSLATE_NOOP("Zorvi", "cannot open %1: %2"), {text(part), system_error()}});
+            return give_up(failed(Outcome::file_write_error,
+                                  {QT_TRANSLATE_NOOP("Zorvi", "cannot open %1: %2"), {text(part), system_error()}}));
         }
         if (::flock(old, LOCK_EX | LOCK_NB) != 0) {
             ::close(old);
-            give_up(Create::busy);
-            return busy();
+            return give_up(busy);
         }
         struct stat held {};
         struct stat named {};
@@ -206,12 +205,11 @@ PartFile::Created PartFile::create_for(const std::string& final_path)
             ::close(old);
             fd_ = fd;
             path_ = part;
-            return {};
+            return success();
         }
         ::close(old);
     }
-    give_up(Create::busy);
-    return busy();
+    return give_up(busy);
 }
 
 Result PartFile::create_in(const std::string& folder)
@@ -222,7 +220,7 @@ Result PartFile::create_in(const std::string& folder)
     name.push_back('\0');
     fd_ = ::mkostemps(name.data(), static_cast<int>(std::strlen(".pce") + std::strlen(part_suffix)), O_CLOEXEC);
     if (fd_ < 0)
-        return failed(Outcome::file_open_error,
+        return failed(Outcome::file_write_error,
                       {QT_TRANSLATE_NOOP("Zorvi", "cannot create a file in %1: %2"), {text(folder), system_error()}});
     // Locked like every part file, so that no other dump takes it for one left by a crash.
     ::flock(fd_, LOCK_EX | LOCK_NB);
@@ -231,31 +229,32 @@ Result PartFile::create_in(const std::string& folder)
     return success();
 }
 
-bool PartFile::write_at(std::int64_t offset, const unsigned char* data, std::size_t size)
+Result PartFile::write_at(std::int64_t offset, const unsigned char* data, std::size_t size)
 {
     errno = 0;
     if (whole_transfer(::pwrite, fd_, data, size, offset))
-        return true;
-    io_errno_ = errno != 0 ? errno : EIO;
-    return false;
+        return success();
+    return failed(Outcome::file_write_error, io_error(errno != 0 ? errno : EIO));
 }
 
-bool PartFile::read_at(std::int64_t offset, unsigned char* data, std::size_t size)
+Result PartFile::read_at(std::int64_t offset, unsigned char* data, std::size_t size)
 {
     errno = 0;
     if (whole_transfer(::pread, fd_, data, size, offset))
-        return true;
-    io_errno_ = errno != 0 ? errno : EIO;
-    return false;
+        return success();
+    // A file that ends before `size` bytes is short of what was written to it: an input/output error.
+    const int error = errno != 0 ? errno : EIO;
+    return failed(Outcome::file_read_error,
+                  {QT_TRANSLATE_NOOP("Zorvi", "cannot read %1: %2"), {text(path_), QString::fromUtf8(std::strerror(error))}});
 }
 
-Message PartFile::io_error() const
+Message PartFile::io_error(int error) const
 {
-    if (io_errno_ == ENOSPC || io_errno_ == EDQUOT) {
+    if (error == ENOSPC || error == EDQUOT) {
         std::string folder = std::filesystem::path(path_).parent_path().string();
         if (folder.empty())
             folder = ".";
-        const bool quota = io_errno_ == EDQUOT;
+        const bool quota = error == EDQUOT;
         struct statvfs disk {};
         if (::statvfs(folder.c_str(), &disk) != 0)
             return {quota ? QT_TRANSLATE_NOOP("Zorvi", "your disk quota is used up: no bytes free on %1; make room "
@@ -270,7 +269,7 @@ Message PartFile::io_error() const
                                                    "try again"),
                 {QString::number(free_bytes), text(folder)}};
     }
-    return {QT_TRANSLATE_NOOP("Zorvi", "cannot write %1: %2"), {text(path_), QString::fromUtf8(std::strerror(io_errno_))}};
+    return {QT_TRANSLATE_NOOP("Zorvi", "cannot write %1: %2"), {text(path_), QString::fromUtf8(std::strerror(error))}};
 }
 
 std::optional<PartFile::Identity> PartFile::identity_of(const std::string& path)
@@ -281,14 +280,14 @@ std::optional<PartFile::Identity> PartFile::identity_of(const std::string& path)
     return Identity{st.st_dev, st.st_ino};
 }
 
-PartFile::Committed PartFile::commit(const std::string& final_path, bool replace,
+Result PartFile::commit(const std::string& final_path, bool replace,
                                      std::optional<Identity> replaceable, std::time_t started)
 {
     // The data must be on the disk before the name says the file is complete.
     if (::fsync(fd_) != 0) {
-        io_errno_ = errno;
+        const int error = errno;
         close_fd();
-        return {Commit::failed, io_error()};
+        return failed(Outcome::file_write_error, io_error(error));
     }
     // Renamed while still open, so still locked: no other dump can take the part meanwhile.
     int renamed = 0;
@@ -299,22 +298,22 @@ PartFile::Committed PartFile::commit(const std::string& final_path, bool replace
         const bool may_replace = replaceable ? there.st_dev == replaceable->device && there.st_ino == replaceable->inode
                                              : there.st_mtime < started;
         if (!may_replace)
-            return {Commit::exists,
-                    {QT_TRANSLATE_NOOP("Zorvi", "%1 was written by another program while this dump ran"),
-                     {text(final_path)}}};
+            return failed(Outcome::file_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "%1 was written by another program while this dump ran"),
+                           {text(final_path)}});
         renamed = std::rename(path_.c_str(), final_path.c_str());
     }
     if (renamed != 0) {
         if (errno == EEXIST)
-            return {Commit::exists, {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists"), {text(final_path)}}};
-        return {Commit::failed,
-                {QT_TRANSLATE_NOOP("Zorvi", "cannot rename %1 to %2: %3"),
-                 {text(path_), text(final_path), system_error()}}};
+            return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists"), {text(final_path)}});
+        return failed(Outcome::file_write_error,
+                      {QT_TRANSLATE_NOOP("Zorvi", "cannot rename %1 to %2: %3"),
+                       {text(path_), text(final_path), system_error()}});
     }
     // The bytes are on the disk under their name; closing can no longer lose them.
     close_fd();
     path_.clear();
-    return {};
+    return success();
 }
 
 void PartFile::discard()

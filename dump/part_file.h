@@ -28,22 +28,21 @@ public:
     // Closes the file and leaves it on disk under its part name.
     ~PartFile();
 
-    enum class Create { created, busy, failed };
-    struct Created {
-        Create how = Create::created;
-        Message why; // for busy and failed
-    };
+    // Every call that can fail says how in one Result. Its outcome tells the two kinds apart:
+    // `file_open_error` when the name is held by someone else and was left alone (another dump
+    // writes the part file; at the commit, a file the dump may not replace is there), so another
+    // name may be tried; `file_write_error` (`file_read_error` for read_at) when the folder or the
+    // disk would not do what was asked. The reason says which, in the user's words: "the disk is
+    // full: N bytes free on FOLDER" where it is, else what the system said.
+
     // Creates the part file for `final_path`, locked: "NAME.part", or a shorter name in the same
-    // folder when that would be too long for the file system. `busy`: another dump holds it.
-    Created create_for(const std::string& final_path);
+    // folder when that would be too long for the file system.
+    Result create_for(const std::string& final_path);
     // Creates a locked part file of a fresh name in `folder`, for a file named only at the end.
     Result create_in(const std::string& folder);
 
-    bool write_at(std::int64_t offset, const unsigned char* data, std::size_t size);
-    bool read_at(std::int64_t offset, unsigned char* data, std::size_t size);
-    // Why the last write or read failed, in words: "the disk is full: N bytes free on FOLDER"
-    // where it is, else what the system said.
-    Message io_error() const;
+    Result write_at(std::int64_t offset, const unsigned char* data, std::size_t size);
+    Result read_at(std::int64_t offset, unsigned char* data, std::size_t size);
 
     // The identity of what `final_path` names now (nothing when it names nothing), so that the
     // rename at the end replaces only the file that was there when the dump began.
@@ -53,16 +52,11 @@ public:
     };
     static std::optional<Identity> identity_of(const std::string& path);
 
-    enum class Commit { done, exists, failed };
-    struct Committed {
-        Commit how = Commit::done;
-        Message why; // for exists and failed
-    };
     // Writes the file out to the disk and renames it onto `final_path`, then closes it. With
     // `replace` an existing file there is replaced only if it is `replaceable` (the file seen
     // when the dump began), or, when that is not known, older than `started`; any other file
     // there stays, and so does the part.
-    Committed commit(const std::string& final_path, bool replace, std::optional<Identity> replaceable,
+    Result commit(const std::string& final_path, bool replace, std::optional<Identity> replaceable,
                      std::time_t started);
     // Closes and deletes the part file (a run that wrote nothing worth keeping).
     void discard();
@@ -72,9 +66,10 @@ public:
 
 private:
     void close_fd();
+    // Why the last write, read or sync failed (errno `error`).
+    Message io_error(int error) const;
 
     int fd_ = -1;
-    int io_errno_ = 0;
     std::string path_;
 };
 

@@ -73,27 +73,6 @@ ShelfRecord record_of_file(const std::string& file, const FileIdentity& identity
 // what happened comes back as notes.
 std::vector<Message> record_on_shelf(const QString& path, const ShelfRecord& record);
 
-// One game of a list, as `missing` and the window name it.
-struct ListGame {
-    std::string game_name;
-    std::string rom_name;
-    std::uint64_t size = 0;
-    std::uint32_t crc32 = 0;
-};
-// What the shelf holds of one game list: a game is had when a dump on the shelf is a verified
-// image of it by that list's own entry (same size, CRC-32 and every digest the entry gives).
-struct ListHolding {
-    GameList list;
-    std::size_t have = 0;
-    std::vector<ListGame> missing; // by name
-    std::size_t games() const { return have + missing.size(); }
-};
-std::vector<ListHolding> list_holdings(const GameDatabase& database, const std::vector<ShelfRecord>& records);
-
-// A Logiqx XML game list of the shelf's dumps: a verified dump under its list's game and file
-// names, the others under their own file's name; the same image once. `date` goes in the header.
-std::string shelf_dat(const std::vector<ShelfRecord>& records, const std::string& date);
-
 // "2024-05-01T12:00:00Z".
 std::string utc_stamp(std::time_t when);
 

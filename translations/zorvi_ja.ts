@@ -1329,5 +1329,157 @@ What was read so far is kept in a .part file.</source>
         <source>the size %1 may be wrong too: a stuck data line spoils the bytes that tell the size of cards with RAM, registers or banks above their ROM, and those cards then read as %1; if the game is not a %1 card, dump it again with its size chosen by hand (%2)</source>
         <translation>サイズ %1 も誤っているかもしれません。固着したデータ線は、ROM の上に RAM・レジスタ・バンクを持つカードのサイズを示すバイトを壊し、そのカードは %1 と読まれます。%1 のカードでなければ、サイズを手動で選んでもう一度ダンプしてください（%2）</translation>
     </message>
+    <message>
+        <source>%1:%2: a quoted text is not closed on its line; the file was not loaded</source>
+        <translation>%1:%2: 引用符で囲まれたテキストがその行で閉じていません。ファイルは読み込まれませんでした</translation>
+    </message>
+    <message>
+        <source>%1:%2: a &quot;(&quot; opened here is never closed; the file was not loaded</source>
+        <translation>%1:%2: ここで開いた &quot;(&quot; が閉じられていません。ファイルは読み込まれませんでした</translation>
+    </message>
+    <message>
+        <source>%1:%2: a &quot;)&quot; closes nothing; the file was not loaded</source>
+        <translation>%1:%2: &quot;)&quot; に対応する開き括弧がありません。ファイルは読み込まれませんでした</translation>
+    </message>
+    <message>
+        <source>%1:%2: blocks nest too deep; the file was not loaded</source>
+        <translation>%1:%2: ブロックの入れ子が深すぎます。ファイルは読み込まれませんでした</translation>
+    </message>
+    <message>
+        <source>%1:%2: &quot;%3&quot; has no value; the file was not loaded</source>
+        <translation>%1:%2: &quot;%3&quot; に値がありません。ファイルは読み込まれませんでした</translation>
+    </message>
+    <message>
+        <source>%1:%2: a name was expected, found the text &quot;%3&quot;; the file was not loaded</source>
+        <translation>%1:%2: 名前があるべき所にテキスト &quot;%3&quot; がありました。ファイルは読み込まれませんでした</translation>
+    </message>
+    <message>
+        <source>%1:%2: a name was expected, found &quot;(&quot;; the file was not loaded</source>
+        <translation>%1:%2: 名前があるべき所に &quot;(&quot; がありました。ファイルは読み込まれませんでした</translation>
+    </message>
+    <message>
+        <source>%1:%2: a name was expected, found &quot;%3&quot;; the file was not loaded</source>
+        <translation>%1:%2: 名前があるべき所に &quot;%3&quot; がありました。ファイルは読み込まれませんでした</translation>
+    </message>
+    <message>
+        <source>%1:%2: &quot;%3&quot; has a bad %4 &quot;%5&quot; (%6 hex digits expected); entry skipped</source>
+        <translation>%1:%2: &quot;%3&quot; の %4 &quot;%5&quot; が正しくありません (16 進 %6 桁のはずです)。このエントリは飛ばしました</translation>
+    </message>
+    <message>
+        <source>%1:%2: more than %3 ROM entries, more than any game list holds; the rest of the file was not read</source>
+        <translation>%1:%2: ROM エントリが %3 を超えています。どのゲームリストよりも多い数です。ファイルの残りは読みませんでした</translation>
+    </message>
+    <message>
+        <source>%1:%2: &quot;%3&quot; has no size; entry skipped</source>
+        <translation>%1:%2: &quot;%3&quot; にサイズがありません。このエントリは飛ばしました</translation>
+    </message>
+    <message>
+        <source>%1:%2: &quot;%3&quot; has no crc; entry skipped</source>
+        <translation>%1:%2: &quot;%3&quot; に CRC がありません。このエントリは飛ばしました</translation>
+    </message>
+    <message>
+        <source>%1:%2: &quot;%3&quot; has a bad size &quot;%4&quot;; entry skipped</source>
+        <translation>%1:%2: &quot;%3&quot; のサイズ &quot;%4&quot; が正しくありません。このエントリは飛ばしました</translation>
+    </message>
+    <message>
+        <source>%1:%2: &quot;%3&quot; has a bad crc &quot;%4&quot;; entry skipped</source>
+        <translation>%1:%2: &quot;%3&quot; の CRC &quot;%4&quot; が正しくありません。このエントリは飛ばしました</translation>
+    </message>
+    <message>
+        <source>%1:%2: a CRC-32 without a name; line skipped</source>
+        <translation>%1:%2: 名前のない CRC-32 です。この行は飛ばしました</translation>
+    </message>
+    <message>
+        <source>%1:%2: not well-formed XML (%3); the file was not loaded</source>
+        <translation>%1:%2: 整形式の XML ではありません (%3)。ファイルは読み込まれませんでした</translation>
+    </message>
+    <message>
+        <source>%1:%2: not a well-formed MAME software list (%3); the file was not loaded</source>
+        <translation>%1:%2: 整形式の MAME ソフトウェアリストではありません (%3)。ファイルは読み込まれませんでした</translation>
+    </message>
+    <message>
+        <source>%1:%2: the element &lt;%3&gt; has more than %4 attributes, more than any game list&apos;s element; the file was not loaded</source>
+        <translation>%1:%2: 要素 &lt;%3&gt; の属性が %4 を超えています。どのゲームリストの要素よりも多い数です。ファイルは読み込まれませんでした</translation>
+    </message>
+    <message>
+        <source>%1:%2: no XML element in the file; the file was not loaded</source>
+        <translation>%1:%2: ファイルに XML 要素がありません。ファイルは読み込まれませんでした</translation>
+    </message>
+    <message>
+        <source>%1:%2: byte %3 is no text (%4 such bytes in the file): the file is damaged or is no game list; get a fresh copy of it; the file was not loaded</source>
+        <translation>%1:%2: バイト %3 はテキストではありません (ファイル中に %4 個): ファイルが壊れているか、ゲームリストではありません。新しいコピーを入手してください。ファイルは読み込まれませんでした</translation>
+    </message>
+    <message>
+        <source>%1: %2 bytes of XML, more than any game list holds (%3 MB at most); the file was not loaded</source>
+        <translation>%1: %2 バイトの XML です。どのゲームリストよりも大きいサイズです (最大 %3 MB)。ファイルは読み込まれませんでした</translation>
+    </message>
+    <message>
+        <source>%1:%2: the root element is &lt;%3&gt;, neither a Logiqx &lt;datafile&gt; nor a MAME &lt;softwarelist&gt;: not a game list; the file was not loaded</source>
+        <translation>%1:%2: ルート要素が &lt;%3&gt; です。Logiqx の &lt;datafile&gt; でも MAME の &lt;softwarelist&gt; でもなく、ゲームリストではありません。ファイルは読み込まれませんでした</translation>
+    </message>
+    <message>
+        <source>built-in list %1: cannot be read</source>
+        <translation>内蔵リスト %1: 読み込めません</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: ファイルがありません</translation>
+    </message>
+    <message>
+        <source>%1: not a file</source>
+        <translation>%1: ファイルではありません</translation>
+    </message>
+    <message>
+        <source>%1: %2 bytes, too large for a game list; not loaded</source>
+        <translation>%1: %2 バイトあり、ゲームリストとしては大きすぎます。読み込みませんでした</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2)</source>
+        <translation>%1: 読み込めません (%2)</translation>
+    </message>
+    <message>
+        <source>built-in list %1</source>
+        <translation>内蔵リスト %1</translation>
+    </message>
+    <message>
+        <source>... and %1 more problems in %2</source>
+        <translation>... %2 にはほかに %1 件の問題があります</translation>
+    </message>
+    <message>
+        <source>%1: holds no ROM entries</source>
+        <translation>%1: ROM エントリがありません</translation>
+    </message>
+    <message>
+        <source>cannot be read (%1)</source>
+        <translation>読み込めません (%1)</translation>
+    </message>
+    <message>
+        <source>read error after %1 bytes (%2)</source>
+        <translation>%1 バイト読んだ後に読み込みエラー (%2)</translation>
+    </message>
+    <message>
+        <source>ended after %1 bytes while %2 were expected (did it change while being read?)</source>
+        <translation>%2 バイトのはずが %1 バイトで終わりました (読み込み中に変更されましたか?)</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>ファイルがありません</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>is empty</source>
+        <translation>空です</translation>
+    </message>
+    <message>
+        <source>is no HuCard image: it has %1 bytes, more than the largest HuCard (%2, %3 bytes) even with a copier header; nothing was read</source>
+        <translation>HuCard のイメージではありません: %1 バイトあり、コピー機のヘッダーを含めても最大の HuCard (%2、%3 バイト) より大きいです。何も読みませんでした</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 を読み込めません: %2</translation>
+    </message>
 </context>
 </TS>

@@ -1329,5 +1329,157 @@ What was read so far is kept in a .part file.</source>
         <source>the size %1 may be wrong too: a stuck data line spoils the bytes that tell the size of cards with RAM, registers or banks above their ROM, and those cards then read as %1; if the game is not a %1 card, dump it again with its size chosen by hand (%2)</source>
         <translation>大小 %1 也可能有误：卡死的数据线会破坏那些在 ROM 之上有 RAM、寄存器或存储体的卡用来表明大小的字节，这些卡随后会被读成 %1；如果游戏不是 %1 的卡，请手动选择大小后再转储一次（%2）</translation>
     </message>
+    <message>
+        <source>%1:%2: a quoted text is not closed on its line; the file was not loaded</source>
+        <translation>%1:%2: 引号内的文本在该行没有结束；文件未载入</translation>
+    </message>
+    <message>
+        <source>%1:%2: a &quot;(&quot; opened here is never closed; the file was not loaded</source>
+        <translation>%1:%2: 此处打开的 &quot;(&quot; 从未关闭；文件未载入</translation>
+    </message>
+    <message>
+        <source>%1:%2: a &quot;)&quot; closes nothing; the file was not loaded</source>
+        <translation>%1:%2: &quot;)&quot; 没有对应的开括号；文件未载入</translation>
+    </message>
+    <message>
+        <source>%1:%2: blocks nest too deep; the file was not loaded</source>
+        <translation>%1:%2: 块嵌套过深；文件未载入</translation>
+    </message>
+    <message>
+        <source>%1:%2: &quot;%3&quot; has no value; the file was not loaded</source>
+        <translation>%1:%2: &quot;%3&quot; 没有值；文件未载入</translation>
+    </message>
+    <message>
+        <source>%1:%2: a name was expected, found the text &quot;%3&quot;; the file was not loaded</source>
+        <translation>%1:%2: 此处应为名称，却是文本 &quot;%3&quot;；文件未载入</translation>
+    </message>
+    <message>
+        <source>%1:%2: a name was expected, found &quot;(&quot;; the file was not loaded</source>
+        <translation>%1:%2: 此处应为名称，却是 &quot;(&quot;；文件未载入</translation>
+    </message>
+    <message>
+        <source>%1:%2: a name was expected, found &quot;%3&quot;; the file was not loaded</source>
+        <translation>%1:%2: 此处应为名称，却是 &quot;%3&quot;；文件未载入</translation>
+    </message>
+    <message>
+        <source>%1:%2: &quot;%3&quot; has a bad %4 &quot;%5&quot; (%6 hex digits expected); entry skipped</source>
+        <translation>%1:%2: &quot;%3&quot; 的 %4 &quot;%5&quot; 无效（应为 %6 位十六进制数）；已跳过该条目</translation>
+    </message>
+    <message>
+        <source>%1:%2: more than %3 ROM entries, more than any game list holds; the rest of the file was not read</source>
+        <translation>%1:%2: ROM 条目超过 %3 个，多于任何游戏列表；文件其余部分未读取</translation>
+    </message>
+    <message>
+        <source>%1:%2: &quot;%3&quot; has no size; entry skipped</source>
+        <translation>%1:%2: &quot;%3&quot; 没有大小；已跳过该条目</translation>
+    </message>
+    <message>
+        <source>%1:%2: &quot;%3&quot; has no crc; entry skipped</source>
+        <translation>%1:%2: &quot;%3&quot; 没有 CRC；已跳过该条目</translation>
+    </message>
+    <message>
+        <source>%1:%2: &quot;%3&quot; has a bad size &quot;%4&quot;; entry skipped</source>
+        <translation>%1:%2: &quot;%3&quot; 的大小 &quot;%4&quot; 无效；已跳过该条目</translation>
+    </message>
+    <message>
+        <source>%1:%2: &quot;%3&quot; has a bad crc &quot;%4&quot;; entry skipped</source>
+        <translation>%1:%2: &quot;%3&quot; 的 CRC &quot;%4&quot; 无效；已跳过该条目</translation>
+    </message>
+    <message>
+        <source>%1:%2: a CRC-32 without a name; line skipped</source>
+        <translation>%1:%2: 没有名称的 CRC-32；已跳过该行</translation>
+    </message>
+    <message>
+        <source>%1:%2: not well-formed XML (%3); the file was not loaded</source>
+        <translation>%1:%2: 不是格式正确的 XML（%3）；文件未载入</translation>
+    </message>
+    <message>
+        <source>%1:%2: not a well-formed MAME software list (%3); the file was not loaded</source>
+        <translation>%1:%2: 不是格式正确的 MAME 软件列表（%3）；文件未载入</translation>
+    </message>
+    <message>
+        <source>%1:%2: the element &lt;%3&gt; has more than %4 attributes, more than any game list&apos;s element; the file was not loaded</source>
+        <translation>%1:%2: 元素 &lt;%3&gt; 的属性超过 %4 个，多于任何游戏列表的元素；文件未载入</translation>
+    </message>
+    <message>
+        <source>%1:%2: no XML element in the file; the file was not loaded</source>
+        <translation>%1:%2: 文件中没有 XML 元素；文件未载入</translation>
+    </message>
+    <message>
+        <source>%1:%2: byte %3 is no text (%4 such bytes in the file): the file is damaged or is no game list; get a fresh copy of it; the file was not loaded</source>
+        <translation>%1:%2: 字节 %3 不是文本（文件中共有 %4 个这样的字节）：文件已损坏或不是游戏列表；请重新获取一份；文件未载入</translation>
+    </message>
+    <message>
+        <source>%1: %2 bytes of XML, more than any game list holds (%3 MB at most); the file was not loaded</source>
+        <translation>%1: %2 字节的 XML，大于任何游戏列表（最多 %3 MB）；文件未载入</translation>
+    </message>
+    <message>
+        <source>%1:%2: the root element is &lt;%3&gt;, neither a Logiqx &lt;datafile&gt; nor a MAME &lt;softwarelist&gt;: not a game list; the file was not loaded</source>
+        <translation>%1:%2: 根元素是 &lt;%3&gt;，既不是 Logiqx 的 &lt;datafile&gt; 也不是 MAME 的 &lt;softwarelist&gt;：不是游戏列表；文件未载入</translation>
+    </message>
+    <message>
+        <source>built-in list %1: cannot be read</source>
+        <translation>内置列表 %1：无法读取</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1：文件不存在</translation>
+    </message>
+    <message>
+        <source>%1: not a file</source>
+        <translation>%1：不是文件</translation>
+    </message>
+    <message>
+        <source>%1: %2 bytes, too large for a game list; not loaded</source>
+        <translation>%1：%2 字节，作为游戏列表太大；未载入</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2)</source>
+        <translation>%1：无法读取（%2）</translation>
+    </message>
+    <message>
+        <source>built-in list %1</source>
+        <translation>内置列表 %1</translation>
+    </message>
+    <message>
+        <source>... and %1 more problems in %2</source>
+        <translation>……%2 中还有 %1 个问题</translation>
+    </message>
+    <message>
+        <source>%1: holds no ROM entries</source>
+        <translation>%1：不含 ROM 条目</translation>
+    </message>
+    <message>
+        <source>cannot be read (%1)</source>
+        <translation>无法读取（%1）</translation>
+    </message>
+    <message>
+        <source>read error after %1 bytes (%2)</source>
+        <translation>读取 %1 字节后出现读取错误（%2）</translation>
+    </message>
+    <message>
+        <source>ended after %1 bytes while %2 were expected (did it change while being read?)</source>
+        <translation>应有 %2 字节，却在 %1 字节处结束（读取时文件是否被修改？）</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>is empty</source>
+        <translation>是空的</translation>
+    </message>
+    <message>
+        <source>is no HuCard image: it has %1 bytes, more than the largest HuCard (%2, %3 bytes) even with a copier header; nothing was read</source>
+        <translation>不是 HuCard 镜像：它有 %1 字节，即使算上拷贝机文件头，也大于最大的 HuCard（%2，%3 字节）；未读取任何内容</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
 </context>
 </TS>

@@ -25,9 +25,18 @@ ImageHashes listed(std::uint32_t crc, const char* md5, const char* sha1)
     return hashes;
 }
 
+// The messages as the user reads them.
+std::vector<std::string> message_texts(const GameDatabase& db)
+{
+    std::vector<std::string> texts;
+    for (const Message& message : db.messages())
+        texts.push_back(message_text(message).toStdString());
+    return texts;
+}
+
 bool has_message(const GameDatabase& db, const std::string& part)
 {
-    for (const std::string& message : db.messages()) {
+    for (const std::string& message : message_texts(db)) {
         if (message.find(part) != std::string::npos)
             return true;
     }
@@ -37,7 +46,7 @@ bool has_message(const GameDatabase& db, const std::string& part)
 std::string all_messages(const GameDatabase& db)
 {
     std::string text;
-    for (const std::string& message : db.messages())
+    for (const std::string& message : message_texts(db))
         text += message + '\n';
     return text;
 }
@@ -387,7 +396,7 @@ TEST_F(UserLists, ByteOrderMarksAndUtf16AreRead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GameDatabase db;
-        EXPECT_TRUE(db.load_file(write(QString::fromLatin1(c.name), c.content))) << all_messages(db);
+        EXPECT_TRUE(db.load_file(write(QString::fromLatin1(c.name), c.content)).ok()) << all_messages(db);
         EXPECT_TRUE(db.messages().empty()) << all_messages(db);
         const Verdict verdict = db.judge(bytes.size(), h);
         EXPECT_EQ(verdict.kind, Verdict::Kind::verified);
@@ -403,7 +412,9 @@ TEST_F(UserLists, ProblemsPerFileAreCappedAndEntriesPerListToo)
         bad += "game ( name \"Bad\" rom ( name \"Bad.pce\" size 8192 crc XYZ ) )\n";
     GameDatabase db;
     const QString path = write(QStringLiteral("bad.dat"), bad);
-    EXPECT_FALSE(db.load_file(path));
+    const Result refused = db.load_file(path);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(message_text(refused.reason).toStdString(), message_texts(db).back()) << "the failure says why";
     EXPECT_EQ(db.messages().size(), 20u + 1u + 1u) << all_messages(db); // 20 problems, the count, no entries
     EXPECT_TRUE(has_message(db, "... and 30 more problems in " + path.toStdString())) << all_messages(db);
 
@@ -415,7 +426,7 @@ TEST_F(UserLists, ProblemsPerFileAreCappedAndEntriesPerListToo)
         many += "game ( name g rom ( name r size 1 crc " + QByteArray::number(i, 16) + " ) )\n";
     GameDatabase big;
     const QString many_path = write(QStringLiteral("many.dat"), many);
-    EXPECT_TRUE(big.load_file(many_path));
+    EXPECT_TRUE(big.load_file(many_path).ok());
     EXPECT_EQ(big.entry_count(), static_cast<std::size_t>(most));
     EXPECT_TRUE(has_message(big, many_path.toStdString() + ":100001: more than 100000 ROM entries"))
         << all_messages(big);
@@ -448,7 +459,7 @@ TEST_F(UserLists, TheDatFolderIsCachedBySizeAndTimeAndABrokenCacheIsHarmless)
     const GameDatabase fresh = load();
     ASSERT_TRUE(QFileInfo::exists(cache));
     const GameDatabase cached = load();
-    EXPECT_EQ(cached.messages(), fresh.messages()) << "a broken list is reported on every run";
+    EXPECT_EQ(message_texts(cached), message_texts(fresh)) << "a broken list is reported on every run";
     ASSERT_EQ(cached.lists().size(), 1u);
     EXPECT_EQ(cached.lists()[0].source, list_file.toStdString());
     EXPECT_EQ(cached.judge(8192, h1).game_name, "Test First (Fixture)");
@@ -488,7 +499,7 @@ TEST_F(UserLists, TheDatFolderIsCachedBySizeAndTimeAndABrokenCacheIsHarmless)
         }
         const GameDatabase again = load();
         EXPECT_EQ(again.judge(8192, h2).game_name, "Test Other (Fixture)");
-        EXPECT_EQ(again.messages(), fresh.messages());
+        EXPECT_EQ(message_texts(again), message_texts(fresh));
     }
 }
 

@@ -81,7 +81,7 @@ TEST_F(IdentifyFile, AListedImageIsVerifiedWithOrWithoutACopierHeader)
     for (const auto& [name, bytes, skipped] : {std::tuple{"plain.pce", image, 0u}, {"header.pce", with_header, 512u}}) {
         SCOPED_TRACE(name);
         const FileIdentity id = identify_file(write(name, bytes), db_);
-        ASSERT_EQ(id.error, "");
+        ASSERT_TRUE(id.result.ok()) << message_text(id.result.reason).toStdString();
         EXPECT_EQ(id.file_size, bytes.size());
         EXPECT_EQ(id.header_skipped, skipped);
         EXPECT_EQ(id.image.size, image.size());
@@ -99,7 +99,7 @@ TEST_F(IdentifyFile, AnImageInUsBitOrderIsJudgedInNormalOrderToo)
     const Bytes image = fixture_image(262144, 2);
     list_fixture(image);
     const FileIdentity id = identify_file(write("us.pce", reversed(image)), db_);
-    ASSERT_EQ(id.error, "");
+    ASSERT_TRUE(id.result.ok()) << message_text(id.result.reason).toStdString();
     EXPECT_EQ(id.bit_order, BitOrder::us);
     EXPECT_EQ(id.reset_vector_high, 0xC7); // 0xE3 with its bits reversed
     EXPECT_EQ(id.image.verdict.kind, Verdict::Kind::unknown);
@@ -118,7 +118,7 @@ TEST_F(IdentifyFile, AnOverdumpIsKnownByItsStart)
         SCOPED_TRACE(us ? "US order" : "normal order");
         const Bytes overdump = repeated(us ? reversed(image) : image, 20);
         const FileIdentity id = identify_file(write("over.pce", overdump), db_);
-        ASSERT_EQ(id.error, "");
+        ASSERT_TRUE(id.result.ok()) << message_text(id.result.reason).toStdString();
         EXPECT_EQ(id.image.verdict.kind, Verdict::Kind::unknown);
         EXPECT_EQ(id.size_check, SizeCheck::oversized);
         EXPECT_EQ(id.title_source, TitleSource::game_list);
@@ -151,7 +151,7 @@ TEST_F(IdentifyFile, AFileShorterOrLongerThanItsHeaderTitleIsSaidToBe)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const FileIdentity id = identify_file(write("demo.pce", c.bytes), db_);
-        ASSERT_EQ(id.error, "");
+        ASSERT_TRUE(id.result.ok()) << message_text(id.result.reason).toStdString();
         ASSERT_TRUE(id.header_title);
         EXPECT_EQ(id.header_title->title.toStdString(), "1943 Kai");
         EXPECT_EQ(id.header, Bytes(card.begin(), card.begin() + 512)) << "the header in the order that found it";
@@ -188,7 +188,7 @@ TEST_F(IdentifyFile, ABackupRamImageIsToldWithItsSaves)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const FileIdentity id = identify_file(write(c.name, c.bytes), db_);
-        ASSERT_EQ(id.error, "");
+        ASSERT_TRUE(id.result.ok()) << message_text(id.result.reason).toStdString();
         std::vector<std::size_t> saves;
         for (const BramBank& bank : id.backup_ram)
             saves.push_back(bank.saves.size());
@@ -202,11 +202,12 @@ TEST_F(IdentifyFile, ABackupRamImageIsToldWithItsSaves)
 
 TEST_F(IdentifyFile, WhatCannotBeReadIsSaid)
 {
-    EXPECT_EQ(identify_file(folder_.filePath(QStringLiteral("missing.pce")), db_).error, "no such file");
-    EXPECT_EQ(identify_file(folder_.path(), db_).error, "not a regular file");
-    EXPECT_EQ(identify_file(write("empty.pce", {}), db_).error, "is empty");
+    const auto why = [](const FileIdentity& id) { return message_text(id.result.reason).toStdString(); };
+    EXPECT_EQ(why(identify_file(folder_.filePath(QStringLiteral("missing.pce")), db_)), "no such file");
+    EXPECT_EQ(why(identify_file(folder_.path(), db_)), "not a regular file");
+    EXPECT_EQ(why(identify_file(write("empty.pce", {}), db_)), "is empty");
     const FileIdentity tiny = identify_file(write("tiny.pce", {1, 2, 3}), db_);
-    EXPECT_EQ(tiny.error, "");
+    EXPECT_TRUE(tiny.result.ok()) << why(tiny);
     EXPECT_EQ(tiny.image.hashes.crc32, hash_image(Bytes{1, 2, 3}.data(), 3).crc32);
     EXPECT_EQ(tiny.bit_order, BitOrder::too_small);
     EXPECT_TRUE(tiny.header.empty());
@@ -223,13 +224,13 @@ TEST_F(IdentifyFile, WhatCannotBeReadIsSaid)
         std::filesystem::resize_file(big.toStdString(), size);
         const FileIdentity id = identify_file(big, db_);
         const bool refused = size > largest_image_file();
-        EXPECT_EQ(id.too_large, refused);
+        EXPECT_EQ(id.result == Outcome::bad_file_size, refused);
         if (refused)
-            EXPECT_EQ(id.error, "is no HuCard image: it has " + std::to_string(size) +
+            EXPECT_EQ(why(id), "is no HuCard image: it has " + std::to_string(size) +
                                     " bytes, more than the largest HuCard (2560 KB, 2621440 bytes) even with a "
                                     "copier header; nothing was read");
         else
-            EXPECT_EQ(id.image.size, size - copier_header_size) << id.error;
+            EXPECT_EQ(id.image.size, size - copier_header_size) << why(id);
     }
 }
 

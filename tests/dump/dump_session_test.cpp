@@ -15,6 +15,7 @@
 
 #include "dump/dump_report.h"
 #include "dump/dump_session.h"
+#include "dump/file_naming.h"
 #include "dump/part_file.h"
 #include "words/verdict_text.h"
 #include "catalog/game_db.h"
@@ -100,7 +101,7 @@ protected:
 TEST_F(DumpSessionTest, AListedCardIsVerifiedByNameAndReadOnce)
 {
     test::SimReader reader(card_of_size(0x40000));
-    ASSERT_TRUE(database.load_bytes(fixture_dat(reader.rom(), "Fixture Game (Test)"), "fixture.dat"));
+    ASSERT_TRUE(database.load_bytes(fixture_dat(reader.rom(), "Fixture Game (Test)"), "fixture.dat").ok());
 
     DumpRequest request;
     request.into_folder = dir.path().toStdString();
@@ -452,7 +453,7 @@ TEST_F(DumpSessionTest, ALineWithOccasionalNoiseStillGivesTheExactImage)
 TEST_F(DumpSessionTest, TheReportHoldsWhatACollectorNeeds)
 {
     test::SimReader reader(card_of_size(0x8000));
-    ASSERT_TRUE(database.load_bytes(fixture_dat(reader.rom(), "Fixture Report Game"), "fixture.dat"));
+    ASSERT_TRUE(database.load_bytes(fixture_dat(reader.rom(), "Fixture Report Game"), "fixture.dat").ok());
     const DumpOutcome outcome = dump(reader, request_for("game.pce", 0x8000));
     ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_EQ(outcome.report_file, path("game.txt"));

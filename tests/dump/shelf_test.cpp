@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "dump/shelf.h"
+#include "dump/shelf_reports.h"
 
 namespace zorvi {
 namespace {
@@ -193,7 +194,7 @@ GameDatabase fixture_list(const std::vector<std::pair<std::string, ShelfRecord>>
                "\" crc=\"" + crc32_hex(r.hashes.crc32) + "\" sha1=\"" + r.hashes.sha1 + "\"/></game>";
     xml += "</datafile>\n";
     GameDatabase db;
-    EXPECT_TRUE(db.load_bytes(QByteArray::fromStdString(xml), "fixture.dat"));
+    EXPECT_TRUE(db.load_bytes(QByteArray::fromStdString(xml), "fixture.dat").ok());
     return db;
 }
 
@@ -228,7 +229,7 @@ TEST(Shelf, TheExportedListVouchesForEveryImageOnce)
     const ShelfRecord same_name = sample("/two/dump.pce", "unknown two");
     const std::vector<ShelfRecord> records = {listed, unknown, same_name, listed};
     GameDatabase db;
-    ASSERT_TRUE(db.load_bytes(QByteArray::fromStdString(shelf_dat(records, "2024-05-01")), "export.dat"));
+    ASSERT_TRUE(db.load_bytes(QByteArray::fromStdString(shelf_dat(records, "2024-05-01")), "export.dat").ok());
     EXPECT_EQ(db.lists()[0].format, ListFormat::logiqx);
     EXPECT_EQ(db.entry_count(), 3u) << "the same image once";
     const std::pair<const ShelfRecord*, const char*> expected[] = {

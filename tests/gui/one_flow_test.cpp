@@ -132,8 +132,8 @@ TEST_F(OneFlow, TheResultAreaSaysTheVerdictTheNameAndTheNextStep)
     const std::string crc_dat = "game ( name \"Fixture Card (Test)\" rom ( name \"Fixture Card (Test).pce\" size 16384 "
                                 "crc " + zorvi::crc32_hex(crc_h.crc32) + " ) )\n";
     auto database = std::make_shared<zorvi::GameDatabase>();
-    ASSERT_TRUE(database->load_bytes(QByteArray::fromStdString(dat), QStringLiteral("fixture.dat")));
-    ASSERT_TRUE(database->load_bytes(QByteArray::fromStdString(crc_dat), QStringLiteral("crc-only.dat")));
+    ASSERT_TRUE(database->load_bytes(QByteArray::fromStdString(dat), QStringLiteral("fixture.dat")).ok());
+    ASSERT_TRUE(database->load_bytes(QByteArray::fromStdString(crc_dat), QStringLiteral("crc-only.dat")).ok());
     zorvi::ReaderConfig stuck;
     stuck.faults.stuck_bit = 3;
 

@@ -65,7 +65,7 @@ TEST(ShelfDialog, ShowsTheDumpsFiltersThemListsWhatIsMissingAndExports)
     const QString exported = dir.filePath("shelf.dat");
     ASSERT_TRUE(dialog.export_to(exported));
     zorvi::GameDatabase back;
-    ASSERT_TRUE(back.load_file(exported));
+    ASSERT_TRUE(back.load_file(exported).ok());
     EXPECT_EQ(back.judge(other.size, other.hashes).kind, zorvi::Verdict::Kind::verified);
     EXPECT_NE(dialog.status_text().indexOf(exported), -1);
 }

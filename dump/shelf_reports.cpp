@@ -1,0 +1,122 @@
+#include "dump/shelf_reports.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QXmlStreamWriter>
+
+
+namespace zorvi {
+
+namespace {
+
+QString text(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// Whether a list's entry vouches for a dump: the same image by everything the entry gives.
+bool vouches(const GameEntry& entry, const ShelfRecord& record)
+{
+    if (entry.crc32 != record.hashes.crc32 || (entry.size_known && entry.size != record.size))
+        return false;
+    const std::pair<const std::string&, const std::string&> digests[] = {
+        {entry.md5, record.hashes.md5}, {entry.sha1, record.hashes.sha1}, {entry.sha256, record.hashes.sha256}};
+    for (const auto& [listed, dumped] : digests)
+        if (!listed.empty() && listed != dumped)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<ListHolding> list_holdings(const GameDatabase& database, const std::vector<ShelfRecord>& records)
+{
+    std::unordered_multimap<std::uint32_t, const ShelfRecord*> by_crc;
+    for (const ShelfRecord& record : records)
+        by_crc.emplace(record.hashes.crc32, &record);
+    std::vector<ListHolding> holdings(database.lists().size());
+    for (std::size_t i = 0; i < holdings.size(); ++i)
+        holdings[i].list = database.lists()[i];
+
+    // A game may list more than one file: it is had when any of them is.
+    struct Game {
+        ListGame first;
+        bool had = false;
+    };
+    std::vector<std::vector<Game>> games(holdings.size());
+    std::vector<std::unordered_map<std::string, std::size_t>> index(holdings.size());
+    for (const GameEntry& entry : database.entries()) {
+        auto [at, fresh] = index[entry.list].try_emplace(entry.game_name, games[entry.list].size());
+        if (fresh)
+            games[entry.list].push_back({{entry.game_name, entry.rom_name, entry.size, entry.crc32}, false});
+        Game& game = games[entry.list][at->second];
+        const auto [from, to] = by_crc.equal_range(entry.crc32);
+        for (auto it = from; it != to && !game.had; ++it)
+            game.had = vouches(entry, *it->second);
+    }
+    for (std::size_t i = 0; i < holdings.size(); ++i)
+        for (const Game& game : games[i]) {
+            if (game.had)
+                ++holdings[i].have;
+            else
+                holdings[i].missing.push_back(game.first);
+        }
+    // By name, as a collector looks a game up.
+    for (ListHolding& holding : holdings)
+        std::sort(holding.missing.begin(), holding.missing.end(),
+                  [](const ListGame& a, const ListGame& b) { return a.game_name < b.game_name; });
+    return holdings;
+}
+
+std::string shelf_dat(const std::vector<ShelfRecord>& records, const std::string& date)
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeDTD(QStringLiteral("<!DOCTYPE datafile PUBLIC \"-//Logiqx//DTD ROM Management Datafile//EN\" "
+                                "\"http://www.logiqx.com/Dats/datafile.dtd\">"));
+    xml.writeStartElement(QStringLiteral("datafile"));
+    xml.writeStartElement(QStringLiteral("header"));
+    xml.writeTextElement(QStringLiteral("name"), QStringLiteral("Zorvi Cart Dumper shelf"));
+    xml.writeTextElement(QStringLiteral("description"), QStringLiteral("The dumps on a Zorvi Cart Dumper shelf"));
+    xml.writeTextElement(QStringLiteral("version"), text(date));
+    xml.writeTextElement(QStringLiteral("date"), text(date));
+    xml.writeTextElement(QStringLiteral("author"), QStringLiteral("zorvi-dump shelf export"));
+    xml.writeEndElement();
+
+    std::unordered_map<std::string, bool> images; // by SHA-256 and size: each image once
+    std::unordered_map<std::string, int> names;   // game names given so far, and how often
+    for (const ShelfRecord& r : records) {
+        if (!images.try_emplace(r.hashes.sha256 + '/' + std::to_string(r.size), true).second)
+            continue;
+        const bool verified = r.verdict == verdict_kind_name(Verdict::Kind::verified);
+        const QFileInfo file(text(r.file));
+        std::string game = verified ? r.game_name : file.completeBaseName().toStdString();
+        const std::string rom = verified ? r.rom_name : file.fileName().toStdString();
+        // Two other images of one name would be one game to a ROM manager: the later is numbered.
+        const int seen = ++names[game];
+        if (seen > 1)
+            game += " (" + std::to_string(seen) + ")";
+        xml.writeStartElement(QStringLiteral("game"));
+        xml.writeAttribute(QStringLiteral("name"), text(game));
+        xml.writeTextElement(QStringLiteral("description"), text(game));
+        xml.writeStartElement(QStringLiteral("rom"));
+        xml.writeAttribute(QStringLiteral("name"), text(rom));
+        xml.writeAttribute(QStringLiteral("size"), QString::number(r.size));
+        xml.writeAttribute(QStringLiteral("crc"), text(crc32_hex(r.hashes.crc32)));
+        xml.writeAttribute(QStringLiteral("md5"), text(r.hashes.md5));
+        xml.writeAttribute(QStringLiteral("sha1"), text(r.hashes.sha1));
+        xml.writeAttribute(QStringLiteral("sha256"), text(r.hashes.sha256));
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes.toStdString();
+}
+
+} // namespace zorvi
