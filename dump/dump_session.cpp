@@ -27,7 +27,7 @@
 #include "dump/part_file.h"
 #include "dump/shelf.h"
 #include "card/text_words.h"
-#include "device/abstract_port.h"
+#include "device/usb_port_win.h"
 
 namespace zorvi {
 
@@ -57,7 +57,7 @@ constexpr int most_readings_of_a_block = 8;
 
 class Session {
 public:
-    Session(AbstractPort* port, const DumpRequest& request, const GameDatabase& database,
+    Session(USBPortWin* port, const DumpRequest& request, const GameDatabase& database,
             const DumpSessionCallbacks& callbacks, const std::atomic_bool& cancel)
         : port_(port), request_(request), database_(database), callbacks_(callbacks), cancel_(cancel), link_(port)
     {
@@ -367,7 +367,7 @@ private:
         ImageHasher hasher;
         Result stop;
         std::vector<std::vector<unsigned char>> readings;
-        unsigned char first[AbstractPort::max_long_read];
+        unsigned char first[USBPortWin::max_long_read];
         const BlockSink compare = [&](std::int32_t offset, const unsigned char* data, int block_length) {
             const auto length = static_cast<std::size_t>(block_length);
             if (!part_.read_at(offset, first, length)) {
@@ -522,7 +522,7 @@ private:
         };
     }
 
-    AbstractPort* port_;
+    USBPortWin* port_;
     const DumpRequest& request_;
     const GameDatabase& database_;
     const DumpSessionCallbacks& callbacks_;
@@ -628,7 +628,7 @@ std::string report_path_for(const std::string& dump_path)
     return path.replace_extension(".txt").string();
 }
 
-DumpOutcome run_dump_session(AbstractPort* port, const DumpRequest& request, const GameDatabase& database,
+DumpOutcome run_dump_session(USBPortWin* port, const DumpRequest& request, const GameDatabase& database,
                              const DumpSessionCallbacks& callbacks, const std::atomic_bool& cancel)
 {
     DumpOutcome outcome = Session(port, request, database, callbacks, cancel).run();

@@ -850,8 +850,8 @@ What was read so far is kept in a .part file.</source>
         <translation>デバイスアドレスが正しくありません: %1</translation>
     </message>
     <message>
-        <source>The reader refused the link settings (status %1): unplug it and plug it in again.</source>
-        <translation>リーダーが通信設定を受け付けませんでした (状態 %1)。いったん抜いて挿し直してください。</translation>
+        <source>The reader refused the link settings (libftdi: %1): unplug it and plug it in again.</source>
+        <translation>リーダーが通信設定を受け付けませんでした (libftdi: %1)。いったん抜いて挿し直してください。</translation>
     </message>
     <message>
         <source>%1 already exists; it was left as it is.</source>

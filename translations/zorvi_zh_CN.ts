@@ -850,8 +850,8 @@ What was read so far is kept in a .part file.</source>
         <translation>设备地址有误：%1</translation>
     </message>
     <message>
-        <source>The reader refused the link settings (status %1): unplug it and plug it in again.</source>
-        <translation>读卡器拒绝了连接设置 (状态 %1)：请拔下后重新插入。</translation>
+        <source>The reader refused the link settings (libftdi: %1): unplug it and plug it in again.</source>
+        <translation>读卡器拒绝了连接设置 (libftdi: %1)：请拔下后重新插入。</translation>
     </message>
     <message>
         <source>%1 already exists; it was left as it is.</source>

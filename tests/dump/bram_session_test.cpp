@@ -416,9 +416,9 @@ TEST_F(BramSessionTest, AReaderThatStallsMidWriteFailsNamingTheBackup)
 
 // A port that changes the value of every byte write to one card address on its way, like a RAM
 // cell that does not keep what it is given.
-class StuckCellPort final : public AbstractPort {
+class StuckCellPort final : public USBPortWin {
 public:
-    StuckCellPort(AbstractPort& inner, std::uint32_t address) : inner_(inner), address_(address) {}
+    StuckCellPort(USBPortWin& inner, std::uint32_t address) : inner_(inner), address_(address) {}
     Result open_port() override { return inner_.open_port(); }
     void close_port() override { inner_.close_port(); }
     Result read_reply(unsigned char* buffer) override { return inner_.read_reply(buffer); }
@@ -439,7 +439,7 @@ public:
     int writes_to_cell = 0;
 
 private:
-    AbstractPort& inner_;
+    USBPortWin& inner_;
     std::uint32_t address_;
 };
 
