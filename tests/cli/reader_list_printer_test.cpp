@@ -83,7 +83,7 @@ TEST(ReaderList, NoReaderIsSaidAndALibftdiFailureGoesToStderr)
 {
     std::ostringstream out;
     std::ostringstream err;
-    print_reader_list({{}, "Could not start libftdi."}, {}, out, err);
+    print_reader_list(failed(Outcome::failure, {"Could not start libftdi.", {}}), {}, out, err);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str().rfind("zorvi-dump: Could not start libftdi.\nNo reader found", 0), 0u) << err.str();
 }
