@@ -276,7 +276,8 @@ void SilentWaitThroughLibftdi(benchmark::State& state)
         state.SkipWithError("the emulated bridge refused its devices");
         return;
     }
-    USBPortWin port("ftdi:serial=SILENT", &system_clock());
+    // By the backend itself: this program fills no table of addresses.
+    USBPortWin port([] { return open_ftdi_transport(FtdiSelector{0, "SILENT"}, system_clock()); }, &system_clock());
     double cpu = 0;
     double wall = 0;
     for (auto _ : state) {
@@ -284,9 +285,12 @@ void SilentWaitThroughLibftdi(benchmark::State& state)
         timespec t0{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
         const auto start = std::chrono::steady_clock::now();
-        Result result = port.open_port();
-        if (result.ok())
-            result = read_device_info(&port, &info);
+        const Result opened = port.open_port();
+        if (!opened.ok()) {
+            state.SkipWithError(message_text(opened.reason).toStdString().c_str());
+            return;
+        }
+        const Result result = read_device_info(&port, &info);
         port.close_port();
         timespec t1{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
