@@ -30,7 +30,7 @@ const QString folder_key = QStringLiteral("backup_ram/last_folder");
 
 } // namespace
 
-BramDialog::BramDialog(zorvi::AbstractPort* port, QWidget* parent)
+BramDialog::BramDialog(zorvi::USBPortWin* port, QWidget* parent)
     : QDialog(parent), port_(port), worker_(new zorvi::BramThread(this)),
       last_folder_(QSettings().value(folder_key, QDir::homePath()).toString())
 {

@@ -14,7 +14,7 @@ class QPushButton;
 class QTreeWidget;
 
 namespace zorvi {
-class AbstractPort;
+class USBPortWin;
 class BramThread;
 } // namespace zorvi
 
@@ -25,7 +25,7 @@ class BramDialog : public QDialog {
     Q_OBJECT
 public:
     // `port` is the window's reader port, closed while the dialog is not using it.
-    BramDialog(zorvi::AbstractPort* port, QWidget* parent = nullptr);
+    BramDialog(zorvi::USBPortWin* port, QWidget* parent = nullptr);
     ~BramDialog() override;
 
     // Reads the card's backup RAM and lists it.
@@ -73,7 +73,7 @@ private:
     // The folder of a file the user chose, for the next file dialog, in this run and the next.
     void remember_folder_of(const QString& file);
 
-    zorvi::AbstractPort* port_;
+    zorvi::USBPortWin* port_;
     zorvi::BramThread* worker_;
     std::vector<zorvi::BramBank> banks_;
     bool running_ = false;

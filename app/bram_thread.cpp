@@ -1,6 +1,6 @@
 #include "app/bram_thread.h"
 
-#include "device/abstract_port.h"
+#include "device/usb_port_win.h"
 
 namespace zorvi {
 
@@ -8,7 +8,7 @@ void BramThread::run()
 {
     cancel_requested = false;
     outcome = BramOutcome();
-    // The port is the thread's for the session: opened here, closed here (abstract_port.h).
+    // The port is the thread's for the session: opened here, closed here (usb_port_win.h).
     if (Result opened = port->open_port(); !opened.ok()) {
         port->close_port();
         outcome.result = std::move(opened);

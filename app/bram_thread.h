@@ -9,7 +9,7 @@
 
 namespace zorvi {
 
-class AbstractPort;
+class USBPortWin;
 
 // Runs one backup-RAM session on its own thread: opens the port, runs the session, closes the
 // port, and reports progress, then ends once; `outcome` is complete by then.
@@ -20,7 +20,7 @@ public:
     ~BramThread() override { wait(); }
 
     BramRequest request;              // set before each start
-    AbstractPort* port = nullptr;
+    USBPortWin* port = nullptr;
     std::atomic_bool cancel_requested{false};
     BramOutcome outcome;
 

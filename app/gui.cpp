@@ -183,7 +183,7 @@ void Gui::startup_info()
 {
     if (startup_thread)
         return;
-    zorvi::AbstractPort* reader = create_port();
+    zorvi::USBPortWin* reader = create_port();
     // The port belongs to the check until it ends: the commands that use it wait.
     info_button->setEnabled(false);
     read_button->setEnabled(false);
@@ -466,14 +466,14 @@ void Gui::show_info()
 {
     if (worker->isRunning() || cart_info_thread || startup_thread)
         return;
-    zorvi::AbstractPort* reader = create_port();
+    zorvi::USBPortWin* reader = create_port();
     set_busy(true);
     result_panel->clear();
     progress->setRange(0, 0); // moving while the reader is asked
     progress->setFormat(tr("Looking at the card..."));
     auto report = std::make_shared<zorvi::CartInfoReport>();
     auto backup_ram = std::make_shared<std::optional<zorvi::BramOutcome>>();
-    // The thread opens the port for Cart Info and closes it when the report is in (abstract_port.h).
+    // The thread opens the port for Cart Info and closes it when the report is in (usb_port_win.h).
     cart_info_thread = QThread::create([reader, report, backup_ram] {
         report->result = reader->open_port();
         if (report->result.ok())
@@ -600,14 +600,14 @@ void Gui::setProgress(int ile, int max)
     progress->setFormat(format);
 }
 
-zorvi::AbstractPort* Gui::create_port()
+zorvi::USBPortWin* Gui::create_port()
 {
     if (!port)
         port = make_port();
     return port;
 }
 
-zorvi::AbstractPort* Gui::make_port()
+zorvi::USBPortWin* Gui::make_port()
 {
     auto* made = new zorvi::USBPortWin(zorvi::choose_device_address(device_address));
     made->setParent(this); // the window's own port goes with the window

@@ -29,7 +29,7 @@ class Settings;
 #include "dump/dump_session.h"
 
 namespace zorvi {
-class AbstractPort;
+class USBPortWin;
 struct CartInfoReport;
 struct DeviceInfo;
 class ReadFlashThread;
@@ -87,7 +87,7 @@ public slots:
     void verifying_started();
     void dump_finished();
     // The window's one device port, made on first use and kept for the rest of the run.
-    zorvi::AbstractPort* create_port();
+    zorvi::USBPortWin* create_port();
 
 protected:
     // What the window asks of the user and of the system, one call each, so that a test can
@@ -96,7 +96,7 @@ protected:
     // The port that create_port() makes on its first call; the default is the reader at
     // $ZORVI_DEVICE (or the first FTDI device), owned by the window. A port made by an override
     // stays its maker's.
-    virtual zorvi::AbstractPort* make_port();
+    virtual zorvi::USBPortWin* make_port();
     // The save dialog of Read ROM: the chosen path, or an empty string when the user cancels.
     virtual QString ask_save_file_name(const QString& caption, const QString& dir, const QString& filter);
     // Asked only when the suffix rule turned the chosen name into the name of another file that
@@ -137,7 +137,7 @@ protected:
     QString file_name;
     QString last_dir;
     zorvi::ReadFlashThread* worker;
-    zorvi::AbstractPort* port;
+    zorvi::USBPortWin* port;
     std::optional<std::string> device_address;
     QThread* startup_thread = nullptr;
     QThread* cart_info_thread = nullptr;

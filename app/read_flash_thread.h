@@ -12,7 +12,7 @@
 
 namespace zorvi {
 
-class AbstractPort;
+class USBPortWin;
 
 // Runs the dump session once per start on its own thread and reports through its signals: the
 // start once the card is known, progress after each block, then ended() exactly once. The whole
@@ -25,7 +25,7 @@ public:
 
     DumpRequest request;               // what to dump, set before each start
     std::atomic_bool cancel_requested{false};
-    AbstractPort* port = nullptr;      // open when the run begins, and left open for its opener
+    USBPortWin* port = nullptr;      // open when the run begins, and left open for its opener
     DumpOutcome outcome;               // the last run's, complete once ended() is emitted
     // The game lists the dumps are judged by; loaded by the first run when nobody set them.
     std::shared_ptr<const GameDatabase> database;

@@ -42,7 +42,7 @@ void VerifiedDumpWithLinkTiming(benchmark::State& state)
     double wall = 0;
     double before_reading = 0; // firmware query and detection, until the part file exists
     double after_reading = 0;  // from the last block to the report on disk
-    int block_size = AbstractPort::max_long_read;
+    int block_size = USBPortWin::max_long_read;
     for (auto _ : state) {
         ReaderConfig config;
         config.link_timing = true;
@@ -109,7 +109,7 @@ void ReadingPerBlock(benchmark::State& state)
     }
     std::fclose(sink_file);
     state.counters["time_per_block"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * (card_size / AbstractPort::max_long_read),
+        benchmark::Counter(static_cast<double>(state.iterations()) * (card_size / USBPortWin::max_long_read),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ReadingPerBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // What a silent reader costs the host: one device query (frame out, reply wait until its time-out
-// of two to three seconds) through the port over each backend, with the processor time the
-// waiting thread spent. Each backend waits in its own way while the queue is empty; the share of a
+// of three seconds) through the port over each backend, with the processor time the
+// waiting thread spent. Each backend waits in its own read until the deadline; the share of a
 // core should stay at a few per cent.
 //   SilentWait/sim:     the in-process reader model, silent;
 //   SilentWait/tty:     a pseudo-terminal served by the reader model, silent (the server runs on a
@@ -42,7 +42,7 @@ std::shared_ptr<ReaderModel> silent_model()
     return std::make_shared<ReaderModel>(make_demo_card(), config, system_clock());
 }
 
-void wait_out_silence(benchmark::State& state, const USBPortWin::Opener& opener)
+void wait_out_silence(benchmark::State& state, const TransportOpener& opener)
 {
     USBPortWin port(opener, &system_clock());
     double cpu = 0;
@@ -79,7 +79,7 @@ void SilentWait_tty(benchmark::State& state)
     const std::unique_ptr<PtyServer> server = std::move(*created);
     std::thread serving([&] { server->run(); });
     const std::string path = server->path();
-    wait_out_silence(state, [path] { return open_tty_device(path, system_clock()); });
+    wait_out_silence(state, [path] { return open_tty_transport(path, system_clock()); });
     server->stop();
     serving.join();
 }

@@ -4,7 +4,7 @@
 // counts them; ten bit times a byte at 1,000,000 baud), with the processor time it took and the
 // bytes the chip lost to its full receive buffer.
 //
-// Arguments: chip (0 FT232R, 1 FT232H), latency timer in ms, how the port reads:
+// Arguments: chip (0 FT232R, 1 FT232H), latency timer in ms (2: the backend's own), how the port reads:
 //   1  the libftdi backend as it is: bulk IN transfers always in flight, long reads of whole packets
 //   0  for comparison, as the backend read before: libftdi's ftdi_read_data (4096 bytes) only when
 //      the port asks, a 1 ms pause after an empty read, 1024-byte blocks
@@ -48,148 +48,91 @@ using namespace zorvi;
 
 constexpr const char* serial = "BENCH01";
 
-// Sets the chosen latency timer whatever the port asks for; forwards everything else.
-class LatencyOverride final : public FtDevice {
-public:
-    LatencyOverride(std::unique_ptr<FtDevice> inner, std::uint8_t latency) : inner_(std::move(inner)), latency_(latency) {}
-    FtStatus set_baud_rate(std::uint32_t baud) override { return inner_->set_baud_rate(baud); }
-    FtStatus set_latency_timer(std::uint8_t) override { return inner_->set_latency_timer(latency_); }
-    FtStatus set_data_characteristics(std::uint8_t w, std::uint8_t s, std::uint8_t p) override
-    {
-        return inner_->set_data_characteristics(w, s, p);
-    }
-    FtStatus set_timeouts(std::uint32_t r, std::uint32_t w) override { return inner_->set_timeouts(r, w); }
-    FtStatus get_status(std::uint32_t* rx, std::uint32_t* tx, std::uint32_t* events) override
-    {
-        return inner_->get_status(rx, tx, events);
-    }
-    FtStatus get_queue_status(std::uint32_t* rx) override { return inner_->get_queue_status(rx); }
-    FtStatus purge(std::uint32_t mask) override { return inner_->purge(mask); }
-    FtStatus read(void* b, std::uint32_t n, std::uint32_t* got) override { return inner_->read(b, n, got); }
-    FtStatus write(const void* b, std::uint32_t n, std::uint32_t* put) override { return inner_->write(b, n, put); }
-    FtStatus close() override { return inner_->close(); }
-    std::string serial_number() const override { return inner_->serial_number(); }
-    std::uint32_t packet_payload() const override { return payload_; }
-    void set_payload(std::uint32_t payload) { payload_ = payload; }
-
-private:
-    std::unique_ptr<FtDevice> inner_;
-    std::uint8_t latency_;
-    std::uint32_t payload_ = 0;
-};
-
 // The chip through libftdi's own synchronous read, called only when the port asks; an empty look
 // pauses 1 ms before the next.
-class ReadWhenAsked final : public FtDevice {
+class ReadWhenAsked final : public Transport {
 public:
     explicit ReadWhenAsked(ftdi_context* context) : context_(context) {}
-    ~ReadWhenAsked() override { close(); }
-    FtStatus set_baud_rate(std::uint32_t baud) override { return status(ftdi_set_baudrate(context_, static_cast<int>(baud))); }
-    FtStatus set_latency_timer(std::uint8_t ms) override { return status(ftdi_set_latency_timer(context_, ms)); }
-    FtStatus set_data_characteristics(std::uint8_t, std::uint8_t, std::uint8_t) override
+    ~ReadWhenAsked() override
     {
-        return status(ftdi_set_line_property(context_, BITS_8, STOP_BIT_1, NONE));
+        ftdi_usb_close(context_);
+        ftdi_free(context_);
     }
-    FtStatus set_timeouts(std::uint32_t read_ms, std::uint32_t) override
+    ReadWhenAsked(const ReadWhenAsked&) = delete;
+    ReadWhenAsked& operator=(const ReadWhenAsked&) = delete;
+
+    bool set_line(std::uint8_t latency)
     {
-        read_timeout_ = std::chrono::milliseconds(read_ms);
-        return ft_status::ok;
+        return ftdi_set_baudrate(context_, static_cast<int>(link_baud_rate)) == 0 &&
+               ftdi_set_latency_timer(context_, latency) == 0 &&
+               ftdi_set_line_property(context_, BITS_8, STOP_BIT_1, NONE) == 0;
     }
-    FtStatus get_status(std::uint32_t* rx, std::uint32_t* tx, std::uint32_t* events) override
+    Transfer waiting() override
     {
-        const FtStatus s = gather();
-        *rx = static_cast<std::uint32_t>(queue_.size());
-        *tx = *events = 0;
-        return s;
+        const bool ok = gather();
+        return {static_cast<int>(queue_.size()), ok ? success() : failed(Outcome::failure)};
     }
-    FtStatus get_queue_status(std::uint32_t* rx) override
-    {
-        FtStatus s = gather();
-        if (s == ft_status::ok && queue_.size() == 0) {
-            pause();
-            s = gather();
-        }
-        *rx = static_cast<std::uint32_t>(queue_.size());
-        return s;
-    }
-    FtStatus purge(std::uint32_t) override
+    Result purge() override
     {
         queue_.clear();
-        return status(ftdi_tcioflush(context_));
+        return ftdi_tcioflush(context_) == 0 ? success() : failed(Outcome::failure);
     }
-    FtStatus read(void* buffer, std::uint32_t count, std::uint32_t* received) override
+    Transfer read(unsigned char* buffer, int count, Clock::TimePoint deadline) override
     {
-        auto* out = static_cast<std::uint8_t*>(buffer);
-        const auto deadline = system_clock().now() + read_timeout_;
-        std::uint32_t got = 0;
-        FtStatus s = ft_status::ok;
-        while (s == ft_status::ok) {
-            got += static_cast<std::uint32_t>(queue_.take(out + got, count - got));
+        int got = 0;
+        for (bool ok = true; ok;) {
+            got += static_cast<int>(queue_.take(buffer + got, static_cast<std::size_t>(count - got)));
             if (got == count || system_clock().now() >= deadline)
                 break;
-            s = gather();
-            if (s == ft_status::ok && queue_.size() == 0)
-                pause();
+            ok = gather();
+            if (ok && queue_.size() == 0)
+                system_clock().pause_until(system_clock().now() + std::chrono::milliseconds(1));
         }
-        *received = got;
-        return s;
+        return {got, got == count ? success() : failed(Outcome::timeout)};
     }
-    FtStatus write(const void* b, std::uint32_t n, std::uint32_t* put) override
+    Transfer write(const unsigned char* bytes, int count) override
     {
-        const int sent = ftdi_write_data(context_, static_cast<const unsigned char*>(b), static_cast<int>(n));
-        *put = sent > 0 ? static_cast<std::uint32_t>(sent) : 0;
-        return status(sent < 0 ? sent : 0);
+        const int sent = ftdi_write_data(context_, bytes, count);
+        return {std::max(sent, 0), sent == count ? success() : failed(Outcome::send_error)};
     }
-    FtStatus close() override
-    {
-        if (context_) {
-            ftdi_usb_close(context_);
-            ftdi_free(context_);
-            context_ = nullptr;
-        }
-        return ft_status::ok;
-    }
+    bool unplugged() const override { return false; }
+    int packet_payload() const override { return 0; } // 1024-byte blocks, as before
 
 private:
-    static FtStatus status(int result) { return result < 0 ? ft_status::io_error : ft_status::ok; }
-    static void pause() { system_clock().pause_until(system_clock().now() + std::chrono::milliseconds(1)); }
-    FtStatus gather()
+    bool gather()
     {
         std::uint8_t chunk[4096];
         const int n = ftdi_read_data(context_, chunk, sizeof chunk);
         if (n > 0)
             queue_.push(chunk, static_cast<std::size_t>(n));
-        return status(n);
+        return n >= 0;
     }
 
     ftdi_context* context_;
-    std::chrono::milliseconds read_timeout_{2000};
     ReceiveQueue queue_;
 };
 
-FtOpener opener(bool pending_reads, std::uint8_t latency)
+TransportOpener opener(bool pending_reads, std::uint8_t latency)
 {
-    return [pending_reads, latency]() -> FtOpenResult {
+    return [pending_reads, latency]() -> Expected<std::unique_ptr<Transport>> {
         if (pending_reads) {
-            FtOpenResult opened = open_ftdi_device(FtdiSelector{0, serial}, system_clock());
-            if (!opened.device)
-                return opened;
-            const std::uint32_t payload = opened.device->packet_payload();
-            auto device = std::make_unique<LatencyOverride>(std::move(opened.device), latency);
-            device->set_payload(payload);
-            return open_success(std::move(device));
+            // The backend as it is sets its own 2 ms.
+            if (latency != link_latency.count())
+                return failed(Outcome::device_open_error, {"the libftdi backend's latency timer is 2 ms", {}});
+            return open_ftdi_transport(FtdiSelector{0, serial}, system_clock());
         }
         ftdi_context* context = ftdi_new();
         if (ftdi_usb_open_desc(context, 0x0403, 0x6001, nullptr, serial) != 0) {
             // The FT232H has its own product id.
             if (ftdi_usb_open_desc(context, 0x0403, 0x6014, nullptr, serial) != 0) {
                 ftdi_free(context);
-                return open_failure(ft_status::device_not_found, {"no emulated bridge", {}});
+                return failed(Outcome::device_open_error, {"no emulated bridge", {}});
             }
         }
-        auto device = std::make_unique<LatencyOverride>(std::make_unique<ReadWhenAsked>(context), latency);
-        device->set_payload(0); // 1024-byte blocks, as before
-        return open_success(std::move(device));
+        auto link = std::make_unique<ReadWhenAsked>(context);
+        if (!link->set_line(latency))
+            return failed(Outcome::device_open_error, {"the emulated bridge refused the line", {}});
+        return std::unique_ptr<Transport>(std::move(link));
     };
 }
 
@@ -333,7 +276,8 @@ void SilentWaitThroughLibftdi(benchmark::State& state)
         state.SkipWithError("the emulated bridge refused its devices");
         return;
     }
-    USBPortWin port("ftdi:serial=SILENT", &system_clock());
+    // By the backend itself: this program fills no table of addresses.
+    USBPortWin port([] { return open_ftdi_transport(FtdiSelector{0, "SILENT"}, system_clock()); }, &system_clock());
     double cpu = 0;
     double wall = 0;
     for (auto _ : state) {
@@ -341,9 +285,12 @@ void SilentWaitThroughLibftdi(benchmark::State& state)
         timespec t0{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
         const auto start = std::chrono::steady_clock::now();
-        Result result = port.open_port();
-        if (result.ok())
-            result = read_device_info(&port, &info);
+        const Result opened = port.open_port();
+        if (!opened.ok()) {
+            state.SkipWithError(message_text(opened.reason).toStdString().c_str());
+            return;
+        }
+        const Result result = read_device_info(&port, &info);
         port.close_port();
         timespec t1{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);

@@ -676,7 +676,7 @@ CardDetection detect_card(InStepLink& link)
     }
 }
 
-CardDetection detect_card(AbstractPort* port)
+CardDetection detect_card(USBPortWin* port)
 {
     InStepLink link(port);
     return detect_card(link);

@@ -15,7 +15,7 @@
 
 namespace zorvi {
 
-class AbstractPort;
+class USBPortWin;
 class InStepLink;
 
 // The bit order of the card's ROM. A US TurboGrafx-16 card holds every byte bit-reversed (the
@@ -62,7 +62,7 @@ struct CardDetection {
 // on, up to the first 32 KB twice, looking for the region check.
 CardDetection detect_card(InStepLink& link);
 // The same through a link of its own on `port` (open on entry, left open).
-CardDetection detect_card(AbstractPort* port);
+CardDetection detect_card(USBPortWin* port);
 
 // The sizes of the cards detection knows by a signature, whose mirrors say otherwise (RAM,
 // registers or a switched bank above the ROM), largest first, each once.

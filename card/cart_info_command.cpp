@@ -7,7 +7,7 @@
 #include "card/cart_db.h"
 #include "card/device_query.h"
 #include "card/rom_size_table.h"
-#include "device/abstract_port.h"
+#include "device/usb_port_win.h"
 #include "device/commands.h"
 
 namespace zorvi {
@@ -44,7 +44,7 @@ std::vector<ReportLine> describe_cartridge(const unsigned char* header, std::opt
     return lines;
 }
 
-CartInfoReport run_cart_info(AbstractPort* port)
+CartInfoReport run_cart_info(USBPortWin* port)
 {
     CartInfoReport report;
 

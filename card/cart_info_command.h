@@ -11,7 +11,7 @@
 
 namespace zorvi {
 
-class AbstractPort;
+class USBPortWin;
 struct DeviceInfo;
 
 // One console line of a Cart Info report: a label from the program's own wording (translated in
@@ -49,7 +49,7 @@ std::vector<ReportLine> describe_cartridge(const unsigned char* header, std::opt
 
 // Cart Info: asks the reader for its firmware version, detects the card (card/card_detect.h),
 // looks its 512-byte header up in the title table and reports both. `port` is open and is left
-// open (abstract_port.h).
-CartInfoReport run_cart_info(AbstractPort* port);
+// open (usb_port_win.h).
+CartInfoReport run_cart_info(USBPortWin* port);
 
 } // namespace zorvi

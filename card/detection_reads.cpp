@@ -115,7 +115,7 @@ void DetectionReads::read_ahead(const std::vector<Span>& spans)
 
     std::size_t filled = 0;
     if (probing) {
-        const AheadProbeResult probe = probe_ahead(link_, blocks);
+        const AheadProbeResult probe = link_.probe_ahead(blocks);
         filled = probe.filled;
         // Whole and in step is not yet in order: readings of the same bytes must agree too. Ones
         // that do not leave the question open (a bit gone wrong is likelier than a reader that
@@ -135,7 +135,7 @@ void DetectionReads::read_ahead(const std::vector<Span>& spans)
         }
     } else {
         // A failure here shows again in the read that needs the bytes, with its reason.
-        fetch_ahead(link_, blocks, [&](const AheadBlock&) {
+        link_.fetch_ahead(blocks, [&](const AheadBlock&) {
             ++filled;
             return true;
         });

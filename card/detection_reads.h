@@ -65,7 +65,7 @@ public:
     // (and signatures close together share one read).
     bool read_aligned(std::uint32_t address, unsigned char* out, int length);
 
-    // The length of a long read: whole packets of the bridge (see AbstractPort::long_read_size).
+    // The length of a long read: whole packets of the bridge (see USBPortWin::long_read_size).
     int long_read_size() const;
 
     // Success while the link works; the link's failure, with its reason, once it failed.

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "device/abstract_port.h"
+#include "device/usb_port_win.h"
 #include "device/commands.h"
 #include "device/in_step_link.h"
 
@@ -31,7 +31,7 @@ bool same(const DeviceInfo& a, const DeviceInfo& b)
 
 } // namespace
 
-Result query_device_confirmed(AbstractPort* port, DeviceInfo* info)
+Result query_device_confirmed(USBPortWin* port, DeviceInfo* info)
 {
     std::vector<DeviceInfo> answers;
     for (int attempt = 0; attempt < most_answers; ++attempt) {

@@ -4,7 +4,7 @@
 
 namespace zorvi {
 
-class AbstractPort;
+class USBPortWin;
 struct DeviceInfo;
 
 // The reader's device query, asked until two answers agree, with nothing left on the line after
@@ -12,6 +12,6 @@ struct DeviceInfo;
 // that a stray byte shifted or a flipped bit changed must not decide it. `port` is open and
 // stays open. Success with *info set; the device query's own failure when the reader answered
 // with a status byte or not at all; a failure when the answers never agreed.
-Result query_device_confirmed(AbstractPort* port, DeviceInfo* info);
+Result query_device_confirmed(USBPortWin* port, DeviceInfo* info);
 
 } // namespace zorvi

@@ -232,7 +232,7 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
     auto port = make_port(args.device, err);
     if (!port)
         return exit_usage;
-    // The port is ours: opened here, closed here on every path (abstract_port.h).
+    // The port is ours: opened here, closed here on every path (usb_port_win.h).
     if (Result opened = port->open_port(); !opened.ok()) {
         port->close_port();
         print_result_line(err, opened.outcome);

@@ -15,7 +15,7 @@ int run_info(const Arguments& args, std::ostream& out, std::ostream& err)
     auto port = make_port(args.device, err);
     if (!port)
         return exit_usage;
-    // The port is ours: opened here, closed here on every path (abstract_port.h).
+    // The port is ours: opened here, closed here on every path (usb_port_win.h).
     CartInfoReport report;
     report.result = port->open_port();
     if (report.result.ok())

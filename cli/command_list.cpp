@@ -13,7 +13,7 @@ int run_list(const Arguments& args, std::ostream& out, std::ostream& err)
         print_reader_list_json(ftdi, ports, out);
     else
         print_reader_list(ftdi, ports, out, err);
-    return ftdi.bridges.empty() && ports.empty() ? exit_failure : exit_success;
+    return (!ftdi || ftdi->empty()) && ports.empty() ? exit_failure : exit_success;
 }
 
 } // namespace zorvi::cli

@@ -201,7 +201,7 @@ public:
             return bad;
         }
         // The port is opened before any file, so a missing reader creates or empties nothing.
-        // The port is ours: opened here, closed here on every path (abstract_port.h).
+        // The port is ours: opened here, closed here on every path (usb_port_win.h).
         if (Result opened = port->open_port(); !opened.ok()) {
             port->close_port();
             DumpOutcome none;

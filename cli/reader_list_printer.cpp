@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include "card/text_words.h"
+#include "device/ftdi_backend.h"
 #include "device/tty_backend.h"
 
 namespace zorvi::cli {
@@ -38,16 +39,29 @@ std::string usb_strings(const std::string& description, const std::string& manuf
     return text;
 }
 
+// The bridges found; none when libftdi could not look.
+const std::vector<FtdiBridgeInfo>& bridges_of(const FtdiBridgeList& ftdi)
+{
+    static const std::vector<FtdiBridgeInfo> none;
+    return ftdi ? *ftdi : none;
+}
+
+std::string words(const Message& message)
+{
+    return message_text(message).toStdString();
+}
+
 } // namespace
 
 void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortInfo>& ports, std::ostream& out,
                        std::ostream& err)
 {
-    if (!ftdi.error.empty())
-        err << "zorvi-dump: " << ftdi.error << '\n';
-    if (!ftdi.bridges.empty()) {
+    if (!ftdi)
+        err << "zorvi-dump: " << words(ftdi.result.reason) << '\n';
+    const std::vector<FtdiBridgeInfo>& found = bridges_of(ftdi);
+    if (!found.empty()) {
         out << "FTDI bridges (libftdi):\n";
-        for (const FtdiBridgeInfo& bridge : ftdi.bridges) {
+        for (const FtdiBridgeInfo& bridge : found) {
             out << "  " << ftdi_address(bridge.index);
             if (!bridge.serial.empty())
                 out << "  or  " << ftdi_serial_address(bridge.serial);
@@ -56,7 +70,7 @@ void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortI
             const std::string strings = usb_strings(bridge.description, bridge.manufacturer, bridge.serial);
             if (!strings.empty())
                 out << "  " << strings;
-            out << "\n      may open: " << (bridge.may_open ? "yes" : "no, " + bridge.problem);
+            out << "\n      may open: " << (bridge.may_open ? "yes" : "no, " + words(bridge.problem));
             if (bridge.kernel_driver)
                 out << " (now a kernel serial port; ftdi takes it over while in use)";
             out << '\n';
@@ -76,10 +90,10 @@ void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortI
             }
             if (!port.driver.empty())
                 out << ", driver " << port.driver;
-            out << "\n      may open: " << (port.may_open ? "yes" : "no, " + port.problem) << '\n';
+            out << "\n      may open: " << (port.may_open ? "yes" : "no, " + words(port.problem)) << '\n';
         }
     }
-    if (ftdi.bridges.empty() && ports.empty())
+    if (found.empty() && ports.empty())
         err << "No reader found: no FTDI bridge (vendor 0403) on the USB bus and no /dev/ttyUSB* serial "
                "port. Is the reader plugged in?\n";
 }
@@ -87,7 +101,7 @@ void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortI
 void print_reader_list_json(const FtdiBridgeList& ftdi, const std::vector<SerialPortInfo>& ports, std::ostream& out)
 {
     QJsonArray bridges;
-    for (const FtdiBridgeInfo& bridge : ftdi.bridges) {
+    for (const FtdiBridgeInfo& bridge : bridges_of(ftdi)) {
         QJsonObject item{
             {"address", q(ftdi_address(bridge.index))},
             {"bus", bridge.bus},
@@ -103,7 +117,7 @@ void print_reader_list_json(const FtdiBridgeList& ftdi, const std::vector<Serial
         if (!bridge.serial.empty())
             item.insert("serial_address", q(ftdi_serial_address(bridge.serial)));
         if (!bridge.problem.empty())
-            item.insert("problem", q(bridge.problem));
+            item.insert("problem", message_text(bridge.problem));
         bridges.append(item);
     }
     QJsonArray serial_ports;
@@ -123,12 +137,12 @@ void print_reader_list_json(const FtdiBridgeList& ftdi, const std::vector<Serial
         if (!port.driver.empty())
             item.insert("driver", q(port.driver));
         if (!port.problem.empty())
-            item.insert("problem", q(port.problem));
+            item.insert("problem", message_text(port.problem));
         serial_ports.append(item);
     }
     QJsonObject root{{"ftdi_bridges", bridges}, {"serial_ports", serial_ports}};
-    if (!ftdi.error.empty())
-        root.insert("ftdi_error", q(ftdi.error));
+    if (!ftdi)
+        root.insert("ftdi_error", message_text(ftdi.result.reason));
     out << QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
 }
 

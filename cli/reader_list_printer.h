@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "device/ftdi_backend.h"
+#include "device/ftdi_bus_listing.h"
 #include "device/serial_port_listing.h"
 
 namespace zorvi::cli {

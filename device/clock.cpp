@@ -1,6 +1,5 @@
 #include "device/clock.h"
 
-#include <ctime>
 #include <thread>
 
 #ifdef __linux__
@@ -13,7 +12,6 @@ namespace {
 
 class SystemClock final : public Clock {
 public:
-    std::int64_t wall_seconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
     TimePoint now() override { return std::chrono::steady_clock::now(); }
     void sleep_until(TimePoint t) override
     {
@@ -62,15 +60,6 @@ Clock& system_clock()
 {
     static SystemClock clock;
     return clock;
-}
-
-ManualClock::ManualClock(std::int64_t start_wall_seconds) : start_wall_seconds_(start_wall_seconds) {}
-
-std::int64_t ManualClock::wall_seconds()
-{
-    std::lock_guard lock(mutex_);
-    advance_locked(tick_);
-    return start_wall_seconds_ + std::chrono::duration_cast<std::chrono::seconds>(elapsed_).count();
 }
 
 Clock::TimePoint ManualClock::now()

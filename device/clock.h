@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -16,9 +15,7 @@ public:
     using Duration = std::chrono::steady_clock::duration;
 
     virtual ~Clock() = default;
-    // Wall-clock time in whole seconds (what time() gives); used by the port's reply waits.
-    virtual std::int64_t wall_seconds() = 0;
-    // Monotonic time; used for read deadlines and the link-timing model.
+    // Monotonic time: every deadline of the link and the link-timing model.
     virtual TimePoint now() = 0;
     // Blocks until now() has reached t (returns at once when it already has).
     virtual void sleep_until(TimePoint t) = 0;
@@ -40,9 +37,6 @@ Clock& system_clock();
 // Thread-safe.
 class ManualClock final : public Clock {
 public:
-    explicit ManualClock(std::int64_t start_wall_seconds = 1'000'000);
-
-    std::int64_t wall_seconds() override;
     TimePoint now() override;
     void sleep_until(TimePoint t) override;
 
@@ -54,7 +48,6 @@ private:
     void advance_locked(Duration d);
 
     mutable std::mutex mutex_;
-    std::int64_t start_wall_seconds_;
     Duration elapsed_{};
     Duration tick_{};
 };

@@ -1,6 +1,6 @@
 #include "device/commands.h"
 
-#include "device/abstract_port.h"
+#include "device/usb_port_win.h"
 
 namespace zorvi {
 
@@ -120,7 +120,7 @@ void seal_frame(unsigned char* frame)
     frame[frame_crc_offset + 1] = static_cast<unsigned char>(crc & 0xFF);
 }
 
-Result read_device_info(AbstractPort* port, DeviceInfo* info)
+Result read_device_info(USBPortWin* port, DeviceInfo* info)
 {
     // The reply comes back into the buffer that carried the command.
     CommandFrame frame = make_device_info_frame();
@@ -144,18 +144,29 @@ Result read_device_info(AbstractPort* port, DeviceInfo* info)
     return success();
 }
 
-int read_cart_block(AbstractPort* port, int address, unsigned char* buffer, int length)
+bool send_block_request(USBPortWin* port, int address, int length)
 {
     CommandFrame frame = make_read_block_frame(address, length);
-    port->send_frame(frame.data());
-    const int received = port->read_data(buffer, length).count;
+    return port->send_frame(frame.data()).ok();
+}
+
+Transfer read_block_answer(USBPortWin* port, unsigned char* buffer, int length, std::chrono::milliseconds limit)
+{
+    const Transfer received = port->read_data_within(buffer, length, limit);
     // The reader sends the card's bytes bit-reversed; turn the whole block, whatever arrived,
     // so the caller's buffer is in one consistent order.
     reverse_bits(buffer, length);
     return received;
 }
 
-bool write_cart_byte(AbstractPort* port, int address, unsigned char value)
+int read_cart_block(USBPortWin* port, int address, unsigned char* buffer, int length)
+{
+    // A request that did not go out whole shows as an answer that does not come.
+    send_block_request(port, address, length);
+    return read_block_answer(port, buffer, length, USBPortWin::read_timeout).count;
+}
+
+bool write_cart_byte(USBPortWin* port, int address, unsigned char value)
 {
     CommandFrame frame = make_write_byte_frame(address, value);
     port->send_frame(frame.data());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -8,7 +9,7 @@
 
 namespace zorvi {
 
-class AbstractPort;
+class USBPortWin;
 
 // Every command to the reader is one 72-byte frame.
 inline constexpr int frame_size = 72;
@@ -53,13 +54,18 @@ CommandFrame make_write_byte_frame(int address, unsigned char value);
 // Sets the marker and the CRC, as send_frame does.
 void seal_frame(unsigned char* frame);
 
-// Device commands: each takes an open port and leaves it open (abstract_port.h).
+// Device commands: each takes an open port and leaves it open (usb_port_win.h).
 // The reader's firmware version and info bytes. Outcome::send_error when the request did not go
 // out whole; Outcome::failure, with the reason, when no reply frame came back.
-Result read_device_info(AbstractPort* port, DeviceInfo* info);
-// The count of bytes received; the whole buffer is bit-reversed whatever arrived.
-int read_cart_block(AbstractPort* port, int address, unsigned char* buffer, int length);
+Result read_device_info(USBPortWin* port, DeviceInfo* info);
+// A block read: the request, and its answer within the port's read time-out. The count of bytes
+// received; the whole buffer is bit-reversed whatever arrived.
+int read_cart_block(USBPortWin* port, int address, unsigned char* buffer, int length);
+// Its two halves, for requests sent ahead of their answers: the request (true when it went out
+// whole), and later the answer, waited for up to `limit` and bit-reversed as read_cart_block does.
+bool send_block_request(USBPortWin* port, int address, int length);
+Transfer read_block_answer(USBPortWin* port, unsigned char* buffer, int length, std::chrono::milliseconds limit);
 // true when the reader's one-byte answer arrived.
-bool write_cart_byte(AbstractPort* port, int address, unsigned char value);
+bool write_cart_byte(USBPortWin* port, int address, unsigned char value);
 
 } // namespace zorvi

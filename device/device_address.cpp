@@ -4,7 +4,7 @@
 
 namespace zorvi {
 
-Expected<FtOpener> parse_device_address(std::string_view text, Clock& clock, const DeviceBackendTable& table)
+Expected<TransportOpener> parse_device_address(std::string_view text, Clock& clock, const DeviceBackendTable& table)
 {
     const QString forms = QString::fromStdString(describe_address_forms(table));
     if (text.empty())

@@ -7,14 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "device/ft_device.h"
+#include "device/transport.h"
 
 namespace zorvi {
 
 class Clock;
-
-// Opens the bridge an address names, once per call (a port opens it again after each close).
-using FtOpener = std::function<FtOpenResult()>;
 
 // One form of address a backend reads, as the help and the messages write it.
 struct AddressForm {
@@ -31,7 +28,7 @@ struct DeviceBackend {
     std::vector<AddressForm> forms;
     // Reads the part after "scheme:" (nothing when the address is the bare scheme) and returns
     // the opener for it, or the reason there is none. Opens nothing yet.
-    std::function<Expected<FtOpener>(std::optional<std::string_view> rest, Clock& clock)> open;
+    std::function<Expected<TransportOpener>(std::optional<std::string_view> rest, Clock& clock)> open;
 };
 
 using DeviceBackendTable = std::vector<DeviceBackend>;

@@ -1,4 +1,5 @@
-// The only file that sees <ftdi.h>: its enum names (NONE, BITS_8, ...) are unprefixed.
+// One of the two files that see <ftdi.h> (with ftdi_bus_listing.cpp): its enum names (NONE,
+// BITS_8, ...) are unprefixed.
 #include "device/ftdi_backend.h"
 
 #include <ftdi.h>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "device/ftdi_found_devices.h"
 #include "device/receive_queue.h"
 
 namespace zorvi {
@@ -42,12 +44,10 @@ constexpr int transfer_bytes = 1024;
 constexpr int status_bytes = 2;         // at the start of every packet: the chip's modem and line status
 // How long the event thread waits in libusb at most before it looks whether it should stop.
 constexpr long event_wait_us = 100'000;
-// The longest a queue count waits for a first byte.
-constexpr std::chrono::milliseconds poll_pause{1};
 
-class FtdiDevice final : public FtDevice {
+class FtdiTransport final : public Transport {
 public:
-    FtdiDevice(ftdi_context* context, Clock& clock, std::string serial)
+    FtdiTransport(ftdi_context* context, Clock& clock, std::string serial)
         : context_(context),
           serial_(std::move(serial)),
           clock_(clock),
@@ -57,115 +57,61 @@ public:
           transfer_size_(std::max(transfer_bytes / packet_size_, 1) * packet_size_)
     {
     }
-    ~FtdiDevice() override { close(); }
-    FtdiDevice(const FtdiDevice&) = delete;
-    FtdiDevice& operator=(const FtdiDevice&) = delete;
+    ~FtdiTransport() override { close(); }
+    FtdiTransport(const FtdiTransport&) = delete;
+    FtdiTransport& operator=(const FtdiTransport&) = delete;
 
     // Submits the transfers and starts the event thread; 0, or the libusb error when not even the
     // first transfer could be submitted.
     int start();
 
-    FtStatus set_baud_rate(std::uint32_t baud) override
+    Transfer read(unsigned char* buffer, int count, Clock::TimePoint deadline) override
     {
-        if (baud == 0 || baud > 12'000'000)
-            return ft_status::invalid_baud_rate;
-        return ftdi_set_baudrate(context_, static_cast<int>(baud)) == 0 ? ft_status::ok : ft_status::invalid_baud_rate;
+        const ReceiveQueue::Read read = queue_.read(clock_, deadline, buffer, static_cast<std::size_t>(count));
+        const int got = static_cast<int>(read.count);
+        if (got == count)
+            return {got, success()};
+        return {got, failed(read.ended ? failure() : Outcome::timeout)};
     }
-    FtStatus set_latency_timer(std::uint8_t milliseconds) override
+    Transfer write(const unsigned char* bytes, int count) override
     {
-        if (milliseconds == 0)
-            return ft_status::invalid_parameter;
-        return ftdi_set_latency_timer(context_, milliseconds) == 0 ? ft_status::ok : ft_status::io_error;
+        const int sent = count <= 0 || !context_ ? 0 : ftdi_write_data(context_, bytes, count);
+        if (sent < 0 || (!context_ && count > 0))
+            return {0, failed(failure(Outcome::send_error))};
+        return {sent, sent == count ? success() : failed(Outcome::send_error)};
     }
-    FtStatus set_data_characteristics(std::uint8_t word_length, std::uint8_t stop_bits, std::uint8_t parity) override
+    Transfer waiting() override
     {
-        if ((word_length != 7 && word_length != 8) || (stop_bits != 0 && stop_bits != 2) || parity > 4)
-            return ft_status::invalid_parameter;
-        // The numbers of the D2XX arguments and of libftdi's enums are the same.
-        return ftdi_set_line_property(context_, static_cast<ftdi_bits_type>(word_length),
-                                      static_cast<ftdi_stopbits_type>(stop_bits),
-                                      static_cast<ftdi_parity_type>(parity)) == 0
-                   ? ft_status::ok
-                   : ft_status::io_error;
+        const std::size_t count = queue_.size();
+        // An ended queue that is empty will stay so.
+        if (count == 0 && (!context_ || queue_.ended() != ReceiveQueue::End::open))
+            return {0, failed(failure())};
+        return {static_cast<int>(count), success()};
     }
-    FtStatus set_timeouts(std::uint32_t read_ms, std::uint32_t /*write_ms*/) override
+    Result purge() override
     {
-        // libftdi's write finishes or fails: the write side has no time-out of its own.
-        read_timeout_ = std::chrono::milliseconds(read_ms);
-        return ft_status::ok;
-    }
-    FtStatus get_status(std::uint32_t* rx_queue, std::uint32_t* tx_queue, std::uint32_t* events) override
-    {
-        // What has come by now, without the pause get_queue_status makes on an empty queue.
-        return counted(queue_.size(), rx_queue, tx_queue, events);
-    }
-    FtStatus get_queue_status(std::uint32_t* rx_queue) override
-    {
-        return counted(queue_.waiting(clock_, poll_pause), rx_queue, nullptr, nullptr);
-    }
-    FtStatus purge(std::uint32_t mask) override
-    {
-        const bool receive = (mask & ft_purge_rx) != 0;
-        const bool transmit = (mask & ft_purge_tx) != 0;
-        if (receive)
-            queue_.clear();
-        int result = 0;
-        if (receive && transmit)
-            result = ftdi_tcioflush(context_);
-        else if (receive)
-            result = ftdi_tciflush(context_);
-        else if (transmit)
-            result = ftdi_tcoflush(context_);
+        queue_.clear();
+        const int result = context_ ? ftdi_tcioflush(context_) : -1;
         // What reached the queue while the chip was being flushed goes as well.
-        if (receive)
-            queue_.clear();
-        return result == 0 ? ft_status::ok : failure();
+        queue_.clear();
+        return result == 0 ? success() : failed(failure());
     }
-    FtStatus read(void* buffer, std::uint32_t count, std::uint32_t* received) override
-    {
-        const ReceiveQueue::Read read = queue_.read(clock_, read_timeout_, static_cast<std::uint8_t*>(buffer), count);
-        if (received)
-            *received = static_cast<std::uint32_t>(read.count);
-        return read.ended ? failure() : ft_status::ok;
-    }
-    FtStatus write(const void* buffer, std::uint32_t count, std::uint32_t* written) override
-    {
-        const int sent = count == 0 || !context_ ? 0
-                         : ftdi_write_data(context_, static_cast<const unsigned char*>(buffer), static_cast<int>(count));
-        if (written)
-            *written = sent > 0 ? static_cast<std::uint32_t>(sent) : 0;
-        return sent < 0 || (!context_ && count > 0) ? failure() : ft_status::ok;
-    }
-    FtStatus close() override;
-    std::uint32_t packet_payload() const override { return static_cast<std::uint32_t>(packet_size_ - status_bytes); }
+    bool unplugged() const override { return queue_.ended() == ReceiveQueue::End::gone; }
+    int packet_payload() const override { return packet_size_ - status_bytes; }
     std::string serial_number() const override { return serial_; }
 
 private:
-    // The counts of a status call; a failure once the queue has ended empty.
-    FtStatus counted(std::size_t waiting, std::uint32_t* rx_queue, std::uint32_t* tx_queue, std::uint32_t* events)
+    // How a failed call ends: the device left the bus (noted for unplugged()), or `otherwise`.
+    Outcome failure(Outcome otherwise = Outcome::failure)
     {
-        if (rx_queue)
-            *rx_queue = static_cast<std::uint32_t>(waiting);
-        if (tx_queue)
-            *tx_queue = 0; // libftdi sends synchronously: nothing waits to go out
-        if (events)
-            *events = 0;
-        return waiting == 0 && (!context_ || queue_.ended() != ReceiveQueue::End::open) ? failure() : ft_status::ok;
-    }
-    // The status of a failed call: the device left the bus, or another failure.
-    FtStatus failure()
-    {
-        if (!context_)
-            return ft_status::io_error;
         // A write or a control request can fail before the receiving transfers have come back
         // with the news: the handle itself tells whether the device is still on the bus.
-        if (queue_.ended() == ReceiveQueue::End::gone ||
-            libusb_kernel_driver_active(context_->usb_dev, 0) == LIBUSB_ERROR_NO_DEVICE) {
+        if (context_ && queue_.ended() != ReceiveQueue::End::gone &&
+            libusb_kernel_driver_active(context_->usb_dev, 0) == LIBUSB_ERROR_NO_DEVICE)
             queue_.end(ReceiveQueue::End::gone);
-            return ft_status::device_not_found;
-        }
-        return ft_status::io_error;
+        return queue_.ended() == ReceiveQueue::End::gone ? Outcome::failure : otherwise;
     }
+    void close();
     static void on_transfer(libusb_transfer* transfer);
     void transfer_done(libusb_transfer* transfer);
     void handle_events();
@@ -176,7 +122,6 @@ private:
     unsigned char endpoint_;
     int packet_size_;
     int transfer_size_;
-    std::chrono::milliseconds read_timeout_{2000};
     ReceiveQueue queue_;
 
     std::vector<libusb_transfer*> transfers_;
@@ -187,7 +132,7 @@ private:
     std::thread events_;
 };
 
-int FtdiDevice::start()
+int FtdiTransport::start()
 {
     for (int i = 0; i < transfers_in_flight; ++i) {
         libusb_transfer* transfer = libusb_alloc_transfer(0);
@@ -195,7 +140,7 @@ int FtdiDevice::start()
             break;
         buffers_.emplace_back(static_cast<std::size_t>(transfer_size_));
         libusb_fill_bulk_transfer(transfer, context_->usb_dev, endpoint_, buffers_.back().data(), transfer_size_,
-                                  &FtdiDevice::on_transfer, this, 0);
+                                  &FtdiTransport::on_transfer, this, 0);
         transfers_.push_back(transfer);
     }
     for (libusb_transfer* transfer : transfers_) {
@@ -216,10 +161,10 @@ int FtdiDevice::start()
     return 0;
 }
 
-FtStatus FtdiDevice::close()
+void FtdiTransport::close()
 {
     if (!context_)
-        return ft_status::ok;
+        return;
     // Every transfer back before the handle goes.
     if (!transfers_.empty()) {
         {
@@ -239,10 +184,9 @@ FtStatus FtdiDevice::close()
     ftdi_usb_close(context_); // gives the device back to ftdi_sio
     ftdi_free(context_);
     context_ = nullptr;
-    return ft_status::ok;
 }
 
-void FtdiDevice::handle_events()
+void FtdiTransport::handle_events()
 {
     for (;;) {
         {
@@ -255,12 +199,12 @@ void FtdiDevice::handle_events()
     }
 }
 
-void FtdiDevice::on_transfer(libusb_transfer* transfer)
+void FtdiTransport::on_transfer(libusb_transfer* transfer)
 {
-    static_cast<FtdiDevice*>(transfer->user_data)->transfer_done(transfer);
+    static_cast<FtdiTransport*>(transfer->user_data)->transfer_done(transfer);
 }
 
-void FtdiDevice::transfer_done(libusb_transfer* transfer)
+void FtdiTransport::transfer_done(libusb_transfer* transfer)
 {
     std::lock_guard lock(transfers_mutex_);
     bool again = !stopping_;
@@ -367,65 +311,21 @@ Expected<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest)
 
 namespace {
 
-// The devices ftdi_usb_find_all(0, 0) finds: vendor 0403 with libftdi's default products, which
-// are the ones in ftdi_bridge_products.
-class FoundDevices {
-public:
-    explicit FoundDevices(ftdi_context* context) : count_(ftdi_usb_find_all(context, &list_, 0, 0)) {}
-    ~FoundDevices() { ftdi_list_free(&list_); }
-    FoundDevices(const FoundDevices&) = delete;
-    FoundDevices& operator=(const FoundDevices&) = delete;
-
-    int count() const { return count_; } // < 0: libftdi could not look
-    libusb_device* at(int index) const
-    {
-        ftdi_device_list* node = list_;
-        for (int i = 0; node && i < index; ++i)
-            node = node->next;
-        return node ? node->dev : nullptr;
-    }
-
-private:
-    ftdi_device_list* list_ = nullptr;
-    int count_;
-};
-
-std::string libftdi_error(ftdi_context* context)
+// The position of the wanted bridge among those found, or why there is none.
+Expected<int> choose_device(ftdi_context* context, const FoundFtdiDevices& found, const FtdiSelector& which)
 {
-    const char* text = ftdi_get_error_string(context);
-    return text ? text : "no detail";
-}
-
-// The serial number the bridge reports, or nothing when it could not be read (no rights).
-std::optional<std::string> serial_of(ftdi_context* context, libusb_device* device)
-{
-    char serial[128] = {};
-    if (ftdi_usb_get_strings(context, device, nullptr, 0, nullptr, 0, serial, sizeof serial) < 0)
-        return std::nullopt;
-    return std::string(serial);
-}
-
-// The position of the wanted bridge among those found, or a failure that says why there is none.
-std::optional<int> choose_device(ftdi_context* context, const FoundDevices& found, const FtdiSelector& which,
-                                 FtOpenResult* failed)
-{
-    if (found.count() == 0) {
-        *failed = open_failure(ft_status::device_not_found,
-                               {QT_TRANSLATE_NOOP("Zorvi", "No FTDI device found: is the reader plugged in?"), {}});
-        return std::nullopt;
-    }
+    const auto not_found = [](Message why) { return failed(Outcome::device_open_error, std::move(why)); };
+    if (found.count() == 0)
+        return not_found({QT_TRANSLATE_NOOP("Zorvi", "No FTDI device found: is the reader plugged in?"), {}});
     if (which.serial.empty()) {
         if (which.index < found.count())
             return which.index;
-        *failed = open_failure(ft_status::device_not_found,
-                               {QT_TRANSLATE_NOOP("Zorvi", "No FTDI device number %1: only %2 found (numbers start "
-                                                           "at 0)"),
-                                {QString::number(which.index), QString::number(found.count())}});
-        return std::nullopt;
+        return not_found({QT_TRANSLATE_NOOP("Zorvi", "No FTDI device number %1: only %2 found (numbers start at 0)"),
+                          {QString::number(which.index), QString::number(found.count())}});
     }
     int unreadable = 0;
     for (int i = 0; i < found.count(); ++i) {
-        const auto serial = serial_of(context, found.at(i));
+        const auto serial = ftdi_serial_of(context, found.at(i));
         if (!serial)
             ++unreadable;
         else if (*serial == which.serial)
@@ -434,128 +334,80 @@ std::optional<int> choose_device(ftdi_context* context, const FoundDevices& foun
     const QStringList args{QString::fromStdString(which.serial), QString::number(found.count()),
                            QString::number(unreadable)};
     if (unreadable > 0)
-        *failed = open_failure(ft_status::device_not_found,
-                               {QT_TRANSLATE_NOOP("Zorvi", "No FTDI device with serial number %1 among the %2 found; "
-                                                           "%3 could not be asked for theirs (no permission: install "
-                                                           "the udev rule or join the plugdev group). zorvi-dump list "
-                                                           "shows the readers."),
-                                args});
-    else
-        *failed = open_failure(ft_status::device_not_found,
-                               {QT_TRANSLATE_NOOP("Zorvi", "No FTDI device with serial number %1 among the %2 found. "
-                                                           "zorvi-dump list shows the readers."),
-                                args.mid(0, 2)});
-    return std::nullopt;
+        return not_found({QT_TRANSLATE_NOOP("Zorvi", "No FTDI device with serial number %1 among the %2 found; "
+                                                     "%3 could not be asked for theirs (no permission: install "
+                                                     "the udev rule or join the plugdev group). zorvi-dump list "
+                                                     "shows the readers."),
+                          args});
+    return not_found({QT_TRANSLATE_NOOP("Zorvi", "No FTDI device with serial number %1 among the %2 found. "
+                                                 "zorvi-dump list shows the readers."),
+                      args.mid(0, 2)});
+}
+
+// The reader's line, set once on open: libftdi's calls in the order the chip takes them.
+bool set_link_line(ftdi_context* context)
+{
+    return ftdi_set_baudrate(context, static_cast<int>(link_baud_rate)) == 0 &&
+           ftdi_set_latency_timer(context, static_cast<unsigned char>(link_latency.count())) == 0 &&
+           ftdi_set_line_property(context, BITS_8, STOP_BIT_1, NONE) == 0 &&
+           ftdi_setflowctrl(context, SIO_DISABLE_FLOW_CTRL) == 0;
 }
 
 } // namespace
 
-FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock)
+Expected<std::unique_ptr<Transport>> open_ftdi_transport(const FtdiSelector& which, Clock& clock)
 {
     ftdi_context* context = ftdi_new();
     if (!context)
-        return open_failure(ft_status::insufficient_resources, {QT_TRANSLATE_NOOP("Zorvi", "Could not start libftdi."), {}});
+        return failed(Outcome::device_open_error, {QT_TRANSLATE_NOOP("Zorvi", "Could not start libftdi."), {}});
 
-    std::optional<int> chosen;
-    FtOpenResult failed;
+    Expected<int> chosen = failed(Outcome::device_open_error);
     std::string serial;
     {
-        FoundDevices found(context);
+        FoundFtdiDevices found(context);
         if (found.count() < 0) {
-            failed = open_failure(ft_status::device_not_found,
-                                  {QT_TRANSLATE_NOOP("Zorvi", "Could not look for FTDI devices (libftdi: %1)"),
-                                   {QString::fromStdString(libftdi_error(context))}});
-        } else if ((chosen = choose_device(context, found, which, &failed))) {
+            chosen = failed(Outcome::device_open_error,
+                            {QT_TRANSLATE_NOOP("Zorvi", "Could not look for FTDI devices (libftdi: %1)"),
+                             {QString::fromStdString(libftdi_error(context))}});
+        } else if ((chosen = choose_device(context, found, which))) {
             // Hand /dev/ttyUSBn back to the kernel when we close.
             context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
             // Asked before the open: libftdi reads the strings through a handle of its own then.
-            serial = serial_of(context, found.at(*chosen)).value_or(std::string());
+            serial = ftdi_serial_of(context, found.at(*chosen)).value_or(std::string());
             const int opened = ftdi_usb_open_dev(context, found.at(*chosen));
-            if (opened < 0) {
-                failed = open_failure(ft_status::device_not_opened,
-                                      open_failure_reason(opened, context, found.at(*chosen)));
-                chosen.reset();
-            }
+            if (opened < 0)
+                chosen = failed(Outcome::device_open_error, open_failure_reason(opened, context, found.at(*chosen)));
         }
     }
     if (!chosen) {
         ftdi_free(context);
-        return failed;
+        return chosen.result;
     }
 
-    auto device = std::make_unique<FtdiDevice>(context, clock, std::move(serial));
-    if (const int error = device->start(); error != 0) {
+    if (!set_link_line(context)) {
+        const QString detail = QString::fromStdString(libftdi_error(context));
+        ftdi_usb_close(context);
+        ftdi_free(context);
+        return failed(Outcome::device_open_error,
+                      {QT_TRANSLATE_NOOP("Zorvi", "The reader refused the link settings (libftdi: %1): unplug it "
+                                                  "and plug it in again."),
+                       {detail}});
+    }
+    auto transport = std::make_unique<FtdiTransport>(context, clock, std::move(serial));
+    if (const int error = transport->start(); error != 0) {
         const bool went = error == LIBUSB_ERROR_NO_DEVICE;
-        device.reset(); // closes the device
+        transport.reset(); // closes the device
         const QString detail = QString::fromUtf8(libusb_strerror(error));
         if (went)
-            return open_failure(ft_status::device_not_found,
-                                {QT_TRANSLATE_NOOP("Zorvi", "The FTDI device went away: is the reader plugged in? "
-                                                            "(libftdi: %1)"),
-                                 {detail}});
-        return open_failure(ft_status::device_not_opened,
-                            {QT_TRANSLATE_NOOP("Zorvi", "Could not start reading from the FTDI device (libusb: %1)"),
-                             {detail}});
+            return failed(Outcome::device_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "The FTDI device went away: is the reader plugged in? "
+                                                      "(libftdi: %1)"),
+                           {detail}});
+        return failed(Outcome::device_open_error,
+                      {QT_TRANSLATE_NOOP("Zorvi", "Could not start reading from the FTDI device (libusb: %1)"),
+                       {detail}});
     }
-    return open_success(std::move(device));
-}
-
-FtdiBridgeList list_ftdi_bridges()
-{
-    FtdiBridgeList listing;
-    ftdi_context* context = ftdi_new();
-    if (!context) {
-        listing.error = "Could not start libftdi.";
-        return listing;
-    }
-    {
-        FoundDevices found(context);
-        if (found.count() < 0)
-            listing.error = "Could not look for FTDI devices (libftdi: " + libftdi_error(context) + ")";
-        for (int i = 0; i < found.count(); ++i) {
-            libusb_device* device = found.at(i);
-            FtdiBridgeInfo bridge;
-            bridge.index = i;
-            bridge.bus = libusb_get_bus_number(device);
-            bridge.port_path = std::to_string(bridge.bus);
-            std::uint8_t ports[8] = {};
-            const int depth = libusb_get_port_numbers(device, ports, sizeof ports);
-            for (int p = 0; p < depth; ++p)
-                bridge.port_path += (p == 0 ? "-" : ".") + std::to_string(ports[p]);
-            libusb_device_descriptor descriptor{};
-            if (libusb_get_device_descriptor(device, &descriptor) == 0) {
-                bridge.vendor_id = descriptor.idVendor;
-                bridge.product_id = descriptor.idProduct;
-            }
-
-            // Opening the USB device (without claiming it) is what needs the rights the udev rule
-            // gives; it neither disturbs the kernel driver nor a program that uses the bridge.
-            libusb_device_handle* handle = nullptr;
-            const int opened = libusb_open(device, &handle);
-            if (opened == 0) {
-                bridge.may_open = true;
-                bridge.kernel_driver = libusb_kernel_driver_active(handle, 0) == 1;
-                libusb_close(handle);
-                char manufacturer[128] = {};
-                char description[128] = {};
-                char serial[128] = {};
-                if (ftdi_usb_get_strings(context, device, manufacturer, sizeof manufacturer, description,
-                                         sizeof description, serial, sizeof serial) == 0) {
-                    bridge.manufacturer = manufacturer;
-                    bridge.description = description;
-                    bridge.serial = serial;
-                }
-            } else if (opened == LIBUSB_ERROR_ACCESS) {
-                bridge.problem = "no permission: install the udev rule (50-zorvi-reader.rules) or join the "
-                                 "plugdev group, then plug the reader in again";
-            } else {
-                bridge.problem = std::string("cannot be opened: ") + libusb_strerror(opened);
-            }
-            listing.bridges.push_back(std::move(bridge));
-        }
-    }
-    ftdi_free(context);
-    return listing;
+    return std::unique_ptr<Transport>(std::move(transport));
 }
 
 std::string ftdi_address(int index)
@@ -575,11 +427,11 @@ DeviceBackend ftdi_backend()
     backend.forms = {{"ftdi", ""},
                      {"ftdi:N", "the first, or Nth (from 0), FTDI bridge"},
                      {"ftdi:serial=XXXX", "the FTDI bridge with this serial number"}};
-    backend.open = [](std::optional<std::string_view> rest, Clock& clock) -> Expected<FtOpener> {
+    backend.open = [](std::optional<std::string_view> rest, Clock& clock) -> Expected<TransportOpener> {
         const auto selector = parse_ftdi_address(rest);
         if (!selector)
             return selector.result;
-        return FtOpener([selector = *selector, &clock] { return open_ftdi_device(selector, clock); });
+        return TransportOpener([selector = *selector, &clock] { return open_ftdi_transport(selector, clock); });
     };
     return backend;
 }

@@ -2,13 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "device/device_backend.h"
-#include "device/ft_device.h"
+#include "device/transport.h"
 
 namespace zorvi {
 
@@ -31,31 +31,9 @@ struct FtdiSelector {
 // Parses what follows "ftdi:" (nothing when the address is just "ftdi").
 Expected<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest);
 
-// Opens the chosen FTDI bridge, detaching the kernel's serial driver for as long as it is open.
-FtOpenResult open_ftdi_device(const FtdiSelector& which, Clock& clock);
-
-// One FTDI bridge on the USB bus, as the listing shows it.
-struct FtdiBridgeInfo {
-    int index = 0;             // its N in ftdi:N
-    int bus = 0;               // USB bus number
-    std::string port_path;     // e.g. "1-3.2": bus, then the hub ports down to the device
-    std::uint16_t vendor_id = 0;
-    std::uint16_t product_id = 0;
-    std::string manufacturer;  // strings the bridge reports; empty when they could not be read
-    std::string description;
-    std::string serial;
-    bool may_open = false;     // we have the rights to open it
-    bool kernel_driver = false; // ftdi_sio serves it as /dev/ttyUSBn right now
-    std::string problem;       // why we may not open it, in words a user can act on
-};
-
-struct FtdiBridgeList {
-    std::vector<FtdiBridgeInfo> bridges;
-    std::string error; // set when libftdi could not look at the bus at all
-};
-
-// The bridges "ftdi:N" would count, in the same order.
-FtdiBridgeList list_ftdi_bridges();
+// Opens the chosen FTDI bridge, detaching the kernel's serial driver for as long as it is open,
+// and sets the reader's line on it.
+Expected<std::unique_ptr<Transport>> open_ftdi_transport(const FtdiSelector& which, Clock& clock);
 
 // The backend entry for "ftdi", "ftdi:N" and "ftdi:serial=XXXX".
 DeviceBackend ftdi_backend();

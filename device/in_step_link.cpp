@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/abstract_port.h"
+#include "device/usb_port_win.h"
 #include "device/commands.h"
 
 namespace zorvi {
@@ -77,7 +77,7 @@ bool InStepLink::exchange(const BlockSource& source, unsigned char* buffer, int 
 
 int InStepLink::block_size() const
 {
-    return std::clamp(port_->long_read_size(), 1, AbstractPort::max_long_read);
+    return std::clamp(port_->long_read_size(), 1, USBPortWin::max_long_read);
 }
 
 bool InStepLink::count_retry()

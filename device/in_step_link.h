@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "device/clock.h"
 
@@ -10,7 +12,11 @@
 
 namespace zorvi {
 
-class AbstractPort;
+class USBPortWin;
+struct AheadBlock;
+struct AheadLine;
+struct AheadProbeResult;
+struct WritesAhead;
 
 // Where one block of the image comes from: the card address to read, after a bank-select write
 // when the card needs one. `bank_window` is where the selected bank shows: the select is taken
@@ -47,7 +53,7 @@ public:
     static constexpr int bank_check_length = 16;
     static constexpr int selects_per_bank = 4;
 
-    explicit InStepLink(AbstractPort* port) : port_(port) {}
+    explicit InStepLink(USBPortWin* port) : port_(port) {}
 
     // Fills `buffer` with the block's `length` bytes in image order. Outcome::timeout when the
     // reader fell silent; Outcome::failure when the stream would not stay in step.
@@ -84,8 +90,39 @@ public:
         return source.select_bank && selected_bank_ != source.select_address;
     }
 
+    // Requests sent ahead of their answers (the types are in requests_ahead.h, with what they are
+    // for).
+    // Fetches the blocks in order with up to requests_ahead() requests waiting at the reader, as
+    // the wire times them: a request waits there from when it has come in whole until the answers
+    // before it are out, so requests for answers shorter than a request frame go out together.
+    // Every answer is read whole before the next is taken; one that comes short or late ends the
+    // requests in flight, puts the stream back in step and reads that block again on its own, as
+    // fetch does. A block that needs a bank select is fetched on its own, after every answer
+    // before it. Nothing is known to be in step until the caller's checkpoint.
+    // `done` is called with each block as soon as its bytes are in; when it returns false, what
+    // is in flight is dropped and the fetch ends with Outcome::canceled.
+    Result fetch_ahead(const std::vector<AheadBlock>& blocks, const std::function<bool(const AheadBlock&)>& done);
+    // The same reads on a reader not yet known to take requests sent ahead: the second request
+    // goes out while the first answer streams in, and nothing more until its answer is in. A
+    // reader that does not queue costs one short wait, not a time-out of seconds: the later
+    // answers are waited for only as long as the wire needs for them, and whatever may have been
+    // left half in the reader's frame collector is flushed out before the stream is taken as in
+    // step again.
+    AheadProbeResult probe_ahead(const std::vector<AheadBlock>& blocks);
+    // Sends each line's byte writes and the request for its read-back, line after line, then
+    // reads all their answers in one go: the run waits once for the bridge's latency timer, not
+    // once per write. Only for a reader that takes a request while it answers (requests_ahead()
+    // of 1 or more): a write's one-byte answer, or a short read-back, goes out while the next
+    // frame is still coming in, so however long the run, no more than one request waits at the
+    // reader. The answers must come to the byte: short, late or one too many, and what is in
+    // flight is dropped, the stream put back in step and a retry counted; `answered` stays false
+    // and each write may or may not have reached the card, so the caller does them again on its
+    // own: a run is only for writes that may land twice. Nothing is known to be in step until the
+    // caller's checkpoint.
+    WritesAhead write_ahead(const std::vector<AheadLine>& lines);
+
     // How many block requests may wait at the reader while an answer streams in (0: one request
-    // at a time). Set only for a reader known to take them (requests_ahead.h).
+    // at a time). Set only for a reader known to take them.
     int requests_ahead() const { return requests_ahead_; }
     void set_requests_ahead(int depth) { requests_ahead_ = depth; }
     // For a reader not yet known either way: the next reads that may go ahead ask it
@@ -100,7 +137,7 @@ public:
         requests_ahead_ = queues.value_or(false) ? 1 : 0;
     }
     std::optional<bool> learned_queueing() const { return learned_queueing_; }
-    AbstractPort* port() const { return port_; }
+    USBPortWin* port() const { return port_; }
 
 private:
     // One exchange; true when every answer came whole and nothing more was waiting.
@@ -108,7 +145,7 @@ private:
     // Writes the bank select until it is known to have taken; as exchange() for its answers.
     bool select_bank(const BlockSource& source, int* received);
 
-    AbstractPort* port_;
+    USBPortWin* port_;
     int retries_ = 0;
     int retries_at_checkpoint_ = 0;
     // The first retry since the last checkpoint that found a quiet line after a run without any.

@@ -58,9 +58,8 @@ void ReceiveQueue::wait(Clock& clock, Clock::TimePoint until)
     clock.wait_until(arrived_, lock, until, [this] { return !bytes_.empty() || end_ != End::open; });
 }
 
-ReceiveQueue::Read ReceiveQueue::read(Clock& clock, Clock::Duration timeout, std::uint8_t* out, std::size_t count)
+ReceiveQueue::Read ReceiveQueue::read(Clock& clock, Clock::TimePoint deadline, std::uint8_t* out, std::size_t count)
 {
-    const Clock::TimePoint deadline = clock.now() + timeout;
     Read read;
     for (;;) {
         // Whether it had ended is asked before the take, so that nothing it held is left behind.
@@ -76,16 +75,6 @@ ReceiveQueue::Read ReceiveQueue::read(Clock& clock, Clock::Duration timeout, std
             return read;
         wait(clock, deadline);
     }
-}
-
-std::size_t ReceiveQueue::waiting(Clock& clock, Clock::Duration pause)
-{
-    std::size_t count = size();
-    if (count == 0) {
-        wait(clock, clock.now() + pause);
-        count = size();
-    }
-    return count;
 }
 
 } // namespace zorvi

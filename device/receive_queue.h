@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -29,15 +28,12 @@ public:
     void clear();
     End ended() const;
 
-    // Waits until `count` bytes have been taken into `out` or `timeout` has passed on `clock`.
+    // Waits until `count` bytes have been taken into `out` or `deadline` has come on `clock`.
     struct Read {
         std::size_t count = 0; // taken
         bool ended = false;    // the queue ended before the count was reached
     };
-    Read read(Clock& clock, Clock::Duration timeout, std::uint8_t* out, std::size_t count);
-    // What a read would take at once. An empty queue waits up to `pause` for its first byte, so
-    // that a caller polling it while it waits for an answer does not keep a core busy.
-    std::size_t waiting(Clock& clock, Clock::Duration pause);
+    Read read(Clock& clock, Clock::TimePoint deadline, std::uint8_t* out, std::size_t count);
 
 private:
     // Waits until bytes are there, the queue ended, or `until` has come.

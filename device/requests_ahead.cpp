@@ -4,10 +4,10 @@
 #include <chrono>
 #include <cstring>
 
-#include "device/abstract_port.h"
 #include "device/clock.h"
 #include "device/commands.h"
-#include "device/ft_device.h"
+#include "device/transport.h"
+#include "device/usb_port_win.h"
 
 namespace zorvi {
 
@@ -102,49 +102,41 @@ private:
     std::vector<Times> in_flight_; // the requests sent and not answered yet, in order
 };
 
-bool send_request(AbstractPort* port, std::int32_t address, int length)
-{
-    CommandFrame frame = make_read_block_frame(address, length);
-    return port->send_frame(frame.data()).ok();
-}
-
 } // namespace
 
-Result fetch_ahead(InStepLink& link, const std::vector<AheadBlock>& blocks,
-                   const std::function<bool(const AheadBlock&)>& done)
+Result InStepLink::fetch_ahead(const std::vector<AheadBlock>& blocks,
+                               const std::function<bool(const AheadBlock&)>& done)
 {
-    AbstractPort* port = link.port();
-    const auto depth = static_cast<std::size_t>(std::max(link.requests_ahead(), 0));
-    ReaderSide reader(port->clock());
+    const auto depth = static_cast<std::size_t>(std::max(requests_ahead_, 0));
+    ReaderSide reader(port_->clock());
     std::size_t sent = 0; // blocks [next, sent) have their requests at the reader
     for (std::size_t next = 0; next < blocks.size(); ++next) {
         const AheadBlock& block = blocks[next];
         // The current block and those after it that the reader can take; a select goes out only
         // with nothing in flight, since its one-byte answer must be read before the next request.
         while (sent < blocks.size() && (sent == next || reader.may_send(depth)) &&
-               !link.needs_select(blocks[sent].source) &&
-               send_request(port, blocks[sent].source.address, blocks[sent].length)) {
+               !needs_select(blocks[sent].source) &&
+               send_block_request(port_, blocks[sent].source.address, blocks[sent].length)) {
             reader.sent(blocks[sent].length);
             ++sent;
         }
         if (sent > next) {
-            if (port->read_data_within(block.buffer, block.length, answer_limit(block.length)).ok()) {
+            if (read_block_answer(port_, block.buffer, block.length, answer_limit(block.length)).ok()) {
                 reader.answered();
-                reverse_bits(block.buffer, block.length);
                 if (done(block))
                     continue;
-                port->resync(InStepLink::checkpoint_quiet);
+                port_->resync(InStepLink::checkpoint_quiet);
                 return failed(Outcome::canceled);
             }
             // Short, late or lost: what is still in flight goes, and this block is read on its own.
             // It counts as a retry, as trouble in a one-at-a-time exchange does.
-            if (!link.count_retry())
+            if (!count_retry())
                 return InStepLink::give_up();
-            port->resync(InStepLink::checkpoint_quiet * 4);
+            port_->resync(InStepLink::checkpoint_quiet * 4);
             sent = next;
         }
         reader.idle();
-        if (Result result = link.fetch(block.source, block.buffer, block.length); !result.ok())
+        if (Result result = fetch(block.source, block.buffer, block.length); !result.ok())
             return result;
         sent = next + 1;
         if (!done(block))
@@ -153,16 +145,15 @@ Result fetch_ahead(InStepLink& link, const std::vector<AheadBlock>& blocks,
     return success();
 }
 
-AheadProbeResult probe_ahead(InStepLink& link, const std::vector<AheadBlock>& blocks)
+AheadProbeResult InStepLink::probe_ahead(const std::vector<AheadBlock>& blocks)
 {
-    AbstractPort* port = link.port();
     if (blocks.empty())
         return {AheadProbe::undecided, 0};
-    if (!port->in_step() && !port->resync(InStepLink::checkpoint_quiet).ok())
+    if (!port_->in_step() && !port_->resync(InStepLink::checkpoint_quiet).ok())
         return {AheadProbe::failed, 0};
 
     // One request waiting at the reader while it answers another, as fetch_ahead keeps them.
-    ReaderSide reader(port->clock());
+    ReaderSide reader(port_->clock());
     std::size_t sent = 0;
     std::size_t filled = 0;
     const auto send_more = [&] {
@@ -170,7 +161,7 @@ AheadProbeResult probe_ahead(InStepLink& link, const std::vector<AheadBlock>& bl
         // answer a third in its place.
         const bool asked = sent < 2 || filled >= 2;
         while (sent < blocks.size() && (sent == filled || (asked && reader.may_send(1))) &&
-               send_request(port, blocks[sent].source.address, blocks[sent].length)) {
+               send_block_request(port_, blocks[sent].source.address, blocks[sent].length)) {
             reader.sent(blocks[sent].length);
             ++sent;
         }
@@ -181,23 +172,22 @@ AheadProbeResult probe_ahead(InStepLink& link, const std::vector<AheadBlock>& bl
         const auto limit = filled == 0 ? answer_limit(block.length)
                                        : std::chrono::ceil<std::chrono::milliseconds>(wire_time(block.length)) +
                                              probe_slack;
-        if (!port->read_data_within(block.buffer, block.length, limit).ok())
+        if (!read_block_answer(port_, block.buffer, block.length, limit).ok())
             break;
-        reverse_bits(block.buffer, block.length);
         reader.answered();
         ++filled;
     }
-    if (filled == blocks.size() && port->in_step())
+    if (filled == blocks.size() && port_->in_step())
         return {AheadProbe::queues, filled};
-    if (port->reader_unplugged())
+    if (port_->reader_unplugged())
         return {AheadProbe::failed, 0};
 
     // Before the second answer came, nothing went out behind its request: only that short answer
     // can still be on its way, and twice a checkpoint's quiet sees it and whatever the zeros stir
     // up. Later, a long answer may still be streaming in.
     static const unsigned char zeros[flush_bytes] = {};
-    port->send_raw(zeros, flush_bytes);
-    const Transfer dropped = port->resync(InStepLink::checkpoint_quiet * (filled < 2 ? 2 : 4));
+    port_->send_raw(zeros, flush_bytes);
+    const Transfer dropped = port_->resync(InStepLink::checkpoint_quiet * (filled < 2 ? 2 : 4));
     if (!dropped.ok())
         return {AheadProbe::failed, 0};
     // Bytes that came after all (the reader queued and the machine was slow), or a stream that
@@ -205,7 +195,7 @@ AheadProbeResult probe_ahead(InStepLink& link, const std::vector<AheadBlock>& bl
     // answer taken is known to be in step, so none is kept.
     if (dropped.count > 0) {
         // A slip like any other, counted with the link's trouble.
-        link.count_retry();
+        count_retry();
         return {AheadProbe::undecided, 0};
     }
     if (filled != 1)
@@ -213,18 +203,17 @@ AheadProbeResult probe_ahead(InStepLink& link, const std::vector<AheadBlock>& bl
     return {AheadProbe::one_at_a_time, filled};
 }
 
-WritesAhead write_ahead(InStepLink& link, const std::vector<AheadLine>& lines)
+WritesAhead InStepLink::write_ahead(const std::vector<AheadLine>& lines)
 {
-    AbstractPort* port = link.port();
     bool sent = true;
     int answer_bytes = 0;
     int frames = 0;
     for (const AheadLine& line : lines) {
         for (const ByteWrite& write : line.writes) {
             CommandFrame frame = make_write_byte_frame(write.address, write.value);
-            sent = sent && port->send_frame(frame.data()).ok();
+            sent = sent && port_->send_frame(frame.data()).ok();
         }
-        sent = sent && send_request(port, line.read_back, line.length);
+        sent = sent && send_block_request(port_, line.read_back, line.length);
         answer_bytes += static_cast<int>(line.writes.size()) + line.length;
         frames += static_cast<int>(line.writes.size()) + 1;
     }
@@ -234,8 +223,8 @@ WritesAhead write_ahead(InStepLink& link, const std::vector<AheadLine>& lines)
     // The frames may still be crossing the line when the last send returns: the limit counts
     // them as well as the answers.
     if (sent &&
-        port->read_data_within(in.data(), answer_bytes, answer_limit(frames * frame_size + answer_bytes)).ok() &&
-        port->in_step()) {
+        port_->read_data_within(in.data(), answer_bytes, answer_limit(frames * frame_size + answer_bytes)).ok() &&
+        port_->in_step()) {
         const unsigned char* next = in.data();
         for (const AheadLine& line : lines) {
             next += line.writes.size(); // the writes' answers carry nothing but their coming
@@ -246,12 +235,12 @@ WritesAhead write_ahead(InStepLink& link, const std::vector<AheadLine>& lines)
         out.answered = true;
         return out;
     }
-    if (!link.count_retry()) {
+    if (!count_retry()) {
         out.result = InStepLink::give_up();
         return out;
     }
     // Whether the line goes quiet is the next exchange's to find out: it says so in its own words.
-    port->resync(InStepLink::checkpoint_quiet * 4);
+    port_->resync(InStepLink::checkpoint_quiet * 4);
     return out;
 }
 

@@ -55,6 +55,14 @@ struct Result {
     bool operator==(Outcome other) const { return outcome == other; }
 };
 
+// What a transfer on the link moved, and how it ended.
+struct Transfer {
+    int count = 0; // bytes moved, waiting or dropped
+    Result result; // success, or how the link fell short; the caller words it for the user
+
+    bool ok() const { return result.ok(); }
+};
+
 inline Result success() { return {}; }
 inline Result failed(Outcome outcome, Message reason = {}) { return {outcome, std::move(reason)}; }
 
@@ -70,6 +78,7 @@ struct Expected {
     explicit operator bool() const { return value.has_value(); }
     T& operator*() { return *value; }
     const T& operator*() const { return *value; }
+    T* operator->() { return &*value; }
     const T* operator->() const { return &*value; }
 };
 

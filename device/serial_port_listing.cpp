@@ -100,8 +100,9 @@ std::vector<SerialPortInfo> list_serial_ports(const std::string& dev_dir, const 
         describe_from_sysfs(&port, name, sys_dir);
         port.may_open = ::access(port.path.c_str(), R_OK | W_OK) == 0;
         if (!port.may_open)
-            port.problem = "no permission: add yourself to the dialout group (then log in again) or install "
-                           "the udev rule";
+            port.problem = {QT_TRANSLATE_NOOP("Zorvi", "no permission: add yourself to the dialout group (then "
+                                                       "log in again) or install the udev rule"),
+                            {}};
         ports.push_back(std::move(port));
     }
     std::sort(ports.begin(), ports.end(), by_number);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "device/result.h"
+
 namespace zorvi {
 
 // A kernel serial port that may be a reader: /dev/ttyUSBn, which is how the kernel's ftdi_sio
@@ -19,7 +21,7 @@ struct SerialPortInfo {
     std::string driver;         // e.g. ftdi_sio
     int bulk_in_packet = 0;     // wMaxPacketSize of the USB interface's IN endpoint; 0 unknown
     bool may_open = false;      // we have read and write rights on it
-    std::string problem;        // why we may not open it, in words a user can act on
+    Message problem;            // why we may not open it, in words a user can act on
 };
 
 // The character devices named ttyUSB* in `dev_dir`, sorted by number, with what `sys_dir` says

@@ -1,19 +1,20 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "device/device_backend.h"
-#include "device/ft_device.h"
+#include "device/transport.h"
 
 namespace zorvi {
 
 class Clock;
 
-// Opens a kernel serial port (/dev/ttyUSBn, or a pseudo-terminal) as the bridge, for exclusive
+// Opens a kernel serial port (/dev/ttyUSBn, or a pseudo-terminal) as the link, for exclusive
 // use, raw, 1,000,000 baud 8N1 without flow control.
-FtOpenResult open_tty_device(const std::string& path, Clock& clock);
+Expected<std::unique_ptr<Transport>> open_tty_transport(const std::string& path, Clock& clock);
 
 // Reads the part of an address after "tty:": the port's path.
 Expected<std::string> parse_tty_address(std::optional<std::string_view> rest);

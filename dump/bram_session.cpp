@@ -10,7 +10,7 @@
 #include <QStandardPaths>
 
 #include "card/text_words.h"
-#include "device/abstract_port.h"
+#include "device/usb_port_win.h"
 #include "device/commands.h"
 #include "device/in_step_link.h"
 #include "device/requests_ahead.h"
@@ -87,7 +87,7 @@ constexpr const char* after_writing = QT_TRANSLATE_NOOP("Zorvi", "This happened 
 
 class BramSession {
 public:
-    BramSession(AbstractPort* port, const BramRequest& request, const BramCallbacks& callbacks,
+    BramSession(USBPortWin* port, const BramRequest& request, const BramCallbacks& callbacks,
                 const std::atomic_bool& cancel)
         : port_(port), request_(request), callbacks_(callbacks), cancel_(cancel), link_(port)
     {
@@ -405,7 +405,7 @@ private:
                 run.front().read_back = address;
                 run.front().buffer = current_.data() + line;
                 run.front().length = probe_length;
-                const WritesAhead sent = write_ahead(link_, run);
+                const WritesAhead sent = link_.write_ahead(run);
                 if (!sent.result.ok())
                     return with_sentence(link_failure(sent.result, while_writing_ram), restore_hint());
                 if (sent.answered)
@@ -475,7 +475,7 @@ private:
                                      restore_hint()));
             bool answered = false;
             if (ahead) {
-                const WritesAhead sent = write_ahead(link_, run);
+                const WritesAhead sent = link_.write_ahead(run);
                 if (!sent.result.ok())
                     return with_sentence(link_failure(sent.result, while_writing_ram), restore_hint());
                 answered = sent.answered;
@@ -569,7 +569,7 @@ private:
             callbacks_.progress(phase, done, total);
     }
 
-    AbstractPort* port_;
+    USBPortWin* port_;
     const BramRequest& request_;
     const BramCallbacks& callbacks_;
     const std::atomic_bool& cancel_;
@@ -622,7 +622,7 @@ std::string default_bram_backup_folder()
         .toStdString();
 }
 
-BramOutcome run_bram_session(AbstractPort* port, const BramRequest& request, const BramCallbacks& callbacks,
+BramOutcome run_bram_session(USBPortWin* port, const BramRequest& request, const BramCallbacks& callbacks,
                              const std::atomic_bool& cancel)
 {
     return BramSession(port, request, callbacks, cancel).run();

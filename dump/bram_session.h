@@ -11,7 +11,7 @@
 
 namespace zorvi {
 
-class AbstractPort;
+class USBPortWin;
 
 // The Tennokoe Bank's battery RAM, through the reader: reading it, listing its saves, writing
 // banks back. The RAM is locked at power-up and opened by a sequence of byte writes whose values
@@ -69,11 +69,11 @@ std::vector<std::string> bram_image_problems(const std::vector<std::uint8_t>& im
 // $XDG_DATA_HOME/zorvi-dumper/backups (~/.local/share/zorvi-dumper/backups when unset).
 std::string default_bram_backup_folder();
 
-// The one operation of both programs. `port` is open on entry and left open (abstract_port.h);
+// The one operation of both programs. `port` is open on entry and left open (usb_port_win.h);
 // every file is closed on every path. A write first reads the whole RAM into a timestamped backup file, then writes only the
 // bytes that differ, reads each back (a byte that does not take is written up to three times
 // more) and fails naming the backup when one never takes. `cancel` is looked at between steps.
-BramOutcome run_bram_session(AbstractPort* port, const BramRequest& request, const BramCallbacks& callbacks,
+BramOutcome run_bram_session(USBPortWin* port, const BramRequest& request, const BramCallbacks& callbacks,
                              const std::atomic_bool& cancel);
 
 } // namespace zorvi

@@ -66,7 +66,7 @@ DumpPreparation plan_dump(const CardDetection& detection, std::int32_t chosen_si
     return prep;
 }
 
-DumpPreparation prepare_dump(AbstractPort* port, std::int32_t chosen_size, SystemChoice system)
+DumpPreparation prepare_dump(USBPortWin* port, std::int32_t chosen_size, SystemChoice system)
 {
     return plan_dump(detect_card(port), chosen_size, system);
 }

@@ -8,7 +8,7 @@
 
 namespace zorvi {
 
-class AbstractPort;
+class USBPortWin;
 
 // What a dump reads: how many bytes, from which addresses, in which bit order.
 struct DumpPlan {
@@ -48,6 +48,6 @@ DumpPreparation plan_dump(const CardDetection& detection, std::int32_t chosen_si
 
 // Detects the card through `port` (open on entry, left open) and plans the dump: what Read ROM
 // and `zorvi-dump read` do before they create the file.
-DumpPreparation prepare_dump(AbstractPort* port, std::int32_t chosen_size, SystemChoice system);
+DumpPreparation prepare_dump(USBPortWin* port, std::int32_t chosen_size, SystemChoice system);
 
 } // namespace zorvi

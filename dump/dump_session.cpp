@@ -27,7 +27,7 @@
 #include "dump/part_file.h"
 #include "dump/shelf.h"
 #include "card/text_words.h"
-#include "device/abstract_port.h"
+#include "device/usb_port_win.h"
 
 namespace zorvi {
 
@@ -57,7 +57,7 @@ constexpr int most_readings_of_a_block = 8;
 
 class Session {
 public:
-    Session(AbstractPort* port, const DumpRequest& request, const GameDatabase& database,
+    Session(USBPortWin* port, const DumpRequest& request, const GameDatabase& database,
             const DumpSessionCallbacks& callbacks, const std::atomic_bool& cancel)
         : port_(port), request_(request), database_(database), callbacks_(callbacks), cancel_(cancel), link_(port)
     {
@@ -363,7 +363,7 @@ private:
         ImageHasher hasher;
         Result stop;
         std::vector<std::vector<unsigned char>> readings;
-        unsigned char first[AbstractPort::max_long_read];
+        unsigned char first[USBPortWin::max_long_read];
         const BlockSink compare = [&](std::int32_t offset, const unsigned char* data, int block_length) {
             const auto length = static_cast<std::size_t>(block_length);
             if (Result read = part_.read_at(offset, first, length); !read.ok()) {
@@ -513,7 +513,7 @@ private:
         };
     }
 
-    AbstractPort* port_;
+    USBPortWin* port_;
     const DumpRequest& request_;
     const GameDatabase& database_;
     const DumpSessionCallbacks& callbacks_;
@@ -578,7 +578,7 @@ bool DumpOutcome::complete() const
     return result.ok();
 }
 
-DumpOutcome run_dump_session(AbstractPort* port, const DumpRequest& request, const GameDatabase& database,
+DumpOutcome run_dump_session(USBPortWin* port, const DumpRequest& request, const GameDatabase& database,
                              const DumpSessionCallbacks& callbacks, const std::atomic_bool& cancel)
 {
     DumpOutcome outcome = Session(port, request, database, callbacks, cancel).run();

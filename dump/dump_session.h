@@ -17,7 +17,7 @@
 
 namespace zorvi {
 
-class AbstractPort;
+class USBPortWin;
 
 // What a dump does when a size or system chosen by hand disagrees with what the card shows.
 enum class ConflictPolicy {
@@ -132,11 +132,11 @@ Message failure_reason(const DumpOutcome& outcome);
 // The one dump operation of both programs: reader firmware, detection, the image into NAME.part
 // (hashed block by block as it comes), the verdict, a second reading where the verdict is not
 // "verified" (blocks that differ are read until two readings agree), the rename onto NAME and
-// the report. `port` is open and is left open (abstract_port.h); every file is closed on every path. A
+// the report. `port` is open and is left open (usb_port_win.h); every file is closed on every path. A
 // dump that fails before its first block leaves no file; a later failure or a cancel leaves
 // NAME.part and says so in `part_file`. `cancel` is looked at after each block. A complete dump
 // is recorded on the request's shelf; a shelf that can't take it adds a note and fails nothing.
-DumpOutcome run_dump_session(AbstractPort* port, const DumpRequest& request, const GameDatabase& database,
+DumpOutcome run_dump_session(USBPortWin* port, const DumpRequest& request, const GameDatabase& database,
                              const DumpSessionCallbacks& callbacks, const std::atomic_bool& cancel);
 
 } // namespace zorvi

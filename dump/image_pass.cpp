@@ -139,7 +139,7 @@ PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSi
         for (int attempt = 1;; ++attempt) {
             const int retries_before = link.retries();
             if (link.requests_ahead() > 0) {
-                if (Result result = fetch_ahead(link, run_blocks, block_done); !result.ok()) {
+                if (Result result = link.fetch_ahead(run_blocks, block_done); !result.ok()) {
                     pass.result = std::move(result);
                     return pass;
                 }

@@ -10,7 +10,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include "device/abstract_port.h"
+#include "device/usb_port_win.h"
 #include "device/in_step_link.h"
 #include "device/requests_ahead.h"
 
@@ -92,7 +92,7 @@ bool reader_takes_requests_ahead(InStepLink& link, std::int32_t address, const u
     BlockSource source;
     source.address = address;
     const AheadProbeResult probe =
-        probe_ahead(link, {{source, first_answer.data(), length}, {source, second_answer.data(), second}});
+        link.probe_ahead({{source, first_answer.data(), length}, {source, second_answer.data(), second}});
     const bool same = std::equal(first_answer.begin(), first_answer.end(), expected) &&
                       std::equal(second_answer.begin(), second_answer.end(), expected);
     switch (probe.outcome) {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "device/device_backend.h"
-#include "device/ft_device.h"
+#include "device/transport.h"
 #include "sim/reader_model.h"
 
 namespace zorvi {
@@ -20,7 +20,7 @@ class Clock;
 // unreadable image, or a model that has been unplugged make the open fail with a reason.
 class SimModelShelf {
 public:
-    FtOpenResult open(const std::string& options, Clock& clock);
+    Expected<std::unique_ptr<Transport>> open(const std::string& options, Clock& clock);
     // The model kept for these options and clock; null when none was made yet.
     std::shared_ptr<ReaderModel> find(const std::string& options, Clock& clock) const;
 
@@ -33,13 +33,13 @@ private:
 // the table): options that do not parse make a bad address.
 DeviceBackend sim_backend(SimModelShelf& shelf);
 
-// The bridge over a given model, for a program or test that builds its own (with a ManualClock,
-// say). read() waits on the model's clock for the whole count, up to the read time-out of
-// set_timeouts() (2000 ms until that is called).
-std::unique_ptr<FtDevice> make_sim_ft_device(std::shared_ptr<ReaderModel> model);
+// The link to a given model, for a program or test that builds its own (with a ManualClock, say).
+// read() waits on the model's clock for the whole count, up to its deadline; the bridge's latency
+// timer is set to the link's 2 ms.
+std::unique_ptr<Transport> make_sim_transport(std::shared_ptr<ReaderModel> model);
 
-// Opens a bridge over `model` on every call: the opener for a device port (USBPortWin) that a
-// test, benchmark or demo builds around a model of its own.
-FtOpener sim_opener(std::shared_ptr<ReaderModel> model);
+// Opens a link to `model` on every call: the opener for a device port (USBPortWin) that a test,
+// benchmark or demo builds around a model of its own.
+TransportOpener sim_opener(std::shared_ptr<ReaderModel> model);
 
 } // namespace zorvi

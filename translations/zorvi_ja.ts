@@ -802,6 +802,18 @@ What was read so far is kept in a .part file.</source>
         <translation>%1 へのアクセスが拒否されました。dialout グループに参加するか、udev ルールを入れてください。</translation>
     </message>
     <message>
+        <source>no permission: install the udev rule (50-zorvi-reader.rules) or join the plugdev group, then plug the reader in again</source>
+        <translation>権限がありません。udev ルール (50-zorvi-reader.rules) を入れるか plugdev グループに参加してから、リーダーを挿し直してください</translation>
+    </message>
+    <message>
+        <source>cannot be opened: %1</source>
+        <translation>開けません: %1</translation>
+    </message>
+    <message>
+        <source>no permission: add yourself to the dialout group (then log in again) or install the udev rule</source>
+        <translation>権限がありません。dialout グループに参加する (その後ログインし直す) か、udev ルールを入れてください</translation>
+    </message>
+    <message>
         <source>Could not open %1: %2</source>
         <translation>%1 を開けませんでした: %2</translation>
     </message>
@@ -850,8 +862,8 @@ What was read so far is kept in a .part file.</source>
         <translation>デバイスアドレスが正しくありません: %1</translation>
     </message>
     <message>
-        <source>The reader refused the link settings (status %1): unplug it and plug it in again.</source>
-        <translation>リーダーが通信設定を受け付けませんでした (状態 %1)。いったん抜いて挿し直してください。</translation>
+        <source>The reader refused the link settings (libftdi: %1): unplug it and plug it in again.</source>
+        <translation>リーダーが通信設定を受け付けませんでした (libftdi: %1)。いったん抜いて挿し直してください。</translation>
     </message>
     <message>
         <source>%1 already exists; it was left as it is.</source>

@@ -802,6 +802,18 @@ What was read so far is kept in a .part file.</source>
         <translation>无权访问 %1：请将自己加入 dialout 组，或安装 udev 规则。</translation>
     </message>
     <message>
+        <source>no permission: install the udev rule (50-zorvi-reader.rules) or join the plugdev group, then plug the reader in again</source>
+        <translation>没有权限：请安装 udev 规则 (50-zorvi-reader.rules) 或加入 plugdev 组，然后重新插入读卡器</translation>
+    </message>
+    <message>
+        <source>cannot be opened: %1</source>
+        <translation>无法打开：%1</translation>
+    </message>
+    <message>
+        <source>no permission: add yourself to the dialout group (then log in again) or install the udev rule</source>
+        <translation>没有权限：请将自己加入 dialout 组（然后重新登录），或安装 udev 规则</translation>
+    </message>
+    <message>
         <source>Could not open %1: %2</source>
         <translation>无法打开 %1：%2</translation>
     </message>
@@ -850,8 +862,8 @@ What was read so far is kept in a .part file.</source>
         <translation>设备地址有误：%1</translation>
     </message>
     <message>
-        <source>The reader refused the link settings (status %1): unplug it and plug it in again.</source>
-        <translation>读卡器拒绝了连接设置 (状态 %1)：请拔下后重新插入。</translation>
+        <source>The reader refused the link settings (libftdi: %1): unplug it and plug it in again.</source>
+        <translation>读卡器拒绝了连接设置 (libftdi: %1)：请拔下后重新插入。</translation>
     </message>
     <message>
         <source>%1 already exists; it was left as it is.</source>

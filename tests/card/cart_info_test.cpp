@@ -55,13 +55,14 @@ TEST_F(CartInfoTest, KnownCardPrintsItsRowAfterTheDeviceLines)
         SCOPED_TRACE(c.name);
         insert_card(c.header_crc);
         const int opens = port.opens;
+        const int closes = port.closes;
         const CartInfoReport report = run_cart_info(&port);
         EXPECT_TRUE(report.result.ok()) << report.result;
         // The detection's lines follow (see the test below).
         EXPECT_EQ(lines_of(report).mid(0, first_lines.size() + c.title_lines.size()), first_lines + c.title_lines);
-        EXPECT_TRUE(port.is_open) << "the port is the caller's to close";
+        EXPECT_TRUE(port.is_open()) << "the port is the caller's to close";
         EXPECT_EQ(port.opens, opens);
-        EXPECT_EQ(port.closes, 0);
+        EXPECT_EQ(port.closes, closes);
     }
 }
 
@@ -132,10 +133,10 @@ TEST_F(CartInfoTest, FirmwareDigitAboveNineTakesTwoCharacters)
 TEST_F(CartInfoTest, FailedDeviceQueryEndsWithItsReasonAndNoLines)
 {
     insert_card(0xEA24571B);
-    port.info_answer = failed(Outcome::failure, {"a status byte instead of the reply frame", {}});
+    port.status_byte = 0xAA;
     const CartInfoReport report = run_cart_info(&port);
     EXPECT_EQ(report.result.outcome, Outcome::failure);
-    EXPECT_EQ(message_text(report.result.reason), "a status byte instead of the reply frame");
+    EXPECT_TRUE(message_text(report.result.reason).contains("answered with the byte 0xAA")) << report.result;
     EXPECT_TRUE(report.lines.empty());
     EXPECT_EQ(port.commands, (std::vector<std::uint8_t>{0x04})); // the card was never read
 }

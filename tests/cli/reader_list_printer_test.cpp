@@ -33,8 +33,8 @@ FtdiBridgeList two_bridges()
     locked.port_path = "2-1";
     locked.vendor_id = 0x0403;
     locked.product_id = 0x6015;
-    locked.problem = "no permission: install the udev rule";
-    return {{open_one, locked}, {}};
+    locked.problem = {"no permission: install the udev rule", {}};
+    return std::vector<FtdiBridgeInfo>{open_one, locked};
 }
 
 std::vector<SerialPortInfo> two_ports()
@@ -49,7 +49,7 @@ std::vector<SerialPortInfo> two_ports()
     usb.may_open = true;
     SerialPortInfo pty_link;
     pty_link.path = "/dev/ttyUSB9";
-    pty_link.problem = "no permission: add yourself to the dialout group";
+    pty_link.problem = {"no permission: add yourself to the dialout group", {}};
     return {usb, pty_link};
 }
 
@@ -83,7 +83,7 @@ TEST(ReaderList, NoReaderIsSaidAndALibftdiFailureGoesToStderr)
 {
     std::ostringstream out;
     std::ostringstream err;
-    print_reader_list({{}, "Could not start libftdi."}, {}, out, err);
+    print_reader_list(failed(Outcome::failure, {"Could not start libftdi.", {}}), {}, out, err);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str().rfind("zorvi-dump: Could not start libftdi.\nNo reader found", 0), 0u) << err.str();
 }

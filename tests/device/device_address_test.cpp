@@ -51,12 +51,12 @@ TEST(DeviceAddress, EachBackendReadsTheRestOfItsAddress)
     for (const char* options : {"", "card=demo,silent"}) {
         const auto opener = parse_device_address("sim:" + std::string(options), clock, with_shelf);
         ASSERT_TRUE(opener);
-        EXPECT_TRUE((*opener)().device) << options;
+        EXPECT_TRUE((*opener)()) << options;
         EXPECT_TRUE(shelf.find(options, clock)) << options;
     }
     const auto bare = parse_device_address("sim", clock, with_shelf);
     ASSERT_TRUE(bare);
-    EXPECT_TRUE((*bare)().device);
+    EXPECT_TRUE((*bare)());
 }
 
 TEST(DeviceAddress, RejectsBadAddressesWithAReason)

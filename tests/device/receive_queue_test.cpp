@@ -23,7 +23,6 @@ public:
     Clock::Duration elapsed() const { return elapsed_; }
     int waits = 0;
 
-    std::int64_t wall_seconds() override { return 0; }
     TimePoint now() override
     {
         deliver();
@@ -73,7 +72,7 @@ protected:
     ReceiveQueue::Read read(std::size_t count, Clock::Duration timeout = 2s)
     {
         buffer.assign(count, 0);
-        return queue.read(clock, timeout, buffer.data(), count);
+        return queue.read(clock, clock.now() + timeout, buffer.data(), count);
     }
 
     ReceiveQueue queue;
@@ -107,7 +106,7 @@ TEST_F(ReceiveQueueTest, AReadEndsAsSoonAsPiecesMakeUpTheCountAndLeavesTheRest)
     EXPECT_EQ(queue.size(), 1u);
 }
 
-TEST_F(ReceiveQueueTest, ZeroTimeOutTakesWhatIsThereAtOnce)
+TEST_F(ReceiveQueueTest, ADeadlineThatHasComeTakesWhatIsThereAtOnce)
 {
     clock.arrive(0ms, {7});
     clock.arrive(5ms, {8});
@@ -124,50 +123,23 @@ TEST_F(ReceiveQueueTest, AnEndedQueueEndsTheReadWithWhatCameBeforeWithoutWaiting
         arrivals.arrive(20ms, {3});
         arrivals.end(20ms, why);
         Bytes out(10, 0);
-        const auto got = ending.read(arrivals, 2s, out.data(), out.size());
+        const auto got = ending.read(arrivals, arrivals.now() + 2s, out.data(), out.size());
         EXPECT_EQ(got.count, 3u) << "the bytes that came with the end are still taken";
         EXPECT_TRUE(got.ended);
         EXPECT_EQ(arrivals.elapsed(), 20ms);
         ending.end(ReceiveQueue::End::broken);
         EXPECT_EQ(ending.ended(), why) << "the first reason sticks";
         // Later reads end at once.
-        EXPECT_TRUE(ending.read(arrivals, 2s, out.data(), 1).ended);
+        EXPECT_TRUE(ending.read(arrivals, arrivals.now() + 2s, out.data(), 1).ended);
         EXPECT_EQ(arrivals.elapsed(), 20ms);
     }
-}
-
-TEST_F(ReceiveQueueTest, TheCountShowsWhatWaitsAndAnEmptyQueueWaitsItsPauseForAFirstByte)
-{
-    EXPECT_EQ(queue.waiting(clock, 1ms), 0u);
-    EXPECT_EQ(clock.elapsed(), 1ms);
-    EXPECT_EQ(queue.size(), 0u) << "the size alone never waits";
-    EXPECT_EQ(clock.elapsed(), 1ms);
-
-    // A byte that lands during the pause ends it.
-    clock.arrive(1500us, {7});
-    EXPECT_EQ(queue.waiting(clock, 1ms), 1u);
-    EXPECT_EQ(clock.elapsed(), 1500us);
-
-    // Bytes there already: no pause, and counting takes nothing.
-    const Bytes more(49, 0xAB);
-    queue.push(more.data(), more.size());
-    EXPECT_EQ(queue.waiting(clock, 1ms), 50u);
-    EXPECT_EQ(queue.waiting(clock, 1ms), 50u);
-    EXPECT_EQ(clock.elapsed(), 1500us);
-    EXPECT_EQ(read(20).count, 20u);
-    EXPECT_EQ(queue.size(), 30u);
-
-    // An ended queue does not pause.
-    queue.clear();
-    queue.end(ReceiveQueue::End::gone);
-    EXPECT_EQ(queue.waiting(clock, 1ms), 0u);
-    EXPECT_EQ(clock.elapsed(), 1500us);
 }
 
 TEST_F(ReceiveQueueTest, ClearDropsWhatWaitsAndLaterBytesStillCome)
 {
     clock.arrive(0ms, Bytes(10, 1));
-    EXPECT_EQ(queue.waiting(clock, 1ms), 10u);
+    clock.now();
+    EXPECT_EQ(queue.size(), 10u);
     queue.clear();
     EXPECT_EQ(queue.size(), 0u);
     clock.arrive(5ms, {2, 3});

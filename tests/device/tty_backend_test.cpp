@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -39,13 +40,13 @@ protected:
             ::close(master);
     }
 
-    std::unique_ptr<FtDevice> open_device()
+    std::unique_ptr<Transport> open_device()
     {
-        FtOpenResult opened = open_tty_device(path, system_clock());
-        EXPECT_EQ(opened.status, ft_status::ok) << opened.reason;
-        EXPECT_TRUE(opened.device);
-        return std::move(opened.device);
+        auto opened = open_tty_transport(path, system_clock());
+        EXPECT_TRUE(opened) << opened.result;
+        return opened ? std::move(*opened) : nullptr;
     }
+    static Clock::TimePoint in(Clock::Duration wait) { return system_clock().now() + wait; }
 
     void send(const Bytes& bytes) { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
@@ -67,12 +68,14 @@ protected:
     }
 
     // The pty moves bytes to the slave side a moment after they are written.
-    std::uint32_t queue_once_settled(FtDevice& device, std::uint32_t expected)
+    int queue_once_settled(Transport& device, int expected)
     {
-        std::uint32_t waiting = 0;
+        int waiting = 0;
         const auto deadline = std::chrono::steady_clock::now() + 2s;
         do {
-            EXPECT_EQ(device.get_queue_status(&waiting), ft_status::ok);
+            const Transfer count = device.waiting();
+            EXPECT_TRUE(count.ok());
+            waiting = count.count;
         } while (waiting != expected && std::chrono::steady_clock::now() < deadline);
         return waiting;
     }
@@ -86,18 +89,18 @@ TEST_F(PtyTest, BytesTravelBothWaysUnchanged)
     auto device = open_device();
     // Bytes a cooked terminal would change: CR, LF, XON/XOFF, DEL, Ctrl-C.
     const Bytes awkward = {0x0D, 0x0A, 0x11, 0x13, 0x7F, 0x03, 0x00, 0xFF, 0x55};
-    std::uint32_t written = 0;
-    EXPECT_EQ(device->write(awkward.data(), awkward.size(), &written), ft_status::ok);
-    EXPECT_EQ(written, awkward.size());
+    const int length = static_cast<int>(awkward.size());
+    const Transfer written = device->write(awkward.data(), length);
+    EXPECT_TRUE(written.ok());
+    EXPECT_EQ(written.count, length);
     EXPECT_EQ(receive(awkward.size()), awkward);
 
     send(awkward);
     Bytes buffer(awkward.size());
-    std::uint32_t received = 0;
-    EXPECT_EQ(device->read(buffer.data(), buffer.size(), &received), ft_status::ok);
-    EXPECT_EQ(received, awkward.size());
+    const Transfer read = device->read(buffer.data(), length, in(2s));
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(read.count, length);
     EXPECT_EQ(buffer, awkward);
-    device->close();
 }
 
 TEST_F(PtyTest, ReadWaitsForTheWholeCount)
@@ -109,67 +112,69 @@ TEST_F(PtyTest, ReadWaitsForTheWholeCount)
         send({5, 6, 7, 8});
     });
     Bytes buffer(8);
-    std::uint32_t received = 0;
-    EXPECT_EQ(device->read(buffer.data(), 8, &received), ft_status::ok);
+    const Transfer read = device->read(buffer.data(), 8, in(2s));
     reader_side.join();
-    EXPECT_EQ(received, 8u);
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(read.count, 8);
     EXPECT_EQ(buffer, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
-    device->close();
 }
 
-TEST_F(PtyTest, ShortReadReturnsWhatCameOnceTheReadTimeOutPasses)
+TEST_F(PtyTest, ShortReadReturnsWhatCameOnceTheDeadlinePasses)
 {
     auto device = open_device();
-    ASSERT_EQ(device->set_timeouts(100, 0), ft_status::ok);
     send({9, 8, 7});
     Bytes buffer(10, 0);
-    std::uint32_t received = 0;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(device->read(buffer.data(), 10, &received), ft_status::ok);
+    const Transfer read = device->read(buffer.data(), 10, in(100ms));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
-    EXPECT_EQ(received, 3u);
+    EXPECT_EQ(read.result.outcome, Outcome::timeout);
+    EXPECT_EQ(read.count, 3);
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 4), (Bytes{9, 8, 7, 0}));
-    device->close();
 }
 
 TEST_F(PtyTest, QueueCountAndPurge)
 {
     auto device = open_device();
-    EXPECT_EQ(queue_once_settled(*device, 0), 0u);
+    EXPECT_EQ(queue_once_settled(*device, 0), 0);
     send(Bytes(7, 0x42));
-    EXPECT_EQ(queue_once_settled(*device, 7), 7u);
-    std::uint32_t rx = 0, tx = 0, events = 0;
-    EXPECT_EQ(device->get_status(&rx, &tx, &events), ft_status::ok);
-    EXPECT_EQ(rx, 7u);
-
-    EXPECT_EQ(device->purge(ft_purge_rx | ft_purge_tx), ft_status::ok);
-    std::uint32_t waiting = 99;
-    EXPECT_EQ(device->get_queue_status(&waiting), ft_status::ok);
-    EXPECT_EQ(waiting, 0u);
-    device->close();
+    EXPECT_EQ(queue_once_settled(*device, 7), 7);
+    EXPECT_TRUE(device->purge().ok());
+    EXPECT_EQ(device->waiting().count, 0);
 }
 
-TEST_F(PtyTest, LinkSettingsTheReaderUsesAreAcceptedAndOthersRefused)
+// The open leaves the line as the reader talks: raw bytes at 1,000,000 baud, 8N1, no flow control
+// either way, and reads that never block (the deadline is the transport's to keep).
+TEST_F(PtyTest, TheOpenSetsTheReadersLine)
 {
+    // Something else had the port cooked, slow, 7E2 with both kinds of flow control.
+    termios before{};
+    ASSERT_EQ(tcgetattr(master, &before), 0);
+    before.c_lflag |= ICANON | ECHO;
+    before.c_cflag = (before.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB | CRTSCTS;
+    before.c_iflag |= IXON | IXOFF;
+    cfsetispeed(&before, B9600);
+    cfsetospeed(&before, B9600);
+    ASSERT_EQ(tcsetattr(master, TCSANOW, &before), 0);
+
     auto device = open_device();
-    EXPECT_EQ(device->set_baud_rate(1'000'000), ft_status::ok);
-    EXPECT_EQ(device->set_latency_timer(2), ft_status::ok);
-    EXPECT_EQ(device->set_data_characteristics(8, 0, 0), ft_status::ok);
-    EXPECT_EQ(device->set_timeouts(2000, 0), ft_status::ok);
-    EXPECT_EQ(device->set_baud_rate(1'000'001), ft_status::invalid_baud_rate);
-    EXPECT_EQ(device->set_data_characteristics(5, 0, 0), ft_status::invalid_parameter);
-    device->close();
+    termios line{};
+    ASSERT_EQ(tcgetattr(master, &line), 0);
+    EXPECT_EQ(cfgetospeed(&line), speed_t(B1000000));
+    EXPECT_EQ(cfgetispeed(&line), speed_t(B1000000));
+    EXPECT_EQ(line.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_EQ(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(line.c_iflag & (IXON | IXOFF | IXANY), 0u);
+    EXPECT_EQ(line.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(line.c_cc[VMIN], 0);
+    EXPECT_EQ(line.c_cc[VTIME], 0);
 }
 
 TEST_F(PtyTest, ThePortIsExclusiveUntilClosedAndCanBeOpenedAgain)
 {
     auto device = open_device();
-    FtOpenResult second = open_tty_device(path, system_clock());
-    EXPECT_FALSE(second.device);
-    EXPECT_NE(second.status, ft_status::ok);
-    EXPECT_TRUE(message_text(second.reason).contains("busy: another program has it open"))
-        << message_text(second.reason).toStdString();
-    device->close();
+    auto second = open_tty_transport(path, system_clock());
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(message_text(second.result.reason).contains("busy: another program has it open")) << second.result;
     device.reset();
 
     // Closing cleared the exclusive flag, which otherwise stays on the tty while the master is open.
@@ -180,9 +185,7 @@ TEST_F(PtyTest, ThePortIsExclusiveUntilClosedAndCanBeOpenedAgain)
     EXPECT_EQ(exclusive, 0);
     ::close(plain);
 
-    auto again = open_device();
-    ASSERT_TRUE(again);
-    again->close();
+    EXPECT_TRUE(open_device());
 }
 
 TEST_F(PtyTest, AProgramKilledWithThePortOpenLocksNobodyOut)
@@ -191,8 +194,8 @@ TEST_F(PtyTest, AProgramKilledWithThePortOpenLocksNobodyOut)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        FtOpenResult opened = open_tty_device(path, system_clock());
-        _exit(opened.device ? 0 : 1);
+        auto opened = open_tty_transport(path, system_clock());
+        _exit(opened ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -215,12 +218,11 @@ TEST_F(PtyTest, AReaderThatHangsUpEndsTheReadAtOnce)
     ::close(master);
     master = -1;
     Bytes buffer(4);
-    std::uint32_t received = 99;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(device->read(buffer.data(), 4, &received), ft_status::io_error);
-    EXPECT_EQ(received, 0u);
+    const Transfer read = device->read(buffer.data(), 4, in(2s));
+    EXPECT_EQ(read.result.outcome, Outcome::failure);
+    EXPECT_EQ(read.count, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    device->close();
 }
 
 TEST_F(PtyTest, TheDevicePortRunsOverATty)
@@ -240,16 +242,15 @@ TEST_F(PtyTest, TheDevicePortRunsOverATty)
 
 TEST(TtyOpen, PathsThatAreNoSerialPortGiveAClearReason)
 {
-    const struct { const char* path; FtStatus status; const char* reason_part; } cases[] = {
-        {"/dev/zorvi-test-no-such-port", ft_status::device_not_found,
-         "No such port: /dev/zorvi-test-no-such-port. Is the reader plugged in?"},
-        {"/dev/null", ft_status::device_not_opened, "/dev/null is not a serial port."},
+    const struct { const char* path; const char* reason; } cases[] = {
+        {"/dev/zorvi-test-no-such-port", "No such port: /dev/zorvi-test-no-such-port. Is the reader plugged in?"},
+        {"/dev/null", "/dev/null is not a serial port."},
     };
     for (const auto& c : cases) {
-        FtOpenResult opened = open_tty_device(c.path, system_clock());
-        EXPECT_FALSE(opened.device) << c.path;
-        EXPECT_EQ(opened.status, c.status) << c.path;
-        EXPECT_EQ(message_text(opened.reason), c.reason_part);
+        auto opened = open_tty_transport(c.path, system_clock());
+        EXPECT_FALSE(opened) << c.path;
+        EXPECT_EQ(opened.result.outcome, Outcome::device_open_error) << c.path;
+        EXPECT_EQ(message_text(opened.result.reason), c.reason);
     }
 }
 

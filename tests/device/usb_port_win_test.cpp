@@ -1,3 +1,5 @@
+// The port over a scripted line: what reaches the wire, and what the port makes of what comes
+// back (a silent, short, late or unplugged reader), on a clock that moves only when told.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,7 +10,6 @@
 #include "device/usb_port_win.h"
 #include "scripted_bridge.h"
 #include "support/device_query.h"
-#include "sim/sim_device.h"
 
 namespace zorvi::test {
 namespace {
@@ -16,63 +17,37 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
-const std::vector<std::string> open_sequence = {
-    "open", "set_baud_rate 1000000", "set_latency_timer 2", "set_data_characteristics 8 0 0",
-    "set_timeouts 2000 0", "get_status"};
-
 class PortTest : public ::testing::Test {
 protected:
-    PortTest()
-    {
-        // Every reading of the clock costs a millisecond, so the port's back-to-back polling
-        // moves time forward and its waits end without real sleeping.
-        clock.set_tick(1ms);
-    }
-
-    void open()
-    {
-        ASSERT_TRUE(port.open_port().ok());
-        bridge.calls.clear();
-    }
+    PortTest() { clock.set_tick(1us); }
 
     ManualClock clock;
     ScriptedBridge bridge{clock};
     USBPortWin port{bridge.opener(), &clock};
 };
 
-// Open configures the link, and purges both queues only when either holds bytes.
-TEST_F(PortTest, OpenConfiguresTheLinkAndPurgesBothQueuesWhenEitherHoldsBytes)
+TEST_F(PortTest, BytesLeftOnTheLineBeforeTheOpenAreNotReadAsAnAnswer)
 {
-    const struct {
-        std::uint32_t rx, tx;
-        bool purged;
-    } cases[] = {{0, 0, false}, {5, 0, true}, {0, 7, true}, {3, 4, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE("rx " + std::to_string(c.rx) + " tx " + std::to_string(c.tx));
-        bridge.calls.clear();
-        bridge.rx_at_open = c.rx;
-        bridge.tx_at_open = c.tx;
-        EXPECT_TRUE(port.open_port().ok());
-        EXPECT_TRUE(port.is_open());
-        auto expected = open_sequence;
-        if (c.purged)
-            expected.push_back("purge 3");
-        EXPECT_EQ(bridge.calls, expected);
-        port.close_port();
-    }
+    bridge.deliver({0xAA, 0xBB});
+    ASSERT_TRUE(port.open_port().ok());
+    EXPECT_TRUE(port.is_open());
+    EXPECT_TRUE(port.in_step());
+    EXPECT_TRUE(bridge.queued().empty());
 }
 
-TEST_F(PortTest, OpenOnAnOpenPortClosesAndConfiguresAgain)
+TEST_F(PortTest, OpeningAnOpenPortClosesItFirstAndClosingTwiceClosesOnce)
 {
-    open();
-    EXPECT_TRUE(port.open_port().ok());
-    auto expected = open_sequence;
-    expected.insert(expected.begin(), "close");
-    EXPECT_EQ(bridge.calls, expected);
+    ASSERT_TRUE(port.open_port().ok());
+    ASSERT_TRUE(port.open_port().ok());
+    EXPECT_EQ(bridge.opens, 2);
+    EXPECT_EQ(bridge.closes, 1);
     port.close_port();
+    port.close_port();
+    EXPECT_EQ(bridge.closes, 2);
+    EXPECT_FALSE(port.is_open());
 }
 
-TEST_F(PortTest, OpenWithoutDeviceFailsWithTheBridgesReason)
+TEST_F(PortTest, OpenWithoutDeviceFailsWithTheTransportsReason)
 {
     bridge.device_present = false;
     const Result opened = port.open_port();
@@ -81,41 +56,9 @@ TEST_F(PortTest, OpenWithoutDeviceFailsWithTheBridgesReason)
     EXPECT_FALSE(port.is_open());
 }
 
-TEST_F(PortTest, ARefusedSettingEndsTheOpenButLeavesTheDeviceOpen)
+TEST_F(PortTest, SendFrameSealsTheCallersFrameAndPutsItOnTheWire)
 {
-    const char* steps[] = {"set_baud_rate", "set_latency_timer", "set_data_characteristics", "set_timeouts"};
-    for (std::size_t failing = 0; failing < std::size(steps); ++failing) {
-        SCOPED_TRACE(steps[failing]);
-        bridge.calls.clear();
-        bridge.failing = {{steps[failing], ft_status::io_error}};
-        const Result opened = port.open_port();
-        EXPECT_EQ(opened.outcome, Outcome::device_open_error);
-        EXPECT_TRUE(message_text(opened.reason).contains("refused the link settings"));
-        EXPECT_TRUE(port.is_open());
-        // The calls stop at the refused one: open plus the steps up to it.
-        ASSERT_EQ(bridge.calls.size(), failing + 2);
-        EXPECT_EQ(bridge.calls.back().rfind(steps[failing], 0), 0u);
-
-        bridge.calls.clear();
-        port.close_port();
-        EXPECT_EQ(bridge.calls, std::vector<std::string>{"close"});
-        EXPECT_FALSE(port.is_open());
-    }
-}
-
-TEST_F(PortTest, CloseOnAClosedPortMakesNoCall)
-{
-    port.close_port();
-    EXPECT_TRUE(bridge.calls.empty());
-    open();
-    port.close_port();
-    port.close_port();
-    EXPECT_EQ(bridge.calls, std::vector<std::string>{"close"});
-}
-
-TEST_F(PortTest, SendFrameSealsTheCallersFrameAndWritesIt)
-{
-    open();
+    ASSERT_TRUE(port.open_port().ok());
     CommandFrame frame{};
     frame.fill(0xEE);
     const Transfer sent = port.send_frame(frame.data());
@@ -128,13 +71,11 @@ TEST_F(PortTest, SendFrameSealsTheCallersFrameAndWritesIt)
     EXPECT_EQ(frame[1], 0xEE);
     EXPECT_EQ(frame[69], 0xEE);
     EXPECT_EQ(bridge.written, Bytes(frame.begin(), frame.end()));
-    EXPECT_EQ(bridge.calls, std::vector<std::string>{"write 72"});
 }
 
 TEST_F(PortTest, ShortWritesReportTheCountWritten)
 {
-    open();
-    bridge.write_limit = 50;
+    ASSERT_TRUE(port.open_port().ok());
     CommandFrame frame{};
     for (const int limit : {50, 0}) {
         bridge.write_limit = limit;
@@ -149,8 +90,8 @@ TEST_F(PortTest, AStatusByteEndsReadReplyAndLeavesWhatFollowsQueued)
     const struct { std::uint8_t first; const char* named; } cases[] = {
         {0xAA, "0xAA"}, {0x0F, "0x0F"}, {0x00, "0x00"}, {0x54, "0x54"}};
     for (const auto& c : cases) {
-        open();
-        bridge.deliver({c.first, 0x55, 0x01, 0x02});
+        ASSERT_TRUE(port.open_port().ok());
+        bridge.deliver({c.first, 0x55, 0x01, 0x02}, clock.elapsed() + 1ms);
         std::array<unsigned char, 72> buffer{};
         const Result reply = port.read_reply(buffer.data());
         EXPECT_EQ(reply.outcome, Outcome::failure) << int(c.first);
@@ -164,7 +105,7 @@ TEST_F(PortTest, AStatusByteEndsReadReplyAndLeavesWhatFollowsQueued)
 
 TEST_F(PortTest, ReadReplyTakesAWholeFrameWithoutReadingPastIt)
 {
-    open();
+    ASSERT_TRUE(port.open_port().ok());
     Bytes frame(72);
     std::iota(frame.begin(), frame.end(), 0x55);
     Bytes sent = frame;
@@ -174,67 +115,62 @@ TEST_F(PortTest, ReadReplyTakesAWholeFrameWithoutReadingPastIt)
     EXPECT_TRUE(port.read_reply(buffer.data()).ok());
     EXPECT_EQ(Bytes(buffer.begin(), buffer.end()), frame);
     EXPECT_EQ(bridge.queued(), (Bytes{0xAA, 0xBB}));
-    EXPECT_EQ(bridge.calls, (std::vector<std::string>{"read 1", "read 71"}));
 }
 
-TEST_F(PortTest, ReplyArrivingInPiecesOneSecondApartCompletes)
+TEST_F(PortTest, ReplyArrivingInPiecesWithGapsUnderTheSilenceCompletes)
 {
-    open();
+    ASSERT_TRUE(port.open_port().ok());
     Bytes frame(72);
     std::iota(frame.begin(), frame.end(), 0x55);
-    // The marker now, then ten bytes a second: eight seconds for the frame, but no gap of three.
+    // The marker now, then ten bytes every 2.9 s: twenty seconds for the frame, but no gap of three.
     bridge.deliver({frame[0]});
     for (int piece = 0; piece * 10 + 1 < 72; ++piece) {
         const auto begin = frame.begin() + 1 + piece * 10;
         const auto end = std::min(begin + 10, frame.end());
-        bridge.deliver(Bytes(begin, end), std::chrono::seconds(piece + 1));
+        bridge.deliver(Bytes(begin, end), 2900ms * (piece + 1));
     }
     std::array<unsigned char, 72> buffer{};
     EXPECT_TRUE(port.read_reply(buffer.data()).ok());
     EXPECT_EQ(Bytes(buffer.begin(), buffer.end()), frame);
 }
 
-TEST_F(PortTest, ACutShortReplyTimesOutTwoToThreeSecondsAfterItsLastPiece)
+// The reply wait ends after three seconds without a byte, counted from the last byte that came:
+// a silent reader, one that stops after the marker, and one that stops mid-frame.
+TEST_F(PortTest, AReplyWaitEndsThreeSecondsAfterTheLastByte)
 {
-    open();
-    Bytes received(41);
-    std::iota(received.begin(), received.end(), 0x55);
-    bridge.deliver(Bytes(received.begin(), received.begin() + 20));
-    bridge.deliver(Bytes(received.begin() + 20, received.end()), 1500ms);
-    std::array<unsigned char, 72> buffer{};
-    EXPECT_EQ(port.read_reply(buffer.data()).outcome, Outcome::timeout);
-    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 41), received);
-    EXPECT_EQ(buffer[41], 0);
-    // The wait counts from the last piece, not the first: two to three seconds after it.
-    EXPECT_GE(clock.elapsed(), 1500ms + 2s);
-    EXPECT_LE(clock.elapsed(), 1500ms + 3s + 50ms);
-}
-
-TEST_F(PortTest, SilentDeviceTimesOutWithinTwoToThreeSeconds)
-{
-    // Where in the current wall-clock second the wait starts decides how long it lasts.
-    for (const auto offset : {0ms, 1ms, 500ms, 999ms}) {
+    Bytes started(41);
+    std::iota(started.begin(), started.end(), 0x55);
+    const struct { const char* what; Bytes first; Bytes later; } cases[] = {
+        {"silent", {}, {}},
+        {"the marker only", {0x55}, {}},
+        {"cut short", Bytes(started.begin(), started.begin() + 20), Bytes(started.begin() + 20, started.end())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         ManualClock fresh;
-        fresh.advance(offset);
-        fresh.set_tick(1ms);
-        ScriptedBridge silent(fresh);
-        USBPortWin silent_port(silent.opener(), &fresh);
-        ASSERT_TRUE(silent_port.open_port().ok());
+        fresh.set_tick(1us);
+        ScriptedBridge line(fresh);
+        USBPortWin reader(line.opener(), &fresh);
+        ASSERT_TRUE(reader.open_port().ok());
         const auto start = fresh.elapsed();
+        if (!c.first.empty())
+            line.deliver(c.first, start + 1ms);
+        const auto last = start + (c.later.empty() ? 1ms : 1500ms);
+        if (!c.later.empty())
+            line.deliver(c.later, last);
         std::array<unsigned char, 72> buffer{};
-
-        EXPECT_EQ(silent_port.read_reply(buffer.data()).outcome, Outcome::timeout);
-        const auto wait = fresh.elapsed() - start;
-        EXPECT_GE(wait, 2s) << offset.count();
-        EXPECT_LE(wait, 3s + 10ms) << offset.count();
-        EXPECT_EQ(silent.count_of("read 1"), 0) << "no read without a byte waiting";
-        silent_port.close_port();
+        EXPECT_EQ(reader.read_reply(buffer.data()).outcome, Outcome::timeout);
+        const auto waited = fresh.elapsed() - (c.first.empty() ? start : last);
+        EXPECT_GE(waited, 3s);
+        EXPECT_LE(waited, 3s + 5ms);
+        const Bytes came = c.first.empty() ? Bytes{} : c.later.empty() ? c.first : started;
+        EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + static_cast<long>(came.size())), came);
     }
 }
 
-TEST_F(PortTest, ReadDataMakesOneReadAndReturnsWhatArrivedByTheReadTimeout)
+TEST_F(PortTest, ReadDataTakesWhatCameByItsTimeOutAndNothingMore)
 {
-    open();
+    ASSERT_TRUE(port.open_port().ok());
     bridge.deliver(Bytes(600, 0x11));
     bridge.deliver(Bytes(400, 0x22), 700ms);
     std::vector<unsigned char> buffer(1024, 0x99);
@@ -242,14 +178,58 @@ TEST_F(PortTest, ReadDataMakesOneReadAndReturnsWhatArrivedByTheReadTimeout)
     const Transfer read = port.read_data(buffer.data(), 1024);
     EXPECT_EQ(read.count, 1000);
     EXPECT_EQ(read.result.outcome, Outcome::timeout);
-    EXPECT_EQ(bridge.calls, std::vector<std::string>{"read 1024"});
-    EXPECT_GE(clock.elapsed() - start, 2s); // the bridge's own 2000 ms read time-out
+    EXPECT_GE(clock.elapsed() - start, 2s);
+    EXPECT_LE(clock.elapsed() - start, 2s + 5ms);
     EXPECT_EQ(buffer[599], 0x11);
     EXPECT_EQ(buffer[999], 0x22);
     EXPECT_EQ(buffer[1000], 0x99); // the rest of the buffer is left alone
 }
 
-TEST_F(PortTest, ClosedPortOperationsFailWithoutTouchingADevice)
+TEST_F(PortTest, ALateAnswerWithinTheTimeOutIsWholeAndEndsTheWaitAtOnce)
+{
+    ASSERT_TRUE(port.open_port().ok());
+    bridge.deliver(Bytes(512, 0x33), 1900ms);
+    std::vector<unsigned char> buffer(512);
+    const Transfer read = port.read_data(buffer.data(), 512);
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(read.count, 512);
+    EXPECT_LE(clock.elapsed(), 1900ms + 5ms);
+}
+
+TEST_F(PortTest, ALimitedReadGivesUpAtItsLimitButNeverPastTheTimeOut)
+{
+    ASSERT_TRUE(port.open_port().ok());
+    for (const auto& [limit, waited] : {std::pair{250ms, 250ms}, std::pair{9000ms, 2000ms}}) {
+        unsigned char byte = 0;
+        const auto start = clock.elapsed();
+        EXPECT_EQ(port.read_data_within(&byte, 1, limit).result.outcome, Outcome::timeout);
+        EXPECT_GE(clock.elapsed() - start, waited);
+        EXPECT_LE(clock.elapsed() - start, waited + 5ms);
+    }
+}
+
+TEST_F(PortTest, AnUnplugEndsAWaitingReadAtOnceAndThePortSaysSo)
+{
+    ASSERT_TRUE(port.open_port().ok());
+    bridge.deliver(Bytes(10, 0x44), 5ms);
+    bridge.unplug_at = 20ms;
+    std::vector<unsigned char> buffer(1024);
+    const Transfer read = port.read_data(buffer.data(), 1024);
+    EXPECT_EQ(read.count, 10);
+    EXPECT_EQ(read.result.outcome, Outcome::failure);
+    EXPECT_LE(clock.elapsed(), 25ms);
+    EXPECT_TRUE(port.reader_unplugged());
+    EXPECT_FALSE(port.in_step());
+    EXPECT_EQ(port.resync(5ms).result.outcome, Outcome::failure);
+    CommandFrame frame{};
+    EXPECT_EQ(port.send_frame(frame.data()).result.outcome, Outcome::send_error);
+    // A new open starts afresh.
+    bridge.unplug_at.reset();
+    ASSERT_TRUE(port.open_port().ok());
+    EXPECT_FALSE(port.reader_unplugged());
+}
+
+TEST_F(PortTest, ClosedPortOperationsFailWithoutTouchingALine)
 {
     std::array<unsigned char, 72> buffer{};
     EXPECT_EQ(port.read_reply(buffer.data()).outcome, Outcome::timeout);
@@ -258,7 +238,8 @@ TEST_F(PortTest, ClosedPortOperationsFailWithoutTouchingADevice)
         EXPECT_EQ(closed.count, 0);
         EXPECT_FALSE(closed.ok());
     }
-    EXPECT_TRUE(bridge.calls.empty());
+    EXPECT_EQ(bridge.opens, 0);
+    EXPECT_TRUE(bridge.written.empty());
 }
 
 TEST(PortAddress, AnUnusableAddressFailsEveryOpenWithItsReason)

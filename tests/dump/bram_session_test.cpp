@@ -18,6 +18,7 @@
 #include "support/device_query.h"
 #include "dump/bram_session.h"
 #include "sim/demo_cards.h"
+#include "sim/sim_device.h"
 #include "support/sim_reader.h"
 
 namespace zorvi {
@@ -414,33 +415,42 @@ TEST_F(BramSessionTest, AReaderThatStallsMidWriteFailsNamingTheBackup)
     EXPECT_NE(message_text(out.notes.front()).toStdString().find("take it out of the reader"), std::string::npos);
 }
 
-// A port that changes the value of every byte write to one card address on its way, like a RAM
+// A line that changes the value of every byte write to one card address on its way, like a RAM
 // cell that does not keep what it is given.
-class StuckCellPort final : public AbstractPort {
+class StuckCellLink final : public Transport {
 public:
-    StuckCellPort(AbstractPort& inner, std::uint32_t address) : inner_(inner), address_(address) {}
-    Result open_port() override { return inner_.open_port(); }
-    void close_port() override { inner_.close_port(); }
-    Result read_reply(unsigned char* buffer) override { return inner_.read_reply(buffer); }
-    Transfer read_data(unsigned char* buffer, int count) override { return inner_.read_data(buffer, count); }
-    Transfer send_frame(unsigned char* frame) override
+    StuckCellLink(std::unique_ptr<Transport> inner, std::uint32_t address, int* writes_to_cell)
+        : inner_(std::move(inner)), address_(address), writes_to_cell_(writes_to_cell)
     {
-        const std::uint32_t address = frame[frame_address_offset] | frame[frame_address_offset + 1] << 8 |
-                                      frame[frame_address_offset + 2] << 16;
-        if (frame[frame_command_offset] == command_write_byte && address == address_) {
-            frame[frame_value_offset] ^= 0x10;
-            ++writes_to_cell;
-        }
-        return inner_.send_frame(frame);
     }
-    Transfer waiting_bytes() override { return inner_.waiting_bytes(); }
-    Transfer resync(std::chrono::milliseconds quiet) override { return inner_.resync(quiet); }
-
-    int writes_to_cell = 0;
+    Transfer write(const unsigned char* bytes, int count) override
+    {
+        if (count != frame_size || bytes[frame_command_offset] != command_write_byte)
+            return inner_->write(bytes, count);
+        const std::uint32_t address = bytes[frame_address_offset] | bytes[frame_address_offset + 1] << 8 |
+                                      bytes[frame_address_offset + 2] << 16;
+        if (address != address_)
+            return inner_->write(bytes, count);
+        CommandFrame changed;
+        std::copy_n(bytes, frame_size, changed.begin());
+        changed[frame_value_offset] ^= 0x10;
+        seal_frame(changed.data());
+        ++*writes_to_cell_;
+        return inner_->write(changed.data(), frame_size);
+    }
+    Transfer read(unsigned char* buffer, int count, Clock::TimePoint deadline) override
+    {
+        return inner_->read(buffer, count, deadline);
+    }
+    Transfer waiting() override { return inner_->waiting(); }
+    Result purge() override { return inner_->purge(); }
+    bool unplugged() const override { return inner_->unplugged(); }
+    int packet_payload() const override { return inner_->packet_payload(); }
 
 private:
-    AbstractPort& inner_;
+    std::unique_ptr<Transport> inner_;
     std::uint32_t address_;
+    int* writes_to_cell_;
 };
 
 TEST_F(BramSessionTest, AByteThatDoesNotTakeIsWrittenThreeTimesMoreThenFails)
@@ -461,11 +471,17 @@ TEST_F(BramSessionTest, AByteThatDoesNotTakeIsWrittenThreeTimesMoreThenFails)
         }
     }
     ASSERT_NE(cell, 0u);
-    StuckCellPort port(reader.port, cell);
+    int writes_to_cell = 0;
+    USBPortWin port(
+        [&]() -> Expected<std::unique_ptr<Transport>> {
+            return std::unique_ptr<Transport>(
+                std::make_unique<StuckCellLink>(make_sim_transport(reader.model), cell, &writes_to_cell));
+        },
+        &reader.port.clock());
     ASSERT_TRUE(port.open_port().ok());
     const BramOutcome out = run_bram_session(&port, request, {}, never);
     EXPECT_EQ(out.result.outcome, Outcome::failure);
-    EXPECT_EQ(port.writes_to_cell, 4);
+    EXPECT_EQ(writes_to_cell, 4);
     char address[16];
     std::snprintf(address, sizeof address, "0x%05X", cell);
     EXPECT_NE(reason_text(out).find(address), std::string::npos) << out.result;

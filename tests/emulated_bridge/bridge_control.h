@@ -39,6 +39,16 @@ struct ZorviBridgeCounters {
 // The counts of the device with this serial number; -1 when there is none.
 ZORVI_BRIDGE_API int zorvi_bridge_counters(const char* serial, ZorviBridgeCounters* out);
 
+struct ZorviBridgeLine {
+    unsigned long baud;           // what the baud divisor the host set gives on this chip
+    unsigned short line_property; // the data request's value: bits 0-7 word length, 8-10 parity
+                                  // (0 none), 11-12 stop bits (0 one), 14 break
+    unsigned short handshake;     // the flow-control request's mode: 0 none, 0x100 RTS/CTS, ...
+    int latency_ms;
+};
+// The line as the host last set it on the device with this serial number; -1 when there is none.
+ZORVI_BRIDGE_API int zorvi_bridge_line(const char* serial, ZorviBridgeLine* out);
+
 struct ZorviBridgeCommand {
     unsigned char command; // 0x04 device info, 0xA0 block read, 0xA1 byte write
     unsigned long length;

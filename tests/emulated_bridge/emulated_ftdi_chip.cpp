@@ -297,6 +297,12 @@ ChipCounters EmulatedFtdiChip::counters() const
     return counters_;
 }
 
+EmulatedFtdiChip::Line EmulatedFtdiChip::line() const
+{
+    std::lock_guard lock(mutex_);
+    return {baud_, line_property_, handshake_, latency_ms_};
+}
+
 std::vector<ReceivedCommand> EmulatedFtdiChip::received_commands() const
 {
     return model_ ? model_->received_commands() : std::vector<ReceivedCommand>{};

@@ -99,6 +99,14 @@ public:
     bool cancel(const std::shared_ptr<InRequest>& request);
 
     ChipCounters counters() const;
+    // The line as the host last set it.
+    struct Line {
+        std::uint32_t baud = 0;
+        std::uint16_t line_property = 0; // FTDI's SIO_SET_DATA value: bits, parity, stop bits
+        std::uint16_t handshake = 0;     // SIO_SET_FLOW_CTRL's index, high byte: 0 is none
+        int latency_ms = 0;
+    };
+    Line line() const;
     // The commands the reader behind the chip received, in order (none without a model).
     std::vector<ReceivedCommand> received_commands() const;
     // Processor time the chip's thread has used.

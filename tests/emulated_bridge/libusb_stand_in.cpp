@@ -250,6 +250,19 @@ ZORVI_BRIDGE_API int zorvi_bridge_counters(const char* serial, ZorviBridgeCounte
     return 0;
 }
 
+ZORVI_BRIDGE_API int zorvi_bridge_line(const char* serial, ZorviBridgeLine* out)
+{
+    EmulatedFtdiChip* chip = chip_with_serial(serial);
+    if (!chip)
+        return -1;
+    const EmulatedFtdiChip::Line line = chip->line();
+    out->baud = line.baud;
+    out->line_property = line.line_property;
+    out->handshake = line.handshake;
+    out->latency_ms = line.latency_ms;
+    return 0;
+}
+
 ZORVI_BRIDGE_API long zorvi_bridge_commands(const char* serial, ZorviBridgeCommand* out, long max)
 {
     EmulatedFtdiChip* chip = chip_with_serial(serial);

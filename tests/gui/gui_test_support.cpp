@@ -52,11 +52,8 @@ bool wait_until(const std::function<bool()>& done, int limit_ms)
 std::unique_ptr<zorvi::USBPortWin> make_absent_reader_port()
 {
     return std::make_unique<zorvi::USBPortWin>(
-        [] {
-            zorvi::FtOpenResult none;
-            none.status = zorvi::ft_status::device_not_found;
-            none.reason = {"no reader attached", {}};
-            return none;
+        []() -> zorvi::Expected<std::unique_ptr<zorvi::Transport>> {
+            return zorvi::failed(zorvi::Outcome::device_open_error, {"no reader attached", {}});
         },
         &zorvi::system_clock());
 }

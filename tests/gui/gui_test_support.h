@@ -47,7 +47,7 @@ std::vector<std::uint8_t> read_file_bytes(const QString& path);
 class TestGui : public Gui {
 public:
     // Each window starts as on a first run: no remembered Read ROM folder.
-    explicit TestGui(zorvi::AbstractPort* test_port) : Gui(forget_settings()), test_port_(test_port) {}
+    explicit TestGui(zorvi::USBPortWin* test_port) : Gui(forget_settings()), test_port_(test_port) {}
 
     struct SaveDialogCall {
         QString caption;
@@ -82,7 +82,7 @@ public:
     bool busy() const;
 
 protected:
-    zorvi::AbstractPort* make_port() override
+    zorvi::USBPortWin* make_port() override
     {
         ++ports_made;
         return test_port_;
@@ -110,7 +110,7 @@ protected:
     }
 
 private:
-    zorvi::AbstractPort* test_port_;
+    zorvi::USBPortWin* test_port_;
 };
 
 } // namespace guitest

@@ -94,13 +94,11 @@ TEST(Window, AnswersWhileTheStartupCheckWaitsAndKeepsThePortToIt)
     std::atomic_bool release{false};
     std::atomic_bool opening{false};
     zorvi::USBPortWin slow_port(
-        [&] {
+        [&]() -> zorvi::Expected<std::unique_ptr<zorvi::Transport>> {
             opening = true;
             while (!release)
                 QThread::msleep(1);
-            zorvi::FtOpenResult none;
-            none.reason = {"gone", {}};
-            return none;
+            return zorvi::failed(zorvi::Outcome::device_open_error, {"gone", {}});
         },
         &zorvi::system_clock());
     TestGui gui(&slow_port);
@@ -213,8 +211,8 @@ TEST(Window, CreatePortMakesOnePortAndKeepsIt)
     auto absent = guitest::make_absent_reader_port();
     TestGui gui(absent.get());
 
-    zorvi::AbstractPort* first = gui.create_port();
-    zorvi::AbstractPort* second = gui.create_port();
+    zorvi::USBPortWin* first = gui.create_port();
+    zorvi::USBPortWin* second = gui.create_port();
 
     EXPECT_EQ(first, absent.get());
     EXPECT_EQ(second, first);

@@ -21,15 +21,16 @@ using std::chrono::milliseconds;
 
 class SimDeviceTest : public ::testing::Test {
 protected:
-    std::unique_ptr<FtDevice> device_over(ReaderConfig config, HuCard card = make_demo_card())
+    std::unique_ptr<Transport> device_over(ReaderConfig config, HuCard card = make_demo_card())
     {
         model = model_with(std::move(card), config, clock);
-        return make_sim_ft_device(model);
+        return make_sim_transport(model);
     }
-    static FtStatus write_all(FtDevice& device, const std::vector<std::uint8_t>& bytes, std::uint32_t* written)
+    static Transfer write_all(Transport& device, const std::vector<std::uint8_t>& bytes)
     {
-        return device.write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), written);
+        return device.write(bytes.data(), static_cast<int>(bytes.size()));
     }
+    Clock::TimePoint in(Clock::Duration wait) { return clock.now() + wait; }
 
     ManualClock clock;
     std::shared_ptr<ReaderModel> model;
@@ -41,28 +42,16 @@ TEST_F(SimDeviceTest, ReadWaitsOnTheClockUntilTheWholeBlockHasArrived)
     ReaderConfig config;
     config.link_timing = true;
     auto device = device_over(config);
-    ASSERT_EQ(device->set_latency_timer(2), ft_status::ok);
-    std::uint32_t written = 0;
-    ASSERT_EQ(write_all(*device, block_read(0, 1024), &written), ft_status::ok);
-    EXPECT_EQ(written, 72u);
+    const Transfer written = write_all(*device, block_read(0, 1024));
+    ASSERT_TRUE(written.ok());
+    EXPECT_EQ(written.count, 72);
     EXPECT_EQ(model->host_available(), 0u) << "nothing has crossed the wire yet";
-    // An empty queue waits its millisecond: the first byte lands within it, but the bridge hands
-    // it over only in the first packet, once 62 bytes have come (at 1.34 ms).
-    const auto first_byte = model->next_arrival();
-    ASSERT_TRUE(first_byte);
-    ASSERT_LT(*first_byte - clock.now(), milliseconds(1));
-    std::uint32_t waiting = 99;
-    ASSERT_EQ(device->get_queue_status(&waiting), ft_status::ok);
-    EXPECT_EQ(waiting, 0u);
-    EXPECT_EQ(clock.elapsed(), milliseconds(1));
-    ASSERT_EQ(device->get_queue_status(&waiting), ft_status::ok);
-    EXPECT_EQ(waiting, 62u);
-    EXPECT_EQ(clock.elapsed(), microseconds(720 + 620));
+    EXPECT_EQ(device->waiting().count, 0);
 
     std::vector<std::uint8_t> data(1024);
-    std::uint32_t received = 0;
-    ASSERT_EQ(device->read(data.data(), 1024, &received), ft_status::ok);
-    EXPECT_EQ(received, 1024u);
+    const Transfer read = device->read(data.data(), 1024, in(milliseconds(2000)));
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.count, 1024);
     // Sixteen packets of 62 bytes as each fills (the last at 720 + 992 * 10 us), then the 32-byte
     // tail when the 2 ms latency timer runs out.
     EXPECT_EQ(clock.elapsed(), microseconds(720 + 9920 + 2000));
@@ -70,10 +59,9 @@ TEST_F(SimDeviceTest, ReadWaitsOnTheClockUntilTheWholeBlockHasArrived)
     EXPECT_TRUE(std::equal(data.begin(), data.end(), model->card().rom().begin()));
 
     // Whole packets only: the read ends with the last byte's arrival.
-    ASSERT_EQ(write_all(*device, block_read(0, 992), &written), ft_status::ok);
+    ASSERT_TRUE(write_all(*device, block_read(0, 992)).ok());
     const auto start = clock.elapsed();
-    ASSERT_EQ(device->read(data.data(), 992, &received), ft_status::ok);
-    EXPECT_EQ(received, 992u);
+    EXPECT_EQ(device->read(data.data(), 992, in(milliseconds(2000))).count, 992);
     EXPECT_EQ(clock.elapsed() - start, microseconds(720 + 9920));
 }
 
@@ -82,51 +70,25 @@ TEST_F(SimDeviceTest, AShortAnswerWaitsForTheLatencyTimerAndOnlyATimedModelHasPa
     ReaderConfig config;
     config.link_timing = true;
     auto device = device_over(config);
-    ASSERT_EQ(device->set_latency_timer(1), ft_status::ok);
-    EXPECT_EQ(device->packet_payload(), 62u);
-    // The timer runs from the chip's last packet (status only while idle): 1 ms ticks from the open.
+    EXPECT_EQ(device->packet_payload(), 62);
     clock.advance(microseconds(300));
-    std::uint32_t written = 0;
-    ASSERT_EQ(write_all(*device, info_query(), &written), ft_status::ok);
+    ASSERT_TRUE(write_all(*device, info_query()).ok());
     std::vector<std::uint8_t> reply(72);
-    std::uint32_t received = 0;
-    ASSERT_EQ(device->read(reply.data(), 72, &received), ft_status::ok);
-    EXPECT_EQ(received, 72u);
-    // The frame is out at 1.02 ms, the reply's 62nd byte back at 1.64 ms: a full packet (the
-    // status-only one at 1 ms changes nothing); its last 10 bytes wait for the timer, 1 ms later.
-    EXPECT_EQ(clock.elapsed(), microseconds(2640));
+    EXPECT_EQ(device->read(reply.data(), 72, in(milliseconds(2000))).count, 72);
+    // The frame is out at 1.02 ms, the reply's 62nd byte back at 1.64 ms: a full packet; its last
+    // 10 bytes wait for the 2 ms timer.
+    EXPECT_EQ(clock.elapsed(), microseconds(3640));
 
     model = std::make_shared<ReaderModel>(make_demo_card(), ReaderConfig{}, clock);
-    EXPECT_EQ(make_sim_ft_device(model)->packet_payload(), 0u);
+    EXPECT_EQ(make_sim_transport(model)->packet_payload(), 0);
 }
 
-TEST_F(SimDeviceTest, AnEmptyQueueOfASilentReaderWaitsAMillisecond)
-{
-    ReaderConfig config;
-    config.faults.silent = true;
-    auto device = device_over(config);
-    std::uint32_t written = 0;
-    ASSERT_EQ(write_all(*device, info_query(), &written), ft_status::ok);
-    std::uint32_t waiting = 99;
-    ASSERT_EQ(device->get_queue_status(&waiting), ft_status::ok);
-    EXPECT_EQ(waiting, 0u);
-    EXPECT_EQ(clock.elapsed(), milliseconds(1));
-
-    // Asking whether anything more came after an answer costs no wait: the dump asks after every
-    // block.
-    std::uint32_t tx = 9, events = 9;
-    waiting = 99;
-    ASSERT_EQ(device->get_status(&waiting, &tx, &events), ft_status::ok);
-    EXPECT_EQ(waiting, 0u);
-    EXPECT_EQ(clock.elapsed(), milliseconds(1));
-}
-
-TEST_F(SimDeviceTest, ReadGivesUpAtTheReadTimeoutWithWhatArrived)
+TEST_F(SimDeviceTest, ReadGivesUpAtItsDeadlineWithWhatArrived)
 {
     struct Case {
         const char* what;
-        std::optional<std::uint32_t> timeout_ms;
-        std::uint32_t expect_received;
+        milliseconds wait;
+        int expect_received;
         ReaderConfig config;
     };
     ReaderConfig silent;
@@ -135,21 +97,18 @@ TEST_F(SimDeviceTest, ReadGivesUpAtTheReadTimeoutWithWhatArrived)
     short_block.faults.short_block = 0;
     short_block.faults.short_block_bytes = 1000;
     short_block.link_timing = true;
-    for (const Case& c : {Case{"silent, default time-out", std::nullopt, 0, silent},
-                          Case{"silent, 500 ms", 500u, 0, silent}, Case{"short block", 2000u, 1000, short_block}}) {
+    for (const Case& c : {Case{"silent, 2000 ms", milliseconds(2000), 0, silent},
+                          Case{"silent, 500 ms", milliseconds(500), 0, silent},
+                          Case{"short block", milliseconds(2000), 1000, short_block}}) {
         ManualClock fresh;
         model = model_with(make_demo_card(), c.config, fresh);
-        auto device = make_sim_ft_device(model);
-        if (c.timeout_ms) {
-            ASSERT_EQ(device->set_timeouts(*c.timeout_ms, 0), ft_status::ok);
-        }
-        std::uint32_t written = 0;
-        ASSERT_EQ(write_all(*device, block_read(0, 1024), &written), ft_status::ok);
+        auto device = make_sim_transport(model);
+        ASSERT_TRUE(write_all(*device, block_read(0, 1024)).ok());
         std::vector<std::uint8_t> data(1024);
-        std::uint32_t received = 99;
-        EXPECT_EQ(device->read(data.data(), 1024, &received), ft_status::ok) << c.what;
-        EXPECT_EQ(received, c.expect_received) << c.what;
-        EXPECT_EQ(fresh.elapsed(), milliseconds(c.timeout_ms.value_or(2000))) << c.what;
+        const Transfer read = device->read(data.data(), 1024, fresh.now() + c.wait);
+        EXPECT_EQ(read.result.outcome, Outcome::timeout) << c.what;
+        EXPECT_EQ(read.count, c.expect_received) << c.what;
+        EXPECT_EQ(fresh.elapsed(), c.wait) << c.what;
     }
 }
 
@@ -158,50 +117,38 @@ TEST_F(SimDeviceTest, UnpluggedReaderFailsEveryCallAsGoneFromTheBus)
     ReaderConfig config;
     config.faults.unplug_after_blocks = 0;
     auto device = device_over(config);
-    std::uint32_t count = 99;
-    EXPECT_EQ(write_all(*device, info_query(), &count), ft_status::device_not_found);
-    EXPECT_EQ(count, 0u);
-    count = 99;
+    const Transfer written = write_all(*device, info_query());
+    EXPECT_EQ(written.count, 0);
+    EXPECT_FALSE(written.ok());
+    EXPECT_TRUE(device->unplugged());
     std::uint8_t byte;
-    EXPECT_EQ(device->read(&byte, 1, &count), ft_status::device_not_found);
-    EXPECT_EQ(count, 0u);
-    EXPECT_EQ(device->get_queue_status(&count), ft_status::device_not_found);
-    EXPECT_EQ(device->set_baud_rate(1000000), ft_status::device_not_found);
-    EXPECT_EQ(device->close(), ft_status::ok);
+    const Transfer read = device->read(&byte, 1, in(milliseconds(2000)));
+    EXPECT_EQ(read.count, 0);
+    EXPECT_EQ(read.result.outcome, Outcome::failure);
+    EXPECT_FALSE(device->waiting().ok());
+    EXPECT_FALSE(device->purge().ok());
 }
 
-TEST_F(SimDeviceTest, ConfigurationAcceptsOnlyTheReadersLineSettings)
+TEST_F(SimDeviceTest, PurgeDropsAnAnswerThatHasCome)
 {
     auto device = device_over({});
-    EXPECT_EQ(device->set_baud_rate(1000000), ft_status::ok);
-    EXPECT_EQ(device->set_baud_rate(115200), ft_status::invalid_baud_rate);
-    EXPECT_EQ(device->set_data_characteristics(8, 0, 0), ft_status::ok);
-    EXPECT_EQ(device->set_data_characteristics(7, 0, 0), ft_status::invalid_parameter);
-    EXPECT_EQ(device->set_latency_timer(2), ft_status::ok);
-
-    std::uint32_t written = 0;
-    ASSERT_EQ(write_all(*device, block_read(0, 64), &written), ft_status::ok);
-    std::uint32_t rx = 0, tx = 9, events = 9;
-    ASSERT_EQ(device->get_status(&rx, &tx, &events), ft_status::ok);
-    EXPECT_EQ(rx, 64u);
-    EXPECT_EQ(tx, 0u);
-    ASSERT_EQ(device->purge(ft_purge_rx | ft_purge_tx), ft_status::ok);
-    ASSERT_EQ(device->get_queue_status(&rx), ft_status::ok);
-    EXPECT_EQ(rx, 0u);
+    ASSERT_TRUE(write_all(*device, block_read(0, 64)).ok());
+    EXPECT_EQ(device->waiting().count, 64);
+    ASSERT_TRUE(device->purge().ok());
+    EXPECT_EQ(device->waiting().count, 0);
 }
 
 TEST_F(SimDeviceTest, SimAddressKeepsOneModelAcrossOpens)
 {
     const std::string options = "card=bank";
-    auto first = shelf.open(options, clock);
-    ASSERT_TRUE(first.device) << first.reason;
-    EXPECT_EQ(first.status, ft_status::ok);
-    std::uint32_t written = 0;
-    ASSERT_EQ(write_all(*first.device, byte_write(0x1FF3, 0), &written), ft_status::ok);
-    first.device->close();
+    {
+        auto first = shelf.open(options, clock);
+        ASSERT_TRUE(first) << first.result;
+        ASSERT_TRUE(write_all(**first, byte_write(0x1FF3, 0)).ok());
+    }
 
     auto second = shelf.open(options, clock);
-    ASSERT_TRUE(second.device);
+    ASSERT_TRUE(second);
     const auto kept = shelf.find(options, clock);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->card().selected_bank(), 3) << "the reader kept its bank while the port was closed";
@@ -209,26 +156,25 @@ TEST_F(SimDeviceTest, SimAddressKeepsOneModelAcrossOpens)
 
     ManualClock other_clock;
     auto other = shelf.open(options, other_clock);
-    ASSERT_TRUE(other.device);
+    ASSERT_TRUE(other);
     EXPECT_NE(shelf.find(options, other_clock), kept);
 }
 
 TEST_F(SimDeviceTest, OpeningAnUnpluggedOrMisconfiguredSimFails)
 {
-    auto opened = shelf.open("unplug-after=0", clock);
-    ASSERT_TRUE(opened.device);
-    std::uint32_t written = 0;
-    EXPECT_EQ(write_all(*opened.device, info_query(), &written), ft_status::device_not_found);
-    opened.device->close();
+    {
+        auto opened = shelf.open("unplug-after=0", clock);
+        ASSERT_TRUE(opened);
+        EXPECT_FALSE(write_all(**opened, info_query()).ok());
+    }
 
     auto again = shelf.open("unplug-after=0", clock);
-    EXPECT_FALSE(again.device);
-    EXPECT_NE(again.status, ft_status::ok);
-    EXPECT_EQ(message_text(again.reason), "The reader model is unplugged.");
+    EXPECT_FALSE(again);
+    EXPECT_EQ(message_text(again.result.reason), "The reader model is unplugged.");
 
     auto bad = shelf.open("card=99K", clock);
-    EXPECT_FALSE(bad.device);
-    EXPECT_TRUE(message_text(bad.reason).contains("99K")) << bad.reason;
+    EXPECT_FALSE(bad);
+    EXPECT_TRUE(message_text(bad.result.reason).contains("99K")) << bad.result;
     EXPECT_FALSE(shelf.find("card=99K", clock)) << "a failed open leaves nothing behind";
 }
 
@@ -238,8 +184,6 @@ TEST_F(SimDeviceTest, DeviceCommandsThroughThePortAgainstTheModel)
     ReaderConfig config;
     config.firmware = {0x02, 0x51};
     config.link_timing = true;
-    // The port polls the queue without sleeping; a ticking clock lets the reply arrive meanwhile.
-    clock.set_tick(microseconds(1));
     model = model_with(make_demo_card(), config, clock);
     USBPortWin port(sim_opener(model), &clock);
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "device/abstract_port.h"
+#include "device/usb_port_win.h"
 #include "device/commands.h"
 
 namespace zorvi {
@@ -23,7 +23,7 @@ inline std::ostream& operator<<(std::ostream& out, const Result& result)
 namespace zorvi::test {
 
 // What the front ends do to ask a reader for its firmware: open, query, close.
-inline Result open_and_read_device_info(AbstractPort& port, DeviceInfo* info)
+inline Result open_and_read_device_info(USBPortWin& port, DeviceInfo* info)
 {
     Result result = port.open_port();
     if (result.ok())

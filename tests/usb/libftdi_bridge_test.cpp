@@ -8,11 +8,11 @@
 
 #include <chrono>
 #include <thread>
-#include <tuple>
 
 #include "device/clock.h"
 #include "device/commands.h"
 #include "device/ftdi_backend.h"
+#include "device/ftdi_bus_listing.h"
 #include "device/usb_port_win.h"
 #include "emulated_bridge/bridge_control.h"
 
@@ -29,16 +29,17 @@ TEST_F(BridgeTest, ListsEveryBridgeWithItsStringsAndPlace)
 {
     configure("chip=ft232r serial=ZR000001 sim=card=256K; chip=ft232h serial=ZR000002 bus=3 port=4");
     const FtdiBridgeList listing = list_ftdi_bridges();
-    ASSERT_TRUE(listing.error.empty()) << listing.error;
-    ASSERT_EQ(listing.bridges.size(), 2u);
-    EXPECT_EQ(listing.bridges[0].serial, "ZR000001");
-    EXPECT_EQ(listing.bridges[0].description, "FT232R USB UART");
-    EXPECT_EQ(listing.bridges[0].manufacturer, "FTDI");
-    EXPECT_EQ(listing.bridges[0].product_id, 0x6001);
-    EXPECT_TRUE(listing.bridges[0].may_open);
-    EXPECT_EQ(listing.bridges[1].serial, "ZR000002");
-    EXPECT_EQ(listing.bridges[1].product_id, 0x6014);
-    EXPECT_EQ(listing.bridges[1].port_path, "3-4");
+    ASSERT_TRUE(listing) << listing.result;
+    const std::vector<FtdiBridgeInfo>& bridges = *listing;
+    ASSERT_EQ(bridges.size(), 2u);
+    EXPECT_EQ(bridges[0].serial, "ZR000001");
+    EXPECT_EQ(bridges[0].description, "FT232R USB UART");
+    EXPECT_EQ(bridges[0].manufacturer, "FTDI");
+    EXPECT_EQ(bridges[0].product_id, 0x6001);
+    EXPECT_TRUE(bridges[0].may_open);
+    EXPECT_EQ(bridges[1].serial, "ZR000002");
+    EXPECT_EQ(bridges[1].product_id, 0x6014);
+    EXPECT_EQ(bridges[1].port_path, "3-4");
 }
 
 TEST_F(BridgeTest, TheDeviceQueryCrossesLibftdiByIndexAndBySerial)
@@ -153,55 +154,52 @@ TEST_F(BridgeTest, AnUnplugEndsAWaitingReadAtOnceAndThePortSaysSo)
     EXPECT_TRUE(message_text(reopened.reason).contains("No FTDI device found")) << reopened;
 }
 
-// The bridge's own calls, below the port: settings are checked before they reach the chip, a
-// purge drops what was received, and the device is released once, closed or merely dropped.
-TEST_F(BridgeTest, TheBridgeChecksSettingsPurgesAndIsReleasedOnce)
+// The open sets the reader's line whatever the chip was left with by the program before: 1,000,000
+// baud 8N1, no flow control (with it on, the reader's bytes would never be sent), a 2 ms latency
+// timer. A purge drops an answer that has come, and the device is released once the transport goes.
+TEST_F(BridgeTest, TheOpenSetsTheReadersLineAndAPurgeDropsWhatCame)
 {
     configure("chip=ft232r serial=A sim=card=32K");
+    ftdi_context* other = ftdi_new();
+    ASSERT_EQ(ftdi_usb_open_desc(other, 0x0403, 0x6001, nullptr, "A"), 0) << ftdi_get_error_string(other);
+    ASSERT_EQ(ftdi_set_baudrate(other, 9600), 0);
+    ASSERT_EQ(ftdi_set_line_property(other, BITS_7, STOP_BIT_2, EVEN), 0);
+    ASSERT_EQ(ftdi_setflowctrl(other, SIO_RTS_CTS_HS), 0);
+    ASSERT_EQ(ftdi_set_latency_timer(other, 16), 0);
+    ftdi_usb_close(other);
+    ftdi_free(other);
+
     const FtdiSelector chip{0, "A"};
     {
-        FtOpenResult opened = open_ftdi_device(chip, system_clock());
-        ASSERT_TRUE(opened.device) << message_text(opened.reason).toStdString();
-        FtDevice& device = *opened.device;
-        EXPECT_EQ(device.set_baud_rate(link_baud_rate), ft_status::ok);
-        EXPECT_EQ(device.set_baud_rate(0), ft_status::invalid_baud_rate);
-        EXPECT_EQ(device.set_latency_timer(0), ft_status::invalid_parameter);
-        EXPECT_EQ(device.set_data_characteristics(8, 0, 0), ft_status::ok);
-        for (const auto& [word, stop, parity] : {std::tuple{9, 0, 0}, std::tuple{8, 1, 0}, std::tuple{8, 0, 5}})
-            EXPECT_EQ(device.set_data_characteristics(static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(stop),
-                                                      static_cast<std::uint8_t>(parity)),
-                      ft_status::invalid_parameter)
-                << word << stop << parity;
+        auto opened = open_ftdi_transport(chip, system_clock());
+        ASSERT_TRUE(opened) << opened.result;
+        Transport& link = **opened;
+        ZorviBridgeLine line{};
+        ASSERT_EQ(zorvi_bridge_line("A", &line), 0);
+        EXPECT_EQ(line.baud, 1'000'000u);
+        EXPECT_EQ(line.line_property, 0x0008) << "8 bits, no parity, one stop bit";
+        EXPECT_EQ(line.handshake, 0);
+        EXPECT_EQ(line.latency_ms, 2);
 
-        // An answer that has come in is gone after a purge of the receive side.
         CommandFrame frame = make_read_block_frame(0, 64);
         seal_frame(frame.data());
-        std::uint32_t count = 0;
-        ASSERT_EQ(device.write(frame.data(), frame_size, &count), ft_status::ok);
-        EXPECT_EQ(count, static_cast<std::uint32_t>(frame_size));
+        const Transfer sent = link.write(frame.data(), frame_size);
+        ASSERT_TRUE(sent.ok());
+        EXPECT_EQ(sent.count, frame_size);
         std::uint8_t first = 0;
-        ASSERT_EQ(device.read(&first, 1, &count), ft_status::ok);
-        ASSERT_EQ(count, 1u);
+        ASSERT_TRUE(link.read(&first, 1, system_clock().now() + std::chrono::seconds(2)).ok());
         // The rest of the 64 bytes, all of it: a byte still on its way would land after the purge.
-        std::uint32_t rx = 0, tx = 0, events = 0;
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (device.get_queue_status(&rx) == ft_status::ok && rx < 63 && std::chrono::steady_clock::now() < give_up) {
-        }
-        ASSERT_EQ(device.get_status(&rx, &tx, &events), ft_status::ok);
-        ASSERT_EQ(rx, 63u);
-        EXPECT_EQ(device.purge(ft_purge_rx | ft_purge_tx), ft_status::ok);
-        EXPECT_EQ(device.get_queue_status(&rx), ft_status::ok);
-        EXPECT_EQ(rx, 0u);
-
-        EXPECT_EQ(device.close(), ft_status::ok);
-        EXPECT_EQ(device.close(), ft_status::ok);
-        EXPECT_NE(device.read(&first, 1, &count), ft_status::ok) << "closed";
-        EXPECT_EQ(count, 0u);
+        while (link.waiting().count < 63 && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(link.waiting().count, 63);
+        EXPECT_TRUE(link.purge().ok());
+        EXPECT_EQ(link.waiting().count, 0);
     }
-    // Dropped without a close: released all the same, so it opens again.
-    { FtOpenResult dropped = open_ftdi_device(chip, system_clock()); ASSERT_TRUE(dropped.device); }
-    FtOpenResult again = open_ftdi_device(chip, system_clock());
-    EXPECT_TRUE(again.device) << message_text(again.reason).toStdString();
+    // Released: it opens again, and so after a second drop.
+    { auto dropped = open_ftdi_transport(chip, system_clock()); ASSERT_TRUE(dropped) << dropped.result; }
+    auto again = open_ftdi_transport(chip, system_clock());
+    EXPECT_TRUE(again) << again.result;
 }
 
 TEST_F(BridgeTest, LongReadsAreWholePacketsOfTheChip)
