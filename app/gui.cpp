@@ -167,23 +167,39 @@ Gui::Gui(QWidget* parent)
 Gui::~Gui()
 {
     stop_running_dump();
-    if (cart_info_thread) {
-        cart_info_thread->wait();
-        delete cart_info_thread;
-    }
     // A start-up check still waiting for a silent reader ends at its time-out; the port must
     // not be left in use by a thread that outlives the window.
-    if (startup_thread) {
-        startup_thread->wait();
-        delete startup_thread;
+    for (QThread* thread : {cart_info_thread, startup_thread}) {
+        if (thread) {
+            thread->wait();
+            delete thread;
+        }
     }
+}
+
+void Gui::run_with_reader(QThread*& running, std::function<void(zorvi::USBPortWin*, const zorvi::Result&)> job,
+                          std::function<void()> done)
+{
+    // The thread opens the window's port, hands it to the job and closes it when the job is done,
+    // on every path (usb_port_win.h: who opens the port closes it).
+    zorvi::USBPortWin* reader = create_port();
+    running = QThread::create([reader, job = std::move(job)] {
+        const zorvi::Result opened = reader->open_port();
+        job(reader, opened);
+        reader->close_port();
+    });
+    connect(running, &QThread::finished, this, [&running, done = std::move(done)] {
+        running->deleteLater();
+        running = nullptr;
+        done();
+    });
+    running->start();
 }
 
 void Gui::startup_info()
 {
     if (startup_thread)
         return;
-    zorvi::USBPortWin* reader = create_port();
     // The port belongs to the check until it ends: the commands that use it wait.
     info_button->setEnabled(false);
     read_button->setEnabled(false);
@@ -192,18 +208,12 @@ void Gui::startup_info()
 
     auto result = std::make_shared<zorvi::Result>();
     auto info = std::make_shared<zorvi::DeviceInfo>();
-    startup_thread = QThread::create([reader, result, info] {
-        *result = reader->open_port();
-        if (result->ok())
-            *result = zorvi::read_device_info(reader, info.get());
-        reader->close_port();
-    });
-    connect(startup_thread, &QThread::finished, this, [this, result, info] {
-        startup_thread->deleteLater();
-        startup_thread = nullptr;
-        finish_startup_check(*result, *info);
-    });
-    startup_thread->start();
+    run_with_reader(
+        startup_thread,
+        [result, info](zorvi::USBPortWin* reader, const zorvi::Result& opened) {
+            *result = opened.ok() ? zorvi::read_device_info(reader, info.get()) : opened;
+        },
+        [this, result, info] { finish_startup_check(*result, *info); });
 }
 
 void Gui::finish_startup_check(const zorvi::Result& result, const zorvi::DeviceInfo& info)
@@ -466,33 +476,27 @@ void Gui::show_info()
 {
     if (worker->isRunning() || cart_info_thread || startup_thread)
         return;
-    zorvi::USBPortWin* reader = create_port();
     set_busy(true);
     result_panel->clear();
     progress->setRange(0, 0); // moving while the reader is asked
     progress->setFormat(tr("Looking at the card..."));
     auto report = std::make_shared<zorvi::CartInfoReport>();
     auto backup_ram = std::make_shared<std::optional<zorvi::BramOutcome>>();
-    // The thread opens the port for Cart Info and closes it when the report is in (usb_port_win.h).
-    cart_info_thread = QThread::create([reader, report, backup_ram] {
-        report->result = reader->open_port();
-        if (report->result.ok())
-            *report = zorvi::run_cart_info(reader);
-        // Locked battery RAM where the ROM would mirror: only unlocking it tells a Tennokoe Bank,
-        // and the session locks it again on every way out.
-        if (report->result.ok() && report->detection && report->detection->locked_ram_seen &&
-            !report->detection->problem()) {
-            const std::atomic_bool never{false};
-            *backup_ram = zorvi::run_bram_session(reader, {}, {}, never);
-        }
-        reader->close_port();
-    });
-    connect(cart_info_thread, &QThread::finished, this, [this, report, backup_ram] {
-        cart_info_thread->deleteLater();
-        cart_info_thread = nullptr;
-        finish_cart_info(*report, *backup_ram);
-    });
-    cart_info_thread->start();
+    run_with_reader(
+        cart_info_thread,
+        [report, backup_ram](zorvi::USBPortWin* reader, const zorvi::Result& opened) {
+            report->result = opened;
+            if (opened.ok())
+                *report = zorvi::run_cart_info(reader);
+            // Locked battery RAM where the ROM would mirror: only unlocking it tells a Tennokoe
+            // Bank, and the session locks it again on every way out.
+            if (report->result.ok() && report->detection && report->detection->locked_ram_seen &&
+                !report->detection->problem()) {
+                const std::atomic_bool never{false};
+                *backup_ram = zorvi::run_bram_session(reader, {}, {}, never);
+            }
+        },
+        [this, report, backup_ram] { finish_cart_info(*report, *backup_ram); });
 }
 
 void Gui::finish_cart_info(const zorvi::CartInfoReport& report, const std::optional<zorvi::BramOutcome>& backup_ram)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -150,6 +151,10 @@ protected:
 
 private:
     void finish_startup_check(const zorvi::Result& result, const zorvi::DeviceInfo& info);
+    // Runs `job` on a thread of its own (held in `running` while it lasts) with the window's port
+    // opened for it, then `done` on the window's thread.
+    void run_with_reader(QThread*& running, std::function<void(zorvi::USBPortWin*, const zorvi::Result&)> job,
+                         std::function<void()> done);
     // `backup_ram`: the listing of a card whose locked RAM showed, when it was asked.
     void finish_cart_info(const zorvi::CartInfoReport& report, const std::optional<zorvi::BramOutcome>& backup_ram);
     void show_dump_result(const zorvi::DumpOutcome& outcome);

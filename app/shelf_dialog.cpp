@@ -24,11 +24,6 @@
 
 namespace {
 
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
 // A number that sorts as a number.
 QStandardItem* number_item(qint64 value)
 {
@@ -139,14 +134,14 @@ void ShelfDialog::load()
 
     model_->removeRows(0, model_->rowCount());
     for (const zorvi::ShelfRecord& r : records_) {
-        const QString name = !r.game_name.empty() ? q(r.game_name) : q(r.header_title);
+        const QString name = !r.game_name.empty() ? qtext(r.game_name) : qtext(r.header_title);
         const QString list = r.list_name.empty() ? QString()
-                                                 : q(r.list_name) + (r.list_version.empty() ? QString()
-                                                                                            : QStringLiteral(" (%1)").arg(q(r.list_version)));
-        model_->appendRow({number_item(r.id), new QStandardItem(q(r.date)), new QStandardItem(verdict_word(r.verdict)),
+                                                 : qtext(r.list_name) + (r.list_version.empty() ? QString()
+                                                                                            : QStringLiteral(" (%1)").arg(qtext(r.list_version)));
+        model_->appendRow({number_item(r.id), new QStandardItem(qtext(r.date)), new QStandardItem(verdict_word(r.verdict)),
                            new QStandardItem(name), new QStandardItem(list),
-                           new QStandardItem(q(zorvi::crc32_hex(r.hashes.crc32))), number_item(r.reread_blocks),
-                           new QStandardItem(q(r.file))});
+                           new QStandardItem(qtext(zorvi::crc32_hex(r.hashes.crc32))), number_item(r.reread_blocks),
+                           new QStandardItem(qtext(r.file))});
     }
     dumps_view_->sortByColumn(0, Qt::AscendingOrder);
     dumps_view_->resizeColumnsToContents();
@@ -156,7 +151,7 @@ void ShelfDialog::load()
     lists_view_->setRowCount(static_cast<int>(holdings_.size()));
     for (int row = 0; row < static_cast<int>(holdings_.size()); ++row) {
         const zorvi::ListHolding& h = holdings_[static_cast<std::size_t>(row)];
-        const QString name = q(h.list.name) + (h.list.version.empty() ? QString() : QStringLiteral(" (%1)").arg(q(h.list.version)));
+        const QString name = qtext(h.list.name) + (h.list.version.empty() ? QString() : QStringLiteral(" (%1)").arg(qtext(h.list.version)));
         lists_view_->setItem(row, 0, new QTableWidgetItem(name));
         lists_view_->setItem(row, 1, new QTableWidgetItem(QString::number(h.have)));
         lists_view_->setItem(row, 2, new QTableWidgetItem(QString::number(h.missing.size())));
@@ -179,7 +174,7 @@ QStringList ShelfDialog::missing_of(int list) const
     if (list < 0 || list >= static_cast<int>(holdings_.size()))
         return names;
     for (const zorvi::ListGame& game : holdings_[static_cast<std::size_t>(list)].missing)
-        names << q(game.game_name);
+        names << qtext(game.game_name);
     return names;
 }
 
@@ -192,7 +187,7 @@ QStringList ShelfDialog::list_names() const
 {
     QStringList names;
     for (const zorvi::ListHolding& h : holdings_)
-        names << q(h.list.name);
+        names << qtext(h.list.name);
     return names;
 }
 

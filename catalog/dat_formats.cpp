@@ -12,11 +12,6 @@ namespace zorvi {
 
 namespace {
 
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
 bool all_hex(const std::string& text)
 {
     return std::all_of(
@@ -33,8 +28,8 @@ bool check_digest(const std::string& value, std::size_t digits, const char* what
         problems->add_made([&] {
             return Message{QT_TRANSLATE_NOOP("Zorvi", "%1:%2: \"%3\" has a bad %4 \"%5\" (%6 hex digits expected); "
                                                       "entry skipped"),
-                {QString::number(fields.line), text(shown(fields.rom_name)), QString::fromLatin1(what),
-                    text(shown(value)), QString::number(digits)}};
+                {QString::number(fields.line), qtext(shown(fields.rom_name)), QString::fromLatin1(what),
+                    qtext(shown(value)), QString::number(digits)}};
         });
         return false;
     }
@@ -93,9 +88,9 @@ bool make_entry(const RomFields& fields, GameEntry* entry, ProblemLog* problems)
     // The line, the ROM's name and, where there is one, the value in question.
     const auto about = [&](const char* problem, const std::string* value = nullptr) {
         problems->add_made([&] {
-            Message made{problem, {QString::number(fields.line), text(shown(fields.rom_name))}};
+            Message made{problem, {QString::number(fields.line), qtext(shown(fields.rom_name))}};
             if (value != nullptr)
-                made.args.push_back(text(shown(*value)));
+                made.args.push_back(qtext(shown(*value)));
             return made;
         });
     };

@@ -18,11 +18,6 @@ namespace zorvi::cli {
 
 namespace {
 
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
 void print_notes(std::ostream& err, const std::vector<Message>& notes)
 {
     for (const Message& note : notes)
@@ -33,7 +28,7 @@ std::vector<QString> as_qstrings(const std::vector<std::string>& files)
 {
     std::vector<QString> list;
     for (const std::string& file : files)
-        list.push_back(q(file));
+        list.push_back(qtext(file));
     return list;
 }
 
@@ -41,23 +36,23 @@ QJsonObject record_json(const ShelfRecord& r)
 {
     QJsonObject o;
     o["id"] = static_cast<qint64>(r.id);
-    o["date"] = q(r.date);
-    o["file"] = q(r.file);
+    o["date"] = qtext(r.date);
+    o["file"] = qtext(r.file);
     o["size"] = static_cast<qint64>(r.size);
     add_hashes(&o, r.hashes);
-    o["verdict"] = q(r.verdict);
+    o["verdict"] = qtext(r.verdict);
     if (!r.game_name.empty()) {
-        o["name"] = q(r.game_name);
-        o["rom_name"] = q(r.rom_name);
-        o["list"] = QJsonObject{{"name", q(r.list_name)}, {"version", q(r.list_version)}};
+        o["name"] = qtext(r.game_name);
+        o["rom_name"] = qtext(r.rom_name);
+        o["list"] = QJsonObject{{"name", qtext(r.list_name)}, {"version", qtext(r.list_version)}};
     }
-    o["header_title"] = q(r.header_title);
-    o["system"] = q(r.system);
-    o["second_reading"] = q(r.second_reading);
+    o["header_title"] = qtext(r.header_title);
+    o["system"] = qtext(r.system);
+    o["second_reading"] = qtext(r.second_reading);
     o["reread_blocks"] = r.reread_blocks;
-    o["reader"] = q(r.reader);
-    o["firmware"] = q(r.firmware);
-    o["source"] = q(r.source);
+    o["reader"] = qtext(r.reader);
+    o["firmware"] = qtext(r.firmware);
+    o["source"] = qtext(r.source);
     return o;
 }
 
@@ -112,11 +107,11 @@ int list_missing(const Shelf& shelf, const Arguments& args, std::ostream& out, s
         for (const ListHolding& h : holdings) {
             QJsonArray missing;
             for (const ListGame& game : h.missing)
-                missing.append(QJsonObject{{"name", q(game.game_name)}, {"rom_name", q(game.rom_name)},
+                missing.append(QJsonObject{{"name", qtext(game.game_name)}, {"rom_name", qtext(game.rom_name)},
                                            {"size", static_cast<qint64>(game.size)},
-                                           {"crc32", q(crc32_hex(game.crc32))}});
-            lists.append(QJsonObject{{"name", q(h.list.name)}, {"version", q(h.list.version)},
-                                     {"source", q(h.list.source)}, {"games", static_cast<qint64>(h.games())},
+                                           {"crc32", qtext(crc32_hex(game.crc32))}});
+            lists.append(QJsonObject{{"name", qtext(h.list.name)}, {"version", qtext(h.list.version)},
+                                     {"source", qtext(h.list.source)}, {"games", static_cast<qint64>(h.games())},
                                      {"have", static_cast<qint64>(h.have)}, {"missing", missing}});
         }
         out << json_line(QJsonObject{{"shelf", shelf.path()}, {"lists", lists}});
@@ -145,7 +140,7 @@ int export_dat(const Shelf& shelf, const Arguments& args, std::ostream& out, std
     }
     const std::string dat = shelf_dat(*records, utc_stamp(std::time(nullptr)));
     // Written whole or not at all: an old FILE stays as it was when the new one fails.
-    QSaveFile file(q(args.file));
+    QSaveFile file(qtext(args.file));
     if (!file.open(QIODevice::WriteOnly) || file.write(dat.data(), qint64(dat.size())) != qint64(dat.size()) ||
         !file.commit()) {
         err << "zorvi-dump: cannot write " << args.file << ": " << file.errorString().toStdString() << '\n';
@@ -167,7 +162,7 @@ int add_files(Shelf& shelf, const Arguments& args, std::ostream& out, std::ostre
     }
     int status = exit_success;
     for (const std::string& file : args.files) {
-        const FileIdentity id = identify_file(q(file), db);
+        const FileIdentity id = identify_file(qtext(file), db);
         if (!id.result.ok()) {
             err << "zorvi-dump: cannot read " << file << ": " << message_text(id.result.reason).toStdString() << '\n';
             status = exit_failure;
@@ -179,7 +174,7 @@ int add_files(Shelf& shelf, const Arguments& args, std::ostream& out, std::ostre
             status = exit_failure;
             continue;
         }
-        const QFileInfo info(q(file));
+        const QFileInfo info(qtext(file));
         const ShelfRecord record = record_of_file(file, id, info.lastModified().toSecsSinceEpoch());
         const auto same = std::find_if(records->begin(), records->end(), [&](const ShelfRecord& r) {
             return r.file == record.file && r.hashes.sha256 == record.hashes.sha256;

@@ -9,11 +9,6 @@ namespace zorvi::cli {
 
 namespace {
 
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
-
 QJsonValue number(std::uint64_t value)
 {
     // JSON numbers are doubles: exact up to 2^53 bytes, far beyond any file.
@@ -24,10 +19,10 @@ QJsonValue number(std::uint64_t value)
 
 void add_hashes(QJsonObject* object, const ImageHashes& hashes)
 {
-    object->insert(QStringLiteral("crc32"), text(crc32_hex(hashes.crc32)));
-    object->insert(QStringLiteral("md5"), text(hashes.md5));
-    object->insert(QStringLiteral("sha1"), text(hashes.sha1));
-    object->insert(QStringLiteral("sha256"), text(hashes.sha256));
+    object->insert(QStringLiteral("crc32"), qtext(crc32_hex(hashes.crc32)));
+    object->insert(QStringLiteral("md5"), qtext(hashes.md5));
+    object->insert(QStringLiteral("sha1"), qtext(hashes.sha1));
+    object->insert(QStringLiteral("sha256"), qtext(hashes.sha256));
 }
 
 void add_verdict(QJsonObject* object, const Verdict& verdict)
@@ -35,15 +30,15 @@ void add_verdict(QJsonObject* object, const Verdict& verdict)
     object->insert(QStringLiteral("verdict"), QString::fromLatin1(verdict_kind_name(verdict.kind)));
     if (verdict.kind == Verdict::Kind::unknown)
         return;
-    object->insert(QStringLiteral("name"), text(verdict.game_name));
-    object->insert(QStringLiteral("rom_name"), text(verdict.rom_name));
+    object->insert(QStringLiteral("name"), qtext(verdict.game_name));
+    object->insert(QStringLiteral("rom_name"), qtext(verdict.rom_name));
     object->insert(QStringLiteral("list"),
-        QJsonObject{{QStringLiteral("name"), text(verdict.list_name)},
-            {QStringLiteral("version"), text(verdict.list_version)}});
+        QJsonObject{{QStringLiteral("name"), qtext(verdict.list_name)},
+            {QStringLiteral("version"), qtext(verdict.list_version)}});
     object->insert(QStringLiteral("crc_only"), verdict.kind == Verdict::Kind::crc_match);
     object->insert(QStringLiteral("supergrafx"), verdict.supergrafx);
     if (verdict.kind == Verdict::Kind::differs)
-        object->insert(QStringLiteral("mismatch"), text(verdict.mismatch));
+        object->insert(QStringLiteral("mismatch"), qtext(verdict.mismatch));
     // What a MAME software list adds, each where it gives one.
     const struct {
         const char* key;
@@ -52,7 +47,7 @@ void add_verdict(QJsonObject* object, const Verdict& verdict)
         {"publisher", verdict.publisher}, {"serial", verdict.serial}};
     for (const auto& detail : details) {
         if (!detail.value.empty())
-            object->insert(QLatin1String(detail.key), text(detail.value));
+            object->insert(QLatin1String(detail.key), qtext(detail.value));
     }
 }
 
@@ -99,7 +94,7 @@ const char* identify_result_name(const FileIdentity& id)
 QJsonObject identify_json(const std::string& file, const FileIdentity& id)
 {
     QJsonObject object{{QStringLiteral("result"), QString::fromLatin1(identify_result_name(id))},
-        {QStringLiteral("file"), text(file)}};
+        {QStringLiteral("file"), qtext(file)}};
     if (!id.result.ok()) {
         object.insert(QStringLiteral("error"), message_english(id.result.reason));
         return object;

@@ -51,10 +51,6 @@ std::vector<std::string> bank_choices()
     return words;
 }
 
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 Result set_device(Arguments& a, const std::string& value)
 {
@@ -67,7 +63,7 @@ Result set_size(Arguments& a, const std::string& value)
     const auto size = parse_rom_size(value);
     if (!size)
         return usage_error(QT_TRANSLATE_NOOP("Zorvi", "unknown ROM size %1 (use %2)"),
-                           {q(value), q(list_words(size_choices()))});
+                           {qtext(value), qtext(list_words(size_choices()))});
     a.rom_size = *size;
     return success();
 }
@@ -81,7 +77,7 @@ Result set_system(Arguments& a, const std::string& value)
         }
     }
     return usage_error(QT_TRANSLATE_NOOP("Zorvi", "unknown system %1 (use %2)"),
-                       {q(value), q(list_words(system_choices()))});
+                       {qtext(value), qtext(list_words(system_choices()))});
 }
 
 Result set_bank(Arguments& a, const std::string& value)
@@ -90,7 +86,7 @@ Result set_bank(Arguments& a, const std::string& value)
     const auto bank = std::find(banks.begin(), banks.end(), value);
     if (bank == banks.end())
         return usage_error(QT_TRANSLATE_NOOP("Zorvi", "--bank takes a bank number from %1 to %2, not %3"),
-                           {q(banks.front()), q(banks.back()), q(value)});
+                           {qtext(banks.front()), qtext(banks.back()), qtext(value)});
     a.bram_bank = int(bank - banks.begin()) + 1; // the banks count from 1
     return success();
 }

@@ -21,10 +21,6 @@ std::string usb_id(std::uint16_t id)
     return lower(hex_digits(id, 4));
 }
 
-QString q(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // "FT232R USB UART" by FTDI, serial A50285BI: the parts that are known.
 std::string usb_strings(const std::string& description, const std::string& manufacturer, const std::string& serial)
@@ -103,19 +99,19 @@ void print_reader_list_json(const FtdiBridgeList& ftdi, const std::vector<Serial
     QJsonArray bridges;
     for (const FtdiBridgeInfo& bridge : bridges_of(ftdi)) {
         QJsonObject item{
-            {"address", q(ftdi_address(bridge.index))},
+            {"address", qtext(ftdi_address(bridge.index))},
             {"bus", bridge.bus},
-            {"port", q(bridge.port_path)},
-            {"vendor_id", q(usb_id(bridge.vendor_id))},
-            {"product_id", q(usb_id(bridge.product_id))},
-            {"manufacturer", q(bridge.manufacturer)},
-            {"description", q(bridge.description)},
-            {"serial", q(bridge.serial)},
+            {"port", qtext(bridge.port_path)},
+            {"vendor_id", qtext(usb_id(bridge.vendor_id))},
+            {"product_id", qtext(usb_id(bridge.product_id))},
+            {"manufacturer", qtext(bridge.manufacturer)},
+            {"description", qtext(bridge.description)},
+            {"serial", qtext(bridge.serial)},
             {"may_open", bridge.may_open},
             {"kernel_driver_attached", bridge.kernel_driver},
         };
         if (!bridge.serial.empty())
-            item.insert("serial_address", q(ftdi_serial_address(bridge.serial)));
+            item.insert("serial_address", qtext(ftdi_serial_address(bridge.serial)));
         if (!bridge.problem.empty())
             item.insert("problem", message_text(bridge.problem));
         bridges.append(item);
@@ -123,19 +119,19 @@ void print_reader_list_json(const FtdiBridgeList& ftdi, const std::vector<Serial
     QJsonArray serial_ports;
     for (const SerialPortInfo& port : ports) {
         QJsonObject item{
-            {"address", q(tty_address(port.path))},
-            {"path", q(port.path)},
+            {"address", qtext(tty_address(port.path))},
+            {"path", qtext(port.path)},
             {"may_open", port.may_open},
         };
         if (port.usb_ids_known) {
-            item.insert("vendor_id", q(usb_id(port.vendor_id)));
-            item.insert("product_id", q(usb_id(port.product_id)));
-            item.insert("manufacturer", q(port.manufacturer));
-            item.insert("description", q(port.description));
-            item.insert("serial", q(port.serial));
+            item.insert("vendor_id", qtext(usb_id(port.vendor_id)));
+            item.insert("product_id", qtext(usb_id(port.product_id)));
+            item.insert("manufacturer", qtext(port.manufacturer));
+            item.insert("description", qtext(port.description));
+            item.insert("serial", qtext(port.serial));
         }
         if (!port.driver.empty())
-            item.insert("driver", q(port.driver));
+            item.insert("driver", qtext(port.driver));
         if (!port.problem.empty())
             item.insert("problem", message_text(port.problem));
         serial_ports.append(item);

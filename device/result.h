@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <QString>
@@ -32,6 +33,10 @@ QString message_text(const Message& message);
 // The message in the program's own words, untranslated, for what must read the same in every
 // language: the report beside a dump and the JSON output's warnings.
 QString message_english(const Message& message);
+
+// The core's UTF-8 text (a name, a path, a hex value) as a Message argument or a Qt string: the
+// one conversion every layer uses.
+inline QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
 // How an operation ended.
 enum class Outcome {

@@ -114,10 +114,6 @@ private:
     int usb_packet_;
 };
 
-QString qpath(const std::string& path)
-{
-    return QString::fromStdString(path);
-}
 
 Result cannot_open(Message why)
 {
@@ -126,7 +122,7 @@ Result cannot_open(Message why)
 
 Result busy(const std::string& path)
 {
-    return cannot_open({QT_TRANSLATE_NOOP("Zorvi", "%1 is busy: another program has it open."), {qpath(path)}});
+    return cannot_open({QT_TRANSLATE_NOOP("Zorvi", "%1 is busy: another program has it open."), {qtext(path)}});
 }
 
 // Asks the driver (ftdi_sio) to pass bytes on within 1 ms instead of its 16 ms default: the
@@ -182,24 +178,24 @@ Expected<std::unique_ptr<Transport>> open_tty_transport(const std::string& path,
         case ENOENT:
         case ENODEV:
         case ENXIO:
-            return cannot_open({QT_TRANSLATE_NOOP("Zorvi", "No such port: %1. Is the reader plugged in?"), {qpath(path)}});
+            return cannot_open({QT_TRANSLATE_NOOP("Zorvi", "No such port: %1. Is the reader plugged in?"), {qtext(path)}});
         case EACCES:
         case EPERM:
             return cannot_open({QT_TRANSLATE_NOOP("Zorvi", "Permission denied on %1: add yourself to the dialout "
                                                            "group or install the udev rule."),
-                                {qpath(path)}});
+                                {qtext(path)}});
         case EBUSY:
             return busy(path);
         default:
             return cannot_open({QT_TRANSLATE_NOOP("Zorvi", "Could not open %1: %2"),
-                                {qpath(path), QString::fromLocal8Bit(std::strerror(error))}});
+                                {qtext(path), QString::fromLocal8Bit(std::strerror(error))}});
         }
     }
 
     // Until TIOCEXCL is set the exclusive flag may be someone else's: close without touching it.
     if (!isatty(fd)) {
         ::close(fd);
-        return cannot_open({QT_TRANSLATE_NOOP("Zorvi", "%1 is not a serial port."), {qpath(path)}});
+        return cannot_open({QT_TRANSLATE_NOOP("Zorvi", "%1 is not a serial port."), {qtext(path)}});
     }
     // TIOCEXCL keeps other programs out, but not root; the lock also keeps out a second copy
     // of this program running as root, and the kernel drops it when a process dies.
@@ -216,11 +212,11 @@ Expected<std::unique_ptr<Transport>> open_tty_transport(const std::string& path,
                                                     describe_serial_port(path).bulk_in_packet); // closes fd
     if (!configure_line(fd))
         return cannot_open({QT_TRANSLATE_NOOP("Zorvi", "Could not set %1 to 1,000,000 baud 8N1: %2"),
-                            {qpath(path), QString::fromLocal8Bit(std::strerror(errno))}});
+                            {qtext(path), QString::fromLocal8Bit(std::strerror(errno))}});
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return cannot_open({QT_TRANSLATE_NOOP("Zorvi", "Could not set up %1: %2"),
-                            {qpath(path), QString::fromLocal8Bit(std::strerror(errno))}});
+                            {qtext(path), QString::fromLocal8Bit(std::strerror(errno))}});
     ask_for_low_latency(fd);
     return std::unique_ptr<Transport>(std::move(transport));
 }

@@ -56,10 +56,6 @@ std::string local_timestamp()
     return text;
 }
 
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
 
 // Two sentences as one reason: what happened, then where or what follows from it.
 Message joined(const Message& first, const Message& second)
@@ -137,7 +133,7 @@ private:
                     list += "; " + problems[i];
                 return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The image was not written: %1 (to write "
                                                                             "it anyway, use --force)."),
-                                                 {text(list)}});
+                                                 {qtext(list)}});
             }
         }
         if (request_.action == BramAction::write) {
@@ -303,13 +299,13 @@ private:
         if (const Result created = part_.create_for(request_.file); !created.ok()) {
             if (created.outcome == Outcome::file_open_error)
                 return failed(Outcome::file_open_error,
-                              {QT_TRANSLATE_NOOP("Zorvi", "Another copy into %1 is running."), {text(request_.file)}});
+                              {QT_TRANSLATE_NOOP("Zorvi", "Another copy into %1 is running."), {qtext(request_.file)}});
             return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "The file could not be created: %1"),
                                                      {message_text(created.reason)}});
         }
         if (const Result written = part_.write_at(0, out_.ram.data() + offset, size); !written.ok())
             return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "Cannot write %1: %2"),
-                                                      {text(part_.path()), message_text(written.reason)}});
+                                                      {qtext(part_.path()), message_text(written.reason)}});
         const Result committed = part_.commit(request_.file, request_.replace_existing, replaceable_, started_at_);
         if (committed.ok()) {
             out_.file = request_.file;
@@ -332,7 +328,7 @@ private:
             return failed(Outcome::file_open_error,
                           {QT_TRANSLATE_NOOP("Zorvi", "Cannot create the backup folder %1: %2. Nothing was written to "
                                                       "the card."),
-                           {text(folder.string()), text(ec.message())}});
+                           {qtext(folder.string()), qtext(ec.message())}});
         const std::string stem = (folder / ("tennokoe-bank-" + local_timestamp())).string();
         for (int n = 1; n < 100; ++n) {
             const std::string name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".bram";
@@ -352,12 +348,12 @@ private:
             return failed(Outcome::file_write_error,
                           {QT_TRANSLATE_NOOP("Zorvi", "Cannot write the backup %1: %2. Nothing was written to the "
                                                       "card."),
-                           {text(name), message_text(kept.reason)}});
+                           {qtext(name), message_text(kept.reason)}});
         }
         return failed(Outcome::file_open_error,
                       {QT_TRANSLATE_NOOP("Zorvi", "Cannot find a free name for the backup in %1. Nothing was written "
                                                   "to the card."),
-                       {text(folder.string())}});
+                       {qtext(folder.string())}});
     }
 
     // Where the RAM as it was before a write is, and how to put it back: said with every failure
@@ -366,7 +362,7 @@ private:
     {
         return {QT_TRANSLATE_NOOP("Zorvi", "The backup RAM as it was before is in %1 (put it back with: zorvi-dump "
                                            "bram write %1)."),
-                {text(out_.backup_file)}};
+                {qtext(out_.backup_file)}};
     }
 
     // The writes of a line's bytes that still differ from the target, for its pass `pass` (0: the
@@ -380,7 +376,7 @@ private:
             if (pass > rewrites_per_byte)
                 return failed(Outcome::failure,
                               joined({QT_TRANSLATE_NOOP("Zorvi", "The byte at %1 did not take after %2 writes."),
-                                      {text(hex(bram_card_address + i, 5)), QString::number(rewrites_per_byte + 1)}},
+                                      {qtext(hex(bram_card_address + i, 5)), QString::number(rewrites_per_byte + 1)}},
                                      restore_hint()));
             if (pass == 1)
                 ++out_.bytes_retried;

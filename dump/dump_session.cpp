@@ -92,14 +92,12 @@ public:
     }
 
 private:
-    static QString text(const std::string& value) { return QString::fromStdString(value); }
-
     // A time-out says what did not answer, where, and what to do; other link failures say why.
     Result link_failure(Result result, DumpPhase phase, std::int32_t at) const
     {
         if (result.outcome != Outcome::timeout)
             return result;
-        const QStringList where{text(hex(at, 6)), text(hex(plan_.size, 6))};
+        const QStringList where{qtext(hex(at, 6)), qtext(hex(plan_.size, 6))};
         if (phase == DumpPhase::reading)
             return failed(Outcome::timeout,
                           {QT_TRANSLATE_NOOP("Zorvi", "The reader stopped answering during the first reading of the "
@@ -143,7 +141,7 @@ private:
     Result cannot_read_back(const Result& why) const
     {
         return failed(Outcome::file_read_error, {QT_TRANSLATE_NOOP("Zorvi", "Cannot read back %1: %2"),
-                                                 {text(part_.path()), message_text(why.reason)}});
+                                                 {qtext(part_.path()), message_text(why.reason)}});
     }
 
     Result steps()
@@ -395,7 +393,7 @@ private:
             if (!agreed) {
                 stop = failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "unstable reading at %1: clean the "
                                                                             "contacts and reseat the card"),
-                                                 {text(hex(offset, 6))}});
+                                                 {qtext(hex(offset, 6))}});
                 return false;
             }
             const std::vector<unsigned char>& bytes = readings[*agreed];
@@ -457,7 +455,7 @@ private:
             return failed(Outcome::file_write_error,
                           {QT_TRANSLATE_NOOP("Zorvi", "%1 does not hold what was dumped: another program changed it "
                                                       "after it was written; dump the card again"),
-                           {text(target)}});
+                           {qtext(target)}});
         out_.file = target;
         out_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         if (request_.write_report)

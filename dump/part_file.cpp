@@ -21,10 +21,6 @@ namespace {
 
 constexpr const char* part_suffix = ".part";
 
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 // What the system said about the last call that failed.
 QString system_error()
@@ -35,7 +31,7 @@ QString system_error()
 Result cannot_create(const std::string& path)
 {
     return failed(Outcome::file_write_error,
-                  {QT_TRANSLATE_NOOP("Zorvi", "cannot create %1: %2"), {text(path), system_error()}});
+                  {QT_TRANSLATE_NOOP("Zorvi", "cannot create %1: %2"), {qtext(path), system_error()}});
 }
 
 // rename(2) that never replaces an existing file. Where the file system cannot do that in one
@@ -158,7 +154,7 @@ Result PartFile::create_for(const std::string& final_path)
         failed(Outcome::file_open_error,
                {QT_TRANSLATE_NOOP("Zorvi", "another dump is writing %1 (its part file %2 is in use); wait for it to "
                                            "end, or choose another file"),
-                {text(final_path), text(part)}});
+                {qtext(final_path), qtext(part)}});
 
     // The part file is made under a scratch name and locked there, then given its name: no
     // one can find it under that name unlocked.
@@ -191,7 +187,7 @@ Result PartFile::create_for(const std::string& final_path)
             if (errno == ENOENT)
                 continue; // gone meanwhile: try again
             return give_up(failed(Outcome::file_write_error,
-                                  {QT_TRANSLATE_NOOP("Zorvi", "cannot open %1: %2"), {text(part), system_error()}}));
+                                  {QT_TRANSLATE_NOOP("Zorvi", "cannot open %1: %2"), {qtext(part), system_error()}}));
         }
         if (::flock(old, LOCK_EX | LOCK_NB) != 0) {
             ::close(old);
@@ -221,7 +217,7 @@ Result PartFile::create_in(const std::string& folder)
     fd_ = ::mkostemps(name.data(), static_cast<int>(std::strlen(".pce") + std::strlen(part_suffix)), O_CLOEXEC);
     if (fd_ < 0)
         return failed(Outcome::file_write_error,
-                      {QT_TRANSLATE_NOOP("Zorvi", "cannot create a file in %1: %2"), {text(folder), system_error()}});
+                      {QT_TRANSLATE_NOOP("Zorvi", "cannot create a file in %1: %2"), {qtext(folder), system_error()}});
     // Locked like every part file, so that no other dump takes it for one left by a crash.
     ::flock(fd_, LOCK_EX | LOCK_NB);
     make_ordinary(fd_);
@@ -245,7 +241,7 @@ Result PartFile::read_at(std::int64_t offset, unsigned char* data, std::size_t s
     // A file that ends before `size` bytes is short of what was written to it: an input/output error.
     const int error = errno != 0 ? errno : EIO;
     return failed(Outcome::file_read_error,
-                  {QT_TRANSLATE_NOOP("Zorvi", "cannot read %1: %2"), {text(path_), QString::fromUtf8(std::strerror(error))}});
+                  {QT_TRANSLATE_NOOP("Zorvi", "cannot read %1: %2"), {qtext(path_), QString::fromUtf8(std::strerror(error))}});
 }
 
 Message PartFile::io_error(int error) const
@@ -261,15 +257,15 @@ Message PartFile::io_error(int error) const
                                                        "there and try again")
                           : QT_TRANSLATE_NOOP("Zorvi", "the disk is full: no bytes free on %1; make room there and "
                                                        "try again"),
-                    {text(folder)}};
+                    {qtext(folder)}};
         const auto free_bytes = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
         return {quota ? QT_TRANSLATE_NOOP("Zorvi", "your disk quota is used up: %1 bytes free on %2; make room "
                                                    "there and try again")
                       : QT_TRANSLATE_NOOP("Zorvi", "the disk is full: %1 bytes free on %2; make room there and "
                                                    "try again"),
-                {QString::number(free_bytes), text(folder)}};
+                {QString::number(free_bytes), qtext(folder)}};
     }
-    return {QT_TRANSLATE_NOOP("Zorvi", "cannot write %1: %2"), {text(path_), QString::fromUtf8(std::strerror(error))}};
+    return {QT_TRANSLATE_NOOP("Zorvi", "cannot write %1: %2"), {qtext(path_), QString::fromUtf8(std::strerror(error))}};
 }
 
 std::optional<PartFile::Identity> PartFile::identity_of(const std::string& path)
@@ -300,15 +296,15 @@ Result PartFile::commit(const std::string& final_path, bool replace,
         if (!may_replace)
             return failed(Outcome::file_open_error,
                           {QT_TRANSLATE_NOOP("Zorvi", "%1 was written by another program while this dump ran"),
-                           {text(final_path)}});
+                           {qtext(final_path)}});
         renamed = std::rename(path_.c_str(), final_path.c_str());
     }
     if (renamed != 0) {
         if (errno == EEXIST)
-            return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists"), {text(final_path)}});
+            return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists"), {qtext(final_path)}});
         return failed(Outcome::file_write_error,
                       {QT_TRANSLATE_NOOP("Zorvi", "cannot rename %1 to %2: %3"),
-                       {text(path_), text(final_path), system_error()}});
+                       {qtext(path_), qtext(final_path), system_error()}});
     }
     // The bytes are on the disk under their name; closing can no longer lose them.
     close_fd();

@@ -47,10 +47,6 @@ constexpr const char* columns = "id, date, file, size, crc32, md5, sha1, sha256,
                                 "game_name, rom_name, header_title, system, second_reading, reread_blocks, reader, "
                                 "firmware, source";
 
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 // SQLite's primary result code of a failure (Qt gives the extended one as its native code).
 int sqlite_code(const QSqlError& error)
@@ -264,16 +260,16 @@ Expected<std::int64_t> Shelf::add(const ShelfRecord& r)
                                  "reread_blocks, reader, firmware, source) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const std::string* field : {&r.date, &r.file})
-        query.addBindValue(text(*field));
+        query.addBindValue(qtext(*field));
     query.addBindValue(QVariant::fromValue<qint64>(static_cast<qint64>(r.size)));
-    query.addBindValue(text(crc32_hex(r.hashes.crc32)));
+    query.addBindValue(qtext(crc32_hex(r.hashes.crc32)));
     for (const std::string* field : {&r.hashes.md5, &r.hashes.sha1, &r.hashes.sha256, &r.verdict, &r.list_name,
                                      &r.list_version, &r.game_name, &r.rom_name, &r.header_title, &r.system,
                                      &r.second_reading})
-        query.addBindValue(text(*field));
+        query.addBindValue(qtext(*field));
     query.addBindValue(r.reread_blocks);
     for (const std::string* field : {&r.reader, &r.firmware, &r.source})
-        query.addBindValue(text(*field));
+        query.addBindValue(qtext(*field));
     if (!query.exec()) {
         damage_seen_ = is_damage(query.lastError());
         return failed(Outcome::file_write_error,

@@ -12,11 +12,6 @@ namespace zorvi {
 
 namespace {
 
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
 // Whether a list's entry vouches for a dump: the same image by everything the entry gives.
 bool vouches(const GameEntry& entry, const ShelfRecord& record)
 {
@@ -83,8 +78,8 @@ std::string shelf_dat(const std::vector<ShelfRecord>& records, const std::string
     xml.writeStartElement(QStringLiteral("header"));
     xml.writeTextElement(QStringLiteral("name"), QStringLiteral("Zorvi Cart Dumper shelf"));
     xml.writeTextElement(QStringLiteral("description"), QStringLiteral("The dumps on a Zorvi Cart Dumper shelf"));
-    xml.writeTextElement(QStringLiteral("version"), text(date));
-    xml.writeTextElement(QStringLiteral("date"), text(date));
+    xml.writeTextElement(QStringLiteral("version"), qtext(date));
+    xml.writeTextElement(QStringLiteral("date"), qtext(date));
     xml.writeTextElement(QStringLiteral("author"), QStringLiteral("zorvi-dump shelf export"));
     xml.writeEndElement();
 
@@ -94,7 +89,7 @@ std::string shelf_dat(const std::vector<ShelfRecord>& records, const std::string
         if (!images.try_emplace(r.hashes.sha256 + '/' + std::to_string(r.size), true).second)
             continue;
         const bool verified = r.verdict == verdict_kind_name(Verdict::Kind::verified);
-        const QFileInfo file(text(r.file));
+        const QFileInfo file(qtext(r.file));
         std::string game = verified ? r.game_name : file.completeBaseName().toStdString();
         const std::string rom = verified ? r.rom_name : file.fileName().toStdString();
         // Two other images of one name would be one game to a ROM manager: the later is numbered.
@@ -102,15 +97,15 @@ std::string shelf_dat(const std::vector<ShelfRecord>& records, const std::string
         if (seen > 1)
             game += " (" + std::to_string(seen) + ")";
         xml.writeStartElement(QStringLiteral("game"));
-        xml.writeAttribute(QStringLiteral("name"), text(game));
-        xml.writeTextElement(QStringLiteral("description"), text(game));
+        xml.writeAttribute(QStringLiteral("name"), qtext(game));
+        xml.writeTextElement(QStringLiteral("description"), qtext(game));
         xml.writeStartElement(QStringLiteral("rom"));
-        xml.writeAttribute(QStringLiteral("name"), text(rom));
+        xml.writeAttribute(QStringLiteral("name"), qtext(rom));
         xml.writeAttribute(QStringLiteral("size"), QString::number(r.size));
-        xml.writeAttribute(QStringLiteral("crc"), text(crc32_hex(r.hashes.crc32)));
-        xml.writeAttribute(QStringLiteral("md5"), text(r.hashes.md5));
-        xml.writeAttribute(QStringLiteral("sha1"), text(r.hashes.sha1));
-        xml.writeAttribute(QStringLiteral("sha256"), text(r.hashes.sha256));
+        xml.writeAttribute(QStringLiteral("crc"), qtext(crc32_hex(r.hashes.crc32)));
+        xml.writeAttribute(QStringLiteral("md5"), qtext(r.hashes.md5));
+        xml.writeAttribute(QStringLiteral("sha1"), qtext(r.hashes.sha1));
+        xml.writeAttribute(QStringLiteral("sha256"), qtext(r.hashes.sha256));
         xml.writeEndElement();
         xml.writeEndElement();
     }
