@@ -11,9 +11,8 @@
 namespace {
 
 // The maker's notice is the same in every language.
-const char* const makers_notice =
-    "Copyright (C) 2026 The Zorvi Cart Dumper developers.\n"
-    "Free to use for backing up cartridges you own.";
+const char* const makers_notice = "Copyright (C) 2026 The Zorvi Cart Dumper developers.\n"
+                                  "Free to use for backing up cartridges you own.";
 
 } // namespace
 
@@ -35,13 +34,13 @@ About::About(QWidget* parent) : QDialog(parent)
     box_layout->addWidget(version_label);
     notice_label = new QLabel(QString::fromUtf8(makers_notice), title_box);
     box_layout->addWidget(notice_label);
-    web_site_label = new QLabel(
-        tr("Web site: <a href=\"https://zorvi-dumper.example.org\">https://zorvi-dumper.example.org</a>"), title_box);
+    web_site_label =
+        new QLabel(tr("Web site: <a href=\"https://zorvi-dumper.example.org\">https://zorvi-dumper.example.org</a>"),
+                   title_box);
     box_layout->addWidget(web_site_label);
-    description_label = new QLabel(
-        tr("This program and device, called set, enables to:\n"
-           "- make game backups from owned cartridges and play them on PC.\n"),
-        title_box);
+    description_label = new QLabel(tr("This program and device, called set, enables to:\n"
+                                      "- make game backups from owned cartridges and play them on PC.\n"),
+                                   title_box);
     box_layout->addWidget(description_label);
 
     // The box keeps its 400 pixels: long texts wrap inside it and the box grows downwards, so

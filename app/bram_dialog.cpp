@@ -161,7 +161,8 @@ void BramDialog::show_banks(const std::vector<zorvi::BramBank>& banks)
         bank_item->setFirstColumnSpanned(true);
         for (const zorvi::BramSave& save : banks[i].saves) {
             auto* item = new QTreeWidgetItem(bank_item, {QString::fromStdString(save.name), bytes_text(save.size),
-                                                         QString::fromStdString(zorvi::hex_digits(save.id, 4)), save.checksum_ok ? tr("good") : tr("fails")});
+                                                         QString::fromStdString(zorvi::hex_digits(save.id, 4)),
+                                                         save.checksum_ok ? tr("good") : tr("fails")});
             item->setData(0, bank_role, number);
         }
     }

@@ -78,5 +78,5 @@ private:
     std::vector<zorvi::BramBank> banks_;
     bool running_ = false;
     QString carried_result_; // a restore's result, shown above the listing that follows it
-    QString last_folder_; // where the file dialogs open
+    QString last_folder_;    // where the file dialogs open
 };

@@ -19,7 +19,7 @@ public:
     explicit BramThread(QObject* parent = nullptr) : QThread(parent) {}
     ~BramThread() override { wait(); }
 
-    BramRequest request;              // set before each start
+    BramRequest request; // set before each start
     USBPortWin* port = nullptr;
     std::atomic_bool cancel_requested{false};
     BramOutcome outcome;

@@ -5,8 +5,8 @@ namespace zorvi {
 QString apply_dump_suffix(const QString& name)
 {
     // The suffix may stand anywhere in the name ("game.pce.old" is kept as chosen).
-    if (name.contains(QLatin1String(".pce"), Qt::CaseInsensitive)
-        || name.contains(QLatin1String(".bin"), Qt::CaseInsensitive))
+    if (name.contains(QLatin1String(".pce"), Qt::CaseInsensitive) ||
+        name.contains(QLatin1String(".bin"), Qt::CaseInsensitive))
         return name;
     return name + QLatin1String(".pce");
 }

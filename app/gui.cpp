@@ -64,7 +64,8 @@ constexpr int console_lines_shown = 20;
 } // namespace
 
 Gui::Gui(QWidget* parent)
-    : QWidget(parent), last_dir(QSettings().value(QStringLiteral("read_rom/last_folder"), QStringLiteral(".")).toString())
+    : QWidget(parent),
+      last_dir(QSettings().value(QStringLiteral("read_rom/last_folder"), QStringLiteral(".")).toString())
 {
     QThread::currentThread()->setPriority(QThread::NormalPriority);
 
@@ -92,8 +93,8 @@ Gui::Gui(QWidget* parent)
 
     log_column->addWidget(console);
     // At least twenty lines of the console, whatever the font.
-    console->setMinimumHeight(console->fontMetrics().lineSpacing() * console_lines_shown +
-                              2 * console->frameWidth() + 8);
+    console->setMinimumHeight(console->fontMetrics().lineSpacing() * console_lines_shown + 2 * console->frameWidth() +
+                              8);
 
     result_panel = new ResultPanel(this);
     log_column->addWidget(result_panel);
@@ -444,8 +445,8 @@ void Gui::show_dump_result(const zorvi::DumpOutcome& o)
         if (o.already_there)
             name += QLatin1Char('\n') + tr("Already there, identical: nothing new was written.");
         else if (!o.taken_name.empty())
-            name += QLatin1Char('\n') + tr("%1 holds another file and was left as it is.")
-                                            .arg(QFile::decodeName(o.taken_name.c_str()));
+            name += QLatin1Char('\n') +
+                    tr("%1 holds another file and was left as it is.").arg(QFile::decodeName(o.taken_name.c_str()));
         const zorvi::DumpStanding standing = zorvi::dump_standing(o.verdict, o.suspect);
         QStringList warnings;
         for (const zorvi::Message& warning : o.warnings)
@@ -460,9 +461,9 @@ void Gui::show_dump_result(const zorvi::DumpOutcome& o)
     const QString step = zorvi::next_step(kind);
     if (o.result == zorvi::Outcome::canceled) {
         result_panel->show_result(ResultPanel::Kind::canceled, tr("Canceled"),
-                                  o.part_file.empty() ? QString()
-                                                      : tr("What was read is in %1")
-                                                            .arg(QFile::decodeName(o.part_file.c_str())),
+                                  o.part_file.empty()
+                                      ? QString()
+                                      : tr("What was read is in %1").arg(QFile::decodeName(o.part_file.c_str())),
                                   step);
         return;
     }
@@ -595,8 +596,8 @@ void Gui::setProgress(int ile, int max)
     // The bar counts kilobytes, so that two readings of the largest card fit in an int.
     progress->setRange(0, static_cast<int>(total / 1024 + 1));
     progress->setValue(static_cast<int>(done / 1024 + (done >= total ? 1 : 0)));
-    QString format = readings_planned > 1 ? tr("Reading %1 of %2: %p%").arg(reading_now).arg(readings_planned)
-                                          : tr("Reading: %p%");
+    QString format =
+        readings_planned > 1 ? tr("Reading %1 of %2: %p%").arg(reading_now).arg(readings_planned) : tr("Reading: %p%");
     // Speed and time left over the whole job, until it ends.
     const double seconds = dump_clock.isValid() ? static_cast<double>(dump_clock.elapsed()) / 1000.0 : 0.0;
     if (const QString speed = zorvi::speed_and_time_left(done, total, seconds); !speed.isEmpty() && total > done)
@@ -664,8 +665,8 @@ zorvi::ConflictAnswer Gui::ask_about_conflict(const zorvi::ChoiceConflict& c)
     const QString card = zorvi::card_reads_as(c.detected_size, c.detected_system);
     const QString chosen = zorvi::chosen_against_card(c.size_differs ? c.chosen_size : 0,
                                                       c.system_differs ? std::optional(c.chosen_system) : std::nullopt);
-    QMessageBox box(QMessageBox::Question, tr("Read ROM"), tr("The card reads as a %1. Dump %2 as chosen?").arg(card, chosen),
-                    QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::Question, tr("Read ROM"),
+                    tr("The card reads as a %1. Dump %2 as chosen?").arg(card, chosen), QMessageBox::NoButton, this);
     box.setInformativeText(tr("Nothing has been read yet."));
     QPushButton* as_card = box.addButton(tr("Dump as the Card Reads"), QMessageBox::AcceptRole);
     QPushButton* as_chosen = box.addButton(tr("Dump as Chosen"), QMessageBox::ActionRole);

@@ -32,12 +32,12 @@ Options add_options(QCommandLineParser& parser)
 {
     parser.setApplicationDescription(QStringLiteral(
         "Copies the ROM of a PC Engine / TurboGrafx-16 HuCard into a file through the USB cartridge reader."));
-    QCommandLineOption device(
-        QStringLiteral("device"),
-        QStringLiteral("The reader: %1 (default: $ZORVI_DEVICE, else ftdi). zorvi-dump list shows the connected "
-                       "readers.")
-            .arg(QString::fromStdString(zorvi::describe_address_forms())),
-        QStringLiteral("ADDRESS"));
+    QCommandLineOption
+        device(QStringLiteral("device"),
+               QStringLiteral("The reader: %1 (default: $ZORVI_DEVICE, else ftdi). zorvi-dump list shows the connected "
+                              "readers.")
+                   .arg(QString::fromStdString(zorvi::describe_address_forms())),
+               QStringLiteral("ADDRESS"));
     parser.addOption(device);
     QCommandLineOption help = parser.addHelpOption();
     QCommandLineOption version = parser.addVersionOption();
@@ -51,12 +51,36 @@ struct QtOption {
     bool value;
 };
 constexpr QtOption qt_options[] = {
-    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"reverse", false},
-    {"session", true}, {"style", true}, {"stylesheet", true}, {"widgetcount", false}, {"display", true},
-    {"geometry", true}, {"title", true}, {"name", true}, {"visual", true}, {"ncols", true}, {"cmap", false},
-    {"nograb", false}, {"dograb", false}, {"sync", false}, {"fn", true}, {"font", true}, {"bg", true},
-    {"background", true}, {"fg", true}, {"foreground", true}, {"btn", true}, {"button", true},
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"reverse", false},
+    {"session", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"widgetcount", false},
+    {"display", true},
+    {"geometry", true},
+    {"title", true},
+    {"name", true},
+    {"visual", true},
+    {"ncols", true},
+    {"cmap", false},
+    {"nograb", false},
+    {"dograb", false},
+    {"sync", false},
+    {"fn", true},
+    {"font", true},
+    {"bg", true},
+    {"background", true},
+    {"fg", true},
+    {"foreground", true},
+    {"btn", true},
+    {"button", true},
 };
 
 // The command line without Qt's own options, as the window system will leave it.

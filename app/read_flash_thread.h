@@ -23,10 +23,10 @@ public:
     explicit ReadFlashThread(QObject* parent = nullptr);
     ~ReadFlashThread() override;
 
-    DumpRequest request;               // what to dump, set before each start
+    DumpRequest request; // what to dump, set before each start
     std::atomic_bool cancel_requested{false};
-    USBPortWin* port = nullptr;      // open when the run begins, and left open for its opener
-    DumpOutcome outcome;               // the last run's, complete once ended() is emitted
+    USBPortWin* port = nullptr; // open when the run begins, and left open for its opener
+    DumpOutcome outcome;        // the last run's, complete once ended() is emitted
     // The game lists the dumps are judged by; loaded by the first run when nobody set them.
     std::shared_ptr<const GameDatabase> database;
     // Asked on this thread when the card contradicts a size or system chosen by hand (with

@@ -22,6 +22,8 @@
 
 #include "catalog/game_db.h"
 
+using zorvi::qtext;
+
 namespace {
 
 // A number that sorts as a number.
@@ -43,8 +45,7 @@ QString verdict_word(const std::string& verdict)
 
 } // namespace
 
-ShelfDialog::ShelfDialog(const QString& shelf_path, QWidget* parent)
-    : QDialog(parent), path_(shelf_path)
+ShelfDialog::ShelfDialog(const QString& shelf_path, QWidget* parent) : QDialog(parent), path_(shelf_path)
 {
     setWindowTitle(QCoreApplication::translate("Gui", "Shelf"));
     resize(900, 520);
@@ -63,14 +64,11 @@ ShelfDialog::ShelfDialog(const QString& shelf_path, QWidget* parent)
     filter_->setClearButtonEnabled(true);
     dumps_layout->addWidget(filter_);
     model_ = new QStandardItemModel(this);
-    model_->setHorizontalHeaderLabels({QCoreApplication::translate("Gui", "No."),
-                                       QCoreApplication::translate("Gui", "Date"),
-                                       QCoreApplication::translate("Gui", "Verdict"),
-                                       QCoreApplication::translate("Gui", "Name"),
-                                       QCoreApplication::translate("Gui", "List"),
-                                       QCoreApplication::translate("Gui", "CRC-32"),
-                                       QCoreApplication::translate("Gui", "Re-read blocks"),
-                                       QCoreApplication::translate("Gui", "File")});
+    model_->setHorizontalHeaderLabels(
+        {QCoreApplication::translate("Gui", "No."), QCoreApplication::translate("Gui", "Date"),
+         QCoreApplication::translate("Gui", "Verdict"), QCoreApplication::translate("Gui", "Name"),
+         QCoreApplication::translate("Gui", "List"), QCoreApplication::translate("Gui", "CRC-32"),
+         QCoreApplication::translate("Gui", "Re-read blocks"), QCoreApplication::translate("Gui", "File")});
     proxy_ = new QSortFilterProxyModel(this);
     proxy_->setSourceModel(model_);
     proxy_->setFilterKeyColumn(-1);
@@ -135,11 +133,13 @@ void ShelfDialog::load()
     model_->removeRows(0, model_->rowCount());
     for (const zorvi::ShelfRecord& r : records_) {
         const QString name = !r.game_name.empty() ? qtext(r.game_name) : qtext(r.header_title);
-        const QString list = r.list_name.empty() ? QString()
-                                                 : qtext(r.list_name) + (r.list_version.empty() ? QString()
-                                                                                            : QStringLiteral(" (%1)").arg(qtext(r.list_version)));
-        model_->appendRow({number_item(r.id), new QStandardItem(qtext(r.date)), new QStandardItem(verdict_word(r.verdict)),
-                           new QStandardItem(name), new QStandardItem(list),
+        const QString list =
+            r.list_name.empty()
+                ? QString()
+                : qtext(r.list_name) +
+                      (r.list_version.empty() ? QString() : QStringLiteral(" (%1)").arg(qtext(r.list_version)));
+        model_->appendRow({number_item(r.id), new QStandardItem(qtext(r.date)),
+                           new QStandardItem(verdict_word(r.verdict)), new QStandardItem(name), new QStandardItem(list),
                            new QStandardItem(qtext(zorvi::crc32_hex(r.hashes.crc32))), number_item(r.reread_blocks),
                            new QStandardItem(qtext(r.file))});
     }
@@ -151,7 +151,8 @@ void ShelfDialog::load()
     lists_view_->setRowCount(static_cast<int>(holdings_.size()));
     for (int row = 0; row < static_cast<int>(holdings_.size()); ++row) {
         const zorvi::ListHolding& h = holdings_[static_cast<std::size_t>(row)];
-        const QString name = qtext(h.list.name) + (h.list.version.empty() ? QString() : QStringLiteral(" (%1)").arg(qtext(h.list.version)));
+        const QString name = qtext(h.list.name) +
+                             (h.list.version.empty() ? QString() : QStringLiteral(" (%1)").arg(qtext(h.list.version)));
         lists_view_->setItem(row, 0, new QTableWidgetItem(name));
         lists_view_->setItem(row, 1, new QTableWidgetItem(QString::number(h.have)));
         lists_view_->setItem(row, 2, new QTableWidgetItem(QString::number(h.missing.size())));
@@ -207,8 +208,8 @@ bool ShelfDialog::export_to(const QString& file)
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(dat.data(), qint64(dat.size())) != qint64(dat.size()) ||
         !out.commit()) {
-        status_->setText(QCoreApplication::translate("Gui", "The DAT was not written to %1: %2")
-                             .arg(file, out.errorString()));
+        status_->setText(
+            QCoreApplication::translate("Gui", "The DAT was not written to %1: %2").arg(file, out.errorString()));
         return false;
     }
     status_->setText(QCoreApplication::translate("Gui", "The shelf's DAT was written to %1.").arg(file));
@@ -218,9 +219,10 @@ bool ShelfDialog::export_to(const QString& file)
 void ShelfDialog::export_dat()
 {
     // The file dialog asks before it lets an existing file be chosen.
-    const QString file = QFileDialog::getSaveFileName(this, QCoreApplication::translate("Gui", "Export the shelf as a DAT"),
-                                                      QStringLiteral("shelf.dat"),
-                                                      QCoreApplication::translate("Gui", "Logiqx DAT (*.dat *.xml)"));
+    const QString file =
+        QFileDialog::getSaveFileName(this, QCoreApplication::translate("Gui", "Export the shelf as a DAT"),
+                                     QStringLiteral("shelf.dat"),
+                                     QCoreApplication::translate("Gui", "Logiqx DAT (*.dat *.xml)"));
     if (!file.isEmpty())
         export_to(file);
 }

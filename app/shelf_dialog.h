@@ -29,7 +29,7 @@ public:
     // Asks for a file name, then exports.
     void export_dat();
 
-    int dump_rows() const;        // the rows the filter lets through
+    int dump_rows() const; // the rows the filter lets through
     QStringList list_names() const;
     QStringList missing_of(int list) const; // the games the list's row still lacks
     void set_filter(const QString& text);

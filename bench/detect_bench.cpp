@@ -97,7 +97,11 @@ void Detection(benchmark::State& state)
     state.counters["link_bytes"] = link;
     state.counters["link_ms"] = link * 10e-6 * 1e3;
 }
-BENCHMARK(Detection)->DenseRange(0, std::size(detection_cards) - 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Detection)
+    ->DenseRange(0, std::size(detection_cards) - 1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // One reading of a 256 KB card, the blocks dropped; with `detect`, as the programs run it on
 // automatic size (detection, plan, reading), else the reading alone with its plan given.

@@ -30,7 +30,7 @@ namespace {
 
 using namespace zorvi;
 
-constexpr int card_bytes = 0x280000; // 2560 KB
+constexpr int card_bytes = 0x280000;               // 2560 KB
 constexpr int blocks_per_dump = card_bytes / 1024; // per 1024 bytes of image, whatever the read size
 
 struct DumpRun {

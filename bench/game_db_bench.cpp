@@ -77,7 +77,8 @@ QByteArray made_up_list(int number, qsizetype bytes, unsigned* next)
     char line[512];
     while (text.size() < bytes) {
         const unsigned n = (*next)++;
-        std::snprintf(line, sizeof line,
+        std::snprintf(
+            line, sizeof line,
             "game (\n\tname \"Bench Game %u (World)\"\n\tregion \"World\"\n\trom ( name \"Bench Game %u (World).pce\" "
             "size 524288 crc %08X md5 %032X sha1 %040X )\n)\n\n",
             n, n, n * 2654435761u, n, n);
@@ -126,14 +127,14 @@ void DatFolder100MB(benchmark::State& state)
 BENCHMARK(DatFolder100MB)->Arg(0)->Arg(1)->ArgNames({"cached"})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 enum class Hostile {
-    quotes_1mb, // one line of empty quoted texts, 1 MB
-    quotes_4mb, // the same, 4 MB
-    attributes_80k, // one XML element with 80,000 attributes
-    tokens_60mb, // 60 MB of two-letter clrmamepro tokens in one block
-    bad_entries_60mb, // 60 MB of clrmamepro entries with a bad CRC-32
-    good_entries_60mb, // 60 MB of tiny whole entries (past the most a list may hold)
+    quotes_1mb,           // one line of empty quoted texts, 1 MB
+    quotes_4mb,           // the same, 4 MB
+    attributes_80k,       // one XML element with 80,000 attributes
+    tokens_60mb,          // 60 MB of two-letter clrmamepro tokens in one block
+    bad_entries_60mb,     // 60 MB of clrmamepro entries with a bad CRC-32
+    good_entries_60mb,    // 60 MB of tiny whole entries (past the most a list may hold)
     xml_bad_entries_60mb, // 60 MB of Logiqx entries with a bad CRC-32
-    xml_bad_entries_8mb, // the same, as large as an XML list may be
+    xml_bad_entries_8mb,  // the same, as large as an XML list may be
 };
 
 QByteArray hostile_list(Hostile kind)
@@ -161,8 +162,8 @@ QByteArray hostile_list(Hostile kind)
     case Hostile::bad_entries_60mb:
     case Hostile::good_entries_60mb: {
         const QByteArray entry = kind == Hostile::bad_entries_60mb
-            ? "game ( name \"x\" rom ( name \"x.pce\" size 8192 crc XYZ ) )\n"
-            : "game ( name \"x\" rom ( name \"x.pce\" size 8192 crc 1234ABCD ) )\n";
+                                     ? "game ( name \"x\" rom ( name \"x.pce\" size 8192 crc XYZ ) )\n"
+                                     : "game ( name \"x\" rom ( name \"x.pce\" size 8192 crc 1234ABCD ) )\n";
         return entry.repeated((60 << 20) / entry.size());
     }
     case Hostile::xml_bad_entries_60mb:
@@ -205,8 +206,8 @@ void HostileList(benchmark::State& state)
             db.load_file(path);
             rusage usage{};
             ::getrusage(RUSAGE_SELF, &usage);
-            const long cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
-                + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+            const long cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
             const long report[3] = {usage.ru_maxrss, static_cast<long>(db.messages().size()), cpu_ms};
             const bool written = ::write(pipe_ends[1], report, sizeof report) == static_cast<ssize_t>(sizeof report);
             ::_exit(written ? 0 : 1);

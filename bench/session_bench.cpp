@@ -99,7 +99,8 @@ void ReadingPerBlock(benchmark::State& state)
         const BlockSink sink = [&](std::int32_t, const unsigned char* data, int length) {
             if (hashing)
                 hasher.add(data, static_cast<std::size_t>(length));
-            return std::fwrite(data, 1, static_cast<std::size_t>(length), sink_file) == static_cast<std::size_t>(length);
+            return std::fwrite(data, 1, static_cast<std::size_t>(length), sink_file) ==
+                   static_cast<std::size_t>(length);
         };
         const PassResult pass = read_image_pass(link, plan, sink, failed(Outcome::file_write_error), {}, cancel);
         if (!pass.result.ok())

@@ -25,9 +25,9 @@ GameDatabase card_database(const HuCard& card)
 {
     const ImageHashes h = hash_image(card.rom().data(), card.rom().size());
     const std::string dat = "clrmamepro (\n\tname \"Benchmark fixture list\"\n\tversion \"1\"\n)\n\ngame (\n\tname "
-                            "\"Benchmark Fixture Card\"\n\trom ( name \"Benchmark Fixture Card.pce\" size "
-        + std::to_string(card.rom().size()) + " crc " + crc32_hex(h.crc32) + " md5 " + h.md5 + " sha1 " + h.sha1
-        + " )\n)\n";
+                            "\"Benchmark Fixture Card\"\n\trom ( name \"Benchmark Fixture Card.pce\" size " +
+                            std::to_string(card.rom().size()) + " crc " + crc32_hex(h.crc32) + " md5 " + h.md5 +
+                            " sha1 " + h.sha1 + " )\n)\n";
     GameDatabase database;
     database.load_bytes(QByteArray::fromStdString(dat), QStringLiteral("benchmark-fixture.dat"));
     return database;

@@ -62,8 +62,8 @@ void run_command(benchmark::State& state, const std::string& command)
 {
     FilledShelf shelf(1000);
     const std::string line = "XDG_DATA_HOME='" + shelf.home.path().toStdString() + "' XDG_CACHE_HOME='" +
-                             shelf.home.path().toStdString() + "/cache' " ZORVI_PROGRAM_DIR "/zorvi-dump " +
-                             command + " > /dev/null";
+                             shelf.home.path().toStdString() + "/cache' " ZORVI_PROGRAM_DIR "/zorvi-dump " + command +
+                             " > /dev/null";
     for (auto _ : state)
         if (std::system(line.c_str()) != 0)
             state.SkipWithError("the command failed");

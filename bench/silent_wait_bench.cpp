@@ -64,7 +64,10 @@ void wait_out_silence(benchmark::State& state, const TransportOpener& opener)
     state.counters["cpu_share"] = cpu / wall;
 }
 
-void SilentWait_sim(benchmark::State& state) { wait_out_silence(state, sim_opener(silent_model())); }
+void SilentWait_sim(benchmark::State& state)
+{
+    wait_out_silence(state, sim_opener(silent_model()));
+}
 BENCHMARK(SilentWait_sim)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void SilentWait_tty(benchmark::State& state)
@@ -72,8 +75,7 @@ void SilentWait_tty(benchmark::State& state)
     auto created = PtyServer::create(silent_model());
     if (!created) {
         state.SkipWithError(message_english(created.result.reason).toStdString().c_str());
-        for (auto _ : state) {
-        }
+        for (auto _ : state) {}
         return;
     }
     const std::unique_ptr<PtyServer> server = std::move(*created);

@@ -95,8 +95,8 @@ BramBank parse_bram_bank(const std::uint8_t* data, std::size_t size)
         }
         const std::size_t entry_size = le16(data + at);
         if (entry_size == 0) {
-            bank.problems.push_back("the list of saves ends at " + hex(at, 3) + ", before the header's next free byte (" +
-                                    hex(used_end, 3) + ")");
+            bank.problems.push_back("the list of saves ends at " + hex(at, 3) +
+                                    ", before the header's next free byte (" + hex(used_end, 3) + ")");
             break;
         }
         if (entry_size < bram_entry_header_size) {

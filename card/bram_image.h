@@ -29,22 +29,22 @@ inline constexpr std::size_t bram_entry_header_size = 16;
 inline constexpr std::uint16_t bram_console_base = 0x8000;
 
 struct BramSave {
-    std::size_t offset = 0;      // of its head, inside the bank
-    std::size_t size = 0;        // head included
-    std::uint16_t checksum = 0;  // as stored
-    std::uint16_t sum = 0;       // what the stored checksum must cancel
+    std::size_t offset = 0;     // of its head, inside the bank
+    std::size_t size = 0;       // head included
+    std::uint16_t checksum = 0; // as stored
+    std::uint16_t sum = 0;      // what the stored checksum must cancel
     bool checksum_ok = false;
-    std::uint16_t id = 0;        // the name's first two bytes, little-endian
-    std::string name;            // the ten characters, trailing spaces removed; bytes outside
-                                 // printable ASCII shown as \xNN
+    std::uint16_t id = 0; // the name's first two bytes, little-endian
+    std::string name;     // the ten characters, trailing spaces removed; bytes outside
+                          // printable ASCII shown as \xNN
 };
 
 struct BramBank {
-    bool formatted = false;      // starts with "HUBM"
+    bool formatted = false; // starts with "HUBM"
     std::uint16_t end_pointer = 0;
     std::uint16_t free_pointer = 0;
-    std::size_t used_bytes = 0;  // held by the saves
-    std::size_t free_bytes = 0;  // from the next free byte to the end of the RAM
+    std::size_t used_bytes = 0; // held by the saves
+    std::size_t free_bytes = 0; // from the next free byte to the end of the RAM
     std::vector<BramSave> saves;
     std::vector<std::string> problems; // what is wrong with the bank; empty when sound
 

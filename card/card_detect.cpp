@@ -62,10 +62,10 @@ struct Signature {
 };
 constexpr Signature bank_title_signature = {0x7FFF9, "NEC HE", bank_switched_size};
 constexpr Signature fixups[] = {
-    {0x1F26, "POPULOUS", 512 * kib},   // 32 KB of RAM at 0x80000
+    {0x1F26, "POPULOUS", 512 * kib}, // 32 KB of RAM at 0x80000
     {0x015A, "DINO-FORCE", 512 * kib},
-    {0x29D1, "VER. 3.00", 256 * kib},  // Super System Card 3.0 (JP), Arcade Card Pro
-    {0x29C4, "VER. 3.", 256 * kib},    // the US Super System Card
+    {0x29D1, "VER. 3.00", 256 * kib}, // Super System Card 3.0 (JP), Arcade Card Pro
+    {0x29C4, "VER. 3.", 256 * kib},   // the US Super System Card
 };
 
 int distinct_values(const unsigned char* data, int length)
@@ -137,9 +137,10 @@ RegionCheck search_region_check(DetectionReads& reader, const CardDetection& d)
     RegionFinding found = find_region_check(area.data(), area.size());
     // Long reads of the link's size (whole packets of the bridge), each searched together with
     // the last bytes of the one before.
-    for (std::uint32_t address = detection_block_size; found.kind == RegionCheck::none && address < region_check_area;) {
-        const auto length = std::min<std::uint32_t>(static_cast<std::uint32_t>(reader.long_read_size()),
-                                                    region_check_area - address);
+    for (std::uint32_t address = detection_block_size;
+         found.kind == RegionCheck::none && address < region_check_area;) {
+        const auto length =
+            std::min<std::uint32_t>(static_cast<std::uint32_t>(reader.long_read_size()), region_check_area - address);
         std::vector<unsigned char> next(carry + length);
         std::copy(area.end() - carry, area.end(), next.begin());
         if (!reader.read_once(address, next.data() + carry, static_cast<int>(length)))
@@ -187,15 +188,17 @@ void decide_system(DetectionReads& reader, CardDetection& d)
     d.system = CardSystem::pce;
     d.system_certain = false;
     if (pce_plausible)
-        d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The reset vector (%1) reads as plausible in both bit orders and "
-                                                    "no region check was found: taken for a PC Engine card. Pick TG16 "
-                                                    "under SYS TYPE if this is a US TurboGrafx-16 card."),
-                           {QString::fromStdString(hex(vector, 2))}});
+        d.notes.push_back(
+            {QT_TRANSLATE_NOOP("Zorvi", "The reset vector (%1) reads as plausible in both bit orders and "
+                                        "no region check was found: taken for a PC Engine card. Pick TG16 "
+                                        "under SYS TYPE if this is a US TurboGrafx-16 card."),
+             {QString::fromStdString(hex(vector, 2))}});
     else
-        d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The reset vector (%1) points outside a HuCard's start-up area in "
-                                                    "both bit orders: taken for a PC Engine card. Pick TG16 under SYS "
-                                                    "TYPE if this is a US TurboGrafx-16 card."),
-                           {QString::fromStdString(hex(vector, 2))}});
+        d.notes.push_back(
+            {QT_TRANSLATE_NOOP("Zorvi", "The reset vector (%1) points outside a HuCard's start-up area in "
+                                        "both bit orders: taken for a PC Engine card. Pick TG16 under SYS "
+                                        "TYPE if this is a US TurboGrafx-16 card."),
+             {QString::fromStdString(hex(vector, 2))}});
 }
 
 // The two windows every mirror probe compares: the two halves of the banks' seam when both are
@@ -249,8 +252,8 @@ bool choose_mirror_windows(DetectionReads& reader, CardDetection& d, MirrorWindo
         w->base.second.assign(first + other, first + other + window_size);
     }
     if (!w->base.is_evidence()) {
-        d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The card's first bytes are too uniform to compare its mirrors."),
-                           {}});
+        d.notes.push_back(
+            {QT_TRANSLATE_NOOP("Zorvi", "The card's first bytes are too uniform to compare its mirrors."), {}});
         return false;
     }
     return true;
@@ -269,7 +272,8 @@ bool windows_at(DetectionReads& reader, const MirrorWindows& w, std::uint32_t ad
     bool changing = false;
     std::size_t at = 0;
     for (const DetectionReads::Span& span : w.spans(address)) {
-        const DetectionReads::Probe probed = reader.probe(span.address, got.data() + at, span.length, wanted.data() + at);
+        const DetectionReads::Probe probed =
+            reader.probe(span.address, got.data() + at, span.length, wanted.data() + at);
         if (probed == DetectionReads::Probe::failed)
             return false;
         changing = changing || probed == DetectionReads::Probe::changing;
@@ -350,8 +354,8 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
     }
     d.locked_ram_seen = count_locked_ram_as_mirror(at, w.base, mirror);
 
-    const WindowPair& upper = at[5];     // 0x80000
-    const WindowPair& top = at[6];       // 0xC0000
+    const WindowPair& upper = at[5]; // 0x80000
+    const WindowPair& top = at[6];   // 0xC0000
     const bool upper_mirrored_at_top = upper == top && upper.is_evidence();
 
     const auto pattern_of_power_of_two = [&](std::uint32_t size) {
@@ -371,8 +375,8 @@ void measure_by_mirrors(DetectionReads& reader, CardDetection& d)
         }
     }
 
-    const bool only_256k_mirror = mirror[4] && !mirror[5] && !mirror[6] &&
-                                  std::none_of(mirror, mirror + 4, [](bool m) { return m; });
+    const bool only_256k_mirror =
+        mirror[4] && !mirror[5] && !mirror[6] && std::none_of(mirror, mirror + 4, [](bool m) { return m; });
     if (only_256k_mirror && upper_mirrored_at_top) {
         // A 256 KB chip below and something else above: a 384 KB card shows its 128 KB chip
         // again at 0xA0000.
@@ -419,16 +423,17 @@ std::optional<Message> CardDetection::problem() const
     if (!result.ok())
         return std::nullopt;
     if (!present && stable)
-        return Message{QT_TRANSLATE_NOOP("Zorvi", "No card: the slot reads as one constant byte (%1). Insert a card and "
-                                                "try again."),
+        return Message{QT_TRANSLATE_NOOP("Zorvi",
+                                         "No card: the slot reads as one constant byte (%1). Insert a card and "
+                                         "try again."),
                        {QString::fromStdString(hex(first_block_as_read[0], 2))}};
     if (!present)
         return Message{QT_TRANSLATE_NOOP("Zorvi", "No card answers: the slot gives different random bytes on every "
-                                                "read. Insert a card, or push it fully into the slot."),
+                                                  "read. Insert a card, or push it fully into the slot."),
                        {}};
     if (!stable)
         return Message{QT_TRANSLATE_NOOP("Zorvi", "The card reads differently from one read to the next: clean the "
-                                                "contacts and reseat the card."),
+                                                  "contacts and reseat the card."),
                        {}};
     return std::nullopt;
 }
@@ -488,8 +493,8 @@ bool look_for_bank_title(DetectionReads& reader, CardDetection& d, bool* bank_ti
     if (!reader.read_aligned(bank_title_signature.address, text, static_cast<int>(bank_title_signature.text.size())) &&
         stopped(reader, d))
         return false;
-    *bank_title = signature_at(text, false, bank_title_signature.text) ||
-                  signature_at(text, true, bank_title_signature.text);
+    *bank_title =
+        signature_at(text, false, bank_title_signature.text) || signature_at(text, true, bank_title_signature.text);
     return true;
 }
 
@@ -510,7 +515,7 @@ bool apply_signature_sizes(DetectionReads& reader, CardDetection& d)
             continue;
         if (d.size != fixup.size)
             d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "This card has RAM or registers above its ROM; its size "
-                                                        "is taken from its signature \"%1\"."),
+                                                          "is taken from its signature \"%1\"."),
                                {QString::fromLatin1(fixup.text.data(), static_cast<int>(fixup.text.size()))}});
         d.size = fixup.size;
         d.layout = layout_for_size(fixup.size);
@@ -531,11 +536,11 @@ void compare_with_title_table(CardDetection& d)
         d.size = title.size;
         d.layout = title.size == bank_switched_size ? CardLayout::bank_switched : layout_for_size(title.size);
         d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The card's mirrors don't tell its size; the title table's %1 "
-                                                    "is used."),
+                                                      "is used."),
                            {size_in_kb(title.size)}});
     } else if (d.size != title.size) {
         d.notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The title table gives %1 for this card, but the card reads "
-                                                    "as %2: the card's own size is used."),
+                                                      "as %2: the card's own size is used."),
                            {size_in_kb(title.size), size_in_kb(d.size)}});
     }
 }
@@ -691,7 +696,7 @@ std::vector<Message> describe_detection(const CardDetection& d)
     }
     if (d.size == 0) {
         lines.push_back({QT_TRANSLATE_NOOP("Zorvi", "Card size: could not be told from the card (an unusual size?); "
-                                                  "choose the ROM size by hand."),
+                                                    "choose the ROM size by hand."),
                          {}});
     } else {
         switch (d.layout) {
@@ -699,10 +704,12 @@ std::vector<Message> describe_detection(const CardDetection& d)
             lines.push_back({QT_TRANSLATE_NOOP("Zorvi", "Card size: %1"), {size_in_kb(d.size)}});
             break;
         case CardLayout::split_384k:
-            lines.push_back({QT_TRANSLATE_NOOP("Zorvi", "Card size: %1 (256 KB + 128 KB chips)"), {size_in_kb(d.size)}});
+            lines.push_back(
+                {QT_TRANSLATE_NOOP("Zorvi", "Card size: %1 (256 KB + 128 KB chips)"), {size_in_kb(d.size)}});
             break;
         case CardLayout::split_768k:
-            lines.push_back({QT_TRANSLATE_NOOP("Zorvi", "Card size: %1 (512 KB + 256 KB chips)"), {size_in_kb(d.size)}});
+            lines.push_back(
+                {QT_TRANSLATE_NOOP("Zorvi", "Card size: %1 (512 KB + 256 KB chips)"), {size_in_kb(d.size)}});
             break;
         case CardLayout::bank_switched:
             lines.push_back({QT_TRANSLATE_NOOP("Zorvi", "Card size: %1 (bank-switched)"), {size_in_kb(d.size)}});

@@ -26,10 +26,10 @@ inline constexpr int detection_block_size = 1024;
 
 // What a look at the card found out, before anything is dumped.
 struct CardDetection {
-    Result result;            // a link failure, with what did not answer (the rest then means nothing)
-    bool present = false;     // something card-like answers (not one constant byte, not noise)
-    bool stable = false;      // every read gave two equal readings
-    std::int32_t size = 0;    // bytes; 0 = could not tell
+    Result result;                  // a link failure, with what did not answer (the rest then means nothing)
+    bool present = false;           // something card-like answers (not one constant byte, not noise)
+    bool stable = false;            // every read gave two equal readings
+    std::int32_t size = 0;          // bytes; 0 = could not tell
     bool size_from_mirrors = false; // the size is the mirrors' (not a signature's or the title table's)
     CardLayout layout = CardLayout::linear;
     CardSystem system = CardSystem::pce;

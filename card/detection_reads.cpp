@@ -56,8 +56,7 @@ DetectionReads::Probe DetectionReads::probe(std::uint32_t address, unsigned char
     return Probe::changing;
 }
 
-bool DetectionReads::read_or_match(std::uint32_t address, unsigned char* out, int length,
-                                   const unsigned char* expected)
+bool DetectionReads::read_or_match(std::uint32_t address, unsigned char* out, int length, const unsigned char* expected)
 {
     const Probe probed = probe(address, out, length, expected);
     if (probed == Probe::changing)

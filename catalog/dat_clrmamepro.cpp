@@ -18,11 +18,7 @@ constexpr int max_depth = 8;
 // entries, never with what else the file holds.
 class Reader {
 public:
-    Reader(const QByteArray& text, ParsedList* parsed)
-        : text_(text)
-        , parsed_(parsed)
-    {
-    }
+    Reader(const QByteArray& text, ParsedList* parsed) : text_(text), parsed_(parsed) {}
 
     // False (with error()) when the file's structure is broken.
     bool read_all()
@@ -89,7 +85,7 @@ private:
             if (close >= size || bytes[close] != '"')
                 return fail(line_, {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a quoted text is not closed on its line; the "
                                                                "file was not loaded"),
-                                       {}});
+                                    {}});
             token->kind = Kind::string;
             token->text = std::string_view(bytes + pos_ + 1, static_cast<std::size_t>(close - pos_ - 1));
             pos_ = close + 1;
@@ -134,9 +130,10 @@ private:
             break;
         case Role::rom: {
             RomFields& rom = scope->rom;
-            std::string* const fields[] = {&rom.rom_name, &rom.size, &rom.crc, &rom.md5, &rom.sha1, &rom.sha256,
-                &rom.status};
-            constexpr std::string_view keys[] = {"name"sv, "size"sv, "crc"sv, "md5"sv, "sha1"sv, "sha256"sv, "status"sv};
+            std::string* const fields[] = {&rom.rom_name, &rom.size,   &rom.crc,   &rom.md5,
+                                           &rom.sha1,     &rom.sha256, &rom.status};
+            constexpr std::string_view keys[] = {"name"sv, "size"sv,   "crc"sv,   "md5"sv,
+                                                 "sha1"sv, "sha256"sv, "status"sv};
             for (std::size_t i = 0; i < std::size(keys); ++i) {
                 if (key == keys[i])
                     first(fields[i]);
@@ -177,13 +174,15 @@ private:
             if (!next(&key))
                 return false;
             if (key.kind == Kind::end)
-                return depth == 0 ? true : fail(opened_at, {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a \"(\" opened here is never "
-                                                                           "closed; the file was not loaded"),
-                                                        {}});
+                return depth == 0 ? true
+                                  : fail(opened_at, {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a \"(\" opened here is never "
+                                                                                "closed; the file was not loaded"),
+                                                     {}});
             if (key.kind == Kind::close)
-                return depth > 0 ? true : fail(key.line, {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a \")\" closes nothing; the "
-                                                                          "file was not loaded"),
-                                                       {}});
+                return depth > 0 ? true
+                                 : fail(key.line, {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a \")\" closes nothing; the "
+                                                                              "file was not loaded"),
+                                                   {}});
             if (key.kind != Kind::word)
                 return fail(key.line, describe(key));
             if (!next(&value))
@@ -192,7 +191,7 @@ private:
                 if (depth + 1 > max_depth)
                     return fail(value.line, {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: blocks nest too deep; the file was "
                                                                         "not loaded"),
-                                                {}});
+                                             {}});
                 Scope inner;
                 inner.role = role_inside(scope->role, key.text);
                 inner.rom.line = key.line;
@@ -222,12 +221,12 @@ private:
         case Kind::string:
             return {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a name was expected, found the text \"%3\"; the file was not "
                                                "loaded"),
-                {text}};
+                    {text}};
         case Kind::open:
             return {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a name was expected, found \"(\"; the file was not loaded"), {}};
         default:
             return {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a name was expected, found \"%3\"; the file was not loaded"),
-                {text}};
+                    {text}};
         }
     }
 

@@ -14,13 +14,13 @@ namespace {
 
 bool all_hex(const std::string& text)
 {
-    return std::all_of(
-        text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 // A digest is either absent or exactly `digits` hex digits.
 bool check_digest(const std::string& value, std::size_t digits, const char* what, const RomFields& fields,
-    std::string* out, ProblemLog* problems)
+                  std::string* out, ProblemLog* problems)
 {
     if (value.empty())
         return true;
@@ -28,8 +28,8 @@ bool check_digest(const std::string& value, std::size_t digits, const char* what
         problems->add_made([&] {
             return Message{QT_TRANSLATE_NOOP("Zorvi", "%1:%2: \"%3\" has a bad %4 \"%5\" (%6 hex digits expected); "
                                                       "entry skipped"),
-                {QString::number(fields.line), qtext(shown(fields.rom_name)), QString::fromLatin1(what),
-                    qtext(shown(value)), QString::number(digits)}};
+                           {QString::number(fields.line), qtext(shown(fields.rom_name)), QString::fromLatin1(what),
+                            qtext(shown(value)), QString::number(digits)}};
         });
         return false;
     }
@@ -75,7 +75,7 @@ bool ParsedList::keep(GameEntry entry, long long line)
     if (!full) {
         problems.add({QT_TRANSLATE_NOOP("Zorvi", "%1:%2: more than %3 ROM entries, more than any game list holds; "
                                                  "the rest of the file was not read"),
-            {QString::number(line), QString::number(max_entries_per_list)}});
+                      {QString::number(line), QString::number(max_entries_per_list)}});
         full = true;
     }
     return false;
@@ -114,9 +114,9 @@ bool make_entry(const RomFields& fields, GameEntry* entry, ProblemLog* problems)
         return false;
     }
     GameEntry made;
-    if (!check_digest(fields.md5, 32, "md5", fields, &made.md5, problems)
-        || !check_digest(fields.sha1, 40, "sha1", fields, &made.sha1, problems)
-        || !check_digest(fields.sha256, 64, "sha256", fields, &made.sha256, problems))
+    if (!check_digest(fields.md5, 32, "md5", fields, &made.md5, problems) ||
+        !check_digest(fields.sha1, 40, "sha1", fields, &made.sha1, problems) ||
+        !check_digest(fields.sha256, 64, "sha256", fields, &made.sha256, problems))
         return false;
     made.game_name = fields.game_name.empty() ? fields.rom_name : fields.game_name;
     made.rom_name = fields.rom_name;
@@ -150,7 +150,7 @@ ParsedList parse_crc_list(const QByteArray& text)
         fields.rom_name = line.mid(blank).trimmed().toStdString();
         if (fields.rom_name.empty()) {
             parsed.problems.add({QT_TRANSLATE_NOOP("Zorvi", "%1:%2: a CRC-32 without a name; line skipped"),
-                {QString::number(line_number)}});
+                                 {QString::number(line_number)}});
             continue;
         }
         fields.size.assign(1, '0');

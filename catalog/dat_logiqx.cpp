@@ -12,10 +12,7 @@ bool is(QStringView element, const char* name)
 // Logiqx elements: the header's name and version, each game's name, each ROM's fields.
 class LogiqxElements final : public XmlElements {
 public:
-    explicit LogiqxElements(ParsedList* parsed)
-        : parsed_(parsed)
-    {
-    }
+    explicit LogiqxElements(ParsedList* parsed) : parsed_(parsed) {}
 
     std::string* start(const QXmlStreamReader& xml) override
     {
@@ -73,7 +70,7 @@ ParsedList parse_logiqx(const QByteArray& utf8)
     parsed.list.format = ListFormat::logiqx;
     LogiqxElements elements(&parsed);
     read_xml_list(utf8, &elements, &parsed,
-        QT_TRANSLATE_NOOP("Zorvi", "%1:%2: not well-formed XML (%3); the file was not loaded"));
+                  QT_TRANSLATE_NOOP("Zorvi", "%1:%2: not well-formed XML (%3); the file was not loaded"));
     // Blanks around the header's words are the layout's, not the list's.
     for (std::string* field : {&parsed.list.name, &parsed.list.version})
         *field = QString::fromStdString(*field).trimmed().toStdString();

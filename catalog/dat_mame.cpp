@@ -24,10 +24,7 @@ struct Software {
 // MAME software list elements: the list's names, each software's facts and ROMs.
 class SoftwareListElements final : public XmlElements {
 public:
-    explicit SoftwareListElements(ParsedList* parsed)
-        : parsed_(parsed)
-    {
-    }
+    explicit SoftwareListElements(ParsedList* parsed) : parsed_(parsed) {}
 
     std::string* start(const QXmlStreamReader& xml) override
     {
@@ -118,7 +115,8 @@ ParsedList parse_mame_software_list(const QByteArray& utf8)
     parsed.list.format = ListFormat::mame_software_list;
     SoftwareListElements elements(&parsed);
     read_xml_list(utf8, &elements, &parsed,
-        QT_TRANSLATE_NOOP("Zorvi", "%1:%2: not a well-formed MAME software list (%3); the file was not loaded"));
+                  QT_TRANSLATE_NOOP("Zorvi",
+                                    "%1:%2: not a well-formed MAME software list (%3); the file was not loaded"));
     return parsed;
 }
 

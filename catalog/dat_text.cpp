@@ -42,7 +42,7 @@ bool ends_name(char c)
 // Where a tag ends, and how many attributes it was seen to have on the way.
 struct TagEnd {
     qsizetype next = 0; // just past the ">" (the text's size when there is none)
-    int equals = 0; // "=" outside quotes: one for each attribute
+    int equals = 0;     // "=" outside quotes: one for each attribute
 };
 
 // Reads a tag from `at` up to its closing ">", counting the lines passed. Quoted values, which may
@@ -106,8 +106,8 @@ ListText decode_list_text(const QByteArray& bytes_as_read)
         text.utf8 = bytes;
         return text;
     }
-    text.utf8 = utf16_to_utf8(
-        bytes, skip, text.encoding == "UTF-16LE" ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    text.utf8 =
+        utf16_to_utf8(bytes, skip, text.encoding == "UTF-16LE" ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
     // The declaration names the encoding the file had; the text is UTF-8 now.
     if (text.utf8.startsWith("<?xml")) {
         const qsizetype end = text.utf8.indexOf("?>");
@@ -138,8 +138,8 @@ std::optional<BinaryBytes> find_binary_bytes(const QByteArray& utf8)
 
 bool looks_like_xml(const QByteArray& utf8)
 {
-    const auto first = std::find_if(
-        utf8.begin(), utf8.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+    const auto first =
+        std::find_if(utf8.begin(), utf8.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
     return first != utf8.end() && *first == '<';
 }
 
@@ -180,18 +180,19 @@ Expected<XmlOutline> outline_xml(const QByteArray& utf8)
             const TagEnd tag = scan_tag(utf8, name_end, false, max_attributes_per_element, &line);
             if (tag.equals > max_attributes_per_element) {
                 return failed(Outcome::failure,
-                    {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: the element <%3> has more than %4 attributes, more than any "
-                                                "game list's element; the file was not loaded"),
-                        {QString::number(tag_line), QString::fromStdString(name),
-                            QString::number(max_attributes_per_element)}});
+                              {QT_TRANSLATE_NOOP("Zorvi",
+                                                 "%1:%2: the element <%3> has more than %4 attributes, more than any "
+                                                 "game list's element; the file was not loaded"),
+                               {QString::number(tag_line), QString::fromStdString(name),
+                                QString::number(max_attributes_per_element)}});
             }
             i = tag.next;
         }
     }
     if (outline.root.empty())
         return failed(Outcome::failure,
-            {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: no XML element in the file; the file was not loaded"),
-                {QString::number(line)}});
+                      {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: no XML element in the file; the file was not loaded"),
+                       {QString::number(line)}});
     return outline;
 }
 

@@ -15,11 +15,7 @@ constexpr qsizetype xml_piece = 1 << 20;
 // through readElementText, which cannot wait for the next piece.
 class XmlFeed {
 public:
-    XmlFeed(QXmlStreamReader* xml, const QByteArray& utf8)
-        : xml_(xml)
-        , text_(utf8)
-    {
-    }
+    XmlFeed(QXmlStreamReader* xml, const QByteArray& utf8) : xml_(xml), text_(utf8) {}
 
     // The next token; more text is added whenever the reader runs out. EndDocument at the end,
     // Invalid on an error (the reader's error() says which).
@@ -27,8 +23,9 @@ public:
     {
         for (;;) {
             const QXmlStreamReader::TokenType token = xml_->readNext();
-            const bool wants_more = token == QXmlStreamReader::Invalid
-                && xml_->error() == QXmlStreamReader::PrematureEndOfDocumentError && given_ < text_.size();
+            const bool wants_more = token == QXmlStreamReader::Invalid &&
+                                    xml_->error() == QXmlStreamReader::PrematureEndOfDocumentError &&
+                                    given_ < text_.size();
             if (!wants_more)
                 return token;
             const qsizetype piece = std::min(xml_piece, text_.size() - given_);

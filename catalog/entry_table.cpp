@@ -14,8 +14,8 @@ namespace {
 template <typename Entry>
 auto name_fields(Entry& entry)
 {
-    return std::array{&entry.game_name, &entry.rom_name, &entry.title, &entry.year, &entry.publisher, &entry.serial,
-        &entry.software};
+    return std::array{&entry.game_name, &entry.rom_name, &entry.title,   &entry.year,
+                      &entry.publisher, &entry.serial,   &entry.software};
 }
 
 int hex_digit(char c)
@@ -92,7 +92,7 @@ EntryTable EntryTable::Builder::finish()
     storage->records = std::move(records_);
     storage->text = std::move(text_);
     std::stable_sort(storage->records.begin(), storage->records.end(),
-        [](const EntryRecord& a, const EntryRecord& b) { return a.crc32 < b.crc32; });
+                     [](const EntryRecord& a, const EntryRecord& b) { return a.crc32 < b.crc32; });
     records_ = {};
     text_ = {};
     std::vector<std::uint64_t> sizes;
@@ -112,19 +112,16 @@ EntryTable EntryTable::Builder::finish()
 }
 
 EntryTable::EntryTable(const EntryRecord* records, std::size_t count, const char* text, std::size_t text_size,
-    std::shared_ptr<const void> keep)
-    : keep_(std::move(keep))
-    , records_(records)
-    , count_(count)
-    , text_(text)
-    , text_size_(text_size)
+                       std::shared_ptr<const void> keep)
+    : keep_(std::move(keep)), records_(records), count_(count), text_(text), text_size_(text_size)
 {
 }
 
 std::pair<const EntryRecord*, const EntryRecord*> EntryTable::with_crc(std::uint32_t crc32) const
 {
-    const EntryRecord* first = std::lower_bound(
-        begin(), end(), crc32, [](const EntryRecord& record, std::uint32_t crc) { return record.crc32 < crc; });
+    const EntryRecord* first =
+        std::lower_bound(begin(), end(), crc32,
+                         [](const EntryRecord& record, std::uint32_t crc) { return record.crc32 < crc; });
     const EntryRecord* last = first;
     while (last != end() && last->crc32 == crc32)
         ++last;

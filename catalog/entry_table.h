@@ -19,9 +19,9 @@ struct EntryRecord {
     enum Flag : std::uint8_t { size_known = 1, has_md5 = 2, has_sha1 = 4, has_sha256 = 8 };
     std::uint64_t size = 0;
     std::uint32_t crc32 = 0;
-    std::uint32_t list = 0; // the list's place among its table's lists
+    std::uint32_t list = 0;  // the list's place among its table's lists
     std::uint32_t order = 0; // the entry's place among its table's entries, as read
-    std::uint32_t text = 0; // where its names start in the table's text
+    std::uint32_t text = 0;  // where its names start in the table's text
     std::uint8_t flags = 0;
     std::uint8_t md5[16] = {};
     std::uint8_t sha1[20] = {};
@@ -50,7 +50,7 @@ public:
     EntryTable() = default;
     // A table over memory someone else keeps (a cache file mapped into memory): `keep` holds it.
     EntryTable(const EntryRecord* records, std::size_t count, const char* text, std::size_t text_size,
-        std::shared_ptr<const void> keep);
+               std::shared_ptr<const void> keep);
 
     std::size_t size() const { return count_; }
     const EntryRecord* begin() const { return records_; }

@@ -34,9 +34,10 @@ ParsedList parse_list(const QByteArray& utf8, bool crc_list)
     if (const std::optional<BinaryBytes> binary = find_binary_bytes(utf8)) {
         ParsedList parsed;
         parsed.reject(binary->line,
-            {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: byte %3 is no text (%4 such bytes in the file): the file is damaged "
-                                        "or is no game list; get a fresh copy of it; the file was not loaded"),
-                {QString::fromStdString(hex(binary->first, 2)), QString::number(binary->count)}});
+                      {QT_TRANSLATE_NOOP("Zorvi",
+                                         "%1:%2: byte %3 is no text (%4 such bytes in the file): the file is damaged "
+                                         "or is no game list; get a fresh copy of it; the file was not loaded"),
+                       {QString::fromStdString(hex(binary->first, 2)), QString::number(binary->count)}});
         return parsed;
     }
     if (crc_list)
@@ -47,7 +48,7 @@ ParsedList parse_list(const QByteArray& utf8, bool crc_list)
     if (utf8.size() > largest_xml_list) {
         parsed.problems.add({QT_TRANSLATE_NOOP("Zorvi", "%1: %2 bytes of XML, more than any game list holds (%3 MB "
                                                         "at most); the file was not loaded"),
-            {QString::number(utf8.size()), QString::number(largest_xml_list / (1024 * 1024))}});
+                             {QString::number(utf8.size()), QString::number(largest_xml_list / (1024 * 1024))}});
         parsed.rejected = true;
         return parsed;
     }
@@ -61,9 +62,10 @@ ParsedList parse_list(const QByteArray& utf8, bool crc_list)
         parsed = parse_mame_software_list(utf8);
     } else {
         parsed.reject(outline->root_line,
-            {QT_TRANSLATE_NOOP("Zorvi", "%1:%2: the root element is <%3>, neither a Logiqx <datafile> nor a MAME "
-                                        "<softwarelist>: not a game list; the file was not loaded"),
-                {QString::fromStdString(outline->root)}});
+                      {QT_TRANSLATE_NOOP("Zorvi",
+                                         "%1:%2: the root element is <%3>, neither a Logiqx <datafile> nor a MAME "
+                                         "<softwarelist>: not a game list; the file was not loaded"),
+                       {QString::fromStdString(outline->root)}});
     }
     return parsed;
 }
@@ -79,7 +81,7 @@ constexpr struct {
     std::uint64_t size;
 } crc_list_card_sizes[] = {
     {0x3F9F95A4, 256 * 1024}, {0x52520BC6, 256 * 1024}, {0x283B74E0, 256 * 1024}, {0x51A12D90, 32 * 1024},
-    {0x20E0A364, 16 * 1024}, {0x6D9A73EF, 256 * 1024}, {0x2B5B75FE, 256 * 1024}, {0xFF2A5EC3, 256 * 1024},
+    {0x20E0A364, 16 * 1024},  {0x6D9A73EF, 256 * 1024}, {0x2B5B75FE, 256 * 1024}, {0xFF2A5EC3, 256 * 1024},
 };
 
 // An entry's size: its list's, or for the CRC list the card's own; 0 when nothing tells it.
@@ -99,9 +101,8 @@ struct Digests {
     std::uint8_t md5[16] = {}, sha1[20] = {}, sha256[32] = {};
     bool md5_ok = false, sha1_ok = false, sha256_ok = false;
     explicit Digests(const ImageHashes& hashes)
-        : md5_ok(hex_to_bytes(hashes.md5, md5, sizeof md5))
-        , sha1_ok(hex_to_bytes(hashes.sha1, sha1, sizeof sha1))
-        , sha256_ok(hex_to_bytes(hashes.sha256, sha256, sizeof sha256))
+        : md5_ok(hex_to_bytes(hashes.md5, md5, sizeof md5)), sha1_ok(hex_to_bytes(hashes.sha1, sha1, sizeof sha1)),
+          sha256_ok(hex_to_bytes(hashes.sha256, sha256, sizeof sha256))
     {
     }
 };
@@ -167,7 +168,7 @@ struct Matches {
 // Verified over differs over a CRC-only match; among equals, a list whose names are file names,
 // then the list loaded last, then the first entry in that list.
 Matches best_matches(const std::vector<EntryTable>& tables, const std::vector<GameList>& lists, std::uint64_t size,
-    const ImageHashes& hashes)
+                     const ImageHashes& hashes)
 {
     const Digests image(hashes);
     Matches found;
@@ -185,7 +186,8 @@ Matches best_matches(const std::vector<EntryTable>& tables, const std::vector<Ga
             match.fit = fit_of(*record, size, image, &match.mismatch);
             if (match.fit == Fit::none)
                 continue;
-            if (!names_files(match) && (match.fit > details.fit || (match.fit == details.fit && match.list >= details.list)))
+            if (!names_files(match) &&
+                (match.fit > details.fit || (match.fit == details.fit && match.list >= details.list)))
                 details = match;
             bool better = match.fit > best.fit;
             if (!better && match.fit == best.fit) {
@@ -252,7 +254,7 @@ void GameDatabase::load_shipped(const QString& cache_file)
         contents.push_back(file.readAll());
         const QByteArray& bytes = contents.back();
         const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
-            static_cast<uInt>(bytes.size()));
+                                static_cast<uInt>(bytes.size()));
         files.push_back(FolderFile{name, bytes.size(), static_cast<qint64>(crc)});
     }
     load_set(root, files, cache_file, true, [&](std::size_t i) { return Expected<QByteArray>(contents[i]); });
@@ -267,11 +269,11 @@ void GameDatabase::load_folder(const QString& folder, const QString& cache_file)
     if (files.empty())
         return;
     load_set(dir.absolutePath(), files, cache_file, false,
-        [&](std::size_t i) { return read_file(dir.filePath(files[i].name)); });
+             [&](std::size_t i) { return read_file(dir.filePath(files[i].name)); });
 }
 
 void GameDatabase::load_set(const QString& set, const std::vector<FolderFile>& files, const QString& cache_file,
-    bool shipped, const std::function<Expected<QByteArray>(std::size_t)>& read)
+                            bool shipped, const std::function<Expected<QByteArray>(std::size_t)>& read)
 {
     if (!cache_file.isEmpty()) {
         if (std::optional<FolderLists> cached = read_folder_cache(cache_file, set, files)) {
@@ -292,8 +294,8 @@ void GameDatabase::load_set(const QString& set, const std::vector<FolderFile>& f
             messages_.push_back(bytes.result.reason);
             continue;
         }
-        if (std::optional<GameList> list
-            = read_list(*bytes, source, shipped, &builder, static_cast<std::uint32_t>(lists.lists.size())))
+        if (std::optional<GameList> list =
+                read_list(*bytes, source, shipped, &builder, static_cast<std::uint32_t>(lists.lists.size())))
             lists.lists.push_back(std::move(*list));
     }
     lists.messages.assign(messages_.begin() + static_cast<std::ptrdiff_t>(first_message), messages_.end());
@@ -323,12 +325,12 @@ Expected<QByteArray> GameDatabase::read_file(const QString& path)
         return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "%1: not a file"), {path}});
     if (info.size() > largest_list_file)
         return failed(Outcome::bad_file_size,
-            {QT_TRANSLATE_NOOP("Zorvi", "%1: %2 bytes, too large for a game list; not loaded"),
-                {path, QString::number(info.size())}});
+                      {QT_TRANSLATE_NOOP("Zorvi", "%1: %2 bytes, too large for a game list; not loaded"),
+                       {path, QString::number(info.size())}});
     QFile file(path);
     const auto unreadable = [&] {
         return failed(Outcome::file_read_error,
-            {QT_TRANSLATE_NOOP("Zorvi", "%1: cannot be read (%2)"), {path, file.errorString()}});
+                      {QT_TRANSLATE_NOOP("Zorvi", "%1: cannot be read (%2)"), {path, file.errorString()}});
     };
     if (!file.open(QIODevice::ReadOnly))
         return unreadable();
@@ -349,19 +351,17 @@ Result GameDatabase::load_bytes(const QByteArray& bytes, const QString& source, 
     return success();
 }
 
-std::optional<GameList> GameDatabase::read_list(
-    const QByteArray& bytes, const QString& source, bool shipped, EntryTable::Builder* builder, std::uint32_t number)
+std::optional<GameList> GameDatabase::read_list(const QByteArray& bytes, const QString& source, bool shipped,
+                                                EntryTable::Builder* builder, std::uint32_t number)
 {
-    const QString where
-        = shipped ? message_text({QT_TRANSLATE_NOOP("Zorvi", "built-in list %1"), {source}}) : source;
-    ParsedList parsed
-        = parse_list(decode_list_text(bytes).utf8, shipped && source.endsWith(QLatin1String(".txt")));
+    const QString where = shipped ? message_text({QT_TRANSLATE_NOOP("Zorvi", "built-in list %1"), {source}}) : source;
+    ParsedList parsed = parse_list(decode_list_text(bytes).utf8, shipped && source.endsWith(QLatin1String(".txt")));
 
     for (const Message& problem : parsed.problems.first())
         messages_.push_back(in_file(problem, where));
     if (parsed.problems.more() > 0)
         messages_.push_back({QT_TRANSLATE_NOOP("Zorvi", "... and %1 more problems in %2"),
-            {QString::number(parsed.problems.more()), where}});
+                             {QString::number(parsed.problems.more()), where}});
     if (parsed.rejected)
         return std::nullopt;
     if (parsed.entries.empty()) {
@@ -414,7 +414,7 @@ Verdict GameDatabase::judge(std::uint64_t size, const ImageHashes& hashes) const
     if (best.record == nullptr)
         return verdict;
     const GameEntry entry = best.table->entry(*best.record);
-    verdict.kind = best.fit == Fit::differs ? Verdict::Kind::differs
+    verdict.kind = best.fit == Fit::differs    ? Verdict::Kind::differs
                    : best.fit == Fit::crc_only ? Verdict::Kind::crc_match
                                                : Verdict::Kind::verified;
     verdict.mismatch = best.fit == Fit::differs ? best.mismatch : "";

@@ -19,20 +19,20 @@ namespace zorvi {
 // What the game lists say about an image.
 struct Verdict {
     enum class Kind {
-        verified, // an entry with the same size, CRC-32 and SHA-1 or MD5 (and every digest it gives)
+        verified,  // an entry with the same size, CRC-32 and SHA-1 or MD5 (and every digest it gives)
         crc_match, // an entry of the same size and CRC-32 that gives no SHA-1, MD5 or SHA-256 to prove
                    // it: a CRC-32 is easily forged and can collide, so this is less than verified
-        differs, // same size and CRC-32 as an entry, but another SHA-1 (or MD5, SHA-256)
-        unknown, // no entry of this size and CRC-32
+        differs,   // same size and CRC-32 as an entry, but another SHA-1 (or MD5, SHA-256)
+        unknown,   // no entry of this size and CRC-32
     };
     Kind kind = Kind::unknown;
     std::string game_name; // the matching entry's game
-    std::string rom_name; // its file name in the list ("1943 Kai (Japan).pce")
+    std::string rom_name;  // its file name in the list ("1943 Kai (Japan).pce")
     std::string list_name; // the list it comes from and that list's version (may be empty)
     std::string list_version;
     bool supergrafx = false; // the entry is a SuperGrafx game (its file is named ".sgx")
-    std::uint64_t size = 0; // the entry's size (for the CRC list's cards, their own size)
-    std::string mismatch; // differs: the digest that disagrees ("SHA-1", "MD5", "SHA-256")
+    std::uint64_t size = 0;  // the entry's size (for the CRC list's cards, their own size)
+    std::string mismatch;    // differs: the digest that disagrees ("SHA-1", "MD5", "SHA-256")
     // What a MAME software list says of the image, when one lists it alike (same size, CRC-32 and
     // verdict): the entry's description, and the year, publisher and serial where it gives them.
     // `software` names the entry there ("pce: bikkuri1"). All empty when no such list holds it.
@@ -43,10 +43,10 @@ struct Verdict {
 const char* verdict_kind_name(Verdict::Kind kind);
 
 enum class ListFormat {
-    clrmamepro, // clrmamepro text (the No-Intro lists)
-    logiqx, // Logiqx XML
+    clrmamepro,         // clrmamepro text (the No-Intro lists)
+    logiqx,             // Logiqx XML
     mame_software_list, // MAME software list XML
-    crc_list, // CRC-32 and name a line (the system cards)
+    crc_list,           // CRC-32 and name a line (the system cards)
 };
 
 // One game list as loaded: its own name and version (from the list's header; the file name when
@@ -123,11 +123,11 @@ private:
     // Reads one list into `builder` as list `number` of the table it builds; its header, or
     // nothing when no entry of it could be used (the messages say why).
     std::optional<GameList> read_list(const QByteArray& bytes, const QString& source, bool shipped,
-        EntryTable::Builder* builder, std::uint32_t number);
+                                      EntryTable::Builder* builder, std::uint32_t number);
     // Reads a set of list files into one table, or takes it from `cache_file` when that holds
     // exactly these files of `set`; `read` gives the bytes of the i-th file.
-    void load_set(const QString& set, const std::vector<FolderFile>& files, const QString& cache_file,
-        bool shipped, const std::function<Expected<QByteArray>(std::size_t)>& read);
+    void load_set(const QString& set, const std::vector<FolderFile>& files, const QString& cache_file, bool shipped,
+                  const std::function<Expected<QByteArray>(std::size_t)>& read);
     // Adds lists and their entries (whose list numbers count from the first of `lists`).
     void add_table(EntryTable table, std::vector<GameList> lists);
 

@@ -51,7 +51,7 @@ Result unreadable(const QFile& file)
 // Reads `length` bytes from `start` in blocks and feeds every scan. At each of `stops` (sorted,
 // each in (0, length)) the scans note the CRC-32 so far. Says why it could not read them all.
 Result scan_file(QFile& file, std::uint64_t start, std::uint64_t length, const std::vector<std::uint64_t>& stops,
-    const std::vector<Scan*>& scans)
+                 const std::vector<Scan*>& scans)
 {
     if (!file.seek(static_cast<qint64>(start)))
         return unreadable(file);
@@ -140,8 +140,8 @@ Result read_image_start(QFile& file, const FileIdentity& id, std::vector<unsigne
     const std::uint64_t image_size = id.file_size - id.header_skipped;
     first->resize(static_cast<std::size_t>(std::min<std::uint64_t>(region_check_window, image_size)));
     const auto length = static_cast<qint64>(first->size());
-    if (!file.seek(static_cast<qint64>(id.header_skipped))
-        || file.read(reinterpret_cast<char*>(first->data()), length) != length)
+    if (!file.seek(static_cast<qint64>(id.header_skipped)) ||
+        file.read(reinterpret_cast<char*>(first->data()), length) != length)
         return unreadable(file);
     return success();
 }
@@ -183,8 +183,8 @@ std::vector<std::uint64_t> listed_sizes_below(const GameDatabase& db, std::uint6
 
 // Judges the first `length` bytes of the image on their own (read a second time: only done for
 // an oversized file).
-std::optional<ImageJudgement> judge_prefix(
-    QFile& file, const FileIdentity& id, std::uint64_t length, bool reversed, const GameDatabase& db)
+std::optional<ImageJudgement> judge_prefix(QFile& file, const FileIdentity& id, std::uint64_t length, bool reversed,
+                                           const GameDatabase& db)
 {
     Scan scan;
     scan.reversed = reversed;
@@ -213,12 +213,12 @@ void check_size_against_title(QFile& file, bool title_reversed, const GameDataba
 // overdumped. The largest such start wins; its CRC-32 was noted in the pass, and only a listed one
 // is read again for its other digests.
 void find_overdumped_entry(QFile& file, const std::vector<std::uint64_t>& stops, const std::vector<Scan*>& scans,
-    const GameDatabase& db, FileIdentity* id)
+                           const GameDatabase& db, FileIdentity* id)
 {
     for (auto stop = stops.rbegin(); stop != stops.rend(); ++stop) {
         for (const Scan* scan : scans) {
-            const auto at = std::find_if(
-                scan->crc_at.begin(), scan->crc_at.end(), [&](const auto& noted) { return noted.first == *stop; });
+            const auto at = std::find_if(scan->crc_at.begin(), scan->crc_at.end(),
+                                         [&](const auto& noted) { return noted.first == *stop; });
             if (at == scan->crc_at.end() || !db.has_entry(at->first, at->second))
                 continue;
             std::optional<ImageJudgement> judged = judge_prefix(file, *id, *stop, scan->reversed, db);

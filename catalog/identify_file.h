@@ -26,7 +26,7 @@ bool has_copier_header(std::uint64_t file_size);
 enum class BitOrder {
     normal,
     us,
-    unclear, // the reset vector reads as valid in both orders (or in neither), and the region check didn't settle it
+    unclear,   // the reset vector reads as valid in both orders (or in neither), and the region check didn't settle it
     too_small, // no reset vector to look at
 };
 const char* bit_order_name(BitOrder order); // "normal", "us", "unclear", "too_small"
@@ -46,10 +46,10 @@ struct ImageJudgement {
 };
 
 enum class SizeCheck {
-    fits, // the image has its title's size
+    fits,       // the image has its title's size
     incomplete, // smaller than its title
-    oversized, // larger than its title
-    unknown, // no title to compare with
+    oversized,  // larger than its title
+    unknown,    // no title to compare with
 };
 const char* size_check_name(SizeCheck check); // "fits", "incomplete", "oversized", "unknown"
 
@@ -61,7 +61,7 @@ struct FileIdentity {
     Result result;
     std::uint64_t file_size = 0;
     std::uint64_t header_skipped = 0; // copier_header_size when the file has a copier header
-    ImageJudgement image; // the bytes after any copier header, as the file holds them
+    ImageJudgement image;             // the bytes after any copier header, as the file holds them
     BitOrder bit_order = BitOrder::too_small;
     unsigned char reset_vector_high = 0; // image byte 0x1FFF, when there is one
     // The image with each byte's bits reversed: judged for an image in US order, and for an unclear

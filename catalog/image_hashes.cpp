@@ -12,9 +12,7 @@ std::string crc32_hex(std::uint32_t crc)
 }
 
 ImageHasher::ImageHasher()
-    : md5_(QCryptographicHash::Md5)
-    , sha1_(QCryptographicHash::Sha1)
-    , sha256_(QCryptographicHash::Sha256)
+    : md5_(QCryptographicHash::Md5), sha1_(QCryptographicHash::Sha1), sha256_(QCryptographicHash::Sha256)
 {
 }
 

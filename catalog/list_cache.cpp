@@ -71,8 +71,8 @@ bool read_description(QDataStream& in, const QString& folder, const std::vector<
     QString cached_folder;
     quint32 count = 0;
     in >> mark >> record_size >> cached_folder >> count;
-    if (in.status() != QDataStream::Ok || mark != byte_order_mark || record_size != sizeof(EntryRecord)
-        || cached_folder != folder || count != files.size())
+    if (in.status() != QDataStream::Ok || mark != byte_order_mark || record_size != sizeof(EntryRecord) ||
+        cached_folder != folder || count != files.size())
         return false;
     for (const FolderFile& file : files) {
         FolderFile cached;
@@ -131,18 +131,18 @@ quint64 get_number(const uchar* at)
 
 QString folder_cache_path()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/zorvi-dumper/dat-folder.cache");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/zorvi-dumper/dat-folder.cache");
 }
 
 QString built_in_cache_path()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/zorvi-dumper/built-in.cache");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/zorvi-dumper/built-in.cache");
 }
 
-std::optional<FolderLists> read_folder_cache(
-    const QString& cache, const QString& folder, const std::vector<FolderFile>& files)
+std::optional<FolderLists> read_folder_cache(const QString& cache, const QString& folder,
+                                             const std::vector<FolderFile>& files)
 {
     auto file = std::make_shared<QFile>(cache);
     if (!file->open(QIODevice::ReadOnly) || file->size() < header_size)
@@ -165,23 +165,23 @@ std::optional<FolderLists> read_folder_cache(
         return std::nullopt;
 
     FolderLists lists;
-    const QByteArray description = QByteArray::fromRawData(
-        reinterpret_cast<const char*>(base + header_size), static_cast<qsizetype>(description_size));
+    const QByteArray description = QByteArray::fromRawData(reinterpret_cast<const char*>(base + header_size),
+                                                           static_cast<qsizetype>(description_size));
     QDataStream in(description);
     in.setVersion(QDataStream::Qt_6_4);
     if (!read_description(in, folder, files, &lists))
         return std::nullopt;
     std::vector<std::uint64_t> sizes = std::move(lists.table.sizes);
     lists.table = EntryTable(reinterpret_cast<const EntryRecord*>(base + records_at),
-        static_cast<std::size_t>(record_count), reinterpret_cast<const char*>(base + text_at),
-        static_cast<std::size_t>(text_size), std::shared_ptr<const void>(file, file.get()));
+                             static_cast<std::size_t>(record_count), reinterpret_cast<const char*>(base + text_at),
+                             static_cast<std::size_t>(text_size), std::shared_ptr<const void>(file, file.get()));
     lists.table.sizes = std::move(sizes);
     lists.table.list_count = lists.lists.size();
     return lists;
 }
 
-void write_folder_cache(
-    const QString& cache, const QString& folder, const std::vector<FolderFile>& files, const FolderLists& lists)
+void write_folder_cache(const QString& cache, const QString& folder, const std::vector<FolderFile>& files,
+                        const FolderLists& lists)
 {
     if (!QDir().mkpath(QFileInfo(cache).absolutePath()))
         return;
@@ -198,7 +198,7 @@ void write_folder_cache(
         return;
     out.write(head);
     out.write(reinterpret_cast<const char*>(lists.table.begin()),
-        static_cast<qint64>(lists.table.size() * sizeof(EntryRecord)));
+              static_cast<qint64>(lists.table.size() * sizeof(EntryRecord)));
     out.write(lists.table.text(), static_cast<qint64>(lists.table.text_size()));
     out.commit();
 }

@@ -36,12 +36,12 @@ QString built_in_cache_path();
 
 // The cached lists when `cache` holds exactly these files of `folder`; nothing when it holds
 // others, or is missing, unreadable or broken in any way (the folder is then read again).
-std::optional<FolderLists> read_folder_cache(
-    const QString& cache, const QString& folder, const std::vector<FolderFile>& files);
+std::optional<FolderLists> read_folder_cache(const QString& cache, const QString& folder,
+                                             const std::vector<FolderFile>& files);
 
 // Replaces the cache whole (another run never sees half of it); a cache that cannot be written
 // is no problem, only slower next time.
-void write_folder_cache(
-    const QString& cache, const QString& folder, const std::vector<FolderFile>& files, const FolderLists& lists);
+void write_folder_cache(const QString& cache, const QString& folder, const std::vector<FolderFile>& files,
+                        const FolderLists& lists);
 
 } // namespace zorvi

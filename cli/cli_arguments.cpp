@@ -37,7 +37,8 @@ Result lexical_error(const QCommandLineParser& parser, const std::vector<std::st
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty())
         return usage_error(QT_TRANSLATE_NOOP("Zorvi", "unknown option %1"),
-                           {(unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown.front()});
+                           {(unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
+                            unknown.front()});
     for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
         for (const OptionRow& option : option_table()) {
             const std::string word = option_word(option);
@@ -77,10 +78,11 @@ Result name_command(const QStringList& positional, Named& named)
         const std::string action = positional[1].toStdString();
         named.row = find_command(command + " " + action);
         if (!named.row)
-            return needs_action ? usage_error(QT_TRANSLATE_NOOP("Zorvi", "unknown %1 action %2 (use %3)"),
-                                              {q(command), q(action), choices})
-                                : usage_error(QT_TRANSLATE_NOOP("Zorvi", "unknown %1 action %2 (use %3, or none to list)"),
-                                              {q(command), q(action), choices});
+            return needs_action
+                       ? usage_error(QT_TRANSLATE_NOOP("Zorvi", "unknown %1 action %2 (use %3)"),
+                                     {q(command), q(action), choices})
+                       : usage_error(QT_TRANSLATE_NOOP("Zorvi", "unknown %1 action %2 (use %3, or none to list)"),
+                                     {q(command), q(action), choices});
         first_operand = 2;
     }
     for (qsizetype i = first_operand; i < positional.size(); ++i)
@@ -93,8 +95,7 @@ Result take_operands(const Named& named, Arguments& parsed)
     const QString name = q(named.row->name);
     const std::vector<std::string>& operands = named.operands;
     switch (named.row->operands) {
-    case Operands::action:
-        break;
+    case Operands::action: break;
     case Operands::topic:
         if (operands.size() > 1)
             return usage_error(QT_TRANSLATE_NOOP("Zorvi", "%1 takes one command name at most"), {name});

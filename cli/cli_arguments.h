@@ -16,24 +16,24 @@ enum class ShelfAction { list, missing, export_dat, add, forget };
 
 struct Arguments {
     Command command = Command::none;
-    std::optional<std::string> device;  // --device ADDRESS
-    std::int32_t rom_size = 0;          // read: bytes, 0 = automatic
+    std::optional<std::string> device;             // --device ADDRESS
+    std::int32_t rom_size = 0;                     // read: bytes, 0 = automatic
     SystemChoice system = SystemChoice::automatic; // read: --system
-    bool force = false;                 // read: overwrite an existing file
-    std::string file;                   // read; identify: the first of `files`
-    std::vector<std::string> files;     // identify: every FILE
-    std::vector<std::string> dat_files; // --dat FILE (repeatable): more game lists to judge by
-    bool json = false;                  // --json: one JSON object on stdout (identify: one a file)
-    std::string into;                   // read --into DIR: named after the verdict
-    bool each = false;                  // read --into DIR --each: card after card
-    bool ignore_detection = false;      // read: dump a size or system the card contradicts
-    bool verify = true;                 // read: a second reading when the dump is not verified
-    bool report = true;                 // read: the report beside the dump
-    std::string help_topic;             // help: the command whose help to show; empty = all
-    BramAction bram_action = BramAction::list; // bram: list, read or write
-    int bram_bank = 0;                  // bram: --bank N (1-4); 0: all four banks
-    ShelfAction shelf_action = ShelfAction::list; // shelf: what to do
-    std::int64_t shelf_id = 0;          // shelf forget ID
+    bool force = false;                            // read: overwrite an existing file
+    std::string file;                              // read; identify: the first of `files`
+    std::vector<std::string> files;                // identify: every FILE
+    std::vector<std::string> dat_files;            // --dat FILE (repeatable): more game lists to judge by
+    bool json = false;                             // --json: one JSON object on stdout (identify: one a file)
+    std::string into;                              // read --into DIR: named after the verdict
+    bool each = false;                             // read --into DIR --each: card after card
+    bool ignore_detection = false;                 // read: dump a size or system the card contradicts
+    bool verify = true;                            // read: a second reading when the dump is not verified
+    bool report = true;                            // read: the report beside the dump
+    std::string help_topic;                        // help: the command whose help to show; empty = all
+    BramAction bram_action = BramAction::list;     // bram: list, read or write
+    int bram_bank = 0;                             // bram: --bank N (1-4); 0: all four banks
+    ShelfAction shelf_action = ShelfAction::list;  // shelf: what to do
+    std::int64_t shelf_id = 0;                     // shelf forget ID
 };
 
 struct ParseResult {

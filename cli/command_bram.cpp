@@ -132,8 +132,8 @@ int list_file(const Arguments& args, std::ostream& out, std::ostream& err)
     const std::vector<BramBank> banks = image.size() == bram_total_size
                                             ? parse_bram(image)
                                             : std::vector<BramBank>{parse_bram_bank(image.data(), image.size())};
-    text << args.file << ": " << image.size() << " bytes, "
-         << (banks.size() == 1 ? "one bank" : "all four banks") << '\n';
+    text << args.file << ": " << image.size() << " bytes, " << (banks.size() == 1 ? "one bank" : "all four banks")
+         << '\n';
     print_bram_banks(text, banks);
     if (args.json) {
         add_result(&json, success());
@@ -163,7 +163,8 @@ void print_bram_banks(std::ostream& text, const std::vector<BramBank>& banks)
         for (const BramSave& save : bank.saves) {
             char line[96];
             std::snprintf(line, sizeof line, "  %-10s  id %s  %5zu bytes  %s\n", save.name.c_str(),
-                          hex_digits(save.id, 4).c_str(), save.size, save.checksum_ok ? "checksum good" : "CHECKSUM FAILS");
+                          hex_digits(save.id, 4).c_str(), save.size,
+                          save.checksum_ok ? "checksum good" : "CHECKSUM FAILS");
             text << line;
         }
         for (const std::string& problem : bank.problems)
@@ -265,8 +266,8 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
                  << (request.bank == 0 ? std::string("all four banks") : "bank " + std::to_string(request.bank))
                  << '\n';
         if (request.action == BramAction::write) {
-            text << (request.bank == 0 ? std::string("All four banks") : "Bank " + std::to_string(request.bank))
-                 << ": " << outcome.bytes_to_write << " byte(s) differed";
+            text << (request.bank == 0 ? std::string("All four banks") : "Bank " + std::to_string(request.bank)) << ": "
+                 << outcome.bytes_to_write << " byte(s) differed";
             if (outcome.bytes_to_write > 0)
                 text << "; written and read back right (" << outcome.bytes_retried << " needed writing again)";
             text << '\n';

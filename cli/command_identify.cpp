@@ -23,8 +23,8 @@ void print_checksums(std::ostream& out, const ImageHashes& hashes, const char* i
 std::string title_words(const FileIdentity& id)
 {
     if (id.title_source == TitleSource::header)
-        return "the header title " + id.header_title->title.toStdString() + " is " + std::to_string(id.title_size)
-            + " bytes";
+        return "the header title " + id.header_title->title.toStdString() + " is " + std::to_string(id.title_size) +
+               " bytes";
     return "the listed title it starts with is " + std::to_string(id.title_size) + " bytes";
 }
 

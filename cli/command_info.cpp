@@ -50,7 +50,8 @@ int run_info(const Arguments& args, std::ostream& out, std::ostream& err)
             json["detected"] = detected_json(describe_detected(*report.detection));
         if (!report.found_title.isEmpty())
             json["title"] = report.found_title;
-        if (CartInfo header; trouble.kind == FailureKind::none && report.detection && lookup_cartridge(report.detection->first_block_as_read.data(), &header))
+        if (CartInfo header; trouble.kind == FailureKind::none && report.detection &&
+                             lookup_cartridge(report.detection->first_block_as_read.data(), &header))
             json["header_title"] = header_title_json(header);
         out << json_line(json);
     }

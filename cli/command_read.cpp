@@ -71,7 +71,7 @@ QJsonObject outcome_json(const DumpOutcome& o)
         add_verdict(&json, o.verdict);
         json["second_reading"] = o.verification == DumpOutcome::Verification::passed    ? "done"
                                  : o.verification == DumpOutcome::Verification::skipped ? "skipped"
-                                                                                         : "not-needed";
+                                                                                        : "not-needed";
         QJsonArray warnings;
         for (const Message& warning : o.warnings)
             warnings.append(message_english(warning));
@@ -86,7 +86,8 @@ std::string conflict_reason(const ChoiceConflict& c)
     const QString asked = chosen_against_card(c.size_differs ? c.chosen_size : 0,
                                               c.system_differs ? std::optional(c.chosen_system) : std::nullopt);
     return "the card reads as a " + card_reads_as(c.detected_size, c.detected_system).toStdString() + ", not " +
-           asked.toStdString() + " as asked; nothing was read. Leave out --size and --system to dump the card as it "
+           asked.toStdString() +
+           " as asked; nothing was read. Leave out --size and --system to dump the card as it "
            "reads, or add --ignore-detection to dump it as asked.";
 }
 
@@ -106,8 +107,8 @@ std::string header_line(const CartInfo& header)
 // The end of a complete dump in words: the file, the verdict and what it rests on.
 void print_summary(std::ostream& text, const DumpOutcome& o)
 {
-    if (const QString taken = taken_name_line(o.already_there, QString::fromStdString(o.file),
-                                              QString::fromStdString(o.taken_name));
+    if (const QString taken =
+            taken_name_line(o.already_there, QString::fromStdString(o.file), QString::fromStdString(o.taken_name));
         !taken.isEmpty())
         text << taken.toStdString() << '\n';
     text << o.file << ": " << o.size << " bytes, CRC-32 " << crc32_hex(o.hashes.crc32) << '\n';
@@ -235,8 +236,7 @@ public:
         callbacks.progress = [&](DumpPhase phase, std::int32_t done, std::int32_t total) {
             show_progress(phase, done, total);
         };
-        const DumpOutcome outcome =
-            run_dump_session(port.get(), request(), database_, callbacks, interrupt_requested);
+        const DumpOutcome outcome = run_dump_session(port.get(), request(), database_, callbacks, interrupt_requested);
         InterruptGuard::say_on_second_signal(STDERR_FILENO, {});
         port->close_port();
         if (meter_)

@@ -78,8 +78,8 @@ int list_records(const Shelf& shelf, const Arguments& args, std::ostream& out, s
     }
     out << "Shelf " << shelf.path().toStdString() << ": " << records->size() << " dump(s)\n";
     for (const ShelfRecord& r : *records)
-        out << std::setw(5) << r.id << "  " << r.date << "  " << std::left << std::setw(9) << r.verdict
-            << std::right << crc32_hex(r.hashes.crc32) << "  " << shown_name(r) << "  " << r.file << '\n';
+        out << std::setw(5) << r.id << "  " << r.date << "  " << std::left << std::setw(9) << r.verdict << std::right
+            << crc32_hex(r.hashes.crc32) << "  " << shown_name(r) << "  " << r.file << '\n';
     return exit_success;
 }
 
@@ -107,19 +107,23 @@ int list_missing(const Shelf& shelf, const Arguments& args, std::ostream& out, s
         for (const ListHolding& h : holdings) {
             QJsonArray missing;
             for (const ListGame& game : h.missing)
-                missing.append(QJsonObject{{"name", qtext(game.game_name)}, {"rom_name", qtext(game.rom_name)},
+                missing.append(QJsonObject{{"name", qtext(game.game_name)},
+                                           {"rom_name", qtext(game.rom_name)},
                                            {"size", static_cast<qint64>(game.size)},
                                            {"crc32", qtext(crc32_hex(game.crc32))}});
-            lists.append(QJsonObject{{"name", qtext(h.list.name)}, {"version", qtext(h.list.version)},
-                                     {"source", qtext(h.list.source)}, {"games", static_cast<qint64>(h.games())},
-                                     {"have", static_cast<qint64>(h.have)}, {"missing", missing}});
+            lists.append(QJsonObject{{"name", qtext(h.list.name)},
+                                     {"version", qtext(h.list.version)},
+                                     {"source", qtext(h.list.source)},
+                                     {"games", static_cast<qint64>(h.games())},
+                                     {"have", static_cast<qint64>(h.have)},
+                                     {"missing", missing}});
         }
         out << json_line(QJsonObject{{"shelf", shelf.path()}, {"lists", lists}});
         return exit_success;
     }
     for (const ListHolding& h : holdings) {
-        out << h.list.name << (h.list.version.empty() ? "" : " (" + h.list.version + ")") << ": " << h.have
-            << " of " << h.games() << " games on the shelf, " << h.missing.size() << " missing\n";
+        out << h.list.name << (h.list.version.empty() ? "" : " (" + h.list.version + ")") << ": " << h.have << " of "
+            << h.games() << " games on the shelf, " << h.missing.size() << " missing\n";
         for (const ListGame& game : h.missing)
             out << "  " << crc32_hex(game.crc32) << "  " << game.game_name << '\n';
     }
@@ -206,14 +210,10 @@ int run_shelf(const Arguments& args, std::ostream& out, std::ostream& err)
         return exit_failure;
     }
     switch (args.shelf_action) {
-    case ShelfAction::list:
-        return list_records(**shelf, args, out, err);
-    case ShelfAction::missing:
-        return list_missing(**shelf, args, out, err);
-    case ShelfAction::export_dat:
-        return export_dat(**shelf, args, out, err);
-    case ShelfAction::add:
-        return add_files(**shelf, args, out, err);
+    case ShelfAction::list: return list_records(**shelf, args, out, err);
+    case ShelfAction::missing: return list_missing(**shelf, args, out, err);
+    case ShelfAction::export_dat: return export_dat(**shelf, args, out, err);
+    case ShelfAction::add: return add_files(**shelf, args, out, err);
     case ShelfAction::forget: {
         const Result forgotten = (*shelf)->forget(args.shelf_id);
         if (!forgotten.ok()) {

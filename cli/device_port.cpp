@@ -19,5 +19,4 @@ std::unique_ptr<USBPortWin> make_port(const std::optional<std::string>& device, 
     return std::make_unique<USBPortWin>(std::move(*opener), &system_clock());
 }
 
-
 } // namespace zorvi::cli

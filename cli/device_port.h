@@ -13,5 +13,4 @@ namespace zorvi::cli {
 // after saying on `err` why the address is not one.
 std::unique_ptr<USBPortWin> make_port(const std::optional<std::string>& device, std::ostream& err);
 
-
 } // namespace zorvi::cli

@@ -210,7 +210,8 @@ void add_completion_lists(std::map<std::string, std::string>& parts, const std::
         std::vector<std::string> actions;
         for (const CommandRow* action : actions_of(command))
             actions.emplace_back(action->name.substr(command.size() + 1));
-        action_cases += "        " + command + ") COMPREPLY=($(compgen -W \"" + words_of(actions) + "\" -- \"$cur\")) ;;\n";
+        action_cases +=
+            "        " + command + ") COMPREPLY=($(compgen -W \"" + words_of(actions) + "\" -- \"$cur\")) ;;\n";
     }
     parts["COMMANDS"] = words_of(commands);
     parts["ADDRESSES"] = words_of(address_completions());

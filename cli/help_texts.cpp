@@ -130,14 +130,13 @@ std::string usage_text()
             line = std::string(row.name) + " " + (row.operands == Operands::action ? actions : "[" + actions + "]") +
                    " ...";
         }
-        std::string lines = wrapped("  " + std::string(row.name) + " ", line.substr(row.name.size() + 1),
-                                    row.name.size() + 3);
+        std::string lines =
+            wrapped("  " + std::string(row.name) + " ", line.substr(row.name.size() + 1), row.name.size() + 3);
         lines.pop_back();
         const std::size_t last_line = lines.rfind('\n') == std::string::npos ? 0 : lines.rfind('\n') + 1;
         if (lines.size() - last_line >= summary_column)
             lines += '\n';
-        lines.resize(lines.rfind('\n') == std::string::npos ? summary_column
-                                                            : lines.rfind('\n') + 1 + summary_column,
+        lines.resize(lines.rfind('\n') == std::string::npos ? summary_column : lines.rfind('\n') + 1 + summary_column,
                      ' ');
         text += wrapped(lines, row.summary, summary_column);
     }
@@ -172,8 +171,8 @@ std::string command_help(const std::string& command)
         for (const CommandRow* action : forms)
             if (action != row)
                 text += help_option_lines(action_word(*action) + (action->operand_words.empty() ? "" : " ") +
-                                          std::string(action->operand_words),
-                                      action->summary);
+                                              std::string(action->operand_words),
+                                          action->summary);
     }
     // Each option once, in the table's order, with the words it has for these commands.
     std::vector<const OptionRow*> options;

@@ -25,7 +25,7 @@ public:
 
 private:
     static constexpr int signals_[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction previous_[std::size(signals_)] {};
+    struct sigaction previous_[std::size(signals_)]{};
 };
 
 } // namespace zorvi::cli

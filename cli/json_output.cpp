@@ -4,7 +4,6 @@
 
 #include <QJsonDocument>
 
-
 namespace zorvi::cli {
 
 namespace {
@@ -32,9 +31,8 @@ void add_verdict(QJsonObject* object, const Verdict& verdict)
         return;
     object->insert(QStringLiteral("name"), qtext(verdict.game_name));
     object->insert(QStringLiteral("rom_name"), qtext(verdict.rom_name));
-    object->insert(QStringLiteral("list"),
-        QJsonObject{{QStringLiteral("name"), qtext(verdict.list_name)},
-            {QStringLiteral("version"), qtext(verdict.list_version)}});
+    object->insert(QStringLiteral("list"), QJsonObject{{QStringLiteral("name"), qtext(verdict.list_name)},
+                                                       {QStringLiteral("version"), qtext(verdict.list_version)}});
     object->insert(QStringLiteral("crc_only"), verdict.kind == Verdict::Kind::crc_match);
     object->insert(QStringLiteral("supergrafx"), verdict.supergrafx);
     if (verdict.kind == Verdict::Kind::differs)
@@ -43,8 +41,11 @@ void add_verdict(QJsonObject* object, const Verdict& verdict)
     const struct {
         const char* key;
         const std::string& value;
-    } details[] = {{"mame_software", verdict.software}, {"title", verdict.title}, {"year", verdict.year},
-        {"publisher", verdict.publisher}, {"serial", verdict.serial}};
+    } details[] = {{"mame_software", verdict.software},
+                   {"title", verdict.title},
+                   {"year", verdict.year},
+                   {"publisher", verdict.publisher},
+                   {"serial", verdict.serial}};
     for (const auto& detail : details) {
         if (!detail.value.empty())
             object->insert(QLatin1String(detail.key), qtext(detail.value));
@@ -75,9 +76,11 @@ std::string json_line(const QJsonObject& object)
 
 QJsonObject header_title_json(const CartInfo& header)
 {
-    return QJsonObject{{QStringLiteral("title"), header.title}, {QStringLiteral("title_jp"), header.title_jp},
-        {QStringLiteral("year"), header.year}, {QStringLiteral("company"), header.company},
-        {QStringLiteral("size"), header.size}};
+    return QJsonObject{{QStringLiteral("title"), header.title},
+                       {QStringLiteral("title_jp"), header.title_jp},
+                       {QStringLiteral("year"), header.year},
+                       {QStringLiteral("company"), header.company},
+                       {QStringLiteral("size"), header.size}};
 }
 
 const char* identify_result_name(const FileIdentity& id)
@@ -94,7 +97,7 @@ const char* identify_result_name(const FileIdentity& id)
 QJsonObject identify_json(const std::string& file, const FileIdentity& id)
 {
     QJsonObject object{{QStringLiteral("result"), QString::fromLatin1(identify_result_name(id))},
-        {QStringLiteral("file"), qtext(file)}};
+                       {QStringLiteral("file"), qtext(file)}};
     if (!id.result.ok()) {
         object.insert(QStringLiteral("error"), message_english(id.result.reason));
         return object;
@@ -114,7 +117,7 @@ QJsonObject identify_json(const std::string& file, const FileIdentity& id)
     if (id.title_source != TitleSource::none) {
         object.insert(QStringLiteral("title_size"), number(id.title_size));
         object.insert(QStringLiteral("title_source"),
-            QString::fromLatin1(id.title_source == TitleSource::header ? "header" : "game_list"));
+                      QString::fromLatin1(id.title_source == TitleSource::header ? "header" : "game_list"));
     }
     if (id.prefix)
         object.insert(QStringLiteral("prefix"), judgement_json(*id.prefix));

@@ -32,8 +32,8 @@ int main(int argc, char** argv)
     const zorvi::Expected<std::string> filled =
         zorvi::cli::fill_template(text.str(), zorvi::cli::generated_lists(zorvi::sim_option_words()));
     if (!filled) {
-        std::cerr << "zorvi-dump-lists: " << argv[1] << ": " << zorvi::message_english(filled.result.reason).toStdString()
-                  << '\n';
+        std::cerr << "zorvi-dump-lists: " << argv[1] << ": "
+                  << zorvi::message_english(filled.result.reason).toStdString() << '\n';
         return 1;
     }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);

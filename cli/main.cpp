@@ -36,23 +36,14 @@ int main(int argc, char** argv)
     case Command::help:
         std::cout << (arguments.help_topic.empty() ? usage_text() : command_help(arguments.help_topic));
         return exit_success;
-    case Command::version:
-        std::cout << "zorvi-dump " << zorvi::program_version << '\n';
-        return exit_success;
-    case Command::info:
-        return run_info(arguments, std::cout, std::cerr);
-    case Command::read:
-        return run_read(arguments, std::cin, std::cout, std::cerr);
-    case Command::identify:
-        return run_identify(arguments, std::cout, std::cerr);
-    case Command::list:
-        return run_list(arguments, std::cout, std::cerr);
-    case Command::bram:
-        return run_bram(arguments, std::cout, std::cerr);
-    case Command::shelf:
-        return run_shelf(arguments, std::cout, std::cerr);
-    case Command::none:
-        break;
+    case Command::version: std::cout << "zorvi-dump " << zorvi::program_version << '\n'; return exit_success;
+    case Command::info: return run_info(arguments, std::cout, std::cerr);
+    case Command::read: return run_read(arguments, std::cin, std::cout, std::cerr);
+    case Command::identify: return run_identify(arguments, std::cout, std::cerr);
+    case Command::list: return run_list(arguments, std::cout, std::cerr);
+    case Command::bram: return run_bram(arguments, std::cout, std::cerr);
+    case Command::shelf: return run_shelf(arguments, std::cout, std::cerr);
+    case Command::none: break;
     }
     std::cerr << "Try 'zorvi-dump --help'.\n";
     return exit_usage;

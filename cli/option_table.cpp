@@ -32,8 +32,9 @@ struct SystemWord {
     std::string_view word;
     SystemChoice choice;
 };
-constexpr SystemWord system_table[] = {
-    {"auto", SystemChoice::automatic}, {"pce", SystemChoice::pce}, {"tg16", SystemChoice::tg16}};
+constexpr SystemWord system_table[] = {{"auto", SystemChoice::automatic},
+                                       {"pce", SystemChoice::pce},
+                                       {"tg16", SystemChoice::tg16}};
 
 std::vector<std::string> system_choices()
 {
@@ -50,7 +51,6 @@ std::vector<std::string> bank_choices()
         words.push_back(std::to_string(bank));
     return words;
 }
-
 
 Result set_device(Arguments& a, const std::string& value)
 {
@@ -130,11 +130,22 @@ const std::vector<OptionRow>& option_table()
     using V = ValueForm;
     using A = Arguments;
     static const std::vector<OptionRow> rows = {
-        {"device", 0, "ADDRESS", V::address, {}, false, "the reader (default: $ZORVI_DEVICE, else ftdi):",
+        {"device",
+         0,
+         "ADDRESS",
+         V::address,
+         {},
+         false,
+         "the reader (default: $ZORVI_DEVICE, else ftdi):",
          "The reader to use; see\n.BR \"DEVICE ADDRESSES\" .\nWithout it,\n.B ZORVI_DEVICE\nis used when set, "
          "else\n.BR ftdi .\n",
          set_device},
-        {"size", 0, "SIZE", V::size, {"read"}, false,
+        {"size",
+         0,
+         "SIZE",
+         V::size,
+         {"read"},
+         false,
          "auto (default: the size the card shows), " + rom_size_words() +
              "; one the card contradicts fails unless --ignore-detection is given",
          "How many bytes to dump:\n.B auto\n(the default: the size the card shows),\n" +
@@ -142,35 +153,88 @@ const std::vector<OptionRow>& option_table()
              "The window's labels, such as\n.RB \\(lq \"384 KB\" \\(rq,\nwork too.\n"
              "A size the card contradicts ends the dump before anything is read, naming\nboth, unless\n"
              ".B \\-\\-ignore\\-detection\nis given: then the card is dumped as given, with a warning line.\n",
-         set_size, size_choices()},
-        {"system", 0, "SYSTEM", V::system, {"read"}, false,
+         set_size,
+         size_choices()},
+        {"system",
+         0,
+         "SYSTEM",
+         V::system,
+         {"read"},
+         false,
          "auto (default: as the card shows), pce (PC Engine) or tg16 (a US TurboGrafx-16 card, whose bytes are "
          "stored bit-reversed; the file always holds the normal order)",
          ".B auto\n(the default: as the card shows),\n.B pce\n(a PC Engine card) or\n.B tg16\n(a US TurboGrafx-16 "
          "card, whose chip holds every byte bit-reversed).\nA system the card contradicts ends the dump before "
          "anything is read, naming\nboth, unless\n.B \\-\\-ignore\\-detection\nis given: then the card is dumped as "
          "given, with a warning line.\n",
-         set_system, system_choices()},
-        {"ignore-detection", 0, "", V::none, {"read"}, false,
+         set_system,
+         system_choices()},
+        {"ignore-detection",
+         0,
+         "",
+         V::none,
+         {"read"},
+         false,
          "dump the --size and --system given even where the card reads otherwise (with a warning)",
          "Dump the size and system given by\n.B \\-\\-size\nand\n.B \\-\\-system\neven where the card reads "
          "otherwise (with a warning line).\n",
-         [](A& a, const std::string&) { a.ignore_detection = true; return success(); }},
-        {"force", 'f', "", V::none, {"read", "shelf export"}, false,
-         "overwrite FILE if it exists (never done without it)", "Overwrite\n.I FILE\nif it exists.\n",
-         [](A& a, const std::string&) { a.force = true; return success(); }},
-        {"no-verify", 0, "", V::none, {"read"}, false, "no second reading when the dump is not a verified image",
+         [](A& a, const std::string&) {
+             a.ignore_detection = true;
+             return success();
+         }},
+        {"force",
+         'f',
+         "",
+         V::none,
+         {"read", "shelf export"},
+         false,
+         "overwrite FILE if it exists (never done without it)",
+         "Overwrite\n.I FILE\nif it exists.\n",
+         [](A& a, const std::string&) {
+             a.force = true;
+             return success();
+         }},
+        {"no-verify",
+         0,
+         "",
+         V::none,
+         {"read"},
+         false,
+         "no second reading when the dump is not a verified image",
          "No second reading when the dump is not a verified image.\n",
-         [](A& a, const std::string&) { a.verify = false; return success(); }},
-        {"no-report", 0, "", V::none, {"read"}, false, "no report file beside the dump",
-         "No report file beside the dump.\n", [](A& a, const std::string&) { a.report = false; return success(); }},
-        {"into", 0, "DIR", V::folder, {"read"}, false,
+         [](A& a, const std::string&) {
+             a.verify = false;
+             return success();
+         }},
+        {"no-report",
+         0,
+         "",
+         V::none,
+         {"read"},
+         false,
+         "no report file beside the dump",
+         "No report file beside the dump.\n",
+         [](A& a, const std::string&) {
+             a.report = false;
+             return success();
+         }},
+        {"into",
+         0,
+         "DIR",
+         V::folder,
+         {"read"},
+         false,
          "dump into DIR, the file named as the game list names the card; a name already taken by the same bytes "
          "is \"already there\", by other bytes it stays and the dump is kept as \"NAME (2).pce\"",
          "Dump into\n.IR DIR ,\nthe file named as the game list names the card.\nA folder that is not there is "
          "made, as\n.B mkdir \\-p\nwould, and the output says so.\n",
          set_into},
-        {"each", 0, "", V::none, {"read"}, false,
+        {"each",
+         0,
+         "",
+         V::none,
+         {"read"},
+         false,
          "with --into: card after card; after each it asks \"Insert the next card and press Enter, or q to "
          "stop\" and ends with a line per card",
          "With\n.BR \\-\\-into :\ncard after card.\nAfter each card it asks\n.RI \\(lqInsert \" the next card and "
@@ -178,8 +242,16 @@ const std::vector<OptionRow>& option_table()
          "card\nand dumps it; q or the end of the input stops.\nWhen the same card is back it asks\n.RI \\(lqThis \" "
          "is the same card as the last one. Read it again? [y/N]\" \\(rq\nand, unless the answer is y, moves on "
          "without reading it.\nAt the end, one line per card: its name, the verdict and the file.\n",
-         [](A& a, const std::string&) { a.each = true; return success(); }},
-        {"dat", 0, "FILE", V::file, {"read", "identify", "shelf add"}, true,
+         [](A& a, const std::string&) {
+             a.each = true;
+             return success();
+         }},
+        {"dat",
+         0,
+         "FILE",
+         V::file,
+         {"read", "identify", "shelf add"},
+         true,
          "judge by this game list too (clrmamepro or Logiqx XML); repeatable. Every *.dat in "
          "$XDG_DATA_HOME/zorvi-dumper/dat is always read (~/.local/share/zorvi-dumper/dat when XDG_DATA_HOME is "
          "unset)",
@@ -188,40 +260,99 @@ const std::vector<OptionRow>& option_table()
          "file, then the DAT folder, then the lists built into the program.\nFor\n.BR \"shelf add\" ,\nthe files "
          "added are judged so.\n",
          add_dat},
-        {"dat", 0, "FILE", V::file, {"shelf missing"}, true,
+        {"dat",
+         0,
+         "FILE",
+         V::file,
+         {"shelf missing"},
+         true,
          "missing: the games of this game list only, in place of the built-in lists and the DAT folder's; "
          "repeatable",
-         "The games of this list only, in place of the built-in lists and the DAT\nfolder's.\n", add_dat},
-        {"bank", 0, "N", V::bank, {"bram read", "bram write"}, false, "one bank, 1 to 4",
-         "Only bank\n.IR N ,\n1 to 4: a 2 KB image.\n", set_bank, bank_choices()},
-        {"force", 'f', "", V::none, {"bram read", "bram write"}, false,
+         "The games of this list only, in place of the built-in lists and the DAT\nfolder's.\n",
+         add_dat},
+        {"bank",
+         0,
+         "N",
+         V::bank,
+         {"bram read", "bram write"},
+         false,
+         "one bank, 1 to 4",
+         "Only bank\n.IR N ,\n1 to 4: a 2 KB image.\n",
+         set_bank,
+         bank_choices()},
+        {"force",
+         'f',
+         "",
+         V::none,
+         {"bram read", "bram write"},
+         false,
          "read: overwrite FILE if it exists; write: also an image refused without it: a bank image without the "
          "\"HUBM\" header, an 8 KB image with no bank that has one, a damaged header or a save whose checksum "
          "fails (an 8 KB image's unformatted banks beside sound ones need no --force)",
          ".B read\noverwrites\n.I FILE\nif it exists;\n.B write\nwrites also an image refused without it: a bank "
          "image without the\n\\(lqHUBM\\(rq header, an 8 KB image with no bank that has one, a damaged header\nor a "
          "save whose checksum fails.\n",
-         [](A& a, const std::string&) { a.force = true; return success(); }},
-        {"json", 0, "", V::none, {"info", "read", "list", "bram list", "bram read", "bram write", "shelf", "shelf missing"},
-         false, "one JSON object on stdout (messages go to stderr)",
+         [](A& a, const std::string&) {
+             a.force = true;
+             return success();
+         }},
+        {"json",
+         0,
+         "",
+         V::none,
+         {"info", "read", "list", "bram list", "bram read", "bram write", "shelf", "shelf missing"},
+         false,
+         "one JSON object on stdout (messages go to stderr)",
          "One JSON object on standard output; every message goes to standard error.\nFor\n.BR shelf :\nthe "
          "shelf's path as\n.B shelf\nand the array\n.BR dumps .\nFor\n.BR \"shelf missing\" :\nthe array\n.BR lists "
          ",\neach with\n.BR name \", \" version \", \" source \", \" games \", \" have\nand\n.BR missing .\nFor\n.BR "
          "list :\nthe readers, in the arrays\n.B ftdi_bridges\nand\n.BR serial_ports .\nFor\n.BR bram :\n"
          ".BR result ,\n.BR reason ,\n.B tennokoe\n(the RAM opened),\n.B write_order\n.RB ( normal \" or \" reversed "
          "),\n.B lock\n.RB ( locked \", \" unconfirmed \", \" failed \", \" never\\-unlocked ),\n.B banks\n(each with\n"
-         ".BR bank \", \" formatted \", \" sound \", \" used \", \" free \", \" problems\nand\n.B saves\nwith\n.BR name "
+         ".BR bank \", \" formatted \", \" sound \", \" used \", \" free \", \" problems\nand\n.B saves\nwith\n.BR "
+         "name "
          "\", \" id \", \" size \", \" offset \", \" checksum_ok ),\n.BR file \", \" part_file \", \" backup ,\n.BR "
          "bytes_to_write \", \" bytes_written \", \" bytes_rewritten \", \" retries\nand\n.BR notes .\n",
-         [](A& a, const std::string&) { a.json = true; return success(); }},
-        {"json", 0, "", V::none, {"identify"}, false, "one JSON object a file, one a line, on stdout",
+         [](A& a, const std::string&) {
+             a.json = true;
+             return success();
+         }},
+        {"json",
+         0,
+         "",
+         V::none,
+         {"identify"},
+         false,
+         "one JSON object a file, one a line, on stdout",
          "One JSON object per file, each on a line of its own; messages stay on standard\nerror.\n",
-         [](A& a, const std::string&) { a.json = true; return success(); }},
-        {"help", 'h', "", V::none, {}, false, "show this text (after a command: that command's help)",
+         [](A& a, const std::string&) {
+             a.json = true;
+             return success();
+         }},
+        {"help",
+         'h',
+         "",
+         V::none,
+         {},
+         false,
+         "show this text (after a command: that command's help)",
          "Show the help; after a command, that command's help.\n",
-         [](A& a, const std::string&) { a.command = Command::help; return success(); }},
-        {"version", 0, "", V::none, {}, false, "show the version", "Show the version.\n",
-         [](A& a, const std::string&) { a.command = Command::version; return success(); }},
+         [](A& a, const std::string&) {
+             a.command = Command::help;
+             return success();
+         }},
+        {"version",
+         0,
+         "",
+         V::none,
+         {},
+         false,
+         "show the version",
+         "Show the version.\n",
+         [](A& a, const std::string&) {
+             a.command = Command::version;
+             return success();
+         }},
     };
     return rows;
 }
@@ -231,8 +362,7 @@ const std::vector<CommandRow>& command_table()
     using O = Operands;
     static const std::vector<CommandRow> rows = [] {
         std::vector<CommandRow> table = {
-            {"info", O::none, "", true,
-             "show the reader's firmware and identify the inserted card",
+            {"info", O::none, "", true, "show the reader's firmware and identify the inserted card",
              "Shows the reader's firmware version, then identifies the inserted card by its first 512 bytes "
              "(title, Japanese title, year, publisher and ROM size) and says what the card itself shows: its "
              "size, layout and system, or that the slot is empty or the card badly seated.",
@@ -274,12 +404,18 @@ const std::vector<CommandRow>& command_table()
              "and free; a damaged bank is reported. With FILE, the same for a backup-RAM image file (2 KB, "
              "one bank, or 8 KB, all four), without the card",
              "",
-             [](Arguments& a) { a.command = Command::bram; a.bram_action = BramAction::list; }},
+             [](Arguments& a) {
+                 a.command = Command::bram;
+                 a.bram_action = BramAction::list;
+             }},
             {"bram read", O::one_file, "FILE", true,
              "copy all 8 KB into FILE, or with --bank N only bank N's 2 KB (written as FILE.part, renamed onto "
              "FILE when complete)",
              "",
-             [](Arguments& a) { a.command = Command::bram; a.bram_action = BramAction::read; }},
+             [](Arguments& a) {
+                 a.command = Command::bram;
+                 a.bram_action = BramAction::read;
+             }},
             {"bram write", O::one_file, "FILE", true,
              "write an 8 KB image into all four banks, or with --bank N a 2 KB image into bank N. First the "
              "whole RAM is copied into a backup, $XDG_DATA_HOME/zorvi-dumper/backups/tennokoe-bank-DATE-TIME.bram "
@@ -287,7 +423,10 @@ const std::vector<CommandRow>& command_table()
              "differ are written, each read back and written up to three times more when it did not take; a "
              "write that fails names the backup, to put back with bram write",
              "",
-             [](Arguments& a) { a.command = Command::bram; a.bram_action = BramAction::write; }},
+             [](Arguments& a) {
+                 a.command = Command::bram;
+                 a.bram_action = BramAction::write;
+             }},
             {"shelf", O::optional_action, "", false,
              "the dumps remembered: list them, the games a list still lacks, a DAT of them; add earlier dumps, "
              "forget one",
@@ -298,24 +437,37 @@ const std::vector<CommandRow>& command_table()
              "failed dump is not recorded. Without an action, shelf lists the dumps. A shelf that is damaged or "
              "can't be read never stops a dump: it is kept aside as shelf-damaged-DATE-TIME.sqlite, a message "
              "says so, and a new shelf starts.",
-             [](Arguments& a) { a.command = Command::shelf; a.shelf_action = ShelfAction::list; }},
+             [](Arguments& a) {
+                 a.command = Command::shelf;
+                 a.shelf_action = ShelfAction::list;
+             }},
             {"shelf missing", O::none, "", false,
              "the games of the built-in lists and the DAT folder's (or only of the --dat lists) with no "
              "verified dump on the shelf, list by list",
              "",
-             [](Arguments& a) { a.command = Command::shelf; a.shelf_action = ShelfAction::missing; }},
+             [](Arguments& a) {
+                 a.command = Command::shelf;
+                 a.shelf_action = ShelfAction::missing;
+             }},
             {"shelf export", O::one_file, "FILE", false,
              "write a Logiqx XML game list of every dump on the shelf into FILE: a verified dump under its "
              "list's name, the others under their file's name (identify --dat and ROM managers read it)",
              "",
-             [](Arguments& a) { a.command = Command::shelf; a.shelf_action = ShelfAction::export_dat; }},
+             [](Arguments& a) {
+                 a.command = Command::shelf;
+                 a.shelf_action = ShelfAction::export_dat;
+             }},
             {"shelf add", O::files, "FILE...", false,
-             "record dump files made earlier, judged by the game lists as identify judges them",
-             "",
-             [](Arguments& a) { a.command = Command::shelf; a.shelf_action = ShelfAction::add; }},
-            {"shelf forget", O::record, "ID", false, "take the dump numbered ID off the shelf (the file stays)",
-             "",
-             [](Arguments& a) { a.command = Command::shelf; a.shelf_action = ShelfAction::forget; }},
+             "record dump files made earlier, judged by the game lists as identify judges them", "",
+             [](Arguments& a) {
+                 a.command = Command::shelf;
+                 a.shelf_action = ShelfAction::add;
+             }},
+            {"shelf forget", O::record, "ID", false, "take the dump numbered ID off the shelf (the file stays)", "",
+             [](Arguments& a) {
+                 a.command = Command::shelf;
+                 a.shelf_action = ShelfAction::forget;
+             }},
         };
         std::string names;
         for (const CommandRow& row : table) {
@@ -332,8 +484,8 @@ const std::vector<CommandRow>& command_table()
 
 bool takes(const OptionRow& option, std::string_view command)
 {
-    return is_global(option) || std::find(option.commands.begin(), option.commands.end(), command) !=
-                                    option.commands.end();
+    return is_global(option) ||
+           std::find(option.commands.begin(), option.commands.end(), command) != option.commands.end();
 }
 
 const OptionRow* find_option(std::string_view name)

@@ -53,7 +53,10 @@ struct CommandRow {
 const std::vector<OptionRow>& option_table();
 const std::vector<CommandRow>& command_table();
 
-inline bool is_global(const OptionRow& option) { return option.commands.empty(); }
+inline bool is_global(const OptionRow& option)
+{
+    return option.commands.empty();
+}
 bool takes(const OptionRow& option, std::string_view command);
 // The first row of an option, by its name or its one-letter name.
 const OptionRow* find_option(std::string_view name);

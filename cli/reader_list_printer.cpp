@@ -21,7 +21,6 @@ std::string usb_id(std::uint16_t id)
     return lower(hex_digits(id, 4));
 }
 
-
 // "FT232R USB UART" by FTDI, serial A50285BI: the parts that are known.
 std::string usb_strings(const std::string& description, const std::string& manufacturer, const std::string& serial)
 {
@@ -61,8 +60,8 @@ void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortI
             out << "  " << ftdi_address(bridge.index);
             if (!bridge.serial.empty())
                 out << "  or  " << ftdi_serial_address(bridge.serial);
-            out << "\n      " << usb_id(bridge.vendor_id) << ':' << usb_id(bridge.product_id) << "  bus "
-                << bridge.bus << ", port " << bridge.port_path;
+            out << "\n      " << usb_id(bridge.vendor_id) << ':' << usb_id(bridge.product_id) << "  bus " << bridge.bus
+                << ", port " << bridge.port_path;
             const std::string strings = usb_strings(bridge.description, bridge.manufacturer, bridge.serial);
             if (!strings.empty())
                 out << "  " << strings;

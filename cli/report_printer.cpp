@@ -1,6 +1,5 @@
 #include "cli/report_printer.h"
 
-
 namespace zorvi::cli {
 
 void print_lines(std::ostream& out, const std::vector<ReportLine>& lines)

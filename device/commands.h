@@ -21,7 +21,7 @@ inline constexpr int frame_command_offset = 1;
 inline constexpr int frame_length_offset = 2;  // 4 bytes, little-endian, top byte always 0
 inline constexpr int frame_address_offset = 6; // 4 bytes, little-endian
 inline constexpr int frame_value_offset = 10;
-inline constexpr int frame_crc_offset = 70;    // high byte first
+inline constexpr int frame_crc_offset = 70; // high byte first
 
 inline constexpr unsigned char frame_marker = 0x55;
 inline constexpr unsigned char command_device_info = 0x04;

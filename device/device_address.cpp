@@ -26,8 +26,7 @@ std::string choose_device_address(const std::optional<std::string>& explicit_add
 {
     if (explicit_address)
         return *explicit_address;
-    if (const char* from_environment = std::getenv(device_environment_variable);
-        from_environment && *from_environment)
+    if (const char* from_environment = std::getenv(device_environment_variable); from_environment && *from_environment)
         return from_environment;
     return default_device_address;
 }

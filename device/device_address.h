@@ -20,7 +20,7 @@ inline constexpr const char* default_device_address = "ftdi";
 // Finds the backend for the address's scheme and lets it read the rest; returns the opener, or
 // Outcome::failure with the reason. Opens nothing yet.
 Expected<TransportOpener> parse_device_address(std::string_view text, Clock& clock,
-                                        const DeviceBackendTable& table = device_backends());
+                                               const DeviceBackendTable& table = device_backends());
 
 // The address to use: the explicit one when given (a --device option), else $ZORVI_DEVICE when set
 // and non-empty, else "ftdi".

@@ -42,7 +42,8 @@ DeviceBackendTable& device_backends();
 std::string describe_address_forms(const DeviceBackendTable& table = device_backends());
 
 // The help's lines, one per thing an address reaches: {"ftdi, ftdi:N", "the first, or Nth ..."}.
-std::vector<std::pair<std::string, std::string>> address_help_lines(const DeviceBackendTable& table = device_backends());
+std::vector<std::pair<std::string, std::string>> address_help_lines(
+    const DeviceBackendTable& table = device_backends());
 
 // What a shell completes an address from: each form up to its first placeholder, once each
 // ("ftdi", "ftdi:", "ftdi:serial=", "tty:", "sim:").

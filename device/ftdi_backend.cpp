@@ -41,16 +41,14 @@ namespace {
 constexpr int transfers_in_flight = 64;
 // Bytes a transfer asks for, in whole packets: 16 of a full-speed chip, 2 of a high-speed one.
 constexpr int transfer_bytes = 1024;
-constexpr int status_bytes = 2;         // at the start of every packet: the chip's modem and line status
+constexpr int status_bytes = 2; // at the start of every packet: the chip's modem and line status
 // How long the event thread waits in libusb at most before it looks whether it should stop.
 constexpr long event_wait_us = 100'000;
 
 class FtdiTransport final : public Transport {
 public:
     FtdiTransport(ftdi_context* context, Clock& clock, std::string serial)
-        : context_(context),
-          serial_(std::move(serial)),
-          clock_(clock),
+        : context_(context), serial_(std::move(serial)), clock_(clock),
           // libftdi names the endpoints from the chip's side: out_ep is the one the chip sends on.
           endpoint_(static_cast<unsigned char>(context->out_ep)),
           packet_size_(std::max(static_cast<int>(context->max_packet_size), 8)),
@@ -217,11 +215,8 @@ void FtdiTransport::transfer_done(libusb_transfer* transfer)
                 queue_.push(transfer->buffer + offset + status_bytes, static_cast<std::size_t>(packet - status_bytes));
         }
         break;
-    case LIBUSB_TRANSFER_TIMED_OUT:
-        break;
-    case LIBUSB_TRANSFER_CANCELLED:
-        again = false;
-        break;
+    case LIBUSB_TRANSFER_TIMED_OUT: break;
+    case LIBUSB_TRANSFER_CANCELLED: again = false; break;
     case LIBUSB_TRANSFER_NO_DEVICE:
         queue_.end(ReceiveQueue::End::gone);
         again = false;
@@ -275,8 +270,7 @@ Message open_failure_reason(int code, ftdi_context* context, libusb_device* devi
     case -11:
         return {QT_TRANSLATE_NOOP("Zorvi", "The FTDI device is busy: another program has it open (libftdi: %1)"),
                 {detail}};
-    default:
-        return {QT_TRANSLATE_NOOP("Zorvi", "Could not open the FTDI device (libftdi: %1)"), {detail}};
+    default: return {QT_TRANSLATE_NOOP("Zorvi", "Could not open the FTDI device (libftdi: %1)"), {detail}};
     }
 }
 
@@ -293,8 +287,9 @@ Expected<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest)
         which.serial = std::string(rest->substr(serial_key.size()));
         if (which.serial.empty())
             return failed(Outcome::failure,
-                          {QT_TRANSLATE_NOOP("Zorvi", "No serial number after \"ftdi:serial=\": write it as "
-                                                      "ftdi:serial=A50285BI (zorvi-dump list shows the serial numbers)."),
+                          {QT_TRANSLATE_NOOP("Zorvi",
+                                             "No serial number after \"ftdi:serial=\": write it as "
+                                             "ftdi:serial=A50285BI (zorvi-dump list shows the serial numbers)."),
                            {}});
         return which;
     }

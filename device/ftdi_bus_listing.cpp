@@ -64,8 +64,9 @@ FtdiBridgeList list_ftdi_bridges()
     {
         FoundFtdiDevices found(context);
         if (found.count() < 0)
-            listing = failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "Could not look for FTDI devices (libftdi: %1)"),
-                                                {QString::fromStdString(libftdi_error(context))}});
+            listing =
+                failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "Could not look for FTDI devices (libftdi: %1)"),
+                                          {QString::fromStdString(libftdi_error(context))}});
         for (int i = 0; i < found.count(); ++i)
             listing->push_back(describe_bridge(context, found.at(i), i));
     }

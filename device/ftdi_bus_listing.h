@@ -10,17 +10,17 @@ namespace zorvi {
 
 // One FTDI bridge on the USB bus, as the listing shows it.
 struct FtdiBridgeInfo {
-    int index = 0;             // its N in ftdi:N
-    int bus = 0;               // USB bus number
-    std::string port_path;     // e.g. "1-3.2": bus, then the hub ports down to the device
+    int index = 0;         // its N in ftdi:N
+    int bus = 0;           // USB bus number
+    std::string port_path; // e.g. "1-3.2": bus, then the hub ports down to the device
     std::uint16_t vendor_id = 0;
     std::uint16_t product_id = 0;
-    std::string manufacturer;  // strings the bridge reports; empty when they could not be read
+    std::string manufacturer; // strings the bridge reports; empty when they could not be read
     std::string description;
     std::string serial;
-    bool may_open = false;     // we have the rights to open it
+    bool may_open = false;      // we have the rights to open it
     bool kernel_driver = false; // ftdi_sio serves it as /dev/ttyUSBn right now
-    Message problem;           // why we may not open it, in words a user can act on
+    Message problem;            // why we may not open it, in words a user can act on
 };
 
 // The bridges, or why libftdi could not look at the bus at all.

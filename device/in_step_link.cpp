@@ -18,9 +18,10 @@ Result kept_slipping()
 
 Result would_not_fall_quiet()
 {
-    return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader was unplugged or kept sending: check its "
-                                                                "cable, unplug it and plug it in again, then read again."),
-                                     {}});
+    return failed(Outcome::failure,
+                  {QT_TRANSLATE_NOOP("Zorvi", "The reader was unplugged or kept sending: check its "
+                                              "cable, unplug it and plug it in again, then read again."),
+                   {}});
 }
 
 Result reader_unplugged()
@@ -134,10 +135,10 @@ InStepLink::Checkpoint InStepLink::checkpoint()
         return Checkpoint::quiet;
     }
     if (!dropped.ok()) {
-        checkpoint_failure_ = port_->reader_unplugged()
-                                  ? reader_unplugged()
-                                  : failed(Outcome::failure,
-                                           {QT_TRANSLATE_NOOP("Zorvi", "The reader kept sending: check its cable, "
+        checkpoint_failure_ =
+            port_->reader_unplugged()
+                ? reader_unplugged()
+                : failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader kept sending: check its cable, "
                                                                        "unplug it and plug it in again, then read "
                                                                        "again."),
                                             {}});

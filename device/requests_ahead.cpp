@@ -53,8 +53,8 @@ public:
     bool may_send(std::size_t depth) const
     {
         const Times t = times_if_sent(0);
-        const auto waiting = std::count_if(in_flight_.begin(), in_flight_.end(),
-                                           [&](const Times& r) { return r.start > t.arrival; });
+        const auto waiting =
+            std::count_if(in_flight_.begin(), in_flight_.end(), [&](const Times& r) { return r.start > t.arrival; });
         return static_cast<std::size_t>(waiting) + (t.start > t.arrival ? 1 : 0) <= depth &&
                in_flight_.size() < most_in_flight;
     }
@@ -89,8 +89,7 @@ private:
     };
     Times times_if_sent(int length) const
     {
-        const Clock::TimePoint arrival =
-            std::max({clock_.now(), line_free_, known_}) + wire_time(frame_size);
+        const Clock::TimePoint arrival = std::max({clock_.now(), line_free_, known_}) + wire_time(frame_size);
         const Clock::TimePoint start = std::max(arrival, reader_free_);
         return {arrival, start, start + wire_time(length)};
     }
@@ -114,8 +113,7 @@ Result InStepLink::fetch_ahead(const std::vector<AheadBlock>& blocks,
         const AheadBlock& block = blocks[next];
         // The current block and those after it that the reader can take; a select goes out only
         // with nothing in flight, since its one-byte answer must be read before the next request.
-        while (sent < blocks.size() && (sent == next || reader.may_send(depth)) &&
-               !needs_select(blocks[sent].source) &&
+        while (sent < blocks.size() && (sent == next || reader.may_send(depth)) && !needs_select(blocks[sent].source) &&
                send_block_request(port_, blocks[sent].source.address, blocks[sent].length)) {
             reader.sent(blocks[sent].length);
             ++sent;
@@ -169,9 +167,9 @@ AheadProbeResult InStepLink::probe_ahead(const std::vector<AheadBlock>& blocks)
     send_more();
     for (; filled < blocks.size() && filled < sent; send_more()) {
         const AheadBlock& block = blocks[filled];
-        const auto limit = filled == 0 ? answer_limit(block.length)
-                                       : std::chrono::ceil<std::chrono::milliseconds>(wire_time(block.length)) +
-                                             probe_slack;
+        const auto limit = filled == 0
+                               ? answer_limit(block.length)
+                               : std::chrono::ceil<std::chrono::milliseconds>(wire_time(block.length)) + probe_slack;
         if (!read_block_answer(port_, block.buffer, block.length, limit).ok())
             break;
         reader.answered();

@@ -56,8 +56,17 @@ const ResultRow& row_for(Outcome outcome)
 
 } // namespace
 
-const char* result_line(Outcome outcome) { return row_for(outcome).line; }
-QString result_line_text(Outcome outcome) { return message_text({result_line(outcome), {}}); }
-const char* result_word(Outcome outcome) { return row_for(outcome).word; }
+const char* result_line(Outcome outcome)
+{
+    return row_for(outcome).line;
+}
+QString result_line_text(Outcome outcome)
+{
+    return message_text({result_line(outcome), {}});
+}
+const char* result_word(Outcome outcome)
+{
+    return row_for(outcome).word;
+}
 
 } // namespace zorvi

@@ -36,15 +36,18 @@ QString message_english(const Message& message);
 
 // The core's UTF-8 text (a name, a path, a hex value) as a Message argument or a Qt string: the
 // one conversion every layer uses.
-inline QString qtext(const std::string& text) { return QString::fromStdString(text); }
+inline QString qtext(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 // How an operation ended.
 enum class Outcome {
     success,
-    failure,           // the reader or the card did not give what was asked; `reason` says what
-    canceled,          // the user asked to stop
-    timeout,           // the reader stopped answering
-    file_open_error,   // a file could not be created, or may not be replaced
+    failure,         // the reader or the card did not give what was asked; `reason` says what
+    canceled,        // the user asked to stop
+    timeout,         // the reader stopped answering
+    file_open_error, // a file could not be created, or may not be replaced
     file_write_error,
     file_read_error,
     send_error,        // a command did not go out whole
@@ -68,8 +71,14 @@ struct Transfer {
     bool ok() const { return result.ok(); }
 };
 
-inline Result success() { return {}; }
-inline Result failed(Outcome outcome, Message reason = {}) { return {outcome, std::move(reason)}; }
+inline Result success()
+{
+    return {};
+}
+inline Result failed(Outcome outcome, Message reason = {})
+{
+    return {outcome, std::move(reason)};
+}
 
 // A value, or the Result that says why there is none.
 template <typename T>

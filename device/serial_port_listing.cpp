@@ -65,8 +65,7 @@ void describe_from_sysfs(SerialPortInfo* port, const std::string& name, const fs
             break;
         }
     }
-    for (fs::path dir = tty_device.parent_path(); dir.has_relative_path() && dir != sys_dir;
-         dir = dir.parent_path()) {
+    for (fs::path dir = tty_device.parent_path(); dir.has_relative_path() && dir != sys_dir; dir = dir.parent_path()) {
         const auto vendor = read_hex_id(dir / "idVendor");
         const auto product = read_hex_id(dir / "idProduct");
         if (!vendor || !product)

@@ -15,13 +15,13 @@ struct SerialPortInfo {
     bool usb_ids_known = false; // sysfs told us the USB device behind it
     std::uint16_t vendor_id = 0;
     std::uint16_t product_id = 0;
-    std::string manufacturer;   // strings of the USB device, when sysfs has them
+    std::string manufacturer; // strings of the USB device, when sysfs has them
     std::string description;
     std::string serial;
-    std::string driver;         // e.g. ftdi_sio
-    int bulk_in_packet = 0;     // wMaxPacketSize of the USB interface's IN endpoint; 0 unknown
-    bool may_open = false;      // we have read and write rights on it
-    Message problem;            // why we may not open it, in words a user can act on
+    std::string driver;     // e.g. ftdi_sio
+    int bulk_in_packet = 0; // wMaxPacketSize of the USB interface's IN endpoint; 0 unknown
+    bool may_open = false;  // we have read and write rights on it
+    Message problem;        // why we may not open it, in words a user can act on
 };
 
 // The character devices named ttyUSB* in `dev_dir`, sorted by number, with what `sys_dir` says

@@ -85,7 +85,8 @@ public:
             [this](Clock::TimePoint until, int) {
                 const auto left = std::chrono::ceil<milliseconds>(until - clock_.now());
                 pollfd p{fd_, POLLIN, 0};
-                const int ready = poll(&p, 1, static_cast<int>(std::clamp(left, milliseconds{0}, longest_poll).count()));
+                const int ready =
+                    poll(&p, 1, static_cast<int>(std::clamp(left, milliseconds{0}, longest_poll).count()));
                 // Hung up (reader unplugged) or the port is gone: what is still buffered is
                 // taken, and no more can come.
                 return !(ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)));
@@ -113,7 +114,6 @@ private:
     Clock& clock_;
     int usb_packet_;
 };
-
 
 Result cannot_open(Message why)
 {
@@ -178,14 +178,14 @@ Expected<std::unique_ptr<Transport>> open_tty_transport(const std::string& path,
         case ENOENT:
         case ENODEV:
         case ENXIO:
-            return cannot_open({QT_TRANSLATE_NOOP("Zorvi", "No such port: %1. Is the reader plugged in?"), {qtext(path)}});
+            return cannot_open(
+                {QT_TRANSLATE_NOOP("Zorvi", "No such port: %1. Is the reader plugged in?"), {qtext(path)}});
         case EACCES:
         case EPERM:
             return cannot_open({QT_TRANSLATE_NOOP("Zorvi", "Permission denied on %1: add yourself to the dialout "
                                                            "group or install the udev rule."),
                                 {qtext(path)}});
-        case EBUSY:
-            return busy(path);
+        case EBUSY: return busy(path);
         default:
             return cannot_open({QT_TRANSLATE_NOOP("Zorvi", "Could not open %1: %2"),
                                 {qtext(path), QString::fromLocal8Bit(std::strerror(error))}});

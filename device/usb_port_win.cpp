@@ -44,7 +44,10 @@ TransportOpener opener_for(const std::string& text, Clock& clock)
     return std::move(*opener);
 }
 
-Clock& clock_or_system(Clock* clock) { return clock ? *clock : system_clock(); }
+Clock& clock_or_system(Clock* clock)
+{
+    return clock ? *clock : system_clock();
+}
 
 } // namespace
 

@@ -28,8 +28,11 @@ struct CardWrite {
     std::uint8_t value;
 };
 // The card's own sequences (values as the card must receive them).
-constexpr CardWrite unlock_sequence[] = {
-    {0xD0000, 0x68}, {0xF0000, 0x00}, {0xF0000, 0x73}, {0xF0000, 0x73}, {0xF0000, 0x73}};
+constexpr CardWrite unlock_sequence[] = {{0xD0000, 0x68},
+                                         {0xF0000, 0x00},
+                                         {0xF0000, 0x73},
+                                         {0xF0000, 0x73},
+                                         {0xF0000, 0x73}};
 constexpr CardWrite lock_sequence[] = {{0xD0000, 0x68}, {0xF0001, 0x00}, {0xC0001, 0x60}};
 
 // Reads the reader serves in the form a dump asks for: aligned, up to 1024 bytes.
@@ -45,7 +48,6 @@ constexpr int frames_per_run = 4 * (probe_length + 1);
 // a second of the wire one write at a time.
 constexpr int lines_per_checkpoint = 64;
 
-
 std::string local_timestamp()
 {
     const std::time_t now = std::time(nullptr);
@@ -55,7 +57,6 @@ std::string local_timestamp()
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     return text;
 }
-
 
 // Two sentences as one reason: what happened, then where or what follows from it.
 Message joined(const Message& first, const Message& second)
@@ -119,8 +120,7 @@ private:
     Result steps()
     {
         if (request_.action == BramAction::read && !request_.replace_existing && path_taken(request_.file))
-            return failed(Outcome::file_open_error,
-                          left_as_it_is(request_.file));
+            return failed(Outcome::file_open_error, left_as_it_is(request_.file));
         // Only the file that is there now may be replaced at the end.
         if (request_.action == BramAction::read)
             replaceable_ = PartFile::identity_of(request_.file);
@@ -294,7 +294,8 @@ private:
 
     Result save_file()
     {
-        const std::size_t offset = request_.bank == 0 ? 0 : static_cast<std::size_t>(request_.bank - 1) * bram_bank_size;
+        const std::size_t offset =
+            request_.bank == 0 ? 0 : static_cast<std::size_t>(request_.bank - 1) * bram_bank_size;
         const std::size_t size = request_.bank == 0 ? bram_total_size : bram_bank_size;
         if (const Result created = part_.create_for(request_.file); !created.ok()) {
             if (created.outcome == Outcome::file_open_error)
@@ -321,8 +322,8 @@ private:
     Result keep_backup()
     {
         std::error_code ec;
-        const std::filesystem::path folder = request_.backup_folder.empty() ? default_bram_backup_folder()
-                                                                          : request_.backup_folder;
+        const std::filesystem::path folder =
+            request_.backup_folder.empty() ? default_bram_backup_folder() : request_.backup_folder;
         std::filesystem::create_directories(folder, ec);
         if (ec)
             return failed(Outcome::file_open_error,
@@ -467,7 +468,8 @@ private:
                 break;
             if (cancel_.load())
                 return failed(Outcome::canceled,
-                              joined({QT_TRANSLATE_NOOP("Zorvi", "The write was cancelled before it was complete."), {}},
+                              joined({QT_TRANSLATE_NOOP("Zorvi", "The write was cancelled before it was complete."),
+                                      {}},
                                      restore_hint()));
             bool answered = false;
             if (ahead) {
@@ -510,7 +512,8 @@ private:
                 }
                 if (again != target_ || link_.checkpoint() != InStepLink::Checkpoint::quiet)
                     return failed(Outcome::failure,
-                                  joined({QT_TRANSLATE_NOOP("Zorvi", "What was written did not read back as the image."),
+                                  joined({QT_TRANSLATE_NOOP("Zorvi",
+                                                            "What was written did not read back as the image."),
                                           {}},
                                          restore_hint()));
             }
@@ -614,7 +617,8 @@ std::vector<std::string> bram_image_problems(const std::vector<std::uint8_t>& im
 
 std::string default_bram_backup_folder()
 {
-    return (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/zorvi-dumper/backups"))
+    return (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+            QStringLiteral("/zorvi-dumper/backups"))
         .toStdString();
 }
 

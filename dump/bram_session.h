@@ -38,23 +38,23 @@ struct BramCallbacks {
 };
 
 struct BramOutcome {
-    Result result;                   // success: done; else what went wrong and what to do next
-    std::vector<Message> notes;      // worth saying whatever the result
+    Result result;              // success: done; else what went wrong and what to do next
+    std::vector<Message> notes; // worth saying whatever the result
     bool complete() const;
 
-    bool tennokoe = false;           // the RAM opened: the card is a Tennokoe Bank
-    bool reversed_writes = false;    // the values that opened it were sent bit-reversed
-    std::vector<std::uint8_t> ram;   // the whole 8 KB as read (before any write)
-    std::vector<BramBank> banks;     // `ram` read as four bank images
+    bool tennokoe = false;         // the RAM opened: the card is a Tennokoe Bank
+    bool reversed_writes = false;  // the values that opened it were sent bit-reversed
+    std::vector<std::uint8_t> ram; // the whole 8 KB as read (before any write)
+    std::vector<BramBank> banks;   // `ram` read as four bank images
 
-    std::string file;                // read: the file written
-    std::string part_file;           // read: what a failed or cancelled read left behind
-    std::string backup_file;         // write: the whole RAM as it was before the write
+    std::string file;        // read: the file written
+    std::string part_file;   // read: what a failed or cancelled read left behind
+    std::string backup_file; // write: the whole RAM as it was before the write
 
-    int bytes_to_write = 0;          // write: bytes that differed from the image
-    int bytes_written = 0;           // write: bytes written and read back right
-    int bytes_retried = 0;           // write: bytes that took only when written again
-    int retries = 0;                 // exchanges done again to keep the stream in step
+    int bytes_to_write = 0; // write: bytes that differed from the image
+    int bytes_written = 0;  // write: bytes written and read back right
+    int bytes_retried = 0;  // write: bytes that took only when written again
+    int retries = 0;        // exchanges done again to keep the stream in step
     // Whether the RAM is locked again at the end.
     enum class Lock { never_opened, locked, unconfirmed, failed } lock = Lock::never_opened;
     double seconds = 0;

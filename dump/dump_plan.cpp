@@ -38,7 +38,7 @@ DumpPreparation plan_dump(const CardDetection& detection, std::int32_t chosen_si
             prep.conflict.emplace();
             prep.conflict->size_differs = true;
             prep.warnings.push_back({QT_TRANSLATE_NOOP("Zorvi", "Warning: the card reads as %1, but %2 is dumped as "
-                                                              "chosen."),
+                                                                "chosen."),
                                      {size_in_kb(detection.size), size_in_kb(chosen_size)}});
         }
     }
@@ -52,7 +52,7 @@ DumpPreparation plan_dump(const CardDetection& detection, std::int32_t chosen_si
                 prep.conflict.emplace();
             prep.conflict->system_differs = true;
             prep.warnings.push_back({QT_TRANSLATE_NOOP("Zorvi", "Warning: the card reads as a %1 card, but it is "
-                                                              "dumped as a %2 card as chosen."),
+                                                                "dumped as a %2 card as chosen."),
                                      {QString::fromLatin1(system_name(detection.system)),
                                       QString::fromLatin1(system_name(prep.plan.system))}});
         }

@@ -33,10 +33,10 @@ struct ChoiceConflict {
 
 // What goes before a dump: the detection, and the plan made from it and the user's choices.
 struct DumpPreparation {
-    Result result;                  // success: `plan` is ready to dump; otherwise why there is no dump
+    Result result; // success: `plan` is ready to dump; otherwise why there is no dump
     CardDetection detection;
     DumpPlan plan;
-    std::vector<Message> warnings;  // lines to show before the dump starts
+    std::vector<Message> warnings;          // lines to show before the dump starts
     std::optional<ChoiceConflict> conflict; // the hand choice the card contradicts, if any
 };
 

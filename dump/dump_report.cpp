@@ -50,8 +50,8 @@ std::string format_dump_report(const DumpOutcome& outcome, const DumpRequest& re
       << "Program:        " << request.program << '\n'
       << "Date:           " << utc_time(when) << '\n'
       << "System:         " << operating_system() << '\n'
-      << "Reader:         " << (request.reader_address.empty() ? "default" : request.reader_address)
-      << ", firmware " << firmware_text(outcome) << '\n'
+      << "Reader:         " << (request.reader_address.empty() ? "default" : request.reader_address) << ", firmware "
+      << firmware_text(outcome) << '\n'
       << "Detected:       " << (d.present ? "card present" : "no card") << ", size "
       << (d.size > 0 ? std::to_string(d.size) + " bytes" : std::string("unknown")) << ", layout " << d.layout
       << ", system " << d.system << '\n';
@@ -74,8 +74,7 @@ std::string format_dump_report(const DumpOutcome& outcome, const DumpRequest& re
     if (standing == DumpStanding::suspect)
         r << "Game lists:     " << verdict_kind_name(outcome.verdict.kind) << '\n';
     if (outcome.verdict.kind != Verdict::Kind::unknown) {
-        r << "Name:           " << outcome.verdict.game_name << '\n'
-          << "List:           " << outcome.verdict.list_name;
+        r << "Name:           " << outcome.verdict.game_name << '\n' << "List:           " << outcome.verdict.list_name;
         if (!outcome.verdict.list_version.empty())
             r << ", version " << outcome.verdict.list_version;
         r << '\n';
@@ -83,8 +82,10 @@ std::string format_dump_report(const DumpOutcome& outcome, const DumpRequest& re
             r << "Differs in:     " << outcome.verdict.mismatch << '\n';
         // What a MAME software list adds, each where it gives one.
         const std::pair<const char*, const std::string&> details[] = {{"MAME entry:     ", outcome.verdict.software},
-            {"Title:          ", outcome.verdict.title}, {"Year:           ", outcome.verdict.year},
-            {"Publisher:      ", outcome.verdict.publisher}, {"Serial:         ", outcome.verdict.serial}};
+                                                                      {"Title:          ", outcome.verdict.title},
+                                                                      {"Year:           ", outcome.verdict.year},
+                                                                      {"Publisher:      ", outcome.verdict.publisher},
+                                                                      {"Serial:         ", outcome.verdict.serial}};
         for (const auto& [label, value] : details) {
             if (!value.empty())
                 r << label << value << '\n';

@@ -70,9 +70,9 @@ public:
         if (!out_.result.ok()) {
             out_.reader_unplugged = port_->reader_unplugged();
             if (out_.result == Outcome::file_open_error || out_.result == Outcome::file_write_error)
-                out_.file_error = folder_trouble(
-                    request_.into_folder.empty() ? std::filesystem::path(request_.file).parent_path().string()
-                                                 : request_.into_folder);
+                out_.file_error = folder_trouble(request_.into_folder.empty()
+                                                     ? std::filesystem::path(request_.file).parent_path().string()
+                                                     : request_.into_folder);
         }
         // The one way out: the part file is closed (kept or removed); the port stays open for
         // the one who opened it.
@@ -134,8 +134,8 @@ private:
 
     static Result cannot_write(const Result& why)
     {
-        return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be written: %1"),
-                                                  {message_text(why.reason)}});
+        return failed(Outcome::file_write_error,
+                      {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be written: %1"), {message_text(why.reason)}});
     }
 
     Result cannot_read_back(const Result& why) const
@@ -148,8 +148,7 @@ private:
     {
         if (!request_.file.empty() && !request_.replace_existing && !request_.keep_both_when_taken &&
             path_taken(request_.file))
-            return failed(Outcome::file_open_error,
-                          left_as_it_is(request_.file));
+            return failed(Outcome::file_open_error, left_as_it_is(request_.file));
 
         // The part file first, held locked for the whole dump: a second dump to the same file
         // stops here, before it asks anything of the reader. What NAME holds now is the one
@@ -160,8 +159,9 @@ private:
         if (const Result created =
                 request_.into_folder.empty() ? part_.create_for(request_.file) : part_.create_in(request_.into_folder);
             !created.ok())
-            return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "The dump file could not be created: %1"),
-                                                     {message_text(created.reason)}});
+            return failed(Outcome::file_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "The dump file could not be created: %1"),
+                           {message_text(created.reason)}});
 
         // The firmware goes into the report; a reader that does not answer this is no reader.
         if (Result info = query_device_confirmed(port_, &out_.device); !info.ok())
@@ -298,7 +298,8 @@ private:
         }
         const CardDetection& d = prep.detection;
         if (d.result.ok()) {
-            out_.card_fingerprint = crc32_buffer(static_cast<int>(d.first_block_as_read.size()), d.first_block_as_read.data());
+            out_.card_fingerprint =
+                crc32_buffer(static_cast<int>(d.first_block_as_read.size()), d.first_block_as_read.data());
             out_.detected = describe_detected(d);
             // The title table holds the header as the reader delivers it.
             CartInfo info;

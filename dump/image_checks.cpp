@@ -151,7 +151,8 @@ std::vector<ImageWarning> image_warnings(const std::vector<unsigned char>& image
                                                                 "code uses every bit, and a data line of the card or "
                                                                 "reader stuck at that level reads like this"),
                                      {QString::number(bit), QString::number((all_ones & mask) ? 1 : 0)}},
-                                    true, true});
+                                    true,
+                                    true});
         }
     }
 

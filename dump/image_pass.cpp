@@ -51,8 +51,7 @@ void to_normal_order(const DumpPlan& plan, unsigned char* buffer, int length)
 
 } // namespace
 
-Result fetch_image_block(InStepLink& link, const DumpPlan& plan, std::int32_t offset, unsigned char* buffer,
-                         int length)
+Result fetch_image_block(InStepLink& link, const DumpPlan& plan, std::int32_t offset, unsigned char* buffer, int length)
 {
     Result result = link.fetch_confirmed(block_source(plan, offset), buffer, length);
     if (result.ok())
@@ -77,8 +76,7 @@ std::int32_t stretch_end(const DumpPlan& plan, std::int32_t offset)
             return std::min(plan.size, fixed);
         return std::min(plan.size, fixed + ((offset - fixed) / switched_bank_size + 1) * switched_bank_size);
     }
-    default:
-        return plan.size;
+    default: return plan.size;
     }
 }
 
@@ -123,9 +121,11 @@ PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSi
         std::vector<AheadBlock> run_blocks;
         for (std::size_t i = run_first; i < run_last; ++i) {
             const auto [offset, length] = blocks[i];
-            const AheadBlock block{block_source(plan, offset), &run[static_cast<std::size_t>(offset - run_start)], length};
+            const AheadBlock block{block_source(plan, offset), &run[static_cast<std::size_t>(offset - run_start)],
+                                   length};
             // The card's first bytes read the same at address 0 whatever the layout.
-            const bool is_known = block.source.address == offset && offset + length <= static_cast<std::int32_t>(known.size());
+            const bool is_known =
+                block.source.address == offset && offset + length <= static_cast<std::int32_t>(known.size());
             if (!is_known) {
                 run_blocks.push_back(block);
                 continue;

@@ -15,7 +15,7 @@ BlockSource block_source(const DumpPlan& plan, std::int32_t offset);
 
 // One block of the image in normal (PC Engine) bit order, confirmed in step by a quiet line.
 Result fetch_image_block(InStepLink& link, const DumpPlan& plan, std::int32_t offset, unsigned char* buffer,
-                      int length);
+                         int length);
 
 // The blocks a pass reads, in image order: `block_size` bytes each, except where a block would
 // cross into the next stretch of the card's layout (the 384 KB card's second chip, a bank of the

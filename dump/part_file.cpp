@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* part_suffix = ".part";
 
-
 // What the system said about the last call that failed.
 QString system_error()
 {
@@ -67,7 +66,6 @@ bool whole_transfer(Transfer transfer, int fd, Bytes* data, std::size_t size, st
     }
     return true;
 }
-
 
 // The longest file name the folder of `path` takes.
 long longest_name_in(const std::string& path)
@@ -240,8 +238,8 @@ Result PartFile::read_at(std::int64_t offset, unsigned char* data, std::size_t s
         return success();
     // A file that ends before `size` bytes is short of what was written to it: an input/output error.
     const int error = errno != 0 ? errno : EIO;
-    return failed(Outcome::file_read_error,
-                  {QT_TRANSLATE_NOOP("Zorvi", "cannot read %1: %2"), {qtext(path_), QString::fromUtf8(std::strerror(error))}});
+    return failed(Outcome::file_read_error, {QT_TRANSLATE_NOOP("Zorvi", "cannot read %1: %2"),
+                                             {qtext(path_), QString::fromUtf8(std::strerror(error))}});
 }
 
 Message PartFile::io_error(int error) const
@@ -276,8 +274,8 @@ std::optional<PartFile::Identity> PartFile::identity_of(const std::string& path)
     return Identity{st.st_dev, st.st_ino};
 }
 
-Result PartFile::commit(const std::string& final_path, bool replace,
-                                     std::optional<Identity> replaceable, std::time_t started)
+Result PartFile::commit(const std::string& final_path, bool replace, std::optional<Identity> replaceable,
+                        std::time_t started)
 {
     // The data must be on the disk before the name says the file is complete.
     if (::fsync(fd_) != 0) {
@@ -301,10 +299,10 @@ Result PartFile::commit(const std::string& final_path, bool replace,
     }
     if (renamed != 0) {
         if (errno == EEXIST)
-            return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists"), {qtext(final_path)}});
-        return failed(Outcome::file_write_error,
-                      {QT_TRANSLATE_NOOP("Zorvi", "cannot rename %1 to %2: %3"),
-                       {qtext(path_), qtext(final_path), system_error()}});
+            return failed(Outcome::file_open_error,
+                          {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists"), {qtext(final_path)}});
+        return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "cannot rename %1 to %2: %3"),
+                                                  {qtext(path_), qtext(final_path), system_error()}});
     }
     // The bytes are on the disk under their name; closing can no longer lose them.
     close_fd();

@@ -57,7 +57,7 @@ public:
     // when the dump began), or, when that is not known, older than `started`; any other file
     // there stays, and so does the part.
     Result commit(const std::string& final_path, bool replace, std::optional<Identity> replaceable,
-                     std::time_t started);
+                  std::time_t started);
     // Closes and deletes the part file (a run that wrote nothing worth keeping).
     void discard();
 

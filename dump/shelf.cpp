@@ -47,7 +47,6 @@ constexpr const char* columns = "id, date, file, size, crc32, md5, sha1, sha256,
                                 "game_name, rom_name, header_title, system, second_reading, reread_blocks, reader, "
                                 "firmware, source";
 
-
 // SQLite's primary result code of a failure (Qt gives the extended one as its native code).
 int sqlite_code(const QSqlError& error)
 {
@@ -144,8 +143,7 @@ QString set_aside(const QString& path)
 {
     const QFileInfo info(path);
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const std::string first =
-        (info.dir().filePath(QStringLiteral("shelf-damaged-%1.sqlite").arg(stamp))).toStdString();
+    const std::string first = (info.dir().filePath(QStringLiteral("shelf-damaged-%1.sqlite").arg(stamp))).toStdString();
     std::string aside = first;
     for (int number = 2; path_taken(aside); ++number)
         aside = numbered_name(first, number);
@@ -161,8 +159,9 @@ QString set_aside(const QString& path)
 Message open_failure(const QString& path, const Failure& failure)
 {
     if (failure.newer)
-        return {QT_TRANSLATE_NOOP("Zorvi", "The shelf %1 was made by a newer version of this program; it was left as it "
-                                           "is. Use that version, or move the file away to start a new shelf."),
+        return {QT_TRANSLATE_NOOP("Zorvi",
+                                  "The shelf %1 was made by a newer version of this program; it was left as it "
+                                  "is. Use that version, or move the file away to start a new shelf."),
                 {path}};
     return {QT_TRANSLATE_NOOP("Zorvi", "The shelf %1 could not be opened: %2"), {path, why(failure.error)}};
 }
@@ -170,12 +169,9 @@ Message open_failure(const QString& path, const Failure& failure)
 const char* second_reading_name(SecondReading reading)
 {
     switch (reading) {
-    case SecondReading::not_needed:
-        return "not_needed";
-    case SecondReading::skipped:
-        return "skipped";
-    case SecondReading::passed:
-        return "passed";
+    case SecondReading::not_needed: return "not_needed";
+    case SecondReading::skipped: return "skipped";
+    case SecondReading::passed: return "passed";
     }
     return "";
 }
@@ -208,10 +204,7 @@ std::string utc_stamp(std::time_t when)
     return stamp;
 }
 
-Shelf::Shelf(QString path, QString connection)
-    : path_(std::move(path)), connection_(std::move(connection))
-{
-}
+Shelf::Shelf(QString path, QString connection) : path_(std::move(path)), connection_(std::move(connection)) {}
 
 Shelf::~Shelf()
 {
@@ -263,9 +256,9 @@ Expected<std::int64_t> Shelf::add(const ShelfRecord& r)
         query.addBindValue(qtext(*field));
     query.addBindValue(QVariant::fromValue<qint64>(static_cast<qint64>(r.size)));
     query.addBindValue(qtext(crc32_hex(r.hashes.crc32)));
-    for (const std::string* field : {&r.hashes.md5, &r.hashes.sha1, &r.hashes.sha256, &r.verdict, &r.list_name,
-                                     &r.list_version, &r.game_name, &r.rom_name, &r.header_title, &r.system,
-                                     &r.second_reading})
+    for (const std::string* field :
+         {&r.hashes.md5, &r.hashes.sha1, &r.hashes.sha256, &r.verdict, &r.list_name, &r.list_version, &r.game_name,
+          &r.rom_name, &r.header_title, &r.system, &r.second_reading})
         query.addBindValue(qtext(*field));
     query.addBindValue(r.reread_blocks);
     for (const std::string* field : {&r.reader, &r.firmware, &r.source})
@@ -296,9 +289,9 @@ Expected<std::vector<ShelfRecord>> Shelf::records() const
         r.file = next();
         r.size = static_cast<std::uint64_t>(query.value(column++).toLongLong());
         r.hashes.crc32 = static_cast<std::uint32_t>(query.value(column++).toString().toUInt(nullptr, 16));
-        for (std::string* field : {&r.hashes.md5, &r.hashes.sha1, &r.hashes.sha256, &r.verdict, &r.list_name,
-                                   &r.list_version, &r.game_name, &r.rom_name, &r.header_title, &r.system,
-                                   &r.second_reading})
+        for (std::string* field :
+             {&r.hashes.md5, &r.hashes.sha1, &r.hashes.sha256, &r.verdict, &r.list_name, &r.list_version, &r.game_name,
+              &r.rom_name, &r.header_title, &r.system, &r.second_reading})
             *field = next();
         r.reread_blocks = query.value(column++).toInt();
         for (std::string* field : {&r.reader, &r.firmware, &r.source})
@@ -344,7 +337,7 @@ std::vector<Message> record_on_shelf(const QString& path, const ShelfRecord& rec
             const QString aside = set_aside(path);
             if (!aside.isEmpty()) {
                 notes.push_back({QT_TRANSLATE_NOOP("Zorvi", "The shelf %1 was damaged or could not be read (%2); "
-                                                             "it was kept as %3 and a new shelf was started."),
+                                                            "it was kept as %3 and a new shelf was started."),
                                  {path, message_english(added.result.reason), aside}});
                 continue;
             }

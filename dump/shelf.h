@@ -20,20 +20,20 @@ struct DumpRequest;
 
 // One dump as the shelf remembers it.
 struct ShelfRecord {
-    std::int64_t id = 0;        // given by the shelf
-    std::string date;           // UTC, "2024-05-01T12:00:00Z": when it was dumped (for an added file, its time)
-    std::string file;           // the dump's path
+    std::int64_t id = 0; // given by the shelf
+    std::string date;    // UTC, "2024-05-01T12:00:00Z": when it was dumped (for an added file, its time)
+    std::string file;    // the dump's path
     std::uint64_t size = 0;
     ImageHashes hashes;
-    std::string verdict;        // verdict_kind_name
+    std::string verdict;                                      // verdict_kind_name
     std::string list_name, list_version, game_name, rom_name; // the entry it matched ("" when unknown)
     std::string header_title;
     std::string system;         // "pce", "tg16"; "" when not known
     std::string second_reading; // "not_needed", "skipped", "passed"; "" for a file added afterwards
     int reread_blocks = 0;
-    std::string reader;         // the reader's address ("" for an added file)
-    std::string firmware;       // its firmware version ("" when not known)
-    std::string source;         // "dump" (recorded by a dump) or "added" (shelf add)
+    std::string reader;   // the reader's address ("" for an added file)
+    std::string firmware; // its firmware version ("" when not known)
+    std::string source;   // "dump" (recorded by a dump) or "added" (shelf add)
 };
 
 // $XDG_DATA_HOME/zorvi-dumper/shelf.sqlite (~/.local/share/... when the variable is unset).

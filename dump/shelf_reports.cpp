@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
-
 namespace zorvi {
 
 namespace {
@@ -17,8 +16,9 @@ bool vouches(const GameEntry& entry, const ShelfRecord& record)
 {
     if (entry.crc32 != record.hashes.crc32 || (entry.size_known && entry.size != record.size))
         return false;
-    const std::pair<const std::string&, const std::string&> digests[] = {
-        {entry.md5, record.hashes.md5}, {entry.sha1, record.hashes.sha1}, {entry.sha256, record.hashes.sha256}};
+    const std::pair<const std::string&, const std::string&> digests[] = {{entry.md5, record.hashes.md5},
+                                                                         {entry.sha1, record.hashes.sha1},
+                                                                         {entry.sha256, record.hashes.sha256}};
     for (const auto& [listed, dumped] : digests)
         if (!listed.empty() && listed != dumped)
             return false;

@@ -12,7 +12,10 @@ BridgePackets::BridgePackets(ReaderModel& model, int payload)
 {
 }
 
-bool BridgePackets::timed() const { return model_.config().link_timing; }
+bool BridgePackets::timed() const
+{
+    return model_.config().link_timing;
+}
 
 void BridgePackets::set_latency(std::chrono::milliseconds latency)
 {

@@ -44,7 +44,7 @@ inline constexpr std::uint32_t tennokoe_bank_crc32 = 0x3B3808BD;
 
 // How the model's Tennokoe Bank keeps its battery RAM.
 struct TennokoeOptions {
-    int unformatted_bank = 0; // 1-4: that bank holds no backup-RAM image (zeros); 0: all formatted
+    int unformatted_bank = 0;  // 1-4: that bank holds no backup-RAM image (zeros); 0: all formatted
     bool dead_battery = false; // the RAM holds power-up noise, no image at all
 };
 

@@ -84,8 +84,7 @@ std::size_t HuCard::image_offset(std::uint32_t address) const
     case CardLayout::bank_switched:
         // The fixed part below, the selected bank above.
         return a < upper ? a : first + static_cast<std::size_t>(bank_) * switched_bank_size + (a - upper);
-    case CardLayout::linear:
-        break;
+    case CardLayout::linear: break;
     }
     // Powers of two: the card ignores the address lines above its size, so it repeats.
     return a & (size - 1);
@@ -131,7 +130,10 @@ std::vector<std::uint8_t> HuCard::backup_ram() const
 void HuCard::track_lock_sequence(std::uint32_t address, std::uint8_t value)
 {
     using Write = std::pair<std::uint32_t, std::uint8_t>;
-    static constexpr Write unlock[] = {{0xD0000, 0x68}, {0xF0000, 0x00}, {0xF0000, 0x73}, {0xF0000, 0x73},
+    static constexpr Write unlock[] = {{0xD0000, 0x68},
+                                       {0xF0000, 0x00},
+                                       {0xF0000, 0x73},
+                                       {0xF0000, 0x73},
                                        {0xF0000, 0x73}};
     static constexpr Write lock[] = {{0xD0000, 0x68}, {0xF0001, 0x00}, {0xC0001, 0x60}};
     recent_writes_.emplace_back(address, value);

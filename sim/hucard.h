@@ -37,11 +37,11 @@ public:
     static std::string size_problem(std::size_t size);
     static const std::vector<std::size_t>& card_sizes();
 
-    std::uint8_t read(std::uint32_t address) const;  // address taken modulo 1 MB
+    std::uint8_t read(std::uint32_t address) const; // address taken modulo 1 MB
     // `count` bytes from `address` on, as read() gives them one by one.
     void read_block(std::uint32_t address, std::uint8_t* out, std::size_t count) const;
     void write(std::uint32_t address, std::uint8_t value);
-    void power_up();                                  // mapper back to bank 0
+    void power_up(); // mapper back to bank 0
 
     // The image offset that `address` (modulo 1 MB) shows with the current bank.
     std::size_t image_offset(std::uint32_t address) const;

@@ -142,8 +142,7 @@ Result PtyServer::run()
         }
         if (fds[1].revents & POLLIN) {
             char drain[64];
-            while (::read(wake_read_, drain, sizeof drain) > 0) {
-            }
+            while (::read(wake_read_, drain, sizeof drain) > 0) {}
         }
         if (fds[0].revents & POLLIN) {
             if (Result forwarded = forward_input(); !forwarded.ok())

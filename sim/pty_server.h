@@ -52,7 +52,7 @@ private:
     std::string path_;
     std::atomic_bool stop_requested_{false};
     bool ended_by_unplug_ = false;
-    std::vector<std::uint8_t> outbox_;  // arrived bytes the terminal has not taken yet
+    std::vector<std::uint8_t> outbox_; // arrived bytes the terminal has not taken yet
     std::size_t outbox_sent_ = 0;
 };
 

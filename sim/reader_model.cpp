@@ -192,8 +192,8 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
         if (config_.reversed_writes)
             reverse_bits(&value, 1);
         const std::uint32_t on_card = command.address % HuCard::address_space;
-        const bool select = card_.has_mapper() && on_card >= HuCard::bank_select_first &&
-                            on_card <= HuCard::bank_select_last;
+        const bool select =
+            card_.has_mapper() && on_card >= HuCard::bank_select_first && on_card <= HuCard::bank_select_last;
         if (!(select && faults.ignored_select && *faults.ignored_select == selects_seen_))
             card_.write(command.address, value);
         if (select)
@@ -206,8 +206,7 @@ void ReaderModel::handle_frame_locked(const std::array<std::uint8_t, 72>& frame,
         send_locked(std::move(answer), received_at);
         return;
     }
-    default:
-        return; // unknown commands get no answer
+    default: return; // unknown commands get no answer
     }
 }
 
@@ -272,12 +271,8 @@ void ReaderModel::read_slot_locked(std::uint32_t address, std::uint8_t* out, std
 void ReaderModel::read_bus_locked(std::uint32_t address, std::uint8_t* out, std::size_t count)
 {
     switch (config_.slot) {
-    case SlotState::card:
-        card_.read_block(address, out, count);
-        return;
-    case SlotState::empty:
-        std::fill_n(out, count, std::uint8_t{0xFF});
-        return;
+    case SlotState::card: card_.read_block(address, out, count); return;
+    case SlotState::empty: std::fill_n(out, count, std::uint8_t{0xFF}); return;
     case SlotState::floating:
         for (std::size_t i = 0; i < count; ++i)
             out[i] = static_cast<std::uint8_t>(noise_locked() >> 24);

@@ -16,12 +16,12 @@ namespace zorvi {
 // Faults the model can play. Block numbers count the block-read commands (0xA0) the model has
 // answered since it was made, from 0.
 struct ReaderFaults {
-    bool silent = false;                            // never answers anything
-    std::optional<std::uint8_t> status_byte;        // answers the info query with this byte instead of a reply frame
-    std::optional<long> short_block;                // this block read is answered short ...
-    int short_block_bytes = 512;                    // ... with this many bytes
-    std::optional<long> stall_after_blocks;         // after this many block reads, falls silent
-    std::optional<long> unplug_after_blocks;        // after this many block reads, is unplugged
+    bool silent = false;                     // never answers anything
+    std::optional<std::uint8_t> status_byte; // answers the info query with this byte instead of a reply frame
+    std::optional<long> short_block;         // this block read is answered short ...
+    int short_block_bytes = 512;             // ... with this many bytes
+    std::optional<long> stall_after_blocks;  // after this many block reads, falls silent
+    std::optional<long> unplug_after_blocks; // after this many block reads, is unplugged
     // Slips in the stream: an extra byte sent right after this block read's data, and a byte
     // write (counted from 0 among byte writes) answered twice.
     std::optional<long> extra_byte_after_block;
@@ -32,10 +32,10 @@ struct ReaderFaults {
     // One block read in `flip_one_in` (chosen at random from `flip_seed`) has one bit flipped.
     long flip_one_in = 0;
     std::uint32_t flip_seed = 1;
-    std::uint32_t flip_from = 0; // only block reads at or above this card address are flipped
-    std::optional<long> flip_block;  // this block read has one bit flipped
-    std::optional<long> drop_block;  // this block read loses one byte from the middle of its answer
-    std::optional<long> flip_reply;  // this device-info reply (from 0) has a bit of its firmware byte flipped
+    std::uint32_t flip_from = 0;    // only block reads at or above this card address are flipped
+    std::optional<long> flip_block; // this block read has one bit flipped
+    std::optional<long> drop_block; // this block read loses one byte from the middle of its answer
+    std::optional<long> flip_reply; // this device-info reply (from 0) has a bit of its firmware byte flipped
     // A noisy line: one answer to a block read or byte write in `garble_one_in` (1: every one),
     // chosen at random from `garble_seed`, reaches the host with noise in its bytes and a byte
     // lost from it or one too many, as framing errors leave it.
@@ -58,9 +58,9 @@ enum class SlotState {
 };
 
 struct ReaderConfig {
-    std::array<std::uint8_t, 2> firmware = {0x01, 0x23};  // reply bytes 3 and 4: version 01.23
-    std::array<std::uint8_t, 8> info_bytes = {};          // reply bytes 5 to 12
-    bool link_timing = false;                             // every byte costs ten bit times at 1,000,000 baud
+    std::array<std::uint8_t, 2> firmware = {0x01, 0x23}; // reply bytes 3 and 4: version 01.23
+    std::array<std::uint8_t, 8> info_bytes = {};         // reply bytes 5 to 12
+    bool link_timing = false;                            // every byte costs ten bit times at 1,000,000 baud
     // The value of a byte write reaches the card with its bit order reversed, as a read byte
     // reaches the host reversed.
     bool reversed_writes = false;
@@ -103,7 +103,7 @@ class ReaderModel {
 public:
     // One byte on the wire: a start bit, eight data bits and a stop bit at 1,000,000 baud.
     static constexpr std::chrono::microseconds byte_time{10};
-    static constexpr std::uint8_t write_answer = 0x00;  // the one byte a byte write is answered with
+    static constexpr std::uint8_t write_answer = 0x00; // the one byte a byte write is answered with
 
     ReaderModel(HuCard card, ReaderConfig config, Clock& clock);
 
@@ -140,7 +140,7 @@ private:
     // Bytes the device sent in one go: byte i reaches the host at first_arrival + i * spacing.
     struct Chunk {
         std::vector<std::uint8_t> bytes;
-        std::size_t read = 0;  // bytes the host has taken
+        std::size_t read = 0; // bytes the host has taken
         Clock::TimePoint first_arrival{};
         Clock::Duration spacing{};
     };
@@ -182,7 +182,7 @@ private:
     long selects_seen_ = 0;
     long replies_sent_ = 0;
     long answers_sent_ = 0;
-    long busy_answer_ = -1;  // the answer during whose sending bytes were last kept ...
+    long busy_answer_ = -1;   // the answer during whose sending bytes were last kept ...
     int kept_while_busy_ = 0; // ... and how many
     long requests_while_sending_ = 0;
     std::uint64_t flip_state_ = 0;

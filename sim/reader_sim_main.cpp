@@ -26,7 +26,9 @@ const std::string usage_text =
     "\n"
     "  IMAGE                 a ROM image file to put in the reader (default: the demo card)\n"
     "  --card demo|bank|SIZE a synthetic card: demo (512 KB), bank (2560 KB with the mapper)\n"
-    "                        or SIZE: " + zorvi::rom_size_words(", ") + "\n"
+    "                        or SIZE: " +
+    zorvi::rom_size_words(", ") +
+    "\n"
     "  --card populous       a 512 KB card with Populous's RAM at 0x80000-0x87FFF\n"
     "  --card system3        a 256 KB Super System Card 3.0 (registers at 0x80000, RAM at 0xD0000)\n"
     "  --card tennokoe       a Tennokoe Bank: 128 KB ROM, 8 KB of locked battery RAM at 0x80000\n"

@@ -156,7 +156,8 @@ Expectation take_region(SimOptions& options, std::string_view key, std::string_v
     if (key == "changing")
         options.config.changing.push_back({static_cast<std::uint32_t>(*start), static_cast<std::uint32_t>(*size)});
     else
-        options.regions.push_back({static_cast<std::uint32_t>(*start), static_cast<std::uint32_t>(*size), key == "ram"});
+        options.regions.push_back(
+            {static_cast<std::uint32_t>(*start), static_cast<std::uint32_t>(*size), key == "ram"});
     return std::nullopt;
 }
 
@@ -217,14 +218,14 @@ Expectation take_count(SimOptions& options, std::string_view key, std::string_vi
                : key == "ignore-select" ? "a bank-select number"
                                         : "a block-read number";
     ReaderFaults& faults = options.config.faults;
-    (key == "stall-after"    ? faults.stall_after_blocks
-     : key == "unplug-after" ? faults.unplug_after_blocks
-     : key == "extra-byte"   ? faults.extra_byte_after_block
-     : key == "flip-read"    ? faults.flip_block
-     : key == "drop"         ? faults.drop_block
-     : key == "flip-reply"   ? faults.flip_reply
+    (key == "stall-after"     ? faults.stall_after_blocks
+     : key == "unplug-after"  ? faults.unplug_after_blocks
+     : key == "extra-byte"    ? faults.extra_byte_after_block
+     : key == "flip-read"     ? faults.flip_block
+     : key == "drop"          ? faults.drop_block
+     : key == "flip-reply"    ? faults.flip_reply
      : key == "ignore-select" ? faults.ignored_select
-                             : faults.double_write_answer) = *count;
+                              : faults.double_write_answer) = *count;
     return std::nullopt;
 }
 
@@ -256,8 +257,8 @@ Expectation take_flip(SimOptions& options, std::string_view, std::string_view v)
     const auto one_in = parse_count(v.substr(0, colon));
     const auto seed =
         colon == std::string_view::npos ? std::optional<long>(1) : parse_count(v.substr(colon + 1, colon2 - colon - 1));
-    const auto from = colon2 == std::string_view::npos ? std::optional<unsigned long>(0)
-                                                       : parse_unsigned(v.substr(colon2 + 1), 16);
+    const auto from =
+        colon2 == std::string_view::npos ? std::optional<unsigned long>(0) : parse_unsigned(v.substr(colon2 + 1), 16);
     if (!one_in || *one_in == 0 || !seed || !from)
         return "one block read in N, optionally with a seed and a first address: N[:SEED[:HEXADDR]]";
     ReaderFaults& faults = options.config.faults;
@@ -286,18 +287,29 @@ struct ValueOption {
 };
 
 constexpr ValueOption value_options[] = {
-    {"image", take_image},         {"card", take_card},
-    {"slot", take_slot},           {"ram", take_region},
-    {"registers", take_region},    {"changing", take_region},
-    {"unformatted", take_unformatted}, {"firmware", take_firmware},
-    {"info", take_info},           {"status", take_status},
-    {"short-block", take_short_block}, {"stall-after", take_count},
-    {"unplug-after", take_count},  {"extra-byte", take_count},
-    {"double-answer", take_count}, {"ignore-select", take_count},
+    {"image", take_image},
+    {"card", take_card},
+    {"slot", take_slot},
+    {"ram", take_region},
+    {"registers", take_region},
+    {"changing", take_region},
+    {"unformatted", take_unformatted},
+    {"firmware", take_firmware},
+    {"info", take_info},
+    {"status", take_status},
+    {"short-block", take_short_block},
+    {"stall-after", take_count},
+    {"unplug-after", take_count},
+    {"extra-byte", take_count},
+    {"double-answer", take_count},
+    {"ignore-select", take_count},
     {"flip-read", take_count},
-    {"drop", take_count},          {"flip-reply", take_count},
-    {"stuck-bit", take_stuck_bit}, {"dead-bank", take_dead_bank},
-    {"flip", take_flip},           {"garble", take_garble},
+    {"drop", take_count},
+    {"flip-reply", take_count},
+    {"stuck-bit", take_stuck_bit},
+    {"dead-bank", take_dead_bank},
+    {"flip", take_flip},
+    {"garble", take_garble},
 };
 
 } // namespace
@@ -330,8 +342,8 @@ Result apply_sim_option(SimOptions& options, std::string_view key, std::optional
     if (!value)
         return sim_failure("the sim option '" + name + "' needs a value (" + name + "=...)");
     if (const Expectation expected = option->take(options, key, *value))
-        return sim_failure("bad value '" + std::string(*value) + "' for the sim option '" + name +
-                           "': expected " + *expected);
+        return sim_failure("bad value '" + std::string(*value) + "' for the sim option '" + name + "': expected " +
+                           *expected);
     return success();
 }
 
@@ -378,7 +390,8 @@ Expected<HuCard> load_rom_image(const std::string& path)
         return sim_failure("cannot read the ROM image '" + path + "': " + ec.message());
     // Look at the size before reading, so a wrong file costs nothing.
     if (!HuCard::is_card_size(static_cast<std::size_t>(size)))
-        return sim_failure("'" + path + "' is no HuCard image: " + HuCard::size_problem(static_cast<std::size_t>(size)));
+        return sim_failure("'" + path +
+                           "' is no HuCard image: " + HuCard::size_problem(static_cast<std::size_t>(size)));
     std::vector<std::uint8_t> rom(static_cast<std::size_t>(size));
     std::ifstream file(path, std::ios::binary);
     if (!file.read(reinterpret_cast<char*>(rom.data()), static_cast<std::streamsize>(rom.size())))

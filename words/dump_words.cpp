@@ -42,7 +42,8 @@ const char* system_name(CardSystem system)
 QString card_reads_as(std::int32_t size, CardSystem system)
 {
     const QString card_size = size ? size_in_kb(size) + QLatin1Char(' ') : QString();
-    return message_text({QT_TRANSLATE_NOOP("Zorvi", "%1%2 card"), {card_size, message_text({system_name(system), {}})}});
+    return message_text(
+        {QT_TRANSLATE_NOOP("Zorvi", "%1%2 card"), {card_size, message_text({system_name(system), {}})}});
 }
 
 QString chosen_against_card(std::int32_t chosen_size, std::optional<CardSystem> chosen_system)
@@ -51,7 +52,8 @@ QString chosen_against_card(std::int32_t chosen_size, std::optional<CardSystem> 
     if (chosen_size)
         chosen << size_in_kb(chosen_size);
     if (chosen_system)
-        chosen << message_text({QT_TRANSLATE_NOOP("Zorvi", "as a %1 card"), {message_text({system_name(*chosen_system), {}})}});
+        chosen << message_text(
+            {QT_TRANSLATE_NOOP("Zorvi", "as a %1 card"), {message_text({system_name(*chosen_system), {}})}});
     return chosen.join(QLatin1Char(' '));
 }
 

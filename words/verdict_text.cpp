@@ -30,9 +30,8 @@ QString verdict_line(const Verdict& verdict)
             .arg(game, list_label(verdict), QString::fromStdString(verdict.mismatch));
     case Verdict::Kind::unknown: break;
     }
-    return text(QT_TRANSLATE_NOOP("Zorvi",
-        "Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, "
-        "a prototype, an unlisted revision, or a bad dump)"));
+    return text(QT_TRANSLATE_NOOP("Zorvi", "Unknown: no entry of this size and CRC-32 in the game lists (a homebrew, "
+                                           "a prototype, an unlisted revision, or a bad dump)"));
 }
 
 QString verdict_details_line(const Verdict& verdict)

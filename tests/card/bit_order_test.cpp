@@ -42,9 +42,9 @@ TEST(RegionCheck, FoundInEitherBitOrderAndOnlyWhole)
         if (c.kind != RegionCheck::none) {
             EXPECT_EQ(found.at, 37u);
         }
-        EXPECT_EQ(find_region_check(data.data(), data.size(), c.kind == RegionCheck::swapped_order
-                                                                   ? RegionCheck::normal_order
-                                                                   : RegionCheck::swapped_order),
+        EXPECT_EQ(find_region_check(data.data(), data.size(),
+                                    c.kind == RegionCheck::swapped_order ? RegionCheck::normal_order
+                                                                         : RegionCheck::swapped_order),
                   std::nullopt);
     }
 }

@@ -116,7 +116,8 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
         {"1 MB", card(synthetic(1024 * kib)), {.size = 1024 * kib}},
         {"2560 KB bank-switched", card(make_bank_switched_card()), {.size = 2560 * kib, .layout = L::bank_switched}},
         // A first block the table does not know: the title's signature, read after the mirrors.
-        {"2560 KB bank-switched, known by its signature", card([] {
+        {"2560 KB bank-switched, known by its signature",
+         card([] {
              auto rom = make_bank_switched_card().rom();
              rom[0x100] ^= 0x5A;
              const std::string text = "NEC HE";
@@ -125,7 +126,8 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
          }()),
          {.size = 2560 * kib, .layout = L::bank_switched}},
         {"US 32 KB", card(us_card(synthetic(32 * kib))), {.size = 32 * kib, .system = S::tg16}},
-        {"US 384 KB", card(us_card(synthetic(384 * kib))),
+        {"US 384 KB",
+         card(us_card(synthetic(384 * kib))),
          {.size = 384 * kib, .layout = L::split_384k, .system = S::tg16}},
         {"US 512 KB", card(us_card(synthetic(512 * kib))), {.size = 512 * kib, .system = S::tg16}},
         {"US 1 MB", card(us_card(synthetic(1024 * kib))), {.size = 1024 * kib, .system = S::tg16}},
@@ -134,7 +136,8 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
         {"system card 3.0 with registers", card(make_system_card_3(false)), {.size = 256 * kib, .notes = 1}},
         {"US system card 3.0", card(make_system_card_3(true)), {.size = 256 * kib, .system = S::tg16, .notes = 1}},
         // Without a signature, registers above a 256 KB ROM leave no size the mirrors fit.
-        {"registers above 256 KB, unknown title", card([] {
+        {"registers above 256 KB, unknown title",
+         card([] {
              HuCard c = synthetic(256 * kib);
              c.add_registers(0x80000, 0x8000);
              return c;
@@ -145,7 +148,8 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
          card(edited(256 * kib, [](auto& rom) { force_crc32(rom.data(), 512, 508, demo_card_header_crc32); })),
          {.size = 256 * kib, .notes = 1}},
         // No mirror size fits, the table knows the title (Power League, 256 KB): the table's size.
-        {"unknown mirrors, known title", card([] {
+        {"unknown mirrors, known title",
+         card([] {
              auto rom = synthetic(256 * kib).rom();
              force_crc32(rom.data(), 512, 508, 0xBD7DBFCA);
              HuCard c = *HuCard::from_image(std::move(rom));
@@ -153,15 +157,19 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
              return c;
          }()),
          {.size = 256 * kib, .notes = 1}},
-        {"ambiguous reset vector, region check in PC Engine order", card(ambiguous_vector_card(true)),
+        {"ambiguous reset vector, region check in PC Engine order",
+         card(ambiguous_vector_card(true)),
          {.size = 256 * kib}},
-        {"ambiguous reset vector, region check in US order", card(us_card(ambiguous_vector_card(true))),
+        {"ambiguous reset vector, region check in US order",
+         card(us_card(ambiguous_vector_card(true))),
          {.size = 256 * kib, .system = S::tg16}},
-        {"ambiguous reset vector, no region check", card(ambiguous_vector_card(false)),
+        {"ambiguous reset vector, no region check",
+         card(ambiguous_vector_card(false)),
          {.size = 256 * kib, .system_certain = false, .notes = 1}},
         // Where some cards have registers, bytes that never read the same twice are no mirror
         // and no fault; below 0x80000 every card has ROM, so there they make the card unstable.
-        {"system card 3.0 with counting registers", changing(make_system_card_3(false), 0x80000),
+        {"system card 3.0 with counting registers",
+         changing(make_system_card_3(false), 0x80000),
          {.size = 256 * kib, .notes = 1}},
         {"counting registers above 256 KB, unknown title", changing(synthetic(256 * kib), 0x80000), {.size = 0}},
         {"changing bytes at 0x40000", changing(synthetic(256 * kib), 0x40000), {.stable = false}},
@@ -174,58 +182,60 @@ TEST(CardDetection, TellsSizeLayoutSystemAndPresence)
     // ahead); the reader known to take them. Each finds the same.
     enum class Ahead { none, asked, known };
     for (const Case& c : cases)
-    for (const Ahead ahead : {Ahead::none, Ahead::asked, Ahead::known}) {
-        SCOPED_TRACE(c.name + (ahead == Ahead::none ? ", one at a time" : ahead == Ahead::asked ? ", reader asked" : ", ahead"));
-        std::unique_ptr<test::SimReader> reader(c.reader());
-        ASSERT_TRUE(reader->port.open_port().ok());
-        InStepLink link(&reader->port);
-        if (ahead == Ahead::asked)
-            link.allow_probe();
-        else if (ahead == Ahead::known)
-            link.set_requests_ahead(1);
-        const CardDetection d = detect_card(link);
-        EXPECT_TRUE(reader->port.is_open()) << "detection leaves the port open";
-        const Expected& e = c.expected;
-        EXPECT_EQ(d.result.outcome, e.result);
-        EXPECT_EQ(d.present, e.present);
-        EXPECT_EQ(d.stable, e.stable);
-        EXPECT_EQ(d.problem().has_value(), !(e.present && e.stable));
-        const LinkCost cost = link_cost(*reader);
-        EXPECT_LE(cost.longest_read, 1024u);
-        if (!e.present || !e.stable) {
-            // A slot whose first kilobyte never reads the same twice is given up right there.
-            if (c.name.find("slot") != std::string::npos || c.name.find("seated") != std::string::npos ||
-                c.name.find("floating") != std::string::npos) {
-                // Sent ahead, the first reads (both readings of the first kilobyte, and of the
-                // 32 bytes where the first two banks meet) go out together, and a probe whose
-                // readings disagree keeps none of them.
-                const long first_reads = ahead == Ahead::none ? 0 : 2 * (72 + 1024) + 2 * (72 + 32);
-                EXPECT_LE(cost.bytes, DetectionReads::most_readings * (72 + 1024) + first_reads);
+        for (const Ahead ahead : {Ahead::none, Ahead::asked, Ahead::known}) {
+            SCOPED_TRACE(c.name + (ahead == Ahead::none    ? ", one at a time"
+                                   : ahead == Ahead::asked ? ", reader asked"
+                                                           : ", ahead"));
+            std::unique_ptr<test::SimReader> reader(c.reader());
+            ASSERT_TRUE(reader->port.open_port().ok());
+            InStepLink link(&reader->port);
+            if (ahead == Ahead::asked)
+                link.allow_probe();
+            else if (ahead == Ahead::known)
+                link.set_requests_ahead(1);
+            const CardDetection d = detect_card(link);
+            EXPECT_TRUE(reader->port.is_open()) << "detection leaves the port open";
+            const Expected& e = c.expected;
+            EXPECT_EQ(d.result.outcome, e.result);
+            EXPECT_EQ(d.present, e.present);
+            EXPECT_EQ(d.stable, e.stable);
+            EXPECT_EQ(d.problem().has_value(), !(e.present && e.stable));
+            const LinkCost cost = link_cost(*reader);
+            EXPECT_LE(cost.longest_read, 1024u);
+            if (!e.present || !e.stable) {
+                // A slot whose first kilobyte never reads the same twice is given up right there.
+                if (c.name.find("slot") != std::string::npos || c.name.find("seated") != std::string::npos ||
+                    c.name.find("floating") != std::string::npos) {
+                    // Sent ahead, the first reads (both readings of the first kilobyte, and of the
+                    // 32 bytes where the first two banks meet) go out together, and a probe whose
+                    // readings disagree keeps none of them.
+                    const long first_reads = ahead == Ahead::none ? 0 : 2 * (72 + 1024) + 2 * (72 + 32);
+                    EXPECT_LE(cost.bytes, DetectionReads::most_readings * (72 + 1024) + first_reads);
+                }
+                EXPECT_LT(cost.bytes, 10000);
+                continue;
             }
-            EXPECT_LT(cost.bytes, 10000);
-            continue;
+            if (ahead != Ahead::none) {
+                EXPECT_GT(reader->model->requests_while_sending(), 0) << "no read went ahead";
+            }
+            if (ahead == Ahead::asked) {
+                EXPECT_EQ(link.learned_queueing(), std::optional<bool>(true));
+            }
+            EXPECT_EQ(d.size, e.size);
+            EXPECT_EQ(d.layout, e.layout);
+            EXPECT_EQ(d.system, e.system);
+            EXPECT_EQ(d.system_certain, e.system_certain);
+            EXPECT_EQ(d.notes.size(), e.notes);
+            const auto& rom = reader->rom();
+            EXPECT_TRUE(std::equal(d.first_block.begin(), d.first_block.end(), rom.begin()))
+                << "the first kilobyte in normal order";
+            // Under 0.1 s on the 1,000,000-baud link (10 us a byte), except where the region check
+            // had to be looked for (the first 32 KB, twice when it is not there).
+            if (c.name.find("ambiguous") == std::string::npos)
+                EXPECT_LT(cost.bytes, 10000);
+            else
+                EXPECT_LT(cost.bytes, 80000);
         }
-        if (ahead != Ahead::none) {
-            EXPECT_GT(reader->model->requests_while_sending(), 0) << "no read went ahead";
-        }
-        if (ahead == Ahead::asked) {
-            EXPECT_EQ(link.learned_queueing(), std::optional<bool>(true));
-        }
-        EXPECT_EQ(d.size, e.size);
-        EXPECT_EQ(d.layout, e.layout);
-        EXPECT_EQ(d.system, e.system);
-        EXPECT_EQ(d.system_certain, e.system_certain);
-        EXPECT_EQ(d.notes.size(), e.notes);
-        const auto& rom = reader->rom();
-        EXPECT_TRUE(std::equal(d.first_block.begin(), d.first_block.end(), rom.begin()))
-            << "the first kilobyte in normal order";
-        // Under 0.1 s on the 1,000,000-baud link (10 us a byte), except where the region check
-        // had to be looked for (the first 32 KB, twice when it is not there).
-        if (c.name.find("ambiguous") == std::string::npos)
-            EXPECT_LT(cost.bytes, 10000);
-        else
-            EXPECT_LT(cost.bytes, 80000);
-    }
 }
 
 // A reader that loses a request arriving while it answers is found out by detection's first
@@ -296,7 +306,8 @@ TEST(CardDetection, ShortAnswersAreReadAgainAndSilenceIsATimeOut)
         ASSERT_TRUE(reader.port.open_port().ok());
         const CardDetection d = detect_card(&reader.port);
         EXPECT_EQ(d.result.outcome, Outcome::timeout);
-        EXPECT_TRUE(message_text(d.result.reason).contains("stopped answering")) << message_text(d.result.reason).toStdString();
+        EXPECT_TRUE(message_text(d.result.reason).contains("stopped answering"))
+            << message_text(d.result.reason).toStdString();
         EXPECT_FALSE(d.problem().has_value());
     }
 }
@@ -311,7 +322,8 @@ TEST(CardDetection, DescribesTheCardInPlainWords)
     std::vector<QString> lines;
     for (const Message& m : describe_detection(d))
         lines.push_back(message_text(m));
-    EXPECT_EQ(lines, (std::vector<QString>{"Card size: 384 KB (256 KB + 128 KB chips)", "System: TurboGrafx-16 (US) card"}));
+    EXPECT_EQ(lines,
+              (std::vector<QString>{"Card size: 384 KB (256 KB + 128 KB chips)", "System: TurboGrafx-16 (US) card"}));
 
     // A slot without a sound card gets one line, what is wrong and what to do, in place of the facts.
     const struct {

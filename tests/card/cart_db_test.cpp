@@ -91,8 +91,9 @@ TEST(CartDb, JapaneseTitlesDecodeFromGbk)
     const auto db = cart_db();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.title);
-        const auto found = std::find_if(
-            db.begin(), db.end(), [&](const CartDbEntry& entry) { return std::string_view(entry.title) == row.title; });
+        const auto found = std::find_if(db.begin(), db.end(), [&](const CartDbEntry& entry) {
+            return std::string_view(entry.title) == row.title;
+        });
         ASSERT_NE(found, db.end());
         EXPECT_EQ(decode_title_jp(found->title_jp), QString::fromUtf16(row.title_jp));
     }

@@ -40,17 +40,20 @@ TEST_F(CartInfoTest, KnownCardPrintsItsRowAfterTheDeviceLines)
         std::uint32_t header_crc;
         QStringList title_lines;
     } cases[] = {
-        {"with a Japanese title", 0xEA24571B,
+        {"with a Japanese title",
+         0xEA24571B,
          {u"Title name: \n|1943 Kai"_qs, u"-|1943改"_qs, u"Year: |1991"_qs, u"Company: |Naxat"_qs,
           u"Size: |524288"_qs}},
-        {"without one", 0xBD7DBFCA,
+        {"without one",
+         0xBD7DBFCA,
          {u"Title name: \n|Power League (All Star Version)"_qs, u"Year: |19??"_qs, u"Company: |Hudson"_qs,
           u"Size: |262144"_qs}},
-        {"with a one-character one", 0x420318F8,
+        {"with a one-character one",
+         0x420318F8,
          {u"Title name: \n|Shinobi"_qs, u"Year: |1989"_qs, u"Company: |Asmik"_qs, u"Size: |393216"_qs}},
     };
-    const QStringList first_lines
-        = {u"--Device information--|"_qs, u"Device firmware version:| 01.23"_qs, u"--Cartridge information--|"_qs};
+    const QStringList first_lines = {u"--Device information--|"_qs, u"Device firmware version:| 01.23"_qs,
+                                     u"--Cartridge information--|"_qs};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         insert_card(c.header_crc);
@@ -82,20 +85,36 @@ TEST(CartInfoDetection, ReportsTheCardAndPreselectsWhatWasDetected)
         std::optional<int> size;
         std::optional<CardSystem> system;
     } cases[] = {
-        {"unknown 384 KB", *make_synthetic_card(0x60000), SlotState::card,
-         {u"-|Card size: 384 KB (256 KB + 128 KB chips)"_qs, u"-|System: PC Engine card"_qs}, 0x60000,
+        {"unknown 384 KB",
+         *make_synthetic_card(0x60000),
+         SlotState::card,
+         {u"-|Card size: 384 KB (256 KB + 128 KB chips)"_qs, u"-|System: PC Engine card"_qs},
+         0x60000,
          CardSystem::pce},
-        {"unknown US 768 KB", us(*make_synthetic_card(0xC0000)), SlotState::card,
-         {u"-|Card size: 768 KB (512 KB + 256 KB chips)"_qs, u"-|System: TurboGrafx-16 (US) card"_qs}, 0xC0000,
+        {"unknown US 768 KB",
+         us(*make_synthetic_card(0xC0000)),
+         SlotState::card,
+         {u"-|Card size: 768 KB (512 KB + 256 KB chips)"_qs, u"-|System: TurboGrafx-16 (US) card"_qs},
+         0xC0000,
          CardSystem::tg16},
-        {"known 512 KB", make_demo_card(), SlotState::card,
-         {u"-|Card size: 512 KB"_qs, u"-|System: PC Engine card"_qs}, 0x80000, CardSystem::pce},
-        {"empty slot", *make_synthetic_card(0x8000), SlotState::empty,
-         {u"-|No card: the slot reads as one constant byte (0xFF). Insert a card and try again."_qs}, std::nullopt,
+        {"known 512 KB",
+         make_demo_card(),
+         SlotState::card,
+         {u"-|Card size: 512 KB"_qs, u"-|System: PC Engine card"_qs},
+         0x80000,
+         CardSystem::pce},
+        {"empty slot",
+         *make_synthetic_card(0x8000),
+         SlotState::empty,
+         {u"-|No card: the slot reads as one constant byte (0xFF). Insert a card and try again."_qs},
+         std::nullopt,
          std::nullopt},
-        {"badly seated card", *make_synthetic_card(0x8000), SlotState::loose,
+        {"badly seated card",
+         *make_synthetic_card(0x8000),
+         SlotState::loose,
          {u"-|The card reads differently from one read to the next: clean the contacts and reseat the card."_qs},
-         std::nullopt, std::nullopt},
+         std::nullopt,
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +123,8 @@ TEST(CartInfoDetection, ReportsTheCardAndPreselectsWhatWasDetected)
         const CartInfoReport report = run_cart_info(&reader.port);
         EXPECT_TRUE(report.result.ok());
         const QStringList lines = lines_of(report);
-        EXPECT_EQ(lines.mid(lines.size() - c.detection_lines.size()), c.detection_lines) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.mid(lines.size() - c.detection_lines.size()), c.detection_lines)
+            << lines.join('\n').toStdString();
         EXPECT_EQ(report.found_size, c.size);
         EXPECT_EQ(report.found_system, c.system);
         EXPECT_TRUE(reader.port.is_open());

@@ -82,21 +82,20 @@ TEST(GameDatabase, ShippedListsLoadWithTheirNamesAndVersions)
     EXPECT_EQ(kai.game_name, "1943 Kai (Japan)");
     EXPECT_EQ(kai.rom_name, "1943 Kai (Japan).pce");
     EXPECT_FALSE(kai.supergrafx);
-    EXPECT_EQ(
-        verdict_line(kai).toStdString(), "Verified: 1943 Kai (Japan) — NEC - PC Engine - TurboGrafx 16 (2026.08.01)");
+    EXPECT_EQ(verdict_line(kai).toStdString(),
+              "Verified: 1943 Kai (Japan) — NEC - PC Engine - TurboGrafx 16 (2026.08.01)");
     EXPECT_EQ(kai.title, "1943 Kai");
     EXPECT_EQ(kai.year, "1991");
     EXPECT_EQ(kai.publisher, "Naxat");
     EXPECT_EQ(kai.serial, "NX91002");
     EXPECT_EQ(kai.software, "pce: 1943kai");
 
-    const Verdict sgx = db.judge(
-        1048576, listed(0x8C4588E2, "30686dba4795521174658de2492e0046", "66873b0e0cc699aa75daf06a3f74c0508037e605"));
+    const Verdict sgx = db.judge(1048576, listed(0x8C4588E2, "30686dba4795521174658de2492e0046",
+                                                 "66873b0e0cc699aa75daf06a3f74c0508037e605"));
     EXPECT_EQ(sgx.kind, Verdict::Kind::verified);
     EXPECT_EQ(sgx.list_name, "NEC - PC Engine SuperGrafx");
     EXPECT_TRUE(sgx.supergrafx);
     EXPECT_EQ(sgx.software, "sgx: 1941");
-
 }
 
 // "Verified" needs the size and a SHA-1 or MD5 to agree with an entry; the CRC-32 with the size is
@@ -108,7 +107,7 @@ TEST(GameDatabase, AVerdictRestsOnTheSizeAndTheStrongestChecksumTheListGives)
     db.load_bytes("game ( name \"Test Sized (Fixture)\" rom ( name s.pce size 8192 crc 0badcafe ) )\n"
                   "game ( name \"Test Md5 (Fixture)\" rom ( name m.pce size 8192 crc 0badf00d md5 "
                   "00112233445566778899aabbccddeeff ) )\n",
-        QStringLiteral("fixture.dat"));
+                  QStringLiteral("fixture.dat"));
     const char* const no_sha1 = "0000000000000000000000000000000000000000";
     const struct {
         const char* name;
@@ -127,13 +126,13 @@ TEST(GameDatabase, AVerdictRestsOnTheSizeAndTheStrongestChecksumTheListGives)
          "or MD5 to prove it) — system-cards.txt"},
         {"the CRC list's 16 KB card's CRC-32 at 256 KB", 262144, listed(0x20E0A364, "", no_sha1),
          Verdict::Kind::unknown, nullptr},
-        {"the CRC list's 16 KB card's CRC-32 at 32 KB", 32768, listed(0x20E0A364, "", no_sha1),
-         Verdict::Kind::unknown, nullptr},
+        {"the CRC list's 16 KB card's CRC-32 at 32 KB", 32768, listed(0x20E0A364, "", no_sha1), Verdict::Kind::unknown,
+         nullptr},
         {"an entry that gives only the size and CRC-32", 8192, listed(0x0BADCAFE, "", no_sha1),
          Verdict::Kind::crc_match, nullptr},
         {"the same entry at another size", 16384, listed(0x0BADCAFE, "", no_sha1), Verdict::Kind::unknown, nullptr},
-        {"another MD5", 8192, listed(0x0BADF00D, "ffeeddccbbaa99887766554433221100", no_sha1),
-         Verdict::Kind::differs, nullptr},
+        {"another MD5", 8192, listed(0x0BADF00D, "ffeeddccbbaa99887766554433221100", no_sha1), Verdict::Kind::differs,
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,20 +239,20 @@ TEST(GameDatabase, MameOnlyAlternateIsVerifiedOrDiffersByItsSha1)
     EXPECT_EQ(other.game_name, "Bikkuriman World (alt)");
     EXPECT_EQ(other.software, "pce: bikkuri1");
     EXPECT_EQ(verdict_line(other).toStdString(),
-        "Differs from Bikkuriman World (alt) — NEC PC-Engine cartridges: same size and CRC-32, other SHA-1");
+              "Differs from Bikkuriman World (alt) — NEC PC-Engine cartridges: same size and CRC-32, other SHA-1");
 }
 
 TEST(GameDatabase, SameCrcButAnotherSha1OrSizeIsNeverVerified)
 {
     GameDatabase db;
     db.load_shipped();
-    const Verdict other_sha1
-        = db.judge(524288, listed(0xFDE08D6D, kai_md5, "3ac86354155ca01859c53e2f2287a715cd3fca14"));
+    const Verdict other_sha1 =
+        db.judge(524288, listed(0xFDE08D6D, kai_md5, "3ac86354155ca01859c53e2f2287a715cd3fca14"));
     EXPECT_EQ(other_sha1.kind, Verdict::Kind::differs);
     EXPECT_EQ(other_sha1.game_name, "1943 Kai (Japan)");
     EXPECT_EQ(verdict_line(other_sha1).toStdString(),
-        "Differs from 1943 Kai (Japan) — NEC - PC Engine - TurboGrafx 16 (2026.08.01): same size and CRC-32, "
-        "other SHA-1");
+              "Differs from 1943 Kai (Japan) — NEC - PC Engine - TurboGrafx 16 (2026.08.01): same size and CRC-32, "
+              "other SHA-1");
 
     const Verdict other_size = db.judge(524288 * 2, listed(0xFDE08D6D, kai_md5, kai_sha1));
     EXPECT_EQ(other_size.kind, Verdict::Kind::unknown);
@@ -297,26 +296,27 @@ TEST_F(UserLists, EveryFormatFromTheDatFolderAndExtraFilesIsVerifiedByName)
 
     QDir(folder_.path()).mkpath(QStringLiteral("zorvi-dumper/dat"));
     write(QStringLiteral("zorvi-dumper/dat/fixture.dat"),
-        "clrmamepro (\n\tname \"Fixture List\"\n\tversion \"0.1\"\n)\n\ngame (\n\tname \"Test Card One "
-        "(Fixture)\"\n"
-        "\trom ( name \"Test Card One (Fixture).pce\" size 32768 crc "
-            + hex_crc(h1) + " md5 " + QByteArray::fromStdString(h1.md5) + " sha1 "
-            + QByteArray::fromStdString(h1.sha1).toUpper() + " )\n)\n");
+          "clrmamepro (\n\tname \"Fixture List\"\n\tversion \"0.1\"\n)\n\ngame (\n\tname \"Test Card One "
+          "(Fixture)\"\n"
+          "\trom ( name \"Test Card One (Fixture).pce\" size 32768 crc " +
+              hex_crc(h1) + " md5 " + QByteArray::fromStdString(h1.md5) + " sha1 " +
+              QByteArray::fromStdString(h1.sha1).toUpper() + " )\n)\n");
     // Told by its content, not its name.
     write(QStringLiteral("zorvi-dumper/dat/fixture-software"),
-        "<?xml version=\"1.0\"?>\n<softwarelist name=\"fix\" description=\"Fixture Software\">\n"
-        "<software name=\"three\"><description>Test Card Three</description><year>1990</year>"
-        "<publisher>Fixture Soft</publisher><part name=\"cart\"><dataarea name=\"rom\" size=\"8192\">"
-        "<rom name=\"test card three.pce\" size=\"8192\" crc=\""
-            + hex_crc(h3).toLower() + "\" sha1=\"" + QByteArray::fromStdString(h3.sha1)
-            + "\"/></dataarea></part></software>\n</softwarelist>\n");
-    const QString xml = write(QStringLiteral("fixture.xml"),
-        "<?xml version=\"1.0\"?>\n<!DOCTYPE datafile PUBLIC \"-//Logiqx//DTD ROM Management Datafile//EN\" "
-        "\"http://www.logiqx.com/Dats/datafile.dtd\">\n<datafile>\n<header>\n<name>Fixture XML</name>\n"
-        "<version>7</version>\n</header>\n<game name=\"Test Card Two (Fixture)\">\n<rom name=\"Test Card Two "
-        "(Fixture).sgx\" size=\"16384\" crc=\""
-            + hex_crc(h2).toLower() + "\" sha1=\"" + QByteArray::fromStdString(h2.sha1)
-            + "\"/>\n</game>\n</datafile>\n");
+          "<?xml version=\"1.0\"?>\n<softwarelist name=\"fix\" description=\"Fixture Software\">\n"
+          "<software name=\"three\"><description>Test Card Three</description><year>1990</year>"
+          "<publisher>Fixture Soft</publisher><part name=\"cart\"><dataarea name=\"rom\" size=\"8192\">"
+          "<rom name=\"test card three.pce\" size=\"8192\" crc=\"" +
+              hex_crc(h3).toLower() + "\" sha1=\"" + QByteArray::fromStdString(h3.sha1) +
+              "\"/></dataarea></part></software>\n</softwarelist>\n");
+    const QString xml =
+        write(QStringLiteral("fixture.xml"),
+              "<?xml version=\"1.0\"?>\n<!DOCTYPE datafile PUBLIC \"-//Logiqx//DTD ROM Management Datafile//EN\" "
+              "\"http://www.logiqx.com/Dats/datafile.dtd\">\n<datafile>\n<header>\n<name>Fixture XML</name>\n"
+              "<version>7</version>\n</header>\n<game name=\"Test Card Two (Fixture)\">\n<rom name=\"Test Card Two "
+              "(Fixture).sgx\" size=\"16384\" crc=\"" +
+                  hex_crc(h2).toLower() + "\" sha1=\"" + QByteArray::fromStdString(h2.sha1) +
+                  "\"/>\n</game>\n</datafile>\n");
 
     // The folder and its cache are the test's own.
     const char* const variables[] = {"XDG_DATA_HOME", "XDG_CACHE_HOME"};
@@ -386,7 +386,8 @@ TEST_F(UserLists, ByteOrderMarksAndUtf16AreRead)
         const char* name;
         QByteArray content;
     } cases[] = {
-        {"utf8-bom.xml", "\xEF\xBB\xBF" + QString(logiqx).replace(QLatin1String("UTF-16"), QLatin1String("UTF-8")).toUtf8()},
+        {"utf8-bom.xml",
+         "\xEF\xBB\xBF" + QString(logiqx).replace(QLatin1String("UTF-16"), QLatin1String("UTF-8")).toUtf8()},
         {"utf8-bom.dat", "\xEF\xBB\xBF" + clrmamepro.toUtf8()},
         {"utf16le.xml", utf16(logiqx, true, true)},
         {"utf16be.xml", utf16(logiqx, false, true)},
@@ -441,8 +442,8 @@ TEST_F(UserLists, TheDatFolderIsCachedBySizeAndTimeAndABrokenCacheIsHarmless)
     const ImageHashes h1 = hash_image(first.data(), first.size());
     const ImageHashes h2 = hash_image(second.data(), second.size());
     const auto list = [&](const ImageHashes& h, const char* game) {
-        return "game ( name \"" + QByteArray(game) + "\" rom ( name x.pce size 8192 crc " + hex_crc(h) + " sha1 "
-            + QByteArray::fromStdString(h.sha1) + " ) )\n";
+        return "game ( name \"" + QByteArray(game) + "\" rom ( name x.pce size 8192 crc " + hex_crc(h) + " sha1 " +
+               QByteArray::fromStdString(h.sha1) + " ) )\n";
     };
     QDir(folder_.path()).mkpath(QStringLiteral("dat"));
     const QString folder = folder_.filePath(QStringLiteral("dat"));
@@ -507,8 +508,8 @@ TEST_F(UserLists, TheListLoadedLastWinsAmongEqualMatches)
 {
     const auto bytes = image(8192, 3);
     const ImageHashes h = hash_image(bytes.data(), bytes.size());
-    const QByteArray rom
-        = " ( name x size 8192 crc " + hex_crc(h) + " sha1 " + QByteArray::fromStdString(h.sha1) + " ) )\n";
+    const QByteArray rom =
+        " ( name x size 8192 crc " + hex_crc(h) + " sha1 " + QByteArray::fromStdString(h.sha1) + " ) )\n";
     GameDatabase db;
     db.load_file(write(QStringLiteral("a.dat"), "game ( name \"Test Old (Fixture)\" rom" + rom));
     db.load_file(write(QStringLiteral("b.dat"), "game ( name \"Test New (Fixture)\" rom" + rom));
@@ -522,8 +523,8 @@ TEST_F(UserLists, ABadFileIsReportedWithItsLineAndTheOthersStillLoad)
     struct Case {
         const char* file;
         QByteArray content;
-        std::string expected; // in the message, after "FILE:"
-        std::size_t entries; // kept from this file
+        std::string expected;     // in the message, after "FILE:"
+        std::size_t entries;      // kept from this file
         bool one_message = false; // the file gets no other message
     };
     const Case cases[] = {
@@ -533,37 +534,38 @@ TEST_F(UserLists, ABadFileIsReportedWithItsLineAndTheOthersStillLoad)
         {"novalue.dat", "game (\n name\n)\n", "3: \"name\" has no value", 0},
         {"deep.dat", QByteArray("a ( ").repeated(20) + QByteArray(")").repeated(20), "1: blocks nest too deep", 0},
         {"badcrc.dat",
-            "game ( name \"A\"\n rom ( name \"Bad (Fixture).pce\" size 8192 crc XYZ )\n)\ngame ( name \"B\" " + good_rom
-                + " )\n",
-            "2: \"Bad (Fixture).pce\" has a bad crc \"XYZ\"; entry skipped", 1},
+         "game ( name \"A\"\n rom ( name \"Bad (Fixture).pce\" size 8192 crc XYZ )\n)\ngame ( name \"B\" " + good_rom +
+             " )\n",
+         "2: \"Bad (Fixture).pce\" has a bad crc \"XYZ\"; entry skipped", 1},
         {"badsha.dat", "game ( name \"A\"\n\n rom ( name \"Bad.pce\" size 8192 crc 01234567 sha1 123 )\n)\n",
-            "3: \"Bad.pce\" has a bad sha1", 0},
+         "3: \"Bad.pce\" has a bad sha1", 0},
         {"nosize.dat", "game ( name \"A\" rom ( name \"Bad.pce\" crc 01234567 ) )\n", "1: \"Bad.pce\" has no size", 0},
         // A hostile file's names and words are cut short in messages.
         {"longname.dat", "game ( name \"A\" rom ( name \"" + QByteArray(100, 'n') + "\" size 8192 crc XYZ ) )\n",
-            "1: \"" + std::string(80, 'n') + "...\" has a bad crc \"XYZ\"; entry skipped", 0},
-        {"longword.dat", "game (\n " + QByteArray(100, 'w') + "\n)\n", "3: \"" + std::string(60, 'w') + "...\" has no value", 0},
+         "1: \"" + std::string(80, 'n') + "...\" has a bad crc \"XYZ\"; entry skipped", 0},
+        {"longword.dat", "game (\n " + QByteArray(100, 'w') + "\n)\n",
+         "3: \"" + std::string(60, 'w') + "...\" has no value", 0},
         {"broken.xml",
-            "<datafile>\n<game name=\"A\">\n<rom name=\"a\" size=\"1\" crc=\"00000001\">\n</game>\n</datafile>\n",
-            "4: not well-formed XML", 0},
+         "<datafile>\n<game name=\"A\">\n<rom name=\"a\" size=\"1\" crc=\"00000001\">\n</game>\n</datafile>\n",
+         "4: not well-formed XML", 0},
         {"other.xml",
-            "<?xml version=\"1.0\"?>\n<!DOCTYPE gamelist>\n<!--\nlicense:CC0-1.0\n-->\n<gamelist name=\"x\">\n"
-            "</gamelist>\n",
-            "6: the root element is <gamelist>, neither a Logiqx <datafile> nor a MAME <softwarelist>", 0},
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE gamelist>\n<!--\nlicense:CC0-1.0\n-->\n<gamelist name=\"x\">\n"
+         "</gamelist>\n",
+         "6: the root element is <gamelist>, neither a Logiqx <datafile> nor a MAME <softwarelist>", 0},
         {"attributes.xml", "<datafile>\n<game" + QByteArray(" a=\"1\"").repeated(65) + "/></datafile>",
-            "2: the element <game> has more than 64 attributes", 0},
+         "2: the element <game> has more than 64 attributes", 0},
         {"huge.xml", "<datafile>" + QByteArray(8 * 1024 * 1024, ' ') + "</datafile>",
-            " " + std::to_string(8 * 1024 * 1024 + 21) + " bytes of XML, more than any game list holds (8 MB at most)", 0},
+         " " + std::to_string(8 * 1024 * 1024 + 21) + " bytes of XML, more than any game list holds (8 MB at most)", 0},
         {"broken-mame.xml", "<softwarelist>\n<software name=\"a\">\n</softwarelist>\n",
-            "3: not a well-formed MAME software list", 0},
+         "3: not a well-formed MAME software list", 0},
         {"empty.dat", "", " holds no ROM entries", 0},
         // Binary garbage, wherever it sits, is said once, at its first line.
-        {"nul.dat", "game ( name \"A\"\n" + good_rom + "\n" + QByteArray(100, '\0') + "\n)\n" +
-                        QByteArray(3, '\0'),
-            "3: byte 0x00 is no text (103 such bytes in the file): the file is damaged or is no game list; get a "
-            "fresh copy of it; the file was not loaded",
-            0, true},
-        {"control.xml", "<datafile>\n<game name=\"A\">\x01\x02</game>\n</datafile>\n", "2: byte 0x01 is no text (2 such", 0, true},
+        {"nul.dat", "game ( name \"A\"\n" + good_rom + "\n" + QByteArray(100, '\0') + "\n)\n" + QByteArray(3, '\0'),
+         "3: byte 0x00 is no text (103 such bytes in the file): the file is damaged or is no game list; get a "
+         "fresh copy of it; the file was not loaded",
+         0, true},
+        {"control.xml", "<datafile>\n<game name=\"A\">\x01\x02</game>\n</datafile>\n",
+         "2: byte 0x01 is no text (2 such", 0, true},
     };
     GameDatabase db;
     for (const Case& c : cases) {

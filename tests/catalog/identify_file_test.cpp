@@ -59,10 +59,10 @@ protected:
     void list_fixture(const Bytes& image)
     {
         const ImageHashes h = hash_image(image.data(), image.size());
-        const std::string dat
-            = "clrmamepro ( name \"Fixture List\" version \"1\" )\ngame ( name \"Test Card (Fixture)\" "
-              "rom ( name \"Test Card (Fixture).pce\" size "
-            + std::to_string(image.size()) + " crc " + crc32_hex(h.crc32) + " sha1 " + h.sha1 + " ) )\n";
+        const std::string dat =
+            "clrmamepro ( name \"Fixture List\" version \"1\" )\ngame ( name \"Test Card (Fixture)\" "
+            "rom ( name \"Test Card (Fixture).pce\" size " +
+            std::to_string(image.size()) + " crc " + crc32_hex(h.crc32) + " sha1 " + h.sha1 + " ) )\n";
         db_.load_bytes(QByteArray::fromStdString(dat), QStringLiteral("fixture.dat"));
         ASSERT_TRUE(db_.messages().empty());
     }
@@ -227,8 +227,8 @@ TEST_F(IdentifyFile, WhatCannotBeReadIsSaid)
         EXPECT_EQ(id.result == Outcome::bad_file_size, refused);
         if (refused)
             EXPECT_EQ(why(id), "is no HuCard image: it has " + std::to_string(size) +
-                                    " bytes, more than the largest HuCard (2560 KB, 2621440 bytes) even with a "
-                                    "copier header; nothing was read");
+                                   " bytes, more than the largest HuCard (2560 KB, 2621440 bytes) even with a "
+                                   "copier header; nothing was read");
         else
             EXPECT_EQ(id.image.size, size - copier_header_size) << why(id);
     }

@@ -13,8 +13,8 @@
 #include "support/program_test.h"
 
 namespace fs = std::filesystem;
-using zorvi::testing::ProgramResult;
 using zorvi::TennokoeOptions;
+using zorvi::testing::ProgramResult;
 
 namespace {
 
@@ -48,10 +48,10 @@ TEST_F(BramEndToEnd, ListNamesTheSavesOfEachBank)
     const std::string device = start_reader({"--card", "tennokoe", "--unformatted", "2"});
     const ProgramResult r = dump(device, {"bram", "list"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    for (const char* line : {"Bank 1: 3 saves, ", "  MODEL A1    id 0100    116 bytes  checksum good\n",
-                             "Bank 2: not formatted", "Bank 3: 0 saves, 0 bytes used, 2032 bytes free\n",
-                             "  MODEL D2    id 0401     32 bytes  checksum good\n",
-                             "The card's backup RAM is locked again.\n"})
+    for (const char* line :
+         {"Bank 1: 3 saves, ", "  MODEL A1    id 0100    116 bytes  checksum good\n", "Bank 2: not formatted",
+          "Bank 3: 0 saves, 0 bytes used, 2032 bytes free\n", "  MODEL D2    id 0401     32 bytes  checksum good\n",
+          "The card's backup RAM is locked again.\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 
     const ProgramResult json = dump(device, {"bram", "list", "--json"});
@@ -167,9 +167,9 @@ TEST_F(BramEndToEnd, ListShowsTheBanksOfAFileWithoutTheCard)
 
     const ProgramResult all = run_dump({"bram", "list", path("all.bram")});
     EXPECT_EQ(all.exit_code, 0) << all.err;
-    for (const char* line : {"all.bram: 8192 bytes, all four banks\n", "Bank 1: 3 saves, ",
-                             "  MODEL A1    id 0100    116 bytes  checksum good\n", "Bank 2: not formatted",
-                             "Bank 4: 2 saves, "})
+    for (const char* line :
+         {"all.bram: 8192 bytes, all four banks\n", "Bank 1: 3 saves, ",
+          "  MODEL A1    id 0100    116 bytes  checksum good\n", "Bank 2: not formatted", "Bank 4: 2 saves, "})
         EXPECT_NE(all.out.find(line), std::string::npos) << line << "\n" << all.out;
 
     const ProgramResult one = run_dump({"bram", "list", "--json", path("bank4.bram")});

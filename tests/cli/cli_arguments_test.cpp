@@ -29,7 +29,12 @@ TEST(CliArguments, AcceptsTheCommandsAndTheirOptions)
         {{"read", "--size=2560 KB", "x.bin"}, Command::read, std::nullopt, 2621440, false, "x.bin"},
         {{"read", "--size", "auto", "x"}, Command::read, std::nullopt, 0, false, "x"},
         {{"read", "--", "-odd-name"}, Command::read, std::nullopt, 0, false, "-odd-name"},
-        {{"read", "--size", "16K", "--system", "tg16", "x"}, Command::read, std::nullopt, 16384, false, "x",
+        {{"read", "--size", "16K", "--system", "tg16", "x"},
+         Command::read,
+         std::nullopt,
+         16384,
+         false,
+         "x",
          zorvi::SystemChoice::tg16},
         {{"read", "--system=pce", "x"}, Command::read, std::nullopt, 0, false, "x", zorvi::SystemChoice::pce},
         {{"read", "--system", "auto", "x"}, Command::read, std::nullopt, 0, false, "x"},
@@ -64,8 +69,8 @@ TEST(CliArguments, IdentifyTakesSeveralFilesDatFilesAndJson)
 
 TEST(CliArguments, ReadTakesIntoNoVerifyNoReportDatAndJson)
 {
-    const ParseResult into = parse_arguments({"read", "--into", "dumps", "--no-verify", "--no-report", "--dat", "a.dat",
-                                              "--json"});
+    const ParseResult into =
+        parse_arguments({"read", "--into", "dumps", "--no-verify", "--no-report", "--dat", "a.dat", "--json"});
     ASSERT_TRUE(into.arguments) << into.error();
     EXPECT_EQ(into.arguments->into, "dumps");
     EXPECT_TRUE(into.arguments->file.empty());
@@ -178,8 +183,7 @@ TEST(HelpText, OptionWordsWrapUnderTheSecondColumn)
         std::string lines;
     } cases[] = {
         {"short", "--json", "one object", "  --json             one object\n"},
-        {"an option as wide as the column", "--ignore-detection", "as asked",
-         "  --ignore-detection as asked\n"},
+        {"an option as wide as the column", "--ignore-detection", "as asked", "  --ignore-detection as asked\n"},
         {"92 columns fit", "--x", long_word + " " + std::string(10, 'y'),
          "  --x                " + long_word + " " + std::string(10, 'y') + "\n"},
         {"one more wraps", "--x", long_word + " " + std::string(11, 'y'),

@@ -52,9 +52,9 @@ TEST_F(EndToEnd, AutoSizeDumpsEveryKindOfCardAsItsImage)
 {
     struct Case {
         const char* name;
-        std::vector<unsigned char> rom;     // the image in normal order, as the file must hold it
-        std::vector<std::string> reader;    // how zorvi-reader-sim holds it (IMAGE stands for the file)
-        std::vector<std::string> options;   // read options besides the file
+        std::vector<unsigned char> rom;   // the image in normal order, as the file must hold it
+        std::vector<std::string> reader;  // how zorvi-reader-sim holds it (IMAGE stands for the file)
+        std::vector<std::string> options; // read options besides the file
     };
     // Every size and layout comes out as its image in the session's own test; here, the
     // program's size and system options and the model's ways of holding a card.
@@ -85,7 +85,8 @@ TEST_F(EndToEnd, AutoSizeDumpsEveryKindOfCardAsItsImage)
         const ProgramResult r = dump(args);
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
         EXPECT_NE(r.err.find("(" + std::to_string(c.rom.size()) + ")\n"), std::string::npos)
-            << "the start line shows the size\n" << r.err;
+            << "the start line shows the size\n"
+            << r.err;
         EXPECT_NE(r.out.find(">Success!"), std::string::npos) << r.out;
         EXPECT_TRUE(read_file(out_file) == c.rom) << "the dump differs from the card's image";
         fs::remove(out_file);
@@ -129,9 +130,9 @@ TEST_F(EndToEnd, AClosedStdoutPutsNoTextIntoTheDump)
 {
     // Through the in-process model the dump file itself would take the closed descriptor.
     const std::string out_file = path("quiet.pce");
-    const ProgramResult r = run_program({"/bin/sh", "-c",
-                                         "exec \"$0\" --device sim:card=32K read --size 32K \"$1\" >&-",
-                                         build_program("zorvi-dump"), out_file});
+    const ProgramResult r =
+        run_program({"/bin/sh", "-c", "exec \"$0\" --device sim:card=32K read --size 32K \"$1\" >&-",
+                     build_program("zorvi-dump"), out_file});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const auto card = zorvi::make_synthetic_card(32768);
     ASSERT_TRUE(card);
@@ -146,13 +147,15 @@ TEST_F(EndToEnd, AUserListNamesTheCardVerifiedAndAnUnlistedCardIsReadTwice)
     // Fixture lists with made-up names, their checksums computed from the card's image.
     const zorvi::ImageHashes h = zorvi::hash_image(rom.data(), rom.size());
     const std::string crc = zorvi::crc32_hex(h.crc32);
-    const std::string text_dat = "clrmamepro (\n\tname \"Fixture text list\"\n\tversion \"3\"\n)\n\ngame (\n\tname "
-                                 "\"Fixture Text Game (Test)\"\n\trom ( name \"Fixture Text Game (Test).pce\" size 262144 crc " +
-                                 crc + " md5 " + h.md5 + " sha1 " + h.sha1 + " )\n)\n";
-    const std::string xml_dat = "<?xml version=\"1.0\"?>\n<datafile><header><name>Fixture XML list</name><version>4"
-                                "</version></header><game name=\"Fixture XML Game (Test)\"><rom name=\"Fixture XML Game "
-                                "(Test).pce\" size=\"262144\" crc=\"" + crc + "\" md5=\"" + h.md5 + "\" sha1=\"" + h.sha1 +
-                                "\"/></game></datafile>\n";
+    const std::string text_dat =
+        "clrmamepro (\n\tname \"Fixture text list\"\n\tversion \"3\"\n)\n\ngame (\n\tname "
+        "\"Fixture Text Game (Test)\"\n\trom ( name \"Fixture Text Game (Test).pce\" size 262144 crc " +
+        crc + " md5 " + h.md5 + " sha1 " + h.sha1 + " )\n)\n";
+    const std::string xml_dat =
+        "<?xml version=\"1.0\"?>\n<datafile><header><name>Fixture XML list</name><version>4"
+        "</version></header><game name=\"Fixture XML Game (Test)\"><rom name=\"Fixture XML Game "
+        "(Test).pce\" size=\"262144\" crc=\"" +
+        crc + "\" md5=\"" + h.md5 + "\" sha1=\"" + h.sha1 + "\"/></game></datafile>\n";
     const std::string mame_list = "<?xml version=\"1.0\"?>\n<softwarelist name=\"fix\" description=\"Fixture "
                                   "software\"><software name=\"fixgame\"><description>Fixture MAME Game (Test)"
                                   "</description><year>1989</year><publisher>Fixture Soft</publisher><info "
@@ -224,7 +227,8 @@ TEST_F(EndToEnd, ChosenSizeOrSystemAgainstTheCardIsRefusedOrDumpedWithAWarning)
     const std::vector<unsigned char> rom = random_rom(0x40000, 4);
     write_file(path("card.bin"), rom);
     const std::string device = start_reader({path("card.bin")});
-    const ProgramResult refused = dump({"--device", device, "read", "--size", "512K", "--system", "tg16", path("two.pce")});
+    const ProgramResult refused =
+        dump({"--device", device, "read", "--size", "512K", "--system", "tg16", path("two.pce")});
     EXPECT_EQ(refused.exit_code, 1);
     EXPECT_NE(refused.err.find("the card reads as a 256 KB PC Engine card, not 512 KB as a TurboGrafx-16 (US) card as "
                                "asked; nothing was read. Leave out --size and --system to dump the card as it reads, "
@@ -234,13 +238,14 @@ TEST_F(EndToEnd, ChosenSizeOrSystemAgainstTheCardIsRefusedOrDumpedWithAWarning)
     EXPECT_FALSE(fs::exists(path("two.pce")));
     EXPECT_FALSE(fs::exists(path("two.pce.part")));
 
-    const ProgramResult r = dump({"--device", device, "read", "--size", "512K", "--system", "tg16",
-                                  "--ignore-detection", path("two.pce")});
+    const ProgramResult r =
+        dump({"--device", device, "read", "--size", "512K", "--system", "tg16", "--ignore-detection", path("two.pce")});
     EXPECT_EQ(r.exit_code, 3) << "its second half repeats its first: complete but suspect\n" << r.err;
     EXPECT_NE(r.err.find("Warning: the card reads as 256 KB, but 512 KB is dumped as chosen.\n"), std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("Warning: the card reads as a PC Engine card, but it is dumped as a TurboGrafx-16 (US) card as "
-                         "chosen.\n"),
+    EXPECT_NE(r.err.find(
+                  "Warning: the card reads as a PC Engine card, but it is dumped as a TurboGrafx-16 (US) card as "
+                  "chosen.\n"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.out.find("Warning: "), std::string::npos) << "warnings are no results\n" << r.out;
@@ -254,28 +259,41 @@ TEST_F(EndToEnd, AnImageThatPointsAtAFaultIsCompleteButSuspect)
     const struct {
         const char* name;
         std::vector<std::string> reader;
-        std::vector<std::string> options; // read options besides --json and the file
+        std::vector<std::string> options;  // read options besides --json and the file
         std::vector<std::string> warnings; // a part of each warning, in order
         int exit_code;
     } cases[] = {
-        {"256 KB card, data line 3 stuck at 0", {"--card", "256K", "--stuck-bit", "3:0"}, {},
-         {"data bit 3 is 0 in every byte of the image"}, 3},
-        {"384 KB card, data line 5 stuck at 1", {"--card", "384K", "--stuck-bit", "5:1"}, {},
-         {"data bit 5 is 1 in every byte of the image"}, 3},
+        {"256 KB card, data line 3 stuck at 0",
+         {"--card", "256K", "--stuck-bit", "3:0"},
+         {},
+         {"data bit 3 is 0 in every byte of the image"},
+         3},
+        {"384 KB card, data line 5 stuck at 1",
+         {"--card", "384K", "--stuck-bit", "5:1"},
+         {},
+         {"data bit 5 is 1 in every byte of the image"},
+         3},
         // The stuck line spoils the bank-switched title's signature: the card reads as 1 MB.
-        {"2560 KB card, data line 0 stuck at 0", {"--card", "bank", "--stuck-bit", "0:0"}, {},
+        {"2560 KB card, data line 0 stuck at 0",
+         {"--card", "bank", "--stuck-bit", "0:0"},
+         {},
          {"data bit 0 is 0 in every byte of the image",
           "the size 1024 KB may be wrong too: a stuck data line spoils the bytes that tell the size of cards with RAM, "
           "registers or banks above their ROM, and those cards then read as 1024 KB; if the game is not a 1024 KB "
           "card, dump it again with its size chosen by hand (2560 KB, 512 KB, 256 KB)"},
          3},
-        {"banks that do not switch", {"--card", "1024K"}, {"--size", "2560K", "--ignore-detection"},
+        {"banks that do not switch",
+         {"--card", "1024K"},
+         {"--size", "2560K", "--ignore-detection"},
          {"the image reads as 2560 KB, but every 512 KB bank from 0x080000 on is the same: the card switches no "
           "banks"},
          3},
         // One value over an 8 KB bank is also what unused space looks like: said, not held against it.
-        {"256 KB card, 8 KB bank 5 dead", {"--card", "256K", "--dead-bank", "5"}, {},
-         {"the image's 8 KB bank 0x05 (image bytes 0x00A000-0x00BFFF) holds nothing but 0xFF"}, 0},
+        {"256 KB card, 8 KB bank 5 dead",
+         {"--card", "256K", "--dead-bank", "5"},
+         {},
+         {"the image's 8 KB bank 0x05 (image bytes 0x00A000-0x00BFFF) holds nothing but 0xFF"},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,7 +366,8 @@ TEST_F(EndToEnd, AMissingPortFailsAtOnceWithAReason)
     for (const ProgramResult* r : {&info, &read}) {
         EXPECT_EQ(r->exit_code, 1);
         // Why, then the result line, as the window prints them; errors go to stderr.
-        EXPECT_NE(r->err.find("No such port: " + path("no-such-port") + ". Is the reader plugged in?\n"
+        EXPECT_NE(r->err.find("No such port: " + path("no-such-port") +
+                              ". Is the reader plugged in?\n"
                               ">Error opening device.\n"),
                   std::string::npos)
             << r->err;
@@ -414,17 +433,17 @@ TEST_F(EndToEnd, IdentifyJudgesByUserDatsAndPrintsJsonLines)
 
     write_file(path("fixture.dat"),
                bytes_of("clrmamepro (\n name \"Fixture List\"\n version \"3\"\n)\n"
-                        "game (\n name \"Test Card One (Fixture)\"\n rom ( name \"one.pce\" size 32768 crc "
-                        + field(h1, "crc32") + " sha1 " + field(h1, "sha1") + " )\n)\n"));
+                        "game (\n name \"Test Card One (Fixture)\"\n rom ( name \"one.pce\" size 32768 crc " +
+                        field(h1, "crc32") + " sha1 " + field(h1, "sha1") + " )\n)\n"));
     fs::create_directories(dat_folder());
     write_file(dat_folder() + "/fixture.dat",
                bytes_of("<?xml version=\"1.0\"?>\n<datafile><header><name>Fixture XML</name><version>4</version>"
-                        "</header><game name=\"Test Card Two (Fixture)\"><rom name=\"two.pce\" size=\"16384\" crc=\""
-                        + field(h2, "crc32") + "\" md5=\"" + field(h2, "md5") + "\"/></game></datafile>\n"));
+                        "</header><game name=\"Test Card Two (Fixture)\"><rom name=\"two.pce\" size=\"16384\" crc=\"" +
+                        field(h2, "crc32") + "\" md5=\"" + field(h2, "md5") + "\"/></game></datafile>\n"));
     write_file(dat_folder() + "/broken.dat", bytes_of("game (\n name \"Broken\"\n"));
 
-    const ProgramResult r = dump({"identify", "--json", "--dat", path("fixture.dat"), path("one.pce"),
-                                  path("two.pce"), path("missing.pce")});
+    const ProgramResult r = dump(
+        {"identify", "--json", "--dat", path("fixture.dat"), path("one.pce"), path("two.pce"), path("missing.pce")});
     EXPECT_EQ(r.exit_code, 1) << "one file is missing";
     EXPECT_NE(r.err.find(dat_folder() + "/broken.dat:1: a \"(\" opened here is never closed"), std::string::npos)
         << r.err;
@@ -455,8 +474,9 @@ TEST_F(EndToEnd, IdentifyJudgesByUserDatsAndPrintsJsonLines)
                bytes_of("<softwarelist name=\"fix\" description=\"Fixture software\"><software name=\"one\">"
                         "<description>Test Card One</description><year>1988</year><publisher>Fixture Soft"
                         "</publisher><part name=\"cart\"><dataarea name=\"rom\" size=\"32768\"><rom name=\"one.pce\" "
-                        "size=\"32768\" crc=\"" + field(h1, "crc32") + "\" sha1=\"" + field(h1, "sha1")
-                        + "\"/></dataarea></part></software></softwarelist>\n"));
+                        "size=\"32768\" crc=\"" +
+                        field(h1, "crc32") + "\" sha1=\"" + field(h1, "sha1") +
+                        "\"/></dataarea></part></software></softwarelist>\n"));
     const ProgramResult text = dump({"identify", "--dat", path("software.list"), path("one.pce")});
     EXPECT_EQ(text.exit_code, 0) << text.err;
     EXPECT_NE(text.out.find("\nVerified: Test Card One — Fixture software\n"
@@ -519,7 +539,7 @@ TEST_F(EndToEnd, ASecondCtrlCEndsAtOnceButSaysWhereThePartIs)
 
     EXPECT_EQ(dumper.wait_for_exit(), 128 + SIGINT);
     EXPECT_EQ(dumper.output().find(">Canceled."), std::string::npos) << "the first Ctrl-C ended it\n"
-                                                                        << dumper.output();
+                                                                     << dumper.output();
     EXPECT_NE(dumper.output().find("The dump is incomplete; what was read is in " + out_file + ".part (" + out_file +
                                    " was left as it was)\n"),
               std::string::npos)

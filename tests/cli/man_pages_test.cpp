@@ -135,7 +135,8 @@ std::vector<std::string> item_headers(const std::string& text)
             const std::regex argument(R"re("([^"]*)"|(\S+))re");
             const std::string rest = line.substr(macro.size());
             for (auto it = std::sregex_iterator(rest.begin(), rest.end(), argument); it != std::sregex_iterator(); ++it)
-                shown += (macro == ".B" && !shown.empty() ? " " : "") + ((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+                shown +=
+                    (macro == ".B" && !shown.empty() ? " " : "") + ((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
             shown = std::regex_replace(shown, std::regex(R"(\\f[A-Z]|\\&|\\\|)"), "");
             headers.push_back(std::regex_replace(shown, std::regex(R"(\\-)"), "-"));
         }
@@ -165,8 +166,9 @@ TEST(ManPages, ZorviDumpPageDescribesEveryCommand)
 // the commands it is for, a size of the card size table, an address form and a reader model option.
 TEST(ManPages, ZorviDumpPageShowsTheGeneratedLists)
 {
-    const testing::ProgramResult r = testing::run_program(
-        {"/bin/sh", "-c", "MANWIDTH=200 man -l \"$0\" | col -b", std::string(ZORVI_BUILD_DIR) + "/resources/man/zorvi-dump.1"});
+    const testing::ProgramResult r =
+        testing::run_program({"/bin/sh", "-c", "MANWIDTH=200 man -l \"$0\" | col -b",
+                              std::string(ZORVI_BUILD_DIR) + "/resources/man/zorvi-dump.1"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     for (const char* shown : {"--size SIZE", "(read) How many bytes to dump: auto", "2560K.", "-f, --force",
                               "(bram read, bram write) read overwrites FILE", "--bank N", "ftdi:serial=XXXX",
@@ -190,7 +192,7 @@ TEST(ManPages, TemplateMarkersTakeTheirLists)
 TEST(ManPages, ZorviDumpHelpNamesWhatTheParserTakes)
 {
     const std::map<ValueForm, std::string> value_of = {
-        {ValueForm::address, "sim:"}, {ValueForm::size, "256K"}, {ValueForm::system, "pce"},
+        {ValueForm::address, "sim:"}, {ValueForm::size, "256K"},  {ValueForm::system, "pce"},
         {ValueForm::bank, "2"},       {ValueForm::file, "x.dat"}, {ValueForm::folder, "dumps"},
     };
     for (const CommandRow& row : command_table()) {

@@ -110,14 +110,14 @@ TEST(ReadEach, DumpsCardAfterCardAndEndsWithOneLinePerCard)
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(person.prompts_answered(), 7);
     std::size_t prompts = 0;
-    for (std::size_t at = 0; (at = r.err.find("Insert the next card and press Enter, or q to stop\n", at)) !=
-                             std::string::npos;
-         ++at)
+    for (std::size_t at = 0;
+         (at = r.err.find("Insert the next card and press Enter, or q to stop\n", at)) != std::string::npos; ++at)
         ++prompts;
     EXPECT_EQ(prompts, 5u);
     std::size_t asked = 0;
     for (std::size_t at = 0;
-         (at = r.err.find("This is the same card as the last one. Read it again? [y/N] ", at)) != std::string::npos; ++at)
+         (at = r.err.find("This is the same card as the last one. Read it again? [y/N] ", at)) != std::string::npos;
+         ++at)
         ++asked;
     EXPECT_EQ(asked, 2u) << r.err;
 
@@ -141,8 +141,8 @@ TEST(ReadEach, DumpsCardAfterCardAndEndsWithOneLinePerCard)
         }
     }
     EXPECT_NE(r.out.find("Already there, identical: "), std::string::npos) << r.out;
-    for (const char* line : {"Card 1: ", "Card 2: ", "Card 3: ", "Card 4: the same card as the one before, not read again\n",
-                             "Card 5: "})
+    for (const char* line :
+         {"Card 1: ", "Card 2: ", "Card 3: ", "Card 4: the same card as the one before, not read again\n", "Card 5: "})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
     EXPECT_NE(r.out.find(": unknown (already there), " + dir + "/"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Card 6: "), std::string::npos);
@@ -190,7 +190,8 @@ TEST(ReadInto, MakesAMissingFolderAndSaysSo)
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("made the folder " + shelf + "\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Reading data from Cartridge to file:\n" + shelf + "/("), std::string::npos)
-        << "the folder, no scratch name\n" << r.err;
+        << "the folder, no scratch name\n"
+        << r.err;
     for (const auto& entry : fs::directory_iterator(shelf))
         EXPECT_TRUE(entry.path().extension() == ".pce" || entry.path().extension() == ".txt")
             << "the dump and its report only: " << entry.path();
@@ -230,25 +231,56 @@ TEST(FailureWords, EveryFailureSaysWhyAndWhatToDo)
         const char* next;   // part of the next step ("" for none)
     };
     const Case cases[] = {
-        {"no reader", {"--device", "tty:/nonexistent/ttyUSB9", "info"}, 1, "failed", "No such port",
+        {"no reader",
+         {"--device", "tty:/nonexistent/ttyUSB9", "info"},
+         1,
+         "failed",
+         "No such port",
          "Plug the reader in"},
-        {"silent reader", {"--device", "sim:silent", "info"}, 1, "failed", "no reader answered on it",
+        {"silent reader",
+         {"--device", "sim:silent", "info"},
+         1,
+         "failed",
+         "no reader answered on it",
          "unplug the reader"},
         {"no card", {"--device", "sim:slot=empty", "info"}, 1, "no_card", "No card", "Insert a card"},
-        {"no card, floating bus", {"--device", "sim:slot=floating", "info"}, 1, "no_card", "No card answers",
+        {"no card, floating bus",
+         {"--device", "sim:slot=floating", "info"},
+         1,
+         "no_card",
+         "No card answers",
          "Insert a card"},
-        {"loose card", {"--device", "sim:slot=loose", "info"}, 1, "unstable_card", "clean the contacts",
+        {"loose card",
+         {"--device", "sim:slot=loose", "info"},
+         1,
+         "unstable_card",
+         "clean the contacts",
          "Clean the card's contacts"},
-        {"unplugged during the dump", {"--device", "sim:unplug-after=200", "read", target}, 1, "failed", "unplugged",
+        {"unplugged during the dump",
+         {"--device", "sim:unplug-after=200", "read", target},
+         1,
+         "failed",
+         "unplugged",
          "Plug the reader in again"},
-        {"a folder that is not there", {"--device", "sim:card=32K", "read", folder.filePath("gone/x.pce").toStdString()},
-         1, "failed", "could not be created", "Check the folder's name, or create the folder"},
+        {"a folder that is not there",
+         {"--device", "sim:card=32K", "read", folder.filePath("gone/x.pce").toStdString()},
+         1,
+         "failed",
+         "could not be created",
+         "Check the folder's name, or create the folder"},
         {"backup RAM, silent reader", {"--device", "sim:silent", "bram", "list"}, 1, "failed", "", ""},
-        {"no card to dump", {"--device", "sim:slot=empty,firmware=0111", "read", target}, 1, "failed", "No card",
+        {"no card to dump",
+         {"--device", "sim:slot=empty,firmware=0111", "read", target},
+         1,
+         "failed",
+         "No card",
          "Insert a card"},
         {"a hand choice the card contradicts",
-         {"--device", "sim:card=256K", "read", "--size", "1024K", target}, 1, "failed",
-         "the card reads as a 256 KB PC Engine card, not 1024 KB as asked", ""},
+         {"--device", "sim:card=256K", "read", "--size", "1024K", target},
+         1,
+         "failed",
+         "the card reads as a 256 KB PC Engine card, not 1024 KB as asked",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

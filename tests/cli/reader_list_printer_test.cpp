@@ -59,21 +59,20 @@ TEST(ReaderList, TextNamesEachReaderByItsAddressesAndSaysWhoMayOpenIt)
     std::ostringstream err;
     print_reader_list(two_bridges(), two_ports(), out, err);
 
-    EXPECT_EQ(out.str(),
-              "FTDI bridges (libftdi):\n"
-              "  ftdi:0  or  ftdi:serial=A50285BI\n"
-              "      0403:6001  bus 1, port 1-3.2  \"FT232R USB UART\" by FTDI, serial A50285BI\n"
-              "      may open: yes (now a kernel serial port; ftdi takes it over while in use)\n"
-              "  ftdi:1\n"
-              "      0403:6015  bus 2, port 2-1\n"
-              "      may open: no, no permission: install the udev rule\n"
-              "Serial ports:\n"
-              "  tty:/dev/ttyUSB0\n"
-              "      0403:6001  serial A50285BI, driver ftdi_sio\n"
-              "      may open: yes\n"
-              "  tty:/dev/ttyUSB9\n"
-              "      no USB device known behind it\n"
-              "      may open: no, no permission: add yourself to the dialout group\n");
+    EXPECT_EQ(out.str(), "FTDI bridges (libftdi):\n"
+                         "  ftdi:0  or  ftdi:serial=A50285BI\n"
+                         "      0403:6001  bus 1, port 1-3.2  \"FT232R USB UART\" by FTDI, serial A50285BI\n"
+                         "      may open: yes (now a kernel serial port; ftdi takes it over while in use)\n"
+                         "  ftdi:1\n"
+                         "      0403:6015  bus 2, port 2-1\n"
+                         "      may open: no, no permission: install the udev rule\n"
+                         "Serial ports:\n"
+                         "  tty:/dev/ttyUSB0\n"
+                         "      0403:6001  serial A50285BI, driver ftdi_sio\n"
+                         "      may open: yes\n"
+                         "  tty:/dev/ttyUSB9\n"
+                         "      no USB device known behind it\n"
+                         "      may open: no, no permission: add yourself to the dialout group\n");
     EXPECT_EQ(err.str(), "");
 }
 

@@ -36,8 +36,8 @@ protected:
             const std::vector<unsigned char> image = i < cards.size() ? cards[i] : random_rom(0x4000, 99);
             const ImageHashes h = hash_image(image.data(), image.size());
             xml += "<game name=\"Card " + std::to_string(i + 1) + "\"><rom name=\"Card " + std::to_string(i + 1) +
-                   ".pce\" size=\"" + std::to_string(image.size()) + "\" crc=\"" + crc32_hex(h.crc32) +
-                   "\" sha1=\"" + h.sha1 + "\"/></game>";
+                   ".pce\" size=\"" + std::to_string(image.size()) + "\" crc=\"" + crc32_hex(h.crc32) + "\" sha1=\"" +
+                   h.sha1 + "\"/></game>";
         }
         xml += "</datafile>\n";
         write_file(path("list.dat"), {xml.begin(), xml.end()});
@@ -102,8 +102,8 @@ TEST_F(ShelfEndToEnd, DumpsAreRecordedMissingGamesListedAndTheExportReadBack)
     EXPECT_NE(taken.err.find("--force"), std::string::npos) << taken.err;
     EXPECT_EQ(run_dump({"shelf", "export", "--force", path("shelf.dat")}).exit_code, 0);
     for (int i = 0; i < 3; ++i) {
-        const QJsonObject id = json_of({"identify", "--json", "--dat", path("shelf.dat"),
-                                        dumps[i].toObject()["file"].toString().toStdString()});
+        const QJsonObject id = json_of(
+            {"identify", "--json", "--dat", path("shelf.dat"), dumps[i].toObject()["file"].toString().toStdString()});
         EXPECT_EQ(id["verdict"].toString(), "verified") << i;
         EXPECT_EQ(id["list"].toObject()["name"].toString(), "Zorvi Cart Dumper shelf") << i;
     }

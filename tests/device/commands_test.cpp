@@ -56,8 +56,9 @@ TEST(Crc16, TwoBytesOrFewerGiveZeroWithoutReadingAnyByte)
 
 TEST(ReverseBits, ReversesEachByte)
 {
-    const struct { unsigned char in, out; } cases[] = {
-        {0x01, 0x80}, {0x12, 0x48}, {0xF0, 0x0F}, {0xFF, 0xFF}, {0x00, 0x00}, {0xA5, 0xA5}, {0x03, 0xC0}};
+    const struct {
+        unsigned char in, out;
+    } cases[] = {{0x01, 0x80}, {0x12, 0x48}, {0xF0, 0x0F}, {0xFF, 0xFF}, {0x00, 0x00}, {0xA5, 0xA5}, {0x03, 0xC0}};
     for (const auto& c : cases) {
         unsigned char byte = c.in;
         reverse_bits(&byte, 1);
@@ -82,7 +83,11 @@ TEST(ReverseBits, ZeroOrNegativeLengthChangesNothing)
 
 TEST(Frames, SealedFramesAreByteForByteWhatTheReaderExpects)
 {
-    const struct { const char* name; CommandFrame frame; Bytes expected; } cases[] = {
+    const struct {
+        const char* name;
+        CommandFrame frame;
+        Bytes expected;
+    } cases[] = {
         {"device info", make_device_info_frame(), wire_frame({0x55, 0x04}, 0xA3, 0xC1)},
         {"read block 0, 512", make_read_block_frame(0, 512),
          wire_frame({0x55, 0xA0, 0x00, 0x02, 0x00, 0x00}, 0xE7, 0x6B)},
@@ -132,8 +137,10 @@ protected:
 TEST_F(CommandTest, DeviceInfoFillsTheVersionDigitsAndLeavesThePortOpen)
 {
     ASSERT_TRUE(port.open_port().ok());
-    const struct { std::uint8_t high, low; std::array<unsigned char, 4> digits; } cases[] = {
-        {0x12, 0x0A, {1, 2, 0, 10}}, {0x01, 0x23, {0, 1, 2, 3}}, {0xFF, 0x00, {15, 15, 0, 0}}};
+    const struct {
+        std::uint8_t high, low;
+        std::array<unsigned char, 4> digits;
+    } cases[] = {{0x12, 0x0A, {1, 2, 0, 10}}, {0x01, 0x23, {0, 1, 2, 3}}, {0xFF, 0x00, {15, 15, 0, 0}}};
     for (const auto& c : cases) {
         bridge.written.clear();
         bridge.deliver(reply(c.high, c.low), clock.elapsed() + 5ms);
@@ -221,7 +228,7 @@ TEST_F(CommandTest, WriteByteSendsItsFrameAndSwallowsTheAcknowledgement)
     bridge.deliver({0x00, 0xAB}, clock.elapsed() + 2ms);
     EXPECT_TRUE(write_cart_byte(&port, 0x1FF0, 0));
     EXPECT_EQ(bridge.written, wire_frame({0x55, 0xA1, 0x01, 0x00, 0x00, 0x00, 0xF0, 0x1F}, 0x61, 0x0A));
-    EXPECT_EQ(bridge.queued(), Bytes{0xAB}); // exactly one byte taken
+    EXPECT_EQ(bridge.queued(), Bytes{0xAB});  // exactly one byte taken
     EXPECT_EQ(port.waiting_bytes().count, 1); // and the stray one shows
     EXPECT_TRUE(port.is_open());
     port.close_port();

@@ -23,8 +23,8 @@ TEST(DeviceAddress, EveryFormFindsItsBackend)
 {
     ManualClock clock;
     const DeviceBackendTable table = every_backend();
-    for (const char* text : {"ftdi", "ftdi:", "ftdi:0", "ftdi:3", "ftdi:serial=A50285BI", "tty:/dev/ttyUSB0", "tty:/tmp/odd:name", "sim:", "sim",
-                             "sim:card=demo,silent"}) {
+    for (const char* text : {"ftdi", "ftdi:", "ftdi:0", "ftdi:3", "ftdi:serial=A50285BI", "tty:/dev/ttyUSB0",
+                             "tty:/tmp/odd:name", "sim:", "sim", "sim:card=demo,silent"}) {
         const auto opener = parse_device_address(text, clock, table);
         EXPECT_TRUE(opener) << text << ": " << message_text(opener.result.reason).toStdString();
     }
@@ -32,9 +32,16 @@ TEST(DeviceAddress, EveryFormFindsItsBackend)
 
 TEST(DeviceAddress, EachBackendReadsTheRestOfItsAddress)
 {
-    const struct { std::optional<std::string_view> rest; int index; const char* serial; } ftdi_cases[] = {
-        {std::nullopt, 0, ""}, {"", 0, ""}, {"0", 0, ""}, {"3", 3, ""}, {"serial=A50285BI", 0, "A50285BI"},
-        {"serial=with:colon", 0, "with:colon"}};
+    const struct {
+        std::optional<std::string_view> rest;
+        int index;
+        const char* serial;
+    } ftdi_cases[] = {{std::nullopt, 0, ""},
+                      {"", 0, ""},
+                      {"0", 0, ""},
+                      {"3", 3, ""},
+                      {"serial=A50285BI", 0, "A50285BI"},
+                      {"serial=with:colon", 0, "with:colon"}};
     for (const auto& c : ftdi_cases) {
         const auto selector = parse_ftdi_address(c.rest);
         ASSERT_TRUE(selector) << c.rest.value_or("(bare)");
@@ -63,7 +70,10 @@ TEST(DeviceAddress, RejectsBadAddressesWithAReason)
 {
     ManualClock clock;
     const DeviceBackendTable table = every_backend();
-    const struct { const char* text; const char* reason_part; } cases[] = {
+    const struct {
+        const char* text;
+        const char* reason_part;
+    } cases[] = {
         {"", "No device address"},
         {"usb", "Unknown device address \"usb\""},
         {"FTDI", "Unknown device address"},
@@ -119,11 +129,10 @@ TEST(DeviceAddress, HelpLinesAndCompletionsComeFromTheForms)
         backend("model", {{"model:", ""}, {"model:[OPTIONS]", ""}}),
     };
     using Line = std::pair<std::string, std::string>;
-    EXPECT_EQ(address_help_lines(table),
-              (std::vector<Line>{{"usb, usb:N", "the Nth bridge"},
-                                 {"usb:id=XXXX", "the bridge with this id"},
-                                 {"port:PATH", "a serial port"},
-                                 {"model:, model:[OPTIONS]", ""}}));
+    EXPECT_EQ(address_help_lines(table), (std::vector<Line>{{"usb, usb:N", "the Nth bridge"},
+                                                            {"usb:id=XXXX", "the bridge with this id"},
+                                                            {"port:PATH", "a serial port"},
+                                                            {"model:, model:[OPTIONS]", ""}}));
     EXPECT_EQ(address_completions(table), (std::vector<std::string>{"usb", "usb:", "usb:id=", "port:", "model:"}));
     EXPECT_EQ(describe_address_forms(table), "usb, usb:N, usb:id=XXXX, port:PATH, model: or model:[OPTIONS]");
 }

@@ -14,9 +14,9 @@ namespace {
 // "failed".
 TEST(ResultLine, EachOutcomeHasALineOfItsOwnAndOneOfTheFourJsonWords)
 {
-    const Outcome outcomes[] = {Outcome::success,         Outcome::failure,          Outcome::canceled,
-                                Outcome::timeout,         Outcome::file_open_error,  Outcome::file_write_error,
-                                Outcome::file_read_error, Outcome::send_error,       Outcome::device_open_error,
+    const Outcome outcomes[] = {Outcome::success,         Outcome::failure,         Outcome::canceled,
+                                Outcome::timeout,         Outcome::file_open_error, Outcome::file_write_error,
+                                Outcome::file_read_error, Outcome::send_error,      Outcome::device_open_error,
                                 Outcome::bad_file_size};
     std::set<QString> lines;
     for (const Outcome outcome : outcomes) {

@@ -18,9 +18,9 @@ struct ScriptedBridge {
 
     ManualClock& clock;
     bool device_present = true;
-    std::optional<int> write_limit;    // accept at most this many bytes a write
+    std::optional<int> write_limit;           // accept at most this many bytes a write
     std::optional<Clock::Duration> unplug_at; // the reader leaves the bus then
-    std::vector<std::uint8_t> written; // every byte the port wrote
+    std::vector<std::uint8_t> written;        // every byte the port wrote
     int opens = 0;
     int closes = 0;
     int purges = 0;
@@ -37,7 +37,10 @@ private:
     void take_arrivals();
     bool gone() const { return unplug_at && clock.elapsed() >= *unplug_at; }
 
-    struct Pending { Clock::Duration at; std::vector<std::uint8_t> bytes; };
+    struct Pending {
+        Clock::Duration at;
+        std::vector<std::uint8_t> bytes;
+    };
     std::deque<Pending> pending_;
     std::deque<std::uint8_t> arrived_;
 };

@@ -242,7 +242,10 @@ TEST_F(PtyTest, TheDevicePortRunsOverATty)
 
 TEST(TtyOpen, PathsThatAreNoSerialPortGiveAClearReason)
 {
-    const struct { const char* path; const char* reason; } cases[] = {
+    const struct {
+        const char* path;
+        const char* reason;
+    } cases[] = {
         {"/dev/zorvi-test-no-such-port", "No such port: /dev/zorvi-test-no-such-port. Is the reader plugged in?"},
         {"/dev/null", "/dev/null is not a serial port."},
     };

@@ -16,7 +16,8 @@ TEST(UdevRule, CoversTheBridgesTheProgramsLookFor)
 {
     std::ifstream rules(std::string(ZORVI_SOURCE_DIR) + "/resources/50-zorvi-reader.rules");
     ASSERT_TRUE(rules.is_open());
-    const std::regex rule(R"re(ATTRS\{idVendor\}=="([0-9a-f]{4})", ATTRS\{idProduct\}=="([0-9a-f]{4})".*TAG\+="uaccess")re");
+    const std::regex rule(
+        R"re(ATTRS\{idVendor\}=="([0-9a-f]{4})", ATTRS\{idProduct\}=="([0-9a-f]{4})".*TAG\+="uaccess")re");
     std::set<int> products;
     std::string line;
     while (std::getline(rules, line)) {

@@ -87,8 +87,10 @@ TEST_F(PortTest, ShortWritesReportTheCountWritten)
 
 TEST_F(PortTest, AStatusByteEndsReadReplyAndLeavesWhatFollowsQueued)
 {
-    const struct { std::uint8_t first; const char* named; } cases[] = {
-        {0xAA, "0xAA"}, {0x0F, "0x0F"}, {0x00, "0x00"}, {0x54, "0x54"}};
+    const struct {
+        std::uint8_t first;
+        const char* named;
+    } cases[] = {{0xAA, "0xAA"}, {0x0F, "0x0F"}, {0x00, "0x00"}, {0x54, "0x54"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(port.open_port().ok());
         bridge.deliver({c.first, 0x55, 0x01, 0x02}, clock.elapsed() + 1ms);
@@ -140,7 +142,11 @@ TEST_F(PortTest, AReplyWaitEndsThreeSecondsAfterTheLastByte)
 {
     Bytes started(41);
     std::iota(started.begin(), started.end(), 0x55);
-    const struct { const char* what; Bytes first; Bytes later; } cases[] = {
+    const struct {
+        const char* what;
+        Bytes first;
+        Bytes later;
+    } cases[] = {
         {"silent", {}, {}},
         {"the marker only", {0x55}, {}},
         {"cut short", Bytes(started.begin(), started.begin() + 20), Bytes(started.begin() + 20, started.end())},
@@ -244,7 +250,10 @@ TEST_F(PortTest, ClosedPortOperationsFailWithoutTouchingALine)
 
 TEST(PortAddress, AnUnusableAddressFailsEveryOpenWithItsReason)
 {
-    const struct { const char* address; const char* reason_part; } cases[] = {
+    const struct {
+        const char* address;
+        const char* reason_part;
+    } cases[] = {
         {"serial:COM3", "Unknown device address"},
         {"ftdi:x", "Bad FTDI device number"},
         {"tty:/dev/zorvi-test-no-such-port", "No such port"},

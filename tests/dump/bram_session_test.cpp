@@ -137,7 +137,9 @@ TEST_F(BramSessionTest, ReadsTheWholeRamOrOneBankIntoAFile)
 TEST_F(BramSessionTest, AnExistingFileIsKeptWithoutReplace)
 {
     const std::string file = path("saves.bram");
-    { std::ofstream(file) << "mine"; }
+    {
+        std::ofstream(file) << "mine";
+    }
     test::SimReader reader(make_tennokoe_bank_card());
     BramRequest request;
     request.action = BramAction::read;
@@ -427,8 +429,8 @@ public:
     {
         if (count != frame_size || bytes[frame_command_offset] != command_write_byte)
             return inner_->write(bytes, count);
-        const std::uint32_t address = bytes[frame_address_offset] | bytes[frame_address_offset + 1] << 8 |
-                                      bytes[frame_address_offset + 2] << 16;
+        const std::uint32_t address =
+            bytes[frame_address_offset] | bytes[frame_address_offset + 1] << 8 | bytes[frame_address_offset + 2] << 16;
         if (address != address_)
             return inner_->write(bytes, count);
         CommandFrame changed;

@@ -133,7 +133,8 @@ TEST(DetectionFaults, CartInfoStatesTheTrueFactsOrFails)
             }
             // Silence leaves nothing to go on; every other fault is mended by reading again.
             if (std::string(fault.name) != "silent from here") {
-                EXPECT_EQ(stated, clean.reads + 1) << card.name << ", " << fault.name << ": a single fault was not mended";
+                EXPECT_EQ(stated, clean.reads + 1)
+                    << card.name << ", " << fault.name << ": a single fault was not mended";
             }
         }
     }

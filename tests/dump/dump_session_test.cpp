@@ -347,7 +347,8 @@ TEST_F(DumpSessionTest, AnUnstableCardFailsWithWhereAndWhatToDo)
     test::SimReader reader(card_of_size(0x100000), faults);
     DumpOutcome outcome = dump(reader, request_for("unstable.pce", 0));
     EXPECT_EQ(outcome.result.outcome, Outcome::failure);
-    EXPECT_EQ(message_text(outcome.result.reason), "unstable reading at 0x0D0000: clean the contacts and reseat the card");
+    EXPECT_EQ(message_text(outcome.result.reason),
+              "unstable reading at 0x0D0000: clean the contacts and reseat the card");
     EXPECT_FALSE(fs::exists(path("unstable.pce")));
     EXPECT_EQ(outcome.part_file, path("unstable.pce.part"));
     EXPECT_TRUE(fs::exists(outcome.part_file));
@@ -395,9 +396,17 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
     const char* const kept_garbled = "The data from the reader kept arriving garbled";
     const Case cases[] = {
         {"silent reader", silent, {}, Outcome::failure, false, "The port opened, but no reader answered on it"},
-        {"reader stalls before a block is kept", stalls_early, {}, Outcome::timeout, false,
+        {"reader stalls before a block is kept",
+         stalls_early,
+         {},
+         Outcome::timeout,
+         false,
          "The reader stopped answering during the first reading of the card, at 0x"},
-        {"reader stalls after blocks were kept", stalls_late, {}, Outcome::timeout, true,
+        {"reader stalls after blocks were kept",
+         stalls_late,
+         {},
+         Outcome::timeout,
+         true,
          "The reader stopped answering during the first reading of the card, at 0x"},
         {"cancelled before a block is kept", {}, 0x9000, Outcome::canceled, false, ""},
         {"cancelled after blocks were kept", {}, 0x11000, Outcome::canceled, true, ""},
@@ -460,10 +469,10 @@ TEST_F(DumpSessionTest, TheReportHoldsWhatACollectorNeeds)
     const std::string report = read_text(outcome.report_file);
     const ImageHashes h = hash_image(reader.rom().data(), reader.rom().size());
     for (const std::string& field :
-         {std::string("Program:        zorvi-test 9.9\n"), std::string(" UTC\n"), std::string("sim:test, firmware 01.23"),
-          std::string("Detected:       card present"), std::string("32768 bytes"), std::string("KiB/s"),
-          std::string("Re-read blocks: 0"), crc32_hex(h.crc32), h.md5, h.sha1, h.sha256,
-          std::string("Verdict:        verified"), std::string("Fixture Report Game"),
+         {std::string("Program:        zorvi-test 9.9\n"), std::string(" UTC\n"),
+          std::string("sim:test, firmware 01.23"), std::string("Detected:       card present"),
+          std::string("32768 bytes"), std::string("KiB/s"), std::string("Re-read blocks: 0"), crc32_hex(h.crc32), h.md5,
+          h.sha1, h.sha256, std::string("Verdict:        verified"), std::string("Fixture Report Game"),
           std::string("Fixture list, version 7")})
         EXPECT_NE(report.find(field), std::string::npos) << field << "\n" << report;
 
@@ -506,7 +515,8 @@ TEST_F(DumpSessionTest, OneDumpPerTargetAndTheHashesAreTheFileOnDisk)
         DumpOutcome refused;
         const DumpOutcome outcome = run(first, request, [&] { refused = run(second, request, {}); });
         EXPECT_EQ(refused.result.outcome, Outcome::file_open_error);
-        EXPECT_TRUE(message_text(refused.result.reason).contains(QString::fromStdString("another dump is writing " + path("same.pce"))))
+        EXPECT_TRUE(message_text(refused.result.reason)
+                        .contains(QString::fromStdString("another dump is writing " + path("same.pce"))))
             << refused.result;
         EXPECT_TRUE(second.commands().empty()) << "the second dump asked the reader something";
         ASSERT_TRUE(outcome.complete()) << outcome.result;
@@ -724,8 +734,8 @@ TEST_F(DumpSessionTest, AHandChoiceTheCardContradictsIsSettledBeforeAnyBlockIsRe
          ConflictAnswer::as_detected, Outcome::success, 0x40000, true},
         {"asked, cancelled", 0x100000, SystemChoice::automatic, ConflictPolicy::ask, ConflictAnswer::cancel,
          Outcome::canceled, 0, true},
-        {"asked, dumped as chosen", 0x100000, SystemChoice::automatic, ConflictPolicy::ask,
-         ConflictAnswer::as_chosen, Outcome::success, 0x100000, true},
+        {"asked, dumped as chosen", 0x100000, SystemChoice::automatic, ConflictPolicy::ask, ConflictAnswer::as_chosen,
+         Outcome::success, 0x100000, true},
         {"a wrong system is asked about too", 0, SystemChoice::tg16, ConflictPolicy::ask, ConflictAnswer::as_detected,
          Outcome::success, 0x40000, true},
         {"a choice the card agrees with asks nothing", 0x40000, SystemChoice::pce, ConflictPolicy::refuse,

@@ -53,17 +53,20 @@ TEST(SizeContradiction, ARepeatWhereTheSizeSaysNoneIsFoundAndRealCardsPass)
                  image.insert(image.end(), image.begin() + 512 * kib, image.begin() + 1024 * kib);
              return image;
          }(),
-         {2560 * kib, L::bank_switched, {}}, true},
+         {2560 * kib, L::bank_switched, {}},
+         true},
         {"32 KB", image_of(32 * kib), {32 * kib, L::linear, {}}, false},
         {"256 KB", image_of(256 * kib), {256 * kib, L::linear, {}}, false},
         {"384 KB", image_of(384 * kib), {384 * kib, L::split_384k, {}}, false},
         {"768 KB", image_of(768 * kib), {768 * kib, L::split_768k, {}}, false},
         {"1 MB", image_of(1024 * kib), {1024 * kib, L::linear, {}}, false},
-        {"2560 KB", [] {
+        {"2560 KB",
+         [] {
              const HuCard card = make_bank_switched_card();
              return std::vector<unsigned char>(card.rom().begin(), card.rom().end());
          }(),
-         {2560 * kib, L::bank_switched, {}}, false},
+         {2560 * kib, L::bank_switched, {}},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +85,8 @@ TEST(ImageWarnings, AStuckBitAndDeadOrRepeatingBanksAreSaid)
     std::fill(dead.begin() + 0x6000, dead.begin() + 0xA000, 0xFF); // banks 3 and 4
     std::vector<unsigned char> repeated = image_of(256 * kib);
     for (std::size_t at = 0x10400; at < 0x12000; at += 0x400)
-        std::copy(repeated.begin() + 0x10000, repeated.begin() + 0x10400, repeated.begin() + static_cast<std::ptrdiff_t>(at));
+        std::copy(repeated.begin() + 0x10000, repeated.begin() + 0x10400,
+                  repeated.begin() + static_cast<std::ptrdiff_t>(at));
 
     const struct {
         const char* name;
@@ -91,19 +95,23 @@ TEST(ImageWarnings, AStuckBitAndDeadOrRepeatingBanksAreSaid)
         bool fault; // held against the dump: a game's own bytes never look so
     } cases[] = {
         {"a real-looking image", image_of(256 * kib), {}, false},
-        {"bit 3 stuck at 0", stuck,
+        {"bit 3 stuck at 0",
+         stuck,
          {"data bit 3 is 0 in every byte of the image: game code uses every bit, and a data line of the card or "
           "reader stuck at that level reads like this"},
          true},
-        {"two dead banks", dead,
+        {"two dead banks",
+         dead,
          {"the image's 8 KB banks 0x03-0x04 (image bytes 0x006000-0x009FFF) hold nothing but 0xFF: unused space in "
           "some games looks like this, and so does a dead bank of the card or reader"},
          false},
-        {"one 1 KB block over a bank", repeated,
+        {"one 1 KB block over a bank",
+         repeated,
          {"the image's 8 KB bank 0x08 (image bytes 0x010000-0x011FFF) repeats one 1 KB block throughout: a dead "
           "address line of the card or reader reads like this"},
          false},
-        {"nothing but zeros", std::vector<unsigned char>(16 * kib, 0),
+        {"nothing but zeros",
+         std::vector<unsigned char>(16 * kib, 0),
          {"the image's 8 KB banks 0x00-0x01 (image bytes 0x000000-0x003FFF) hold nothing but 0x00: unused space in "
           "some games looks like this, and so does a dead bank of the card or reader"},
          false},

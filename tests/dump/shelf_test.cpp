@@ -74,12 +74,22 @@ TEST(Shelf, KeepsEveryFieldAcrossOpeningsAndForgetsByNumber)
     ASSERT_EQ(records->size(), 2u);
     const ShelfRecord& r = records->front();
     EXPECT_EQ(r.id, first_id);
-    const std::vector<std::pair<std::string, std::string>> fields = {
-        {r.date, first.date}, {r.file, first.file}, {r.hashes.md5, first.hashes.md5},
-        {r.hashes.sha1, first.hashes.sha1}, {r.hashes.sha256, first.hashes.sha256}, {r.verdict, first.verdict},
-        {r.list_name, "List"}, {r.list_version, "7"}, {r.game_name, first.game_name}, {r.rom_name, first.rom_name},
-        {r.header_title, "TITLE"}, {r.system, "pce"}, {r.second_reading, "passed"}, {r.reader, "sim:"},
-        {r.firmware, "1.23"}, {r.source, "dump"}};
+    const std::vector<std::pair<std::string, std::string>> fields = {{r.date, first.date},
+                                                                     {r.file, first.file},
+                                                                     {r.hashes.md5, first.hashes.md5},
+                                                                     {r.hashes.sha1, first.hashes.sha1},
+                                                                     {r.hashes.sha256, first.hashes.sha256},
+                                                                     {r.verdict, first.verdict},
+                                                                     {r.list_name, "List"},
+                                                                     {r.list_version, "7"},
+                                                                     {r.game_name, first.game_name},
+                                                                     {r.rom_name, first.rom_name},
+                                                                     {r.header_title, "TITLE"},
+                                                                     {r.system, "pce"},
+                                                                     {r.second_reading, "passed"},
+                                                                     {r.reader, "sim:"},
+                                                                     {r.firmware, "1.23"},
+                                                                     {r.source, "dump"}};
     for (const auto& [got, want] : fields)
         EXPECT_EQ(got, want);
     EXPECT_EQ(r.hashes.crc32, first.hashes.crc32);
@@ -102,10 +112,10 @@ TEST(Shelf, ADamagedShelfIsKeptAsideAndANewOneTakesTheRecord)
         std::function<void(const QString& path)> damage;
     };
     const Case cases[] = {
-        {"not a database", [](const QString& path) {
-             std::ofstream(path.toStdString(), std::ios::binary) << std::string(5000, 'x');
-         }},
-        {"pages overwritten", [](const QString& path) {
+        {"not a database",
+         [](const QString& path) { std::ofstream(path.toStdString(), std::ios::binary) << std::string(5000, 'x'); }},
+        {"pages overwritten",
+         [](const QString& path) {
              {
                  auto shelf = Shelf::open(path, nullptr);
                  for (int i = 0; i < 200; ++i)
@@ -232,8 +242,9 @@ TEST(Shelf, TheExportedListVouchesForEveryImageOnce)
     ASSERT_TRUE(db.load_bytes(QByteArray::fromStdString(shelf_dat(records, "2024-05-01")), "export.dat").ok());
     EXPECT_EQ(db.lists()[0].format, ListFormat::logiqx);
     EXPECT_EQ(db.entry_count(), 3u) << "the same image once";
-    const std::pair<const ShelfRecord*, const char*> expected[] = {
-        {&listed, "Listed & Co (Japan)"}, {&unknown, "dump"}, {&same_name, "dump (2)"}};
+    const std::pair<const ShelfRecord*, const char*> expected[] = {{&listed, "Listed & Co (Japan)"},
+                                                                   {&unknown, "dump"},
+                                                                   {&same_name, "dump (2)"}};
     for (const auto& [record, name] : expected) {
         const Verdict v = db.judge(record->size, record->hashes);
         EXPECT_EQ(v.kind, Verdict::Kind::verified) << name;

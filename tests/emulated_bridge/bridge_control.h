@@ -29,11 +29,11 @@ ZORVI_BRIDGE_API int zorvi_bridge_unplug(const char* serial);
 ZORVI_BRIDGE_API void zorvi_bridge_hold_events(int milliseconds);
 
 struct ZorviBridgeCounters {
-    long in_transfers;  // bulk IN packets sent to the host
-    long status_only;   // ... that carried only the two status bytes
+    long in_transfers; // bulk IN packets sent to the host
+    long status_only;  // ... that carried only the two status bytes
     long data_bytes_in;
     long data_bytes_out;
-    long overruns;      // bytes lost to a full receive buffer
+    long overruns;           // bytes lost to a full receive buffer
     double chip_cpu_seconds; // processor time of the emulation's own thread
 };
 // The counts of the device with this serial number; -1 when there is none.
@@ -53,7 +53,7 @@ struct ZorviBridgeCommand {
     unsigned char command; // 0x04 device info, 0xA0 block read, 0xA1 byte write
     unsigned long length;
     unsigned long address;
-    double at_seconds;     // when the reader had the whole frame, on the steady clock
+    double at_seconds; // when the reader had the whole frame, on the steady clock
 };
 // The first `max` commands the reader behind this device received since it was configured, in
 // order; returns how many there were in all, or -1 when there is no such device.

@@ -53,16 +53,18 @@ constexpr std::uint8_t modem_status = 0x01;     // first status byte of every pa
 constexpr std::uint8_t line_status_idle = 0x60; // transmitter empty
 constexpr std::uint8_t line_status_overrun = 0x02;
 
-bool is_high_speed(const ChipKind& kind) { return kind.packet_size == 512; }
+bool is_high_speed(const ChipKind& kind)
+{
+    return kind.packet_size == 512;
+}
 
 // The baud rate a divisor gives: 14 bits of integer divisor and 3 bits of eighths (coded as the
 // FTDI application note on baud rates tables them) of a 3 MHz clock, or 12 MHz on the high-speed
 // chips when bit 17 is set.
 std::uint32_t baud_from_divisor(const ChipKind& kind, std::uint16_t value, std::uint16_t index)
 {
-    const std::uint32_t encoded =
-        value | (is_high_speed(kind) ? (static_cast<std::uint32_t>(index >> 8) << 16)
-                                     : (static_cast<std::uint32_t>(index) << 16));
+    const std::uint32_t encoded = value | (is_high_speed(kind) ? (static_cast<std::uint32_t>(index >> 8) << 16)
+                                                               : (static_cast<std::uint32_t>(index) << 16));
     constexpr std::array<int, 8> eighths_of_code = {0, 4, 2, 1, 3, 5, 6, 7};
     const int whole = static_cast<int>(encoded & 0x3FFF);
     const int eighths = eighths_of_code[(encoded >> 14) & 7];
@@ -75,7 +77,10 @@ std::uint32_t baud_from_divisor(const ChipKind& kind, std::uint16_t value, std::
 }
 
 // What a byte sent at the wrong rate or framing looks like at the other end.
-std::uint8_t garble(std::uint8_t byte) { return static_cast<std::uint8_t>((byte << 3 | byte >> 5) ^ 0xA5); }
+std::uint8_t garble(std::uint8_t byte)
+{
+    return static_cast<std::uint8_t>((byte << 3 | byte >> 5) ^ 0xA5);
+}
 
 } // namespace
 
@@ -156,8 +161,8 @@ bool EmulatedFtdiChip::line_garbled_locked() const
     return off > 0.03 || line_property_ != line_8n1;
 }
 
-int EmulatedFtdiChip::control(std::uint8_t request_type, std::uint8_t request, std::uint16_t value,
-                              std::uint16_t index, std::uint8_t* data, std::uint16_t length)
+int EmulatedFtdiChip::control(std::uint8_t request_type, std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                              std::uint8_t* data, std::uint16_t length)
 {
     std::unique_lock lock(mutex_);
     if (unplugged_)
@@ -177,25 +182,17 @@ int EmulatedFtdiChip::control(std::uint8_t request_type, std::uint8_t request, s
         case request_modem_ctrl:
         case request_event_char:
         case request_error_char:
-        case request_bitmode:
-            break;
-        case request_flow_ctrl:
-            handshake_ = index & 0xFF00;
-            break;
-        case request_baud_rate:
-            baud_ = baud_from_divisor(*setup_.kind, value, index);
-            break;
-        case request_data:
-            line_property_ = value;
-            break;
+        case request_bitmode: break;
+        case request_flow_ctrl: handshake_ = index & 0xFF00; break;
+        case request_baud_rate: baud_ = baud_from_divisor(*setup_.kind, value, index); break;
+        case request_data: line_property_ = value; break;
         case request_set_latency:
             if ((value & 0xFF) == 0)
                 result = LIBUSB_ERROR_PIPE;
             else
                 latency_ms_ = value & 0xFF;
             break;
-        default:
-            result = LIBUSB_ERROR_PIPE;
+        default: result = LIBUSB_ERROR_PIPE;
         }
     } else {
         switch (request) {
@@ -217,8 +214,7 @@ int EmulatedFtdiChip::control(std::uint8_t request_type, std::uint8_t request, s
             std::memset(data, 0xFF, std::min<std::uint16_t>(length, 2));
             result = std::min<std::uint16_t>(length, 2);
             break;
-        default:
-            result = LIBUSB_ERROR_PIPE;
+        default: result = LIBUSB_ERROR_PIPE;
         }
     }
     lock.unlock();
@@ -390,8 +386,8 @@ void EmulatedFtdiChip::advance_locked(Time now)
         // Bytes up to the one that completes a packet (or fills the buffer) enter in one step,
         // cut where the latency timer runs out in between.
         const int held = static_cast<int>(received_.size());
-        const int step = pending_.empty() ? std::max(1, setup_.kind->receive_buffer - held)
-                                          : std::max(1, payload - held);
+        const int step =
+            pending_.empty() ? std::max(1, setup_.kind->receive_buffer - held) : std::max(1, payload - held);
         int count = static_cast<int>(std::min<std::size_t>(step, model_->host_available()));
         if (count <= 0)
             count = 1;

@@ -19,13 +19,13 @@ using Time = std::chrono::steady_clock::time_point;
 
 // The FTDI chips the emulation knows, as their descriptors and data sheets give them.
 struct ChipKind {
-    const char* name;             // "ft232r"
+    const char* name; // "ft232r"
     std::uint16_t product_id;
-    std::uint16_t bcd_device;     // tells libftdi the chip type
-    int packet_size;              // wMaxPacketSize of the bulk endpoints
-    int receive_buffer;           // bytes from the serial line the chip holds for the host
-    int transmit_buffer;          // bytes from the host the chip holds for the serial line
-    std::uint8_t control_packet;  // bMaxPacketSize0
+    std::uint16_t bcd_device;    // tells libftdi the chip type
+    int packet_size;             // wMaxPacketSize of the bulk endpoints
+    int receive_buffer;          // bytes from the serial line the chip holds for the host
+    int transmit_buffer;         // bytes from the host the chip holds for the serial line
+    std::uint8_t control_packet; // bMaxPacketSize0
     const char* default_description;
 };
 
@@ -37,20 +37,20 @@ struct DeviceSetup {
     std::string manufacturer = "FTDI";
     std::string description;
     std::string serial;
-    std::string sim_options;      // the reader model behind the chip (sim: options)
-    bool no_permission = false;   // libusb_open fails with LIBUSB_ERROR_ACCESS
-    bool busy = false;            // another program has claimed the interface
+    std::string sim_options;    // the reader model behind the chip (sim: options)
+    bool no_permission = false; // libusb_open fails with LIBUSB_ERROR_ACCESS
+    bool busy = false;          // another program has claimed the interface
     int bus = 1;
     int port = 1;
 };
 
 // Counts a test or benchmark reads back.
 struct ChipCounters {
-    long in_transfers = 0;     // bulk IN transfers completed with a packet
-    long status_only = 0;      // ... of which carried no data, only the two status bytes
-    long data_bytes_in = 0;    // data bytes sent to the host
-    long data_bytes_out = 0;   // bytes taken from the host
-    long overruns = 0;         // bytes lost because the receive buffer was full
+    long in_transfers = 0;   // bulk IN transfers completed with a packet
+    long status_only = 0;    // ... of which carried no data, only the two status bytes
+    long data_bytes_in = 0;  // data bytes sent to the host
+    long data_bytes_out = 0; // bytes taken from the host
+    long overruns = 0;       // bytes lost because the receive buffer was full
 };
 
 // One bulk IN request waiting for packets. `done` runs (without the chip's lock) once it has
@@ -131,14 +131,14 @@ private:
     std::condition_variable wake_;
     std::deque<std::shared_ptr<InRequest>> pending_;
     std::vector<std::shared_ptr<InRequest>> finished_;
-    std::deque<std::uint8_t> received_;     // the receive buffer
-    Time clock_pos_{};                      // time of the last chip event worked out
+    std::deque<std::uint8_t> received_; // the receive buffer
+    Time clock_pos_{};                  // time of the last chip event worked out
     Time last_packet_{};
-    Time line_out_free_{};                  // when the serial line has sent all it was given
-    int latency_ms_ = 16;                   // the chip's default
-    bool overrun_flag_ = false;             // shown in the next packet's line status
+    Time line_out_free_{};      // when the serial line has sent all it was given
+    int latency_ms_ = 16;       // the chip's default
+    bool overrun_flag_ = false; // shown in the next packet's line status
     std::uint32_t baud_ = 9600;
-    std::uint16_t line_property_ = 0x0008;  // 8N1
+    std::uint16_t line_property_ = 0x0008; // 8N1
     std::uint16_t handshake_ = 0;
     bool unplugged_ = false;
     bool stopping_ = false;

@@ -388,7 +388,10 @@ STAND_IN uint8_t libusb_get_bus_number(libusb_device* device)
     return static_cast<uint8_t>(device->chip->setup().bus);
 }
 
-STAND_IN uint8_t libusb_get_device_address(libusb_device* device) { return device->address; }
+STAND_IN uint8_t libusb_get_device_address(libusb_device* device)
+{
+    return device->address;
+}
 
 STAND_IN int libusb_get_port_numbers(libusb_device* device, uint8_t* port_numbers, int length)
 {
@@ -421,7 +424,8 @@ namespace {
 // One configuration, one interface, a bulk IN and a bulk OUT endpoint of the chip's packet size.
 struct ConfigStorage {
     libusb_config_descriptor config{};
-    libusb_interface interface{};
+    libusb_interface interface {
+    };
     libusb_interface_descriptor setting{};
     libusb_endpoint_descriptor endpoints[2]{};
 };
@@ -489,7 +493,10 @@ STAND_IN void libusb_close(libusb_device_handle* handle)
     delete handle;
 }
 
-STAND_IN libusb_device* libusb_get_device(libusb_device_handle* handle) { return handle->device; }
+STAND_IN libusb_device* libusb_get_device(libusb_device_handle* handle)
+{
+    return handle->device;
+}
 
 STAND_IN int libusb_get_configuration(libusb_device_handle* handle, int* config)
 {
@@ -537,7 +544,10 @@ STAND_IN int libusb_detach_kernel_driver(libusb_device_handle* handle, int)
     return handle->device->chip->unplugged() ? LIBUSB_ERROR_NO_DEVICE : LIBUSB_ERROR_NOT_FOUND;
 }
 
-STAND_IN int libusb_set_auto_detach_kernel_driver(libusb_device_handle*, int) { return LIBUSB_SUCCESS; }
+STAND_IN int libusb_set_auto_detach_kernel_driver(libusb_device_handle*, int)
+{
+    return LIBUSB_SUCCESS;
+}
 
 STAND_IN int libusb_get_string_descriptor_ascii(libusb_device_handle* handle, uint8_t index, unsigned char* data,
                                                 int length)
@@ -563,16 +573,15 @@ STAND_IN int libusb_get_string_descriptor_ascii(libusb_device_handle* handle, ui
 // ---- Synchronous transfers ----
 
 STAND_IN int libusb_control_transfer(libusb_device_handle* handle, uint8_t request_type, uint8_t request,
-                                     uint16_t value, uint16_t index, unsigned char* data, uint16_t length,
-                                     unsigned int)
+                                     uint16_t value, uint16_t index, unsigned char* data, uint16_t length, unsigned int)
 {
     if (!handle->claimed && (request_type & LIBUSB_REQUEST_TYPE_VENDOR))
         return LIBUSB_ERROR_IO;
     return handle->device->chip->control(request_type, request, value, index, data, length);
 }
 
-STAND_IN int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data,
-                                  int length, int* transferred, unsigned int)
+STAND_IN int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data, int length,
+                                  int* transferred, unsigned int)
 {
     if (transferred)
         *transferred = 0;
@@ -695,8 +704,7 @@ STAND_IN int libusb_handle_events_timeout_completed(libusb_context*, struct time
             std::this_thread::sleep_until(held);
             lock.lock();
         }
-        context->completed.wait_for(lock, timeout,
-                                    [&] { return !context->done.empty() || (completed && *completed); });
+        context->completed.wait_for(lock, timeout, [&] { return !context->done.empty() || (completed && *completed); });
         ready.swap(context->done);
     }
     for (libusb_transfer* transfer : ready) {

@@ -21,8 +21,8 @@ using guitest::wait_until;
 // The dialog with scripted answers in place of the file dialogs and the confirmation.
 class TestBramDialog : public BramDialog {
 public:
-    using BramDialog::BramDialog;
     using BramDialog::banks_view;
+    using BramDialog::BramDialog;
     using BramDialog::restore_button;
     using BramDialog::result_line;
     using BramDialog::save_all_button;

@@ -40,9 +40,10 @@ TEST(CartInfo, KnownCardIsPrintedAndItsSizePreselected)
     const QStringList lines = cart_info_lines(gui);
 
     // The title line's label ends in a line break, so label and title stand on two lines.
-    EXPECT_EQ(lines, (device_lines + QStringList{"--Cartridge information--", "Title name: ", "1943 Kai",
-                                                 QString::fromUtf8("1943\u6539"), "Year: 1991", "Company: Naxat",
-                                                 "Size: 524288", "Card size: 512 KB", "System: PC Engine card", "<hr>"}));
+    EXPECT_EQ(lines,
+              (device_lines + QStringList{"--Cartridge information--", "Title name: ", "1943 Kai",
+                                          QString::fromUtf8("1943\u6539"), "Year: 1991", "Company: Naxat",
+                                          "Size: 524288", "Card size: 512 KB", "System: PC Engine card", "<hr>"}));
     EXPECT_EQ(gui.settings_box->rom_size, 524288);
     EXPECT_EQ(gui.settings_box->rom_size_choice()->currentText(), QStringLiteral("512 KB"));
     EXPECT_FALSE(reader.port.is_open());
@@ -61,8 +62,11 @@ TEST(CartInfo, UnknownCardGetsItsDetectedSizeAndSystemSelected)
     auto us_card = *zorvi::make_synthetic_card(524288);
     us_card.set_bit_reversed(true);
     const Case cases[] = {
-        {"384 KB", *zorvi::make_synthetic_card(393216), {"Card size: 384 KB (256 KB + 128 KB chips)", "System: PC Engine card"},
-         "384 KB", "PCE"},
+        {"384 KB",
+         *zorvi::make_synthetic_card(393216),
+         {"Card size: 384 KB (256 KB + 128 KB chips)", "System: PC Engine card"},
+         "384 KB",
+         "PCE"},
         {"US 512 KB", us_card, {"Card size: 512 KB", "System: TurboGrafx-16 (US) card"}, "512 KB", "TG16"},
     };
     for (const Case& c : cases) {
@@ -79,9 +83,9 @@ TEST(CartInfo, UnknownCardGetsItsDetectedSizeAndSystemSelected)
         // Running it twice prints the whole block twice: nothing is kept between runs.
         const QStringList again = cart_info_lines(gui);
 
-        const QStringList expected =
-            device_lines + QStringList{"--Cartridge information--", "Can not detected cartridge info", ""} + c.detection +
-            QStringList{"<hr>"};
+        const QStringList expected = device_lines +
+                                     QStringList{"--Cartridge information--", "Can not detected cartridge info", ""} +
+                                     c.detection + QStringList{"<hr>"};
         EXPECT_EQ(lines, expected);
         EXPECT_EQ(again, expected);
         EXPECT_EQ(gui.settings_box->rom_size_choice()->currentText(), QString::fromLatin1(c.size_item));
@@ -107,7 +111,8 @@ TEST(CartInfo, EmptySlotIsSaidInPlainWords)
     // The panel says it once, beside what to do; the console line above has the why.
     EXPECT_EQ(gui.result_panel->headline(), QStringLiteral("No card"));
     EXPECT_EQ(gui.result_panel->name(), QString());
-    EXPECT_EQ(gui.result_panel->next_step(), QStringLiteral("Insert a card, pushed fully into the slot, and try again."));
+    EXPECT_EQ(gui.result_panel->next_step(),
+              QStringLiteral("Insert a card, pushed fully into the slot, and try again."));
 }
 
 // The Tennokoe Bank is in no title table: its locked RAM shows where the ROM would mirror, and
@@ -153,7 +158,8 @@ TEST(CartInfo, FailedDeviceQueryPrintsWhatDidNotAnswerAndItsResult)
         // Why, before the result line: the open's own reason.
         EXPECT_EQ(cart_info_lines(gui), (QStringList{"no reader attached", ">Error opening device.", "<hr>"}));
         EXPECT_EQ(gui.result_panel->kind(), ResultPanel::Kind::failed);
-        EXPECT_TRUE(gui.result_panel->next_step().startsWith("Plug the reader in")) << gui.result_panel->next_step().toStdString();
+        EXPECT_TRUE(gui.result_panel->next_step().startsWith("Plug the reader in"))
+            << gui.result_panel->next_step().toStdString();
         EXPECT_EQ(gui.settings_box->rom_size, 32768);
         EXPECT_TRUE(gui.idle());
     }

@@ -12,12 +12,9 @@ TEST(DumpFileName, SuffixRule)
         const char* chosen;
         const char* used;
     } cases[] = {
-        {"C:/roms/game", "C:/roms/game.pce"},
-        {"C:/roms/game.PCE", "C:/roms/game.PCE"},
-        {"C:/roms/Game.Bin", "C:/roms/Game.Bin"},
-        {"C:/roms/game.rom", "C:/roms/game.rom.pce"},
-        {"C:/roms/game.pc", "C:/roms/game.pc.pce"},
-        {"C:/roms/game.pce.old", "C:/roms/game.pce.old"},
+        {"C:/roms/game", "C:/roms/game.pce"},       {"C:/roms/game.PCE", "C:/roms/game.PCE"},
+        {"C:/roms/Game.Bin", "C:/roms/Game.Bin"},   {"C:/roms/game.rom", "C:/roms/game.rom.pce"},
+        {"C:/roms/game.pc", "C:/roms/game.pc.pce"}, {"C:/roms/game.pce.old", "C:/roms/game.pce.old"},
         {"C:/dumps.bin/game", "C:/dumps.bin/game"},
     };
     for (const auto& c : cases)

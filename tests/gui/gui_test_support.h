@@ -55,7 +55,7 @@ public:
         QString filter;
     };
 
-    std::deque<QString> save_answers;           // one per dialog; empty = the user cancels
+    std::deque<QString> save_answers; // one per dialog; empty = the user cancels
     std::vector<SaveDialogCall> save_dialog_calls;
     bool overwrite_answer = false;
     QStringList overwrite_questions;

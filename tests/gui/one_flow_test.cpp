@@ -130,7 +130,8 @@ TEST_F(OneFlow, TheResultAreaSaysTheVerdictTheNameAndTheNextStep)
     const zorvi::HuCard crc_listed = zorvi::test::card_of_size(0x4000);
     const zorvi::ImageHashes crc_h = zorvi::hash_image(crc_listed.rom().data(), crc_listed.rom().size());
     const std::string crc_dat = "game ( name \"Fixture Card (Test)\" rom ( name \"Fixture Card (Test).pce\" size 16384 "
-                                "crc " + zorvi::crc32_hex(crc_h.crc32) + " ) )\n";
+                                "crc " +
+                                zorvi::crc32_hex(crc_h.crc32) + " ) )\n";
     auto database = std::make_shared<zorvi::GameDatabase>();
     ASSERT_TRUE(database->load_bytes(QByteArray::fromStdString(dat), QStringLiteral("fixture.dat")).ok());
     ASSERT_TRUE(database->load_bytes(QByteArray::fromStdString(crc_dat), QStringLiteral("crc-only.dat")).ok());
@@ -151,12 +152,33 @@ TEST_F(OneFlow, TheResultAreaSaysTheVerdictTheNameAndTheNextStep)
         const char* warning; // the start of the one warning the area shows, or none
     };
     const Case cases[] = {
-        {"verified", listed, {}, ResultPanel::Kind::verified, "Verified", "Fixture Game (Test)",
-         "known image, byte for byte", "#1a7f37", nullptr},
-        {"matched by CRC-32 alone", crc_listed, {}, ResultPanel::Kind::crc_match, "Matched by CRC-32 alone",
-         "Fixture Card (Test)", "no SHA-1 or MD5 to prove every byte; both readings agreed", "#00796b", nullptr},
-        {"unknown, read twice", zorvi::test::card_of_size(0x20000), {}, ResultPanel::Kind::unknown, "Unknown", ".pce",
-         "Not in the game lists; both readings agreed; the report has the checksums.", "#0b62a4", nullptr},
+        {"verified",
+         listed,
+         {},
+         ResultPanel::Kind::verified,
+         "Verified",
+         "Fixture Game (Test)",
+         "known image, byte for byte",
+         "#1a7f37",
+         nullptr},
+        {"matched by CRC-32 alone",
+         crc_listed,
+         {},
+         ResultPanel::Kind::crc_match,
+         "Matched by CRC-32 alone",
+         "Fixture Card (Test)",
+         "no SHA-1 or MD5 to prove every byte; both readings agreed",
+         "#00796b",
+         nullptr},
+        {"unknown, read twice",
+         zorvi::test::card_of_size(0x20000),
+         {},
+         ResultPanel::Kind::unknown,
+         "Unknown",
+         ".pce",
+         "Not in the game lists; both readings agreed; the report has the checksums.",
+         "#0b62a4",
+         nullptr},
         {"suspect: a data line stuck", zorvi::test::card_of_size(0x20000), stuck, ResultPanel::Kind::suspect,
          "Suspect dump", ".pce", "likely not the card's true image", "#8e24aa", "data bit 3 is 0 in every byte"},
         {"no card", listed, empty, ResultPanel::Kind::failed, "Failed", "No card",
@@ -168,12 +190,12 @@ TEST_F(OneFlow, TheResultAreaSaysTheVerdictTheNameAndTheNextStep)
         TestGui gui(&reader.port);
         gui.worker->database = database;
         QStringList formats;
-        QObject::connect(gui.progress, &QProgressBar::valueChanged, &gui,
-                         [&] { formats << gui.progress->format(); });
+        QObject::connect(gui.progress, &QProgressBar::valueChanged, &gui, [&] { formats << gui.progress->format(); });
         read_rom(gui, path(QString::fromLatin1(c.name).replace(' ', '_')));
         EXPECT_EQ(gui.result_panel->kind(), c.kind);
         EXPECT_EQ(gui.result_panel->headline(), QString::fromLatin1(c.headline));
-        EXPECT_TRUE(gui.result_panel->name().contains(QString::fromLatin1(c.in_name))) << gui.result_panel->name().toStdString();
+        EXPECT_TRUE(gui.result_panel->name().contains(QString::fromLatin1(c.in_name)))
+            << gui.result_panel->name().toStdString();
         EXPECT_TRUE(gui.result_panel->next_step().contains(QString::fromLatin1(c.next_step)))
             << gui.result_panel->next_step().toStdString();
         EXPECT_TRUE(gui.result_panel->isVisible() || !gui.isVisible());
@@ -186,8 +208,10 @@ TEST_F(OneFlow, TheResultAreaSaysTheVerdictTheNameAndTheNextStep)
         }
         if (c.kind == ResultPanel::Kind::unknown) {
             // One bar for both readings: it never goes back, and it ends full.
-            EXPECT_TRUE(formats.filter(QStringLiteral("Reading 1 of 2")).size() > 0) << formats.join(QLatin1Char('|')).toStdString();
-            EXPECT_TRUE(formats.filter(QStringLiteral("Reading 2 of 2")).size() > 0) << formats.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(formats.filter(QStringLiteral("Reading 1 of 2")).size() > 0)
+                << formats.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(formats.filter(QStringLiteral("Reading 2 of 2")).size() > 0)
+                << formats.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(gui.progress->value(), gui.progress->maximum());
         }
     }

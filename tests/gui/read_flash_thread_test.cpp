@@ -29,15 +29,20 @@ protected:
     {
         // Direct connections: the slots run on the worker's thread, in emission order, and
         // wait() orders everything they recorded before the checks.
-        QObject::connect(&worker, &ReadFlashThread::set_progress, &worker,
-                         [this](int done, int total) {
-                             emissions.push_back({false, done, total});
-                             if (cancel_after && done == cancel_after)
-                                 worker.canceled();
-                         },
-                         Qt::DirectConnection);
-        QObject::connect(&worker, &ReadFlashThread::ended, &worker,
-                         [this] { emissions.push_back({true, 0, 0}); }, Qt::DirectConnection);
+        QObject::connect(
+            &worker, &ReadFlashThread::set_progress, &worker,
+            [this](int done, int total) {
+                emissions.push_back({false, done, total});
+                if (cancel_after && done == cancel_after)
+                    worker.canceled();
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            &worker, &ReadFlashThread::ended, &worker,
+            [this] {
+                emissions.push_back({true, 0, 0});
+            },
+            Qt::DirectConnection);
     }
 
     void start_and_wait(std::int32_t rom_size, const QString& name = QStringLiteral("dump.pce"))

@@ -249,9 +249,9 @@ TEST_F(ReadRom, CartInfoThenReadRomDumpsTheWholeCard)
     EXPECT_TRUE(ends_with_success(lines)) << lines.join('\n').toStdString();
     // After the result: the verdict, the file, CRC-32 and SHA-1, the second reading, the report.
     const zorvi::ImageHashes h = zorvi::hash_image(reader.rom().data(), reader.rom().size());
-    EXPECT_TRUE(lines.contains(QStringLiteral("CRC-32: %1  SHA-1: %2")
-                                   .arg(QString::fromStdString(zorvi::crc32_hex(h.crc32)),
-                                        QString::fromStdString(h.sha1))));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("CRC-32: %1  SHA-1: %2")
+                           .arg(QString::fromStdString(zorvi::crc32_hex(h.crc32)), QString::fromStdString(h.sha1))));
     EXPECT_TRUE(lines.contains(QStringLiteral("Second reading: done, 0 block(s) needed re-reading")));
     EXPECT_TRUE(lines.contains("Report: " + path("demo.txt")));
     EXPECT_EQ(read_file_bytes(path("demo.pce")), reader.rom());
@@ -275,8 +275,12 @@ TEST_F(ReadRom, AutoDumpsTheDetectedCardAChosenSizeWinsWithAWarning)
     const Case cases[] = {
         {"384 KB on auto", *zorvi::make_synthetic_card(393216), 0, {}, "(393216)", "PCE"},
         {"US 384 KB on auto", us_384k, 0, {}, "(393216)", "TG16"},
-        {"256 KB chosen for a 384 KB card", *zorvi::make_synthetic_card(393216), 262144,
-         {"Warning: the card reads as 384 KB, but 256 KB is dumped as chosen."}, "(262144)", "PCE"},
+        {"256 KB chosen for a 384 KB card",
+         *zorvi::make_synthetic_card(393216),
+         262144,
+         {"Warning: the card reads as 384 KB, but 256 KB is dumped as chosen."},
+         "(262144)",
+         "PCE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,9 +288,9 @@ TEST_F(ReadRom, AutoDumpsTheDetectedCardAChosenSizeWinsWithAWarning)
         TestGui gui(&reader.port);
         gui.settings_box->setRomSizeBytes(c.selected);
         QStringList systems_shown;
-        QObject::connect(gui.worker, &zorvi::ReadFlashThread::dump_started, &gui,
-                         [&] { systems_shown << gui.settings_box->sys_type_choice()->currentText(); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            gui.worker, &zorvi::ReadFlashThread::dump_started, &gui,
+            [&] { systems_shown << gui.settings_box->sys_type_choice()->currentText(); }, Qt::QueuedConnection);
 
         const QString name = path(QString::fromLatin1(c.name).replace(' ', '_'));
         const QStringList started = read_rom(gui, name);
@@ -304,7 +308,8 @@ TEST_F(ReadRom, AutoDumpsTheDetectedCardAChosenSizeWinsWithAWarning)
         EXPECT_EQ(gui.settings_box->size_choice(), 0);
         const std::vector<std::uint8_t> dumped = read_file_bytes(name + ".pce");
         const std::vector<std::uint8_t>& rom = reader.rom();
-        ASSERT_EQ(dumped.size(), std::min<std::size_t>(rom.size(), static_cast<std::size_t>(c.selected ? c.selected : rom.size())));
+        ASSERT_EQ(dumped.size(),
+                  std::min<std::size_t>(rom.size(), static_cast<std::size_t>(c.selected ? c.selected : rom.size())));
         EXPECT_TRUE(std::equal(dumped.begin(), dumped.end(), rom.begin())) << "the image in normal order";
     }
 }
@@ -361,7 +366,8 @@ TEST_F(ReadRom, CancelEndsTheDumpAfterTheCurrentBlock)
     // Speed and time left once a second of data is in.
     ASSERT_TRUE(guitest::wait_until([&] { return gui.progress->text().contains(QStringLiteral("KiB/s")); }))
         << gui.progress->text().toStdString();
-    EXPECT_TRUE(gui.progress->text().startsWith(QStringLiteral("Reading 1 of 2: "))) << gui.progress->text().toStdString();
+    EXPECT_TRUE(gui.progress->text().startsWith(QStringLiteral("Reading 1 of 2: ")))
+        << gui.progress->text().toStdString();
     gui.cancel_button->click();
     ASSERT_TRUE(wait_for_dump_end(gui));
 

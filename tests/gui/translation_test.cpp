@@ -70,8 +70,7 @@ TEST_F(Translation, JapaneseFileTranslatesTheWindow)
 {
     place("test_jpn.qm", "zorvi_jpn.qm");
     place("test_chs.qm", "zorvi_chs.qm");
-    ASSERT_EQ(install_translation(*QCoreApplication::instance(), translator, dir.path()),
-              dir.filePath("zorvi_jpn.qm"));
+    ASSERT_EQ(install_translation(*QCoreApplication::instance(), translator, dir.path()), dir.filePath("zorvi_jpn.qm"));
 
     auto absent = guitest::make_absent_reader_port();
     guitest::TestGui gui(absent.get());
@@ -81,7 +80,8 @@ TEST_F(Translation, JapaneseFileTranslatesTheWindow)
 
     // Result lines are translated too (in the core's context).
     gui.print_result({zorvi::Outcome::canceled, {}});
-    EXPECT_EQ(guitest::console_lines(gui.console).mid(1), (QStringList{QString::fromUtf8(">キャンセルしました。"), "<hr>"}));
+    EXPECT_EQ(guitest::console_lines(gui.console).mid(1),
+              (QStringList{QString::fromUtf8(">キャンセルしました。"), "<hr>"}));
 
     About about(&gui);
     const QPushButton* close = about.findChild<QPushButton*>();
@@ -92,8 +92,7 @@ TEST_F(Translation, JapaneseFileTranslatesTheWindow)
 TEST_F(Translation, TheReportKeepsTheProgramsOwnWordsWhateverTheWindowSpeaks)
 {
     place("test_jpn.qm", "zorvi_jpn.qm");
-    ASSERT_EQ(install_translation(*QCoreApplication::instance(), translator, dir.path()),
-              dir.filePath("zorvi_jpn.qm"));
+    ASSERT_EQ(install_translation(*QCoreApplication::instance(), translator, dir.path()), dir.filePath("zorvi_jpn.qm"));
 
     guitest::SimReader reader(*zorvi::make_synthetic_card(32768));
     guitest::TestGui gui(&reader.port);
@@ -103,19 +102,20 @@ TEST_F(Translation, TheReportKeepsTheProgramsOwnWordsWhateverTheWindowSpeaks)
     ASSERT_TRUE(guitest::wait_until([&] { return !gui.worker->isRunning() && gui.idle(); }));
 
     // The window says it in Japanese; the report beside the dump says it as the program does.
-    EXPECT_TRUE(guitest::console_lines(gui.console).contains(QString::fromUtf8("二回目の読み出し: 完了、0 ブロックを読み直しました")));
+    EXPECT_TRUE(guitest::console_lines(gui.console)
+                    .contains(QString::fromUtf8("二回目の読み出し: 完了、0 ブロックを読み直しました")));
     QFile report(dir.filePath("card.txt"));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString text = QString::fromUtf8(report.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("\nSecond reading: done, 0 block(s) needed re-reading\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nSecond reading: done, 0 block(s) needed re-reading\n")))
+        << text.toStdString();
     EXPECT_FALSE(text.contains(QString::fromUtf8("二回目"))) << text.toStdString();
 }
 
 TEST_F(Translation, ChineseFileAloneTranslatesTheWindow)
 {
     place("test_chs.qm", "zorvi_chs.qm");
-    ASSERT_EQ(install_translation(*QCoreApplication::instance(), translator, dir.path()),
-              dir.filePath("zorvi_chs.qm"));
+    ASSERT_EQ(install_translation(*QCoreApplication::instance(), translator, dir.path()), dir.filePath("zorvi_chs.qm"));
 
     auto absent = guitest::make_absent_reader_port();
     guitest::TestGui gui(absent.get());
@@ -127,8 +127,7 @@ TEST_F(Translation, UnreadableJapaneseFileIsStillChosenAndTranslatesNothing)
 {
     place_bytes("zorvi_jpn.qm", "not a translation");
     place("test_chs.qm", "zorvi_chs.qm");
-    EXPECT_EQ(install_translation(*QCoreApplication::instance(), translator, dir.path()),
-              dir.filePath("zorvi_jpn.qm"));
+    EXPECT_EQ(install_translation(*QCoreApplication::instance(), translator, dir.path()), dir.filePath("zorvi_jpn.qm"));
 
     auto absent = guitest::make_absent_reader_port();
     guitest::TestGui gui(absent.get());

@@ -65,7 +65,8 @@ TEST(Window, StartupWithoutDeviceReportsNotFoundWithTheReasonAndStaysUsable)
     run_startup_check(gui);
 
     // The reason is the one the port gave for its failed open.
-    EXPECT_EQ(console_lines(gui.console), (QStringList{startup_line, "Device not found!", "no reader attached", "<hr>"}));
+    EXPECT_EQ(console_lines(gui.console),
+              (QStringList{startup_line, "Device not found!", "no reader attached", "<hr>"}));
     EXPECT_TRUE(gui.idle());
     EXPECT_FALSE(absent->is_open());
 }

@@ -73,7 +73,8 @@ TEST(CardDecodingBlocks, BlockReadMatchesByteReadsAcrossWindowsMirrorsAndTheTop)
             std::vector<std::uint8_t> block(0x300);
             card.read_block(start, block.data(), block.size());
             for (std::size_t i = 0; i < block.size(); ++i)
-                ASSERT_EQ(block[i], card.read(start + static_cast<std::uint32_t>(i))) << size << " " << start << " " << i;
+                ASSERT_EQ(block[i], card.read(start + static_cast<std::uint32_t>(i)))
+                    << size << " " << start << " " << i;
         }
     }
 }

@@ -34,7 +34,8 @@ std::vector<std::uint8_t> read_exactly(int fd, std::size_t count, std::chrono::m
     std::vector<std::uint8_t> out;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (out.size() < count) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left <= 0ms)
             break;
         pollfd p{fd, POLLIN, 0};

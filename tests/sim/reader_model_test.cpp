@@ -164,8 +164,11 @@ TEST_F(ReaderModelTest, AnIgnoredSelectIsAnsweredAndKeepsTheBank)
     ReaderConfig config;
     config.faults.ignored_select = 1;
     auto model = make(config, make_bank_switched_card());
-    const std::vector<std::pair<std::uint32_t, int>> writes = {
-        {0x1FF2, 2}, {0x0F0000, 2}, {0x1FF3, 2}, {0x1FF3, 3}, {0x1FF1, 1}};
+    const std::vector<std::pair<std::uint32_t, int>> writes = {{0x1FF2, 2},
+                                                               {0x0F0000, 2},
+                                                               {0x1FF3, 2},
+                                                               {0x1FF3, 3},
+                                                               {0x1FF1, 1}};
     for (const auto& [address, bank] : writes) {
         ASSERT_TRUE(send(*model, byte_write(address, 0)));
         EXPECT_EQ(take_all(*model).size(), 1u) << std::hex << address;
@@ -181,8 +184,8 @@ TEST_F(ReaderModelTest, DamagedFramesAreIgnored)
         int byte;
         std::uint8_t flip;
     };
-    for (const Damage d : {Damage{"marker", 0, 0x01}, Damage{"command byte", 1, 0x10},
-                           Damage{"address byte", 7, 0x80}, Damage{"CRC high", 70, 0x01}, Damage{"CRC low", 71, 0x40}}) {
+    for (const Damage d : {Damage{"marker", 0, 0x01}, Damage{"command byte", 1, 0x10}, Damage{"address byte", 7, 0x80},
+                           Damage{"CRC high", 70, 0x01}, Damage{"CRC low", 71, 0x40}}) {
         auto frame = block_read(0, 64);
         frame[d.byte] ^= d.flip;
         ASSERT_TRUE(send(*model, frame));

@@ -97,9 +97,9 @@ TEST_F(SimDeviceTest, ReadGivesUpAtItsDeadlineWithWhatArrived)
     short_block.faults.short_block = 0;
     short_block.faults.short_block_bytes = 1000;
     short_block.link_timing = true;
-    for (const Case& c : {Case{"silent, 2000 ms", milliseconds(2000), 0, silent},
-                          Case{"silent, 500 ms", milliseconds(500), 0, silent},
-                          Case{"short block", milliseconds(2000), 1000, short_block}}) {
+    for (const Case& c :
+         {Case{"silent, 2000 ms", milliseconds(2000), 0, silent}, Case{"silent, 500 ms", milliseconds(500), 0, silent},
+          Case{"short block", milliseconds(2000), 1000, short_block}}) {
         ManualClock fresh;
         model = model_with(make_demo_card(), c.config, fresh);
         auto device = make_sim_transport(model);

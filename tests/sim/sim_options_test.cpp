@@ -31,7 +31,8 @@ TEST(SimOptions, EveryOptionSetsItsField)
 {
     const auto o = parse_sim_options(
         "card=384K, firmware=120A,info=0102030405060708,timing,status=0x0f,short-block=3:100,stall-after=7,"
-        "unplug-after=9,extra-byte=4,double-answer=2,ignore-select=3,flip=50:7,flip-read=5,drop=6,stuck-bit=3:1,dead-bank=127,"
+        "unplug-after=9,extra-byte=4,double-answer=2,ignore-select=3,flip=50:7,flip-read=5,drop=6,stuck-bit=3:1,dead-"
+        "bank=127,"
         "changing=80000:32K,garble=4:9");
     ASSERT_TRUE(o) << words(o.result);
     EXPECT_EQ(o->source, SimOptions::CardSource::synthetic);
@@ -76,12 +77,12 @@ TEST(SimOptions, CardKindsAndImagePaths)
         const char* path;
     };
     using S = SimOptions::CardSource;
-    for (const Case c : {Case{"card=demo", S::demo, 0, ""}, Case{"card=BANK", S::bank, 0, ""},
-                         Case{"card=32k", S::synthetic, 32 * 1024, ""}, Case{"card=1024KB", S::synthetic, 1024 * 1024, ""},
-                         Case{"card=2560KB", S::synthetic, 2560 * 1024, ""},
-                         Case{"card=786432", S::synthetic, 768 * 1024, ""},
-                         Case{"/tmp/some game.pce,timing", S::image, 0, "/tmp/some game.pce"},
-                         Case{"timing,image=rom.pce", S::image, 0, "rom.pce"}}) {
+    for (const Case c :
+         {Case{"card=demo", S::demo, 0, ""}, Case{"card=BANK", S::bank, 0, ""},
+          Case{"card=32k", S::synthetic, 32 * 1024, ""}, Case{"card=1024KB", S::synthetic, 1024 * 1024, ""},
+          Case{"card=2560KB", S::synthetic, 2560 * 1024, ""}, Case{"card=786432", S::synthetic, 768 * 1024, ""},
+          Case{"/tmp/some game.pce,timing", S::image, 0, "/tmp/some game.pce"},
+          Case{"timing,image=rom.pce", S::image, 0, "rom.pce"}}) {
         const auto o = parse_sim_options(c.text);
         ASSERT_TRUE(o) << c.text << ": " << words(o.result);
         EXPECT_EQ(o->source, c.source) << c.text;
@@ -122,19 +123,39 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReasonNamingThem)
         const char* text;
         const char* mentions;
     };
-    for (const Case c : {Case{"bogus=1", "bogus"}, Case{"timing,speed", "speed"}, Case{"card=64K", "card"},
-                         Case{"card=huge", "huge"}, Case{"firmware=123", "firmware"}, Case{"firmware=01G3", "01G3"},
-                         Case{"info=0102", "info"}, Case{"status=ABC", "status"}, Case{"timing,status", "status"},
-                         Case{"short-block=x", "short-block"}, Case{"short-block=2:", "short-block"},
-                         Case{"stall-after=-1", "stall-after"}, Case{"unplug-after=", "unplug-after"},
-                         Case{"timing=1", "timing"}, Case{"flip=0", "flip"}, Case{"extra-byte=x", "extra-byte"},
-                         Case{"card=demo,card=bank", "twice"}, Case{"rom.pce,card=demo", "twice"},
-                         Case{"timing,,silent", "empty"}, Case{"us=1", "us"}, Case{"slot=gone", "slot"},
-                         Case{"timing,slot", "slot"}, Case{"ram=80000", "ram"}, Case{"ram=F8000:64K", "ram"},
-                         Case{"registers=zz:32K", "registers"}, Case{"stuck-bit=8:0", "stuck-bit"},
-                         Case{"stuck-bit=3:2", "stuck-bit"}, Case{"stuck-bit=3", "stuck-bit"},
-                         Case{"dead-bank=128", "dead-bank"}, Case{"drop=x", "drop"}, Case{"flip-read=", "flip-read"},
-                         Case{"changing=80000", "changing"}, Case{"garble=0", "garble"},
+    for (const Case c : {Case{"bogus=1", "bogus"},
+                         Case{"timing,speed", "speed"},
+                         Case{"card=64K", "card"},
+                         Case{"card=huge", "huge"},
+                         Case{"firmware=123", "firmware"},
+                         Case{"firmware=01G3", "01G3"},
+                         Case{"info=0102", "info"},
+                         Case{"status=ABC", "status"},
+                         Case{"timing,status", "status"},
+                         Case{"short-block=x", "short-block"},
+                         Case{"short-block=2:", "short-block"},
+                         Case{"stall-after=-1", "stall-after"},
+                         Case{"unplug-after=", "unplug-after"},
+                         Case{"timing=1", "timing"},
+                         Case{"flip=0", "flip"},
+                         Case{"extra-byte=x", "extra-byte"},
+                         Case{"card=demo,card=bank", "twice"},
+                         Case{"rom.pce,card=demo", "twice"},
+                         Case{"timing,,silent", "empty"},
+                         Case{"us=1", "us"},
+                         Case{"slot=gone", "slot"},
+                         Case{"timing,slot", "slot"},
+                         Case{"ram=80000", "ram"},
+                         Case{"ram=F8000:64K", "ram"},
+                         Case{"registers=zz:32K", "registers"},
+                         Case{"stuck-bit=8:0", "stuck-bit"},
+                         Case{"stuck-bit=3:2", "stuck-bit"},
+                         Case{"stuck-bit=3", "stuck-bit"},
+                         Case{"dead-bank=128", "dead-bank"},
+                         Case{"drop=x", "drop"},
+                         Case{"flip-read=", "flip-read"},
+                         Case{"changing=80000", "changing"},
+                         Case{"garble=0", "garble"},
                          Case{"garble=2:x", "garble"}}) {
         const auto o = parse_sim_options(c.text);
         EXPECT_FALSE(o) << c.text;
@@ -155,9 +176,9 @@ protected:
     }
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("zorvi-sim-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("zorvi-sim-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }

@@ -18,7 +18,10 @@ inline std::vector<std::uint8_t> sealed(CommandFrame frame)
     return {frame.begin(), frame.end()};
 }
 
-inline std::vector<std::uint8_t> info_query() { return sealed(make_device_info_frame()); }
+inline std::vector<std::uint8_t> info_query()
+{
+    return sealed(make_device_info_frame());
+}
 inline std::vector<std::uint8_t> block_read(int address, int length)
 {
     return sealed(make_read_block_frame(address, length));

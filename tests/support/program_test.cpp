@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 void ProgramTest::SetUp()
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path()
-        / ("zorvi-" + std::string(test->test_suite_name()) + "-" + std::to_string(::getpid()) + "-" + test->name());
+    folder_ = fs::temp_directory_path() /
+              ("zorvi-" + std::string(test->test_suite_name()) + "-" + std::to_string(::getpid()) + "-" + test->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
 }
@@ -41,8 +41,8 @@ ProgramResult ProgramTest::run_dump(const std::vector<std::string>& args, const 
     std::vector<std::string> argv = {build_program("zorvi-dump")};
     argv.insert(argv.end(), args.begin(), args.end());
     // The user's own DAT folder and caches stay out of the tests.
-    std::vector<std::string> environment
-        = {"XDG_DATA_HOME=" + data_home().string(), "XDG_CACHE_HOME=" + (folder_ / "xdg-cache").string()};
+    std::vector<std::string> environment = {"XDG_DATA_HOME=" + data_home().string(),
+                                            "XDG_CACHE_HOME=" + (folder_ / "xdg-cache").string()};
     environment.insert(environment.end(), env.begin(), env.end());
     return run_program(argv, environment);
 }

@@ -15,15 +15,15 @@ namespace zorvi::test {
 // the reader sends them, and byte writes with one byte. Bytes are there at once; a read never
 // waits. It counts opens and closes and records the frames' commands.
 struct ScriptedReader {
-    std::vector<std::uint8_t> rom;                      // card bytes in ROM image form, at address 0
-    unsigned char firmware[2] = {0x01, 0x23};           // reply bytes 3 and 4
-    std::optional<unsigned char> status_byte;           // sent in place of the reply frame
-    bool device_present = true;                         // the open fails when false
-    std::optional<int> data_limit;                      // a block's answer stops after this many bytes
+    std::vector<std::uint8_t> rom;            // card bytes in ROM image form, at address 0
+    unsigned char firmware[2] = {0x01, 0x23}; // reply bytes 3 and 4
+    std::optional<unsigned char> status_byte; // sent in place of the reply frame
+    bool device_present = true;               // the open fails when false
+    std::optional<int> data_limit;            // a block's answer stops after this many bytes
 
     int opens = 0;
     int closes = 0;
-    std::vector<std::uint8_t> commands;                 // command byte of every frame received
+    std::vector<std::uint8_t> commands; // command byte of every frame received
 
     TransportOpener opener();
 };

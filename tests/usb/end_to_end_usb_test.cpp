@@ -38,8 +38,8 @@ TEST_F(UsbEndToEnd, ListShowsBothReadersAndTheirSerialsAndAnAddressPicksOne)
 {
     const ProgramResult list = dump(two_readers, {"list"});
     EXPECT_EQ(list.exit_code, 0) << list.err;
-    for (const char* text : {"ftdi:0", "ftdi:1", "ftdi:serial=ZR0001", "ftdi:serial=ZR0002", "FT232R USB UART",
-                             "Single RS232-HS"})
+    for (const char* text :
+         {"ftdi:0", "ftdi:1", "ftdi:serial=ZR0001", "ftdi:serial=ZR0002", "FT232R USB UART", "Single RS232-HS"})
         EXPECT_NE(list.out.find(text), std::string::npos) << text << "\n" << list.out;
 
     struct Case {
@@ -91,8 +91,8 @@ TEST_F(UsbEndToEnd, EachReaderIsAskedOnceWhetherItTakesRequestsAheadAndBothGiveT
     const std::vector<unsigned char> rom = random_rom(0x8000, 11);
     const std::string image = path("card.bin");
     write_file(image, rom);
-    const std::string devices = "chip=ft232r serial=ZR0001 sim=" + image + "; chip=ft232r serial=ZR0002 sim=" + image +
-                                ",no-queue";
+    const std::string devices =
+        "chip=ft232r serial=ZR0001 sim=" + image + "; chip=ft232r serial=ZR0002 sim=" + image + ",no-queue";
     const fs::path memory = folder_ / "xdg-cache" / "zorvi-dumper" / "readers";
     for (const char* pass : {"asked", "remembered"}) {
         for (const char* serial : {"ZR0001", "ZR0002"}) {
@@ -106,7 +106,8 @@ TEST_F(UsbEndToEnd, EachReaderIsAskedOnceWhetherItTakesRequestsAheadAndBothGiveT
             fs::remove(out_file);
         }
         const std::vector<unsigned char> bytes = read_file(memory.string());
-        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "queues ftdi serial ZR0001\none-at-a-time ftdi serial ZR0002\n");
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+                  "queues ftdi serial ZR0001\none-at-a-time ftdi serial ZR0002\n");
     }
 }
 
@@ -149,8 +150,8 @@ TEST_F(UsbEndToEnd, AnUnplugMidDumpFailsInPlainWordsAndKeepsThePart)
 {
     const std::string out_file = path("gone.pce");
     // Unplugged once a first run of blocks is in the part file (one that holds nothing is not kept).
-    const ProgramResult r = dump("chip=ft232r serial=ZR0001 sim=card=128K,unplug-after=110",
-                                 {"read", "--no-report", out_file});
+    const ProgramResult r =
+        dump("chip=ft232r serial=ZR0001 sim=card=128K,unplug-after=110", {"read", "--no-report", out_file});
     EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
     const std::string said = r.out + r.err;
     EXPECT_NE(said.find("unplugged"), std::string::npos) << said;
@@ -168,7 +169,8 @@ TEST_F(UsbEndToEnd, NoPermissionOrABusyReaderSaysWhatToDo)
         const char* fault;
         std::vector<const char*> words;
     };
-    for (const Case& c : {Case{"access", {"permission", "udev rule", "plugdev"}}, Case{"busy", {"busy", "another program"}}}) {
+    for (const Case& c :
+         {Case{"access", {"permission", "udev rule", "plugdev"}}, Case{"busy", {"busy", "another program"}}}) {
         const std::string devices = std::string("chip=ft232r serial=ZR0001 fault=") + c.fault + " sim=card=32K";
         const ProgramResult info = dump(devices, {"--device", "ftdi:serial=ZR0001", "info"});
         EXPECT_EQ(info.exit_code, 1) << c.fault << ": " << info.out << info.err;

@@ -45,11 +45,11 @@ TEST_F(BridgeTest, ListsEveryBridgeWithItsStringsAndPlace)
 TEST_F(BridgeTest, TheDeviceQueryCrossesLibftdiByIndexAndBySerial)
 {
     configure("chip=ft232r serial=ZR000001 sim=firmware=0102; chip=ft232h serial=ZR000002 sim=firmware=0304");
-    for (const auto& [address, digits] : std::vector<std::pair<std::string, std::array<unsigned char, 4>>>{
-             {"ftdi", {0, 1, 0, 2}},
-             {"ftdi:1", {0, 3, 0, 4}},
-             {"ftdi:serial=ZR000002", {0, 3, 0, 4}},
-             {"ftdi:serial=ZR000001", {0, 1, 0, 2}}}) {
+    for (const auto& [address, digits] :
+         std::vector<std::pair<std::string, std::array<unsigned char, 4>>>{{"ftdi", {0, 1, 0, 2}},
+                                                                           {"ftdi:1", {0, 3, 0, 4}},
+                                                                           {"ftdi:serial=ZR000002", {0, 3, 0, 4}},
+                                                                           {"ftdi:serial=ZR000001", {0, 1, 0, 2}}}) {
         USBPortWin port(address);
         DeviceInfo info;
         ASSERT_TRUE(test::open_and_read_device_info(port, &info).ok()) << address;
@@ -197,7 +197,10 @@ TEST_F(BridgeTest, TheOpenSetsTheReadersLineAndAPurgeDropsWhatCame)
         EXPECT_EQ(link.waiting().count, 0);
     }
     // Released: it opens again, and so after a second drop.
-    { auto dropped = open_ftdi_transport(chip, system_clock()); ASSERT_TRUE(dropped) << dropped.result; }
+    {
+        auto dropped = open_ftdi_transport(chip, system_clock());
+        ASSERT_TRUE(dropped) << dropped.result;
+    }
     auto again = open_ftdi_transport(chip, system_clock());
     EXPECT_TRUE(again) << again.result;
 }
