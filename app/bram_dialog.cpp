@@ -145,7 +145,7 @@ QString BramDialog::bank_summary(int number, const zorvi::BramBank& bank) const
                        .arg(number)
                        .arg(bytes_text(bank.used_bytes), bytes_text(bank.free_bytes));
     if (!bank.sound())
-        text += QStringLiteral(" ") + tr("(damaged: %1)").arg(QString::fromStdString(bank.problems.front()));
+        text += QStringLiteral(" ") + tr("(damaged: %1)").arg(zorvi::message_text(bank.problems.front()));
     return text;
 }
 
@@ -250,8 +250,8 @@ void BramDialog::restore_bank()
     const auto problems = zorvi::bram_image_problems(image, bank);
     if (!problems.empty()) {
         QStringList lines;
-        for (const std::string& problem : problems)
-            lines << QString::fromStdString(problem);
+        for (const zorvi::Message& problem : problems)
+            lines << zorvi::message_text(problem);
         if (!confirm(tr("Not a sound backup-RAM image"),
                      tr("%1 is not a sound backup-RAM image:\n%2\n\nWrite it into bank %3 anyway?")
                          .arg(file, lines.join(QStringLiteral("\n")))

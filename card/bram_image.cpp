@@ -38,6 +38,18 @@ std::string readable_name(const std::uint8_t* at)
     return name;
 }
 
+Message wrong_size(std::size_t size)
+{
+    return {QT_TRANSLATE_NOOP("Zorvi", "the image has %1 bytes; a bank has %2"),
+            {QString::number(size), QString::number(bram_bank_size)}};
+}
+
+Message list_ends_early(std::size_t at, std::size_t used_end)
+{
+    return {QT_TRANSLATE_NOOP("Zorvi", "the list of saves ends at %1, before the header's next free byte (%2)"),
+            {qtext(hex(at, 3)), qtext(hex(used_end, 3))}};
+}
+
 } // namespace
 
 std::uint16_t bram_entry_sum(const std::uint8_t* entry, std::size_t size)
@@ -53,29 +65,28 @@ BramBank parse_bram_bank(const std::uint8_t* data, std::size_t size)
     BramBank bank;
     if (size < bram_header_size || std::memcmp(data, bram_magic, sizeof bram_magic) != 0) {
         if (size != bram_bank_size)
-            bank.problems.push_back("the image has " + std::to_string(size) + " bytes; a bank has " +
-                                    std::to_string(bram_bank_size));
+            bank.problems.push_back(wrong_size(size));
         return bank;
     }
     bank.formatted = true;
     if (size != bram_bank_size)
-        bank.problems.push_back("the image has " + std::to_string(size) + " bytes; a bank has " +
-                                std::to_string(bram_bank_size));
+        bank.problems.push_back(wrong_size(size));
     const std::size_t limit = std::min(size, bram_bank_size);
 
     bank.end_pointer = le16(data + end_pointer_at);
     bank.free_pointer = le16(data + free_pointer_at);
     const unsigned expected_end = bram_console_base + bram_bank_size;
     if (bank.end_pointer != expected_end)
-        bank.problems.push_back("the header gives the end of the RAM as " + hex(bank.end_pointer, 4) + ", not " +
-                                hex(expected_end, 4));
+        bank.problems.push_back({QT_TRANSLATE_NOOP("Zorvi", "the header gives the end of the RAM as %1, not %2"),
+                                 {qtext(hex(bank.end_pointer, 4)), qtext(hex(expected_end, 4))}});
 
     // Where the saves end, as the header says; a pointer outside the bank is damage, and the list
     // is then read up to the end of the bank.
     std::size_t used_end = limit;
     if (bank.free_pointer < bram_console_base + bram_header_size || bank.free_pointer > expected_end) {
-        bank.problems.push_back("the header's pointer to the next free byte (" + hex(bank.free_pointer, 4) +
-                                ") lies outside the bank");
+        bank.problems.push_back(
+            {QT_TRANSLATE_NOOP("Zorvi", "the header's pointer to the next free byte (%1) lies outside the bank"),
+             {qtext(hex(bank.free_pointer, 4))}});
     } else {
         used_end = std::min<std::size_t>(bank.free_pointer - bram_console_base, limit);
         bank.free_bytes = expected_end - bank.free_pointer;
@@ -85,28 +96,28 @@ BramBank parse_bram_bank(const std::uint8_t* data, std::size_t size)
     while (at < used_end) {
         if (at + bram_entry_header_size > used_end) {
             if (at + 2 <= used_end && le16(data + at) == 0) {
-                bank.problems.push_back("the list of saves ends at " + hex(at, 3) +
-                                        ", before the header's next free byte (" + hex(used_end, 3) + ")");
+                bank.problems.push_back(list_ends_early(at, used_end));
             } else {
-                bank.problems.push_back("the save at " + hex(at, 3) + " runs past the used area (" + hex(used_end, 3) +
-                                        ")");
+                bank.problems.push_back({QT_TRANSLATE_NOOP("Zorvi", "the save at %1 runs past the used area (%2)"),
+                                         {qtext(hex(at, 3)), qtext(hex(used_end, 3))}});
             }
             break;
         }
         const std::size_t entry_size = le16(data + at);
         if (entry_size == 0) {
-            bank.problems.push_back("the list of saves ends at " + hex(at, 3) +
-                                    ", before the header's next free byte (" + hex(used_end, 3) + ")");
+            bank.problems.push_back(list_ends_early(at, used_end));
             break;
         }
         if (entry_size < bram_entry_header_size) {
-            bank.problems.push_back("the save at " + hex(at, 3) + " gives its size as " + std::to_string(entry_size) +
-                                    ", less than its own 16-byte head");
+            bank.problems.push_back(
+                {QT_TRANSLATE_NOOP("Zorvi", "the save at %1 gives its size as %2, less than its own 16-byte head"),
+                 {qtext(hex(at, 3)), QString::number(entry_size)}});
             break;
         }
         if (at + entry_size > used_end) {
-            bank.problems.push_back("the save at " + hex(at, 3) + " (" + std::to_string(entry_size) +
-                                    " bytes) runs past the used area (" + hex(used_end, 3) + ")");
+            bank.problems.push_back(
+                {QT_TRANSLATE_NOOP("Zorvi", "the save at %1 (%2 bytes) runs past the used area (%3)"),
+                 {qtext(hex(at, 3)), QString::number(entry_size), qtext(hex(used_end, 3))}});
             break;
         }
         BramSave save;
@@ -118,8 +129,8 @@ BramBank parse_bram_bank(const std::uint8_t* data, std::size_t size)
         save.id = le16(data + at + id_at);
         save.name = readable_name(data + at + name_at);
         if (!save.checksum_ok)
-            bank.problems.push_back("the checksum of the save \"" + save.name + "\" at " + hex(at, 3) +
-                                    " does not hold");
+            bank.problems.push_back({QT_TRANSLATE_NOOP("Zorvi", "the checksum of the save \"%1\" at %2 does not hold"),
+                                     {qtext(save.name), qtext(hex(at, 3))}});
         bank.used_bytes += entry_size;
         bank.saves.push_back(std::move(save));
         at += entry_size;

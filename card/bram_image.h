@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "device/result.h"
+
 namespace zorvi {
 
 // The Tennokoe Bank's battery RAM: 8 KB at card addresses 0x80000-0x81FFF, four banks of 2 KB.
@@ -46,7 +48,7 @@ struct BramBank {
     std::size_t used_bytes = 0; // held by the saves
     std::size_t free_bytes = 0; // from the next free byte to the end of the RAM
     std::vector<BramSave> saves;
-    std::vector<std::string> problems; // what is wrong with the bank; empty when sound
+    std::vector<Message> problems; // what is wrong with the bank; empty when sound
 
     // Formatted, every save whole and every checksum holding.
     bool sound() const { return formatted && problems.empty(); }

@@ -56,8 +56,8 @@ QJsonObject bank_json(int number, const BramBank& bank)
     }
     json["saves"] = saves;
     QJsonArray problems;
-    for (const std::string& problem : bank.problems)
-        problems.append(QString::fromStdString(problem));
+    for (const Message& problem : bank.problems)
+        problems.append(message_english(problem));
     json["problems"] = problems;
     return json;
 }
@@ -167,8 +167,8 @@ void print_bram_banks(std::ostream& text, const std::vector<BramBank>& banks)
                           save.checksum_ok ? "checksum good" : "CHECKSUM FAILS");
             text << line;
         }
-        for (const std::string& problem : bank.problems)
-            text << "  damaged: " << problem << '\n';
+        for (const Message& problem : bank.problems)
+            text << "  damaged: " << message_text(problem).toStdString() << '\n';
     }
 }
 
@@ -223,8 +223,8 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
         }
         if (!problems.empty() && !args.force) {
             err << "zorvi-dump: " << args.file << " is not a sound backup-RAM image, so it was not written:\n";
-            for (const std::string& problem : problems)
-                err << "  " << problem << '\n';
+            for (const Message& problem : problems)
+                err << "  " << message_text(problem).toStdString() << '\n';
             err << "Use --force to write it anyway (the RAM is backed up first).\n";
             return exit_failure;
         }

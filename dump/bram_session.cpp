@@ -128,12 +128,12 @@ private:
         if (request_.action == BramAction::write && !request_.force) {
             const auto problems = bram_image_problems(request_.image, request_.bank);
             if (!problems.empty()) {
-                std::string list = problems.front();
-                for (std::size_t i = 1; i < problems.size(); ++i)
-                    list += "; " + problems[i];
+                QStringList list;
+                for (const Message& problem : problems)
+                    list << message_text(problem);
                 return failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The image was not written: %1 (to write "
                                                                             "it anyway, use --force)."),
-                                                 {qtext(list)}});
+                                                 {list.join(QStringLiteral("; "))}});
             }
         }
         if (request_.action == BramAction::write) {
@@ -590,28 +590,33 @@ bool BramOutcome::complete() const
     return result.ok();
 }
 
-std::vector<std::string> bram_image_problems(const std::vector<std::uint8_t>& image, int bank)
+std::vector<Message> bram_image_problems(const std::vector<std::uint8_t>& image, int bank)
 {
     const std::size_t expected = bank == 0 ? bram_total_size : bram_bank_size;
     if (image.size() != expected)
-        return {"the file has " + std::to_string(image.size()) + " bytes; " +
-                (bank == 0 ? "an image of all four banks has " : "a bank image has ") + std::to_string(expected)};
+        return {{bank == 0 ? QT_TRANSLATE_NOOP("Zorvi", "the file has %1 bytes; an image of all four banks has %2")
+                           : QT_TRANSLATE_NOOP("Zorvi", "the file has %1 bytes; a bank image has %2"),
+                 {QString::number(image.size()), QString::number(expected)}}};
     // A card keeps unused banks unformatted, so an image of the whole RAM may hold such banks
     // beside sound ones; a bank that has the header but is damaged is refused all the same.
-    std::vector<std::string> problems;
+    std::vector<Message> problems;
     bool any_sound = false;
     for (std::size_t at = 0; at < image.size(); at += bram_bank_size) {
         const BramBank parsed = parse_bram_bank(image.data() + at, bram_bank_size);
         any_sound = any_sound || parsed.sound();
-        const std::string which =
-            bank == 0 ? "bank " + std::to_string(at / bram_bank_size + 1) + " of the image" : "the image";
         if (!parsed.formatted && bank != 0)
-            problems.push_back(which + " has no backup-RAM header (\"HUBM\")");
-        for (const std::string& problem : parsed.problems)
-            problems.push_back(which + ": " + problem);
+            problems.push_back({QT_TRANSLATE_NOOP("Zorvi", "the image has no backup-RAM header (\"HUBM\")"), {}});
+        // The bank's own words go in as they read in the user's language.
+        for (const Message& problem : parsed.problems) {
+            if (bank == 0)
+                problems.push_back({QT_TRANSLATE_NOOP("Zorvi", "bank %1 of the image: %2"),
+                                    {QString::number(at / bram_bank_size + 1), message_text(problem)}});
+            else
+                problems.push_back({QT_TRANSLATE_NOOP("Zorvi", "the image: %1"), {message_text(problem)}});
+        }
     }
     if (bank == 0 && !any_sound && problems.empty())
-        problems.push_back("no bank of the image has a backup-RAM header (\"HUBM\")");
+        problems.push_back({QT_TRANSLATE_NOOP("Zorvi", "no bank of the image has a backup-RAM header (\"HUBM\")"), {}});
     return problems;
 }
 

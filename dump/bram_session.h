@@ -64,7 +64,7 @@ struct BramOutcome {
 // A bank image must be sound. An image of all four banks may hold unformatted banks (no "HUBM"
 // header) beside sound ones, as most cards do; it is refused when no bank is sound, or when a
 // bank with the header is damaged (its list or a checksum). `bank` as in BramRequest.
-std::vector<std::string> bram_image_problems(const std::vector<std::uint8_t>& image, int bank);
+std::vector<Message> bram_image_problems(const std::vector<std::uint8_t>& image, int bank);
 
 // $XDG_DATA_HOME/zorvi-dumper/backups (~/.local/share/zorvi-dumper/backups when unset).
 std::string default_bram_backup_folder();

@@ -1493,5 +1493,61 @@ What was read so far is kept in a .part file.</source>
         <source>cannot read %1: %2</source>
         <translation>%1 を読み込めません: %2</translation>
     </message>
+    <message>
+        <source>the image has %1 bytes; a bank has %2</source>
+        <translation>イメージは %1 バイトですが、バンクは %2 バイトです</translation>
+    </message>
+    <message>
+        <source>the list of saves ends at %1, before the header&apos;s next free byte (%2)</source>
+        <translation>セーブの一覧が %1 で終わっています（ヘッダーの次の空きバイト %2 より前）</translation>
+    </message>
+    <message>
+        <source>the header gives the end of the RAM as %1, not %2</source>
+        <translation>ヘッダーの RAM 終端が %2 ではなく %1 になっています</translation>
+    </message>
+    <message>
+        <source>the header&apos;s pointer to the next free byte (%1) lies outside the bank</source>
+        <translation>ヘッダーの次の空きバイトへのポインター（%1）がバンクの外を指しています</translation>
+    </message>
+    <message>
+        <source>the save at %1 runs past the used area (%2)</source>
+        <translation>%1 のセーブが使用領域（%2）を越えています</translation>
+    </message>
+    <message>
+        <source>the save at %1 gives its size as %2, less than its own 16-byte head</source>
+        <translation>%1 のセーブのサイズが %2 で、自身の 16 バイトのヘッダーより小さくなっています</translation>
+    </message>
+    <message>
+        <source>the save at %1 (%2 bytes) runs past the used area (%3)</source>
+        <translation>%1 のセーブ（%2 バイト）が使用領域（%3）を越えています</translation>
+    </message>
+    <message>
+        <source>the checksum of the save &quot;%1&quot; at %2 does not hold</source>
+        <translation>%2 のセーブ「%1」のチェックサムが合いません</translation>
+    </message>
+    <message>
+        <source>the file has %1 bytes; an image of all four banks has %2</source>
+        <translation>ファイルは %1 バイトですが、4 バンク全体のイメージは %2 バイトです</translation>
+    </message>
+    <message>
+        <source>the file has %1 bytes; a bank image has %2</source>
+        <translation>ファイルは %1 バイトですが、1 バンクのイメージは %2 バイトです</translation>
+    </message>
+    <message>
+        <source>the image has no backup-RAM header (&quot;HUBM&quot;)</source>
+        <translation>イメージにバックアップRAMのヘッダー（&quot;HUBM&quot;）がありません</translation>
+    </message>
+    <message>
+        <source>bank %1 of the image: %2</source>
+        <translation>イメージのバンク %1: %2</translation>
+    </message>
+    <message>
+        <source>the image: %1</source>
+        <translation>イメージ: %1</translation>
+    </message>
+    <message>
+        <source>no bank of the image has a backup-RAM header (&quot;HUBM&quot;)</source>
+        <translation>イメージのどのバンクにもバックアップRAMのヘッダー（&quot;HUBM&quot;）がありません</translation>
+    </message>
 </context>
 </TS>

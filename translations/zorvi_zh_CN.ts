@@ -1493,5 +1493,61 @@ What was read so far is kept in a .part file.</source>
         <source>cannot read %1: %2</source>
         <translation>无法读取 %1：%2</translation>
     </message>
+    <message>
+        <source>the image has %1 bytes; a bank has %2</source>
+        <translation>镜像有 %1 字节；一个库有 %2 字节</translation>
+    </message>
+    <message>
+        <source>the list of saves ends at %1, before the header&apos;s next free byte (%2)</source>
+        <translation>存档列表在 %1 结束，早于文件头的下一个空闲字节（%2）</translation>
+    </message>
+    <message>
+        <source>the header gives the end of the RAM as %1, not %2</source>
+        <translation>文件头给出的 RAM 结尾是 %1，而不是 %2</translation>
+    </message>
+    <message>
+        <source>the header&apos;s pointer to the next free byte (%1) lies outside the bank</source>
+        <translation>文件头指向下一个空闲字节的指针（%1）位于库之外</translation>
+    </message>
+    <message>
+        <source>the save at %1 runs past the used area (%2)</source>
+        <translation>%1 处的存档超出了已用区域（%2）</translation>
+    </message>
+    <message>
+        <source>the save at %1 gives its size as %2, less than its own 16-byte head</source>
+        <translation>%1 处的存档给出的大小为 %2，小于其自身 16 字节的头部</translation>
+    </message>
+    <message>
+        <source>the save at %1 (%2 bytes) runs past the used area (%3)</source>
+        <translation>%1 处的存档（%2 字节）超出了已用区域（%3）</translation>
+    </message>
+    <message>
+        <source>the checksum of the save &quot;%1&quot; at %2 does not hold</source>
+        <translation>%2 处存档“%1”的校验和不符</translation>
+    </message>
+    <message>
+        <source>the file has %1 bytes; an image of all four banks has %2</source>
+        <translation>文件有 %1 字节；四个库的完整镜像有 %2 字节</translation>
+    </message>
+    <message>
+        <source>the file has %1 bytes; a bank image has %2</source>
+        <translation>文件有 %1 字节；一个库的镜像有 %2 字节</translation>
+    </message>
+    <message>
+        <source>the image has no backup-RAM header (&quot;HUBM&quot;)</source>
+        <translation>镜像没有备份 RAM 文件头（&quot;HUBM&quot;）</translation>
+    </message>
+    <message>
+        <source>bank %1 of the image: %2</source>
+        <translation>镜像的第 %1 库：%2</translation>
+    </message>
+    <message>
+        <source>the image: %1</source>
+        <translation>镜像：%1</translation>
+    </message>
+    <message>
+        <source>no bank of the image has a backup-RAM header (&quot;HUBM&quot;)</source>
+        <translation>镜像中没有任何库带有备份 RAM 文件头（&quot;HUBM&quot;）</translation>
+    </message>
 </context>
 </TS>

@@ -55,7 +55,8 @@ TEST(BramImage, ListsTheSavesOfASoundBank)
     const BramBank parsed = bank.parse();
 
     EXPECT_TRUE(parsed.formatted);
-    EXPECT_TRUE(parsed.sound()) << (parsed.problems.empty() ? "" : parsed.problems.front());
+    EXPECT_TRUE(parsed.sound()) << (parsed.problems.empty() ? ""
+                                                            : message_english(parsed.problems.front()).toStdString());
     ASSERT_EQ(parsed.saves.size(), 2u);
     EXPECT_EQ(parsed.saves[0].name, "SAVE ONE");
     EXPECT_EQ(parsed.saves[0].id, 0x0102);
@@ -120,9 +121,9 @@ TEST(BramImage, DamageIsReportedNotRepaired)
         EXPECT_FALSE(parsed.sound()) << c.what;
         ASSERT_FALSE(parsed.problems.empty()) << c.what;
         bool mentioned = false;
-        for (const std::string& problem : parsed.problems)
-            mentioned = mentioned || problem.find(c.expected) != std::string::npos;
-        EXPECT_TRUE(mentioned) << c.what << ": " << parsed.problems.front();
+        for (const Message& problem : parsed.problems)
+            mentioned = mentioned || message_english(problem).toStdString().find(c.expected) != std::string::npos;
+        EXPECT_TRUE(mentioned) << c.what << ": " << message_english(parsed.problems.front()).toStdString();
         EXPECT_EQ(parsed.saves.size(), c.saves_listed) << c.what;
         EXPECT_EQ(bank.bytes, damaged) << c.what << ": the parser changed the image";
         EXPECT_NE(damaged, before) << c.what;
