@@ -52,6 +52,25 @@ case "$host_qt" in
   *) echo "build-qt.sh: the host Qt is $host_qt, not $qt_version" >&2; exit 1 ;;
 esac
 
+# Adds a deb-src entry for bookworm when apt knows no source packages yet.
+ensure_deb_src() {
+  if grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    return
+  fi
+  echo "Adding a deb-src entry for Debian 12 (bookworm)"
+  $sudo tee /etc/apt/sources.list.d/zorvi-debian-src.sources >/dev/null <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  $sudo apt-get update
+}
+
+# Before the stamps: the SQLite version in the Qt stamp comes from the source packages' list.
+ensure_deb_src
+
 # --- Prefixes and their stamps ---------------------------------------------------------------
 deps_prefix=$cache/deps-$triple
 qt_prefix=$cache/qt-$qt_version-$triple
@@ -94,22 +113,6 @@ cmake ${qt_cmake_args[*]}"
 
 stamp_matches() { # folder, expected text
   [ -f "$1/zorvi-build-stamp.txt" ] && [ "$(cat "$1/zorvi-build-stamp.txt")" = "$2" ]
-}
-
-# Adds a deb-src entry for bookworm when apt knows no source packages yet.
-ensure_deb_src() {
-  if grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    return
-  fi
-  echo "Adding a deb-src entry for Debian 12 (bookworm)"
-  $sudo tee /etc/apt/sources.list.d/zorvi-debian-src.sources >/dev/null <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  $sudo apt-get update
 }
 
 # Unpacks a Debian source package (patches applied) into $src once; prints its folder.
