@@ -2,13 +2,32 @@
 # Set-up on a fresh Debian 12 machine: installs what the build needs, builds, then
 #   ./run.sh demo   builds only the window program and starts it against the built-in reader model
 #   ./run.sh test   builds everything (programs, tests, benchmarks) and runs the test suite
+#   ./run.sh windows  cross-builds the Windows programs and tests into build-windows/ (Qt for Windows
+#                   is built once from Debian's source into ZORVI_WINDOWS_CACHE), runs the tests
+#                   under Wine and packs the setup program and the portable zip
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
 case "$mode" in
   demo|test) ;;
-  *) echo "usage: $0 demo|test" >&2; exit 2 ;;
+  windows)
+    # Installs what it needs, builds zlib, GoogleTest and Qt for Windows unless cached, and
+    # names their folders on its last two lines.
+    prefixes=$(tools/windows/build-qt.sh | tee /dev/stderr | sed -n 's/^ZORVI_WINDOWS_\(QT\|DEPS\)=//p')
+    qt_prefix=$(sed -n 1p <<<"$prefixes")
+    deps_prefix=$(sed -n 2p <<<"$prefixes")
+    cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
+      -DZORVI_WINDOWS_PREFIXES="$qt_prefix;$deps_prefix" \
+      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+      -DCMAKE_BUILD_TYPE=Release -DZORVI_WERROR=OFF -DZORVI_BUILD_TESTS=ON -DZORVI_BUILD_BENCH=OFF
+    # Everything that compiles is built (-k 0); the first failure still fails the run.
+    cmake --build build-windows -j "$(nproc)" -- -k 0
+    ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
+    cmake --build build-windows --target windows_package
+    exit 0
+    ;;
+  *) echo "usage: $0 demo|test|windows" >&2; exit 2 ;;
 esac
 
 packages=(
