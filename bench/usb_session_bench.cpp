@@ -193,7 +193,7 @@ void SessionThroughLibftdi(benchmark::State& state)
     }
 
     double wall = 0, link = 0, cpu = 0, chip_cpu = 0, before_image = 0;
-    long overruns = 0, status_only = 0, in_packets = 0;
+    long overruns = 0, status_only = 0, in_packets = 0, retries = 0, reread_blocks = 0;
     int block_bytes = 0;
     bool verified = true;
     for (auto _ : state) {
@@ -228,6 +228,8 @@ void SessionThroughLibftdi(benchmark::State& state)
         before_image += seconds_before_image(block_bytes);
         link += static_cast<double>(after.data_bytes_in + after.data_bytes_out) * 10e-6;
         overruns += after.overruns;
+        retries += outcome.retries;
+        reread_blocks += outcome.reread_blocks;
         status_only += after.status_only;
         in_packets += after.in_transfers;
     }
@@ -244,6 +246,9 @@ void SessionThroughLibftdi(benchmark::State& state)
     state.counters["cpu_pct"] = 100.0 * cpu / wall;
     state.counters["cpu_pct_wo_chip"] = 100.0 * (cpu - chip_cpu) / wall;
     state.counters["overruns"] = static_cast<double>(overruns);
+    // What the session did again: a byte lost on the way shows here even when the dump came out right.
+    state.counters["retries"] = static_cast<double>(retries);
+    state.counters["reread_blocks"] = static_cast<double>(reread_blocks);
     state.counters["status_only_pkts"] = static_cast<double>(status_only) / n;
     state.counters["in_pkts"] = static_cast<double>(in_packets) / n;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,26 +25,34 @@ namespace {
 // Bulk IN transfers wait in the host controller for as long as the device is open, as the kernel's
 // own driver for the chip keeps them: the chip holds only a few milliseconds of data (256 bytes on
 // an FT232R at 1,000,000 baud), so with transfers always waiting it is emptied whatever this
-// process is doing. Together they hold over 100 ms of the line, so an event thread kept off the
-// processor that long by a busy machine loses nothing: the chip fills them and they wait, done,
-// until the thread gets round to them. Each is several packets long and still completes on the
+// process is doing. Together they hold half a second of an idle line, so an event thread kept off
+// the processor that long by a busy machine loses nothing: the chip fills them and they wait,
+// done, until the thread gets round to them. Each is several packets long and still completes on the
 // first short packet, so an answer that ends mid-transfer arrives as soon as its last packet does.
 // libusb's events are handled on a thread of our own, which puts the data (without each packet's
 // two status bytes) in the receive queue; a read or a queue count looks only at that queue and
 // costs no USB round trip. Line settings, writes and purges go through libftdi's calls.
 //
 // How many: a transfer ends on a full buffer or on a short packet, and the chip sends a short one
-// whenever its latency timer (2 ms) runs out before a packet has filled. At 1,000,000 baud a
-// full-speed packet (62 bytes) fills in 0.62 ms, so a streaming answer fills whole transfers
-// (992 bytes, 9.9 ms each); a high-speed packet (510 bytes) needs 5.1 ms, so there every
-// transfer ends after about 2 ms of data. 64 transfers hold at least 128 ms of the line on
-// either chip, in 64 KB of buffers.
-constexpr int transfers_in_flight = 64;
+// whenever its latency timer (2 ms) runs out before a packet has filled, even one of nothing but
+// its two status bytes. So with no data coming every transfer ends after 2 ms, and an event thread
+// kept away uses them up far sooner than a streaming answer does (a full-speed transfer of 16
+// packets then holds 9.9 ms, a high-speed one about 2 ms). 256 transfers hold half a second of an
+// idle line, in 256 KB of buffers; a request waits for the event thread should even that have run
+// out (see write()).
+constexpr int transfers_in_flight = 256;
 // Bytes a transfer asks for, in whole packets: 16 of a full-speed chip, 2 of a high-speed one.
 constexpr int transfer_bytes = 1024;
 constexpr int status_bytes = 2; // at the start of every packet: the chip's modem and line status
 // How long the event thread waits in libusb at most before it looks whether it should stop.
 constexpr long event_wait_us = 100'000;
+// A request goes out only while at least half the transfers must still be waiting: no more than
+// this has passed since the event thread last put back every one that had completed, each
+// latency tick taking one at most. The other half holds the answer and the ticks until it comes.
+constexpr auto transfers_surely_waiting = transfers_in_flight / 2 * link_latency;
+// How long a request waits for an event thread kept away before it goes all the same (what it
+// loses then shows as a short or garbled answer, which the link reads again).
+constexpr auto longest_wait_for_transfers = std::chrono::seconds(2);
 
 class FtdiTransport final : public Transport {
 public:
@@ -73,6 +82,7 @@ public:
     }
     Transfer write(const unsigned char* bytes, int count) override
     {
+        wait_for_transfers();
         const int sent = count <= 0 || !context_ ? 0 : ftdi_write_data(context_, bytes, count);
         if (sent < 0 || (!context_ && count > 0))
             return {0, failed(failure(Outcome::send_error))};
@@ -110,6 +120,7 @@ private:
         return queue_.ended() == ReceiveQueue::End::gone ? Outcome::failure : otherwise;
     }
     void close();
+    void wait_for_transfers();
     static void on_transfer(libusb_transfer* transfer);
     void transfer_done(libusb_transfer* transfer);
     void handle_events();
@@ -124,9 +135,11 @@ private:
 
     std::vector<libusb_transfer*> transfers_;
     std::vector<std::vector<std::uint8_t>> buffers_;
-    std::mutex transfers_mutex_; // guards in_flight_ and stopping_ against the event thread
+    std::mutex transfers_mutex_; // guards what follows against the event thread
     int in_flight_ = 0;
     bool stopping_ = false;
+    Clock::TimePoint events_handled_at_{}; // every transfer that had completed by then was put back
+    std::condition_variable events_handled_;
     std::thread events_;
 };
 
@@ -154,6 +167,10 @@ int FtdiTransport::start()
         }
         std::lock_guard lock(transfers_mutex_);
         ++in_flight_;
+    }
+    {
+        std::lock_guard lock(transfers_mutex_);
+        events_handled_at_ = clock_.now();
     }
     events_ = std::thread([this] { handle_events(); });
     return 0;
@@ -193,8 +210,26 @@ void FtdiTransport::handle_events()
                 return;
         }
         timeval wait{0, event_wait_us};
+        const Clock::TimePoint before = clock_.now();
         libusb_handle_events_timeout_completed(context_->usb_ctx, &wait, nullptr);
+        {
+            // What had completed before the call was taken and put back in it; the call may
+            // have waited, so its start is the time that is sure.
+            std::lock_guard lock(transfers_mutex_);
+            events_handled_at_ = std::max(events_handled_at_, before);
+        }
+        events_handled_.notify_all();
     }
+}
+
+// The transfers are put back by the event thread alone, whatever the port's thread is doing; this
+// only keeps a request from going out while they may all have been used up.
+void FtdiTransport::wait_for_transfers()
+{
+    std::unique_lock lock(transfers_mutex_);
+    clock_.wait_until(events_handled_, lock, clock_.now() + longest_wait_for_transfers, [this] {
+        return in_flight_ == 0 || stopping_ || clock_.now() - events_handled_at_ <= transfers_surely_waiting;
+    });
 }
 
 void FtdiTransport::on_transfer(libusb_transfer* transfer)

@@ -27,6 +27,10 @@ ZORVI_BRIDGE_API int zorvi_bridge_unplug(const char* serial);
 // For the next `milliseconds` no thread handles libusb's events: completed transfers wait, as
 // they do while the thread that would take them is kept off the processor by a busy machine.
 ZORVI_BRIDGE_API void zorvi_bridge_hold_events(int milliseconds);
+// The same until zorvi_bridge_release_events(): a test holds the thread for as long as it takes
+// something to happen on the bus (the pending transfers to run out), not for a length of time.
+ZORVI_BRIDGE_API void zorvi_bridge_hold_events_until_released();
+ZORVI_BRIDGE_API void zorvi_bridge_release_events();
 
 struct ZorviBridgeCounters {
     long in_transfers; // bulk IN packets sent to the host
@@ -35,6 +39,7 @@ struct ZorviBridgeCounters {
     long data_bytes_out;
     long overruns;           // bytes lost to a full receive buffer
     double chip_cpu_seconds; // processor time of the emulation's own thread
+    long in_pending;         // bulk IN transfers submitted and not yet completed, at this moment
 };
 // The counts of the device with this serial number; -1 when there is none.
 ZORVI_BRIDGE_API int zorvi_bridge_counters(const char* serial, ZorviBridgeCounters* out);

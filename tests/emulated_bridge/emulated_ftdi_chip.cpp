@@ -290,7 +290,9 @@ bool EmulatedFtdiChip::cancel(const std::shared_ptr<InRequest>& request)
 ChipCounters EmulatedFtdiChip::counters() const
 {
     std::lock_guard lock(mutex_);
-    return counters_;
+    ChipCounters counts = counters_;
+    counts.in_pending = static_cast<long>(pending_.size());
+    return counts;
 }
 
 EmulatedFtdiChip::Line EmulatedFtdiChip::line() const

@@ -51,6 +51,7 @@ struct ChipCounters {
     long data_bytes_in = 0;  // data bytes sent to the host
     long data_bytes_out = 0; // bytes taken from the host
     long overruns = 0;       // bytes lost because the receive buffer was full
+    long in_pending = 0;     // bulk IN requests waiting for packets at this moment
 };
 
 // One bulk IN request waiting for packets. `done` runs (without the chip's lock) once it has

@@ -52,6 +52,8 @@ struct libusb_context {
     // Until then no thread gets to handle events, as if the one that would was kept off the
     // processor by a busy machine.
     std::chrono::steady_clock::time_point held_until{};
+    bool held_until_released = false;
+    std::condition_variable released;
 };
 
 namespace {
@@ -235,6 +237,22 @@ ZORVI_BRIDGE_API void zorvi_bridge_hold_events(int milliseconds)
     default_context.held_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
 }
 
+ZORVI_BRIDGE_API void zorvi_bridge_hold_events_until_released()
+{
+    std::lock_guard lock(default_context.mutex);
+    default_context.held_until_released = true;
+}
+
+ZORVI_BRIDGE_API void zorvi_bridge_release_events()
+{
+    {
+        std::lock_guard lock(default_context.mutex);
+        default_context.held_until_released = false;
+        default_context.held_until = {};
+    }
+    default_context.released.notify_all();
+}
+
 ZORVI_BRIDGE_API int zorvi_bridge_counters(const char* serial, ZorviBridgeCounters* out)
 {
     EmulatedFtdiChip* chip = chip_with_serial(serial);
@@ -247,6 +265,7 @@ ZORVI_BRIDGE_API int zorvi_bridge_counters(const char* serial, ZorviBridgeCounte
     out->data_bytes_out = counts.data_bytes_out;
     out->overruns = counts.overruns;
     out->chip_cpu_seconds = std::chrono::duration<double>(chip->thread_cpu()).count();
+    out->in_pending = counts.in_pending;
     return 0;
 }
 
@@ -699,10 +718,14 @@ STAND_IN int libusb_handle_events_timeout_completed(libusb_context*, struct time
     std::deque<libusb_transfer*> ready;
     {
         std::unique_lock lock(context->mutex);
-        for (auto held = context->held_until; held > std::chrono::steady_clock::now(); held = context->held_until) {
-            lock.unlock();
-            std::this_thread::sleep_until(held);
-            lock.lock();
+        const auto held = [context] {
+            return context->held_until_released || context->held_until > std::chrono::steady_clock::now();
+        };
+        while (held()) {
+            if (context->held_until_released)
+                context->released.wait(lock);
+            else
+                context->released.wait_until(lock, context->held_until);
         }
         context->completed.wait_for(lock, timeout, [&] { return !context->done.empty() || (completed && *completed); });
         ready.swap(context->done);

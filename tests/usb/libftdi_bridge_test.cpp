@@ -127,6 +127,47 @@ TEST_F(BridgeTest, TransfersInFlightRideOutAnEventThreadKeptAway)
     }
 }
 
+// With nothing to send the chip still completes a transfer on every latency tick with a packet of
+// only its two status bytes, so an event thread kept away drains the transfers waiting far faster
+// than data would: once they are all used up, an answer has nowhere to go but the chip's 256 bytes.
+// A request must not go out then; it goes once the thread has put the transfers back.
+TEST_F(BridgeTest, ARequestWaitsForTheTransfersStatusPacketsUsedUpWhileTheEventThreadWasAway)
+{
+    configure("chip=ft232r serial=A sim=card=32K");
+    constexpr int length = 1024;
+    USBPortWin port("ftdi:serial=A");
+    ASSERT_TRUE(port.open_port().ok());
+    zorvi_bridge_hold_events_until_released();
+    ZorviBridgeCounters counts{};
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(zorvi_bridge_counters("A", &counts), 0);
+    } while (counts.in_pending > 0 && std::chrono::steady_clock::now() < give_up);
+    ASSERT_EQ(counts.in_pending, 0) << "the status packets should have completed every transfer";
+
+    Transfer read;
+    std::thread dump([&] {
+        CommandFrame frame = make_read_block_frame(0, length);
+        if (!port.send_frame(frame.data()).ok())
+            return;
+        std::vector<unsigned char> block(length);
+        read = port.read_data(block.data(), length);
+    });
+    // Long enough for the answer to overrun the chip many times over, had the request gone out.
+    const auto held_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (counts.overruns == 0 && std::chrono::steady_clock::now() < held_until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(zorvi_bridge_counters("A", &counts), 0);
+    }
+    zorvi_bridge_release_events();
+    dump.join();
+    EXPECT_EQ(read.count, length);
+    EXPECT_TRUE(port.in_step());
+    ASSERT_EQ(zorvi_bridge_counters("A", &counts), 0);
+    EXPECT_EQ(counts.overruns, 0);
+}
+
 TEST_F(BridgeTest, AnUnplugEndsAWaitingReadAtOnceAndThePortSaysSo)
 {
     configure("chip=ft232r serial=A sim=silent");
