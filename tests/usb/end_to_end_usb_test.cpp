@@ -85,7 +85,7 @@ TEST_F(UsbEndToEnd, AutoSizeReadsEachCardAsItsImageOnBothChips)
 }
 
 // Whether a reader takes a request while it still answers is asked once and remembered under
-// its serial number; each kind gives the card's image, with the answer remembered or not.
+// its bridge's serial number and its firmware; each kind gives the card's image, with the answer remembered or not.
 TEST_F(UsbEndToEnd, EachReaderIsAskedOnceWhetherItTakesRequestsAheadAndBothGiveTheImage)
 {
     const std::vector<unsigned char> rom = random_rom(0x8000, 11);
@@ -107,7 +107,7 @@ TEST_F(UsbEndToEnd, EachReaderIsAskedOnceWhetherItTakesRequestsAheadAndBothGiveT
         }
         const std::vector<unsigned char> bytes = read_file(memory.string());
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-                  "queues ftdi serial ZR0001\none-at-a-time ftdi serial ZR0002\n");
+                  "queues ftdi serial ZR0001 firmware 01.23\none-at-a-time ftdi serial ZR0002 firmware 01.23\n");
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(UsbEndToEnd, ABackupRamBankIsWrittenWithWritesSentAheadAndReadsBack)
     EXPECT_EQ(out.value("bytes_written").toInt(), out.value("bytes_to_write").toInt()) << r.out;
     EXPECT_EQ(out.value("lock").toString(), "locked") << r.out;
     const std::vector<unsigned char> memory = read_file((folder_ / "xdg-cache" / "zorvi-dumper" / "readers").string());
-    EXPECT_EQ(std::string(memory.begin(), memory.end()), "queues ftdi serial ZR0001\n");
+    EXPECT_EQ(std::string(memory.begin(), memory.end()), "queues ftdi serial ZR0001 firmware 01.23\n");
 }
 
 TEST_F(UsbEndToEnd, AStrayByteIsPurgedAndTheBlockReadAgain)
