@@ -492,6 +492,7 @@ private:
     void write_report()
     {
         const std::string path = report_path_for(out_.file);
+        out_.retries = link_.retries(); // the report says them before run() has its last word
         const std::string contents = format_dump_report(out_, request_, std::time(nullptr));
         const std::optional<PartFile::Identity> replaceable = PartFile::identity_of(path);
         PartFile report;

@@ -474,6 +474,9 @@ TEST_F(DumpSessionTest, ALineThatGarblesOneAnswerInThirtyOrFiftyGivesTheExactIma
             ASSERT_TRUE(outcome.complete()) << outcome.result;
             EXPECT_TRUE(read_file(outcome.file) == reader.rom());
             EXPECT_GT(outcome.retries, 0) << "the noise never struck: the case shows nothing";
+            EXPECT_NE(read_text(path("noisy.txt")).find("Link retries:   " + std::to_string(outcome.retries) + "\n"),
+                      std::string::npos)
+                << "the report counts the retries";
             fs::remove(path("noisy.pce"));
             fs::remove(path("noisy.txt"));
         }
