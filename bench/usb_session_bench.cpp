@@ -9,8 +9,10 @@
 //   0  for comparison, as the backend read before: libftdi's ftdi_read_data (4096 bytes) only when
 //      the port asks, a 1 ms pause after an empty read, 1024-byte blocks
 // the reader (1 takes a request while it answers, 0 does not: sim option no-queue), whether
-// the session finds the reader's answer to that remembered (1: asked once before the timed runs)
-// or asks it in every run (0), and the card (0 the 256 KB card, 1 the 2560 KB bank-switched one).
+// the session finds the reader's answer to that remembered (1: asked once before the timed runs),
+// asks it in every run (0) or finds it remembered wrong (2: "queues" on file before every run, as
+// when the bridge served another reader before), and the card (0 the 256 KB card, 1 the 2560 KB
+// bank-switched one).
 // The memory lives in a scratch $XDG_CACHE_HOME. before_image_ms is what the reader saw of
 // detection: from its first block read to the image pass's first.
 #include <benchmark/benchmark.h>
@@ -38,6 +40,7 @@
 #include "device/receive_queue.h"
 #include "device/usb_port_win.h"
 #include "dump/dump_session.h"
+#include "dump/reader_memory.h"
 #include "emulated_bridge/bridge_control.h"
 #include "sim/demo_cards.h"
 #include "session_fixture.h"
@@ -173,7 +176,8 @@ void SessionThroughLibftdi(benchmark::State& state)
     const auto latency = static_cast<std::uint8_t>(state.range(1));
     const bool pending_reads = state.range(2) != 0;
     const bool queues = state.range(3) != 0;
-    const bool remembered = state.range(4) != 0;
+    const bool remembered = state.range(4) == 1;
+    const bool remembered_wrong = state.range(4) == 2;
     const bool bank_card = state.range(5) != 0;
     const GameDatabase database =
         bank_card ? bench::card_database(make_bank_switched_card()) : bench::session_card_database();
@@ -192,6 +196,20 @@ void SessionThroughLibftdi(benchmark::State& state)
         port.close_port();
     }
 
+    std::string key; // what the reader's answer is kept by
+    if (remembered_wrong) {
+        zorvi_bridge_configure(devices.c_str());
+        USBPortWin port(opener(pending_reads, latency), &system_clock());
+        DeviceInfo info;
+        if (port.open_port().ok() && read_device_info(&port, &info).ok())
+            key = reader_key(port, info);
+        port.close_port();
+        if (key.empty()) {
+            state.SkipWithError("the reader's firmware could not be asked");
+            return;
+        }
+    }
+
     double wall = 0, link = 0, cpu = 0, chip_cpu = 0, before_image = 0;
     long overruns = 0, status_only = 0, in_packets = 0, retries = 0, reread_blocks = 0;
     int block_bytes = 0;
@@ -199,6 +217,8 @@ void SessionThroughLibftdi(benchmark::State& state)
     for (auto _ : state) {
         if (!remembered)
             std::filesystem::remove(memory);
+        if (remembered_wrong)
+            remember_queueing(key, true);
         if (zorvi_bridge_configure(devices.c_str()) != 0) {
             state.SkipWithError("the emulated bridge refused its devices");
             return;
@@ -258,6 +278,7 @@ BENCHMARK(SessionThroughLibftdi)
     ->Args({0, 2, 1, 1, 0, 0})
     ->Args({0, 2, 1, 0, 1, 0})
     ->Args({0, 2, 1, 0, 0, 0})
+    ->Args({0, 2, 1, 0, 2, 0})
     ->Args({0, 2, 0, 1, 1, 0})
     ->Args({1, 2, 1, 1, 1, 0})
     ->Args({1, 2, 1, 0, 1, 0})

@@ -131,7 +131,7 @@ Result read_device_info(USBPortWin* port, DeviceInfo* info)
                        {}});
     // A status byte or a time-out instead of the reply frame: no reader answers on this port.
     if (const Result reply = port->read_reply(frame.data()); !reply.ok())
-        return failed(Outcome::failure, reply.reason);
+        return reply.outcome == Outcome::canceled ? reply : failed(Outcome::failure, reply.reason);
 
     const unsigned char first = frame[reply_version_offset];
     const unsigned char second = frame[reply_version_offset + 1];
@@ -159,11 +159,30 @@ Transfer read_block_answer(USBPortWin* port, unsigned char* buffer, int length, 
     return received;
 }
 
+std::chrono::microseconds wire_time(int bytes)
+{
+    return std::chrono::microseconds(10'000'000LL * bytes / link_baud_rate);
+}
+
+std::chrono::milliseconds answer_limit(int bytes)
+{
+    return std::chrono::ceil<std::chrono::milliseconds>(wire_time(bytes)) + std::chrono::milliseconds(250);
+}
+
 int read_cart_block(USBPortWin* port, int address, unsigned char* buffer, int length)
 {
     // A request that did not go out whole shows as an answer that does not come.
     send_block_request(port, address, length);
-    return read_block_answer(port, buffer, length, USBPortWin::read_timeout).count;
+    if (length <= 0)
+        return 0;
+    // The reader may take its time to start; once it has, a byte lost on a noisy line would
+    // otherwise cost the whole time-out instead of the answer's wire time.
+    const Transfer first = port->read_data(buffer, 1);
+    int received = first.count;
+    if (first.ok() && length > 1)
+        received += port->read_data_within(buffer + 1, length - 1, answer_limit(length - 1)).count;
+    reverse_bits(buffer, length);
+    return received;
 }
 
 bool write_cart_byte(USBPortWin* port, int address, unsigned char value)

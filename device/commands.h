@@ -58,9 +58,16 @@ void seal_frame(unsigned char* frame);
 // The reader's firmware version and info bytes. Outcome::send_error when the request did not go
 // out whole; Outcome::failure, with the reason, when no reply frame came back.
 Result read_device_info(USBPortWin* port, DeviceInfo* info);
-// A block read: the request, and its answer within the port's read time-out. The count of bytes
-// received; the whole buffer is bit-reversed whatever arrived.
+// A block read: the request, and its answer's first byte within the port's read time-out; the
+// rest, which streams right behind it, within answer_limit. The count of bytes received; the
+// whole buffer is bit-reversed whatever arrived.
 int read_cart_block(USBPortWin* port, int address, unsigned char* buffer, int length);
+// The wire time of `bytes` at the link's rate: ten bit times a byte (start, eight data bits, stop).
+std::chrono::microseconds wire_time(int bytes);
+// How long an answer whose bytes follow right behind the last one read may take: its wire time,
+// the bridge's latency timer, and room for a busy machine that keeps the USB thread away. A byte
+// lost on the way costs this, not the port's time-out of seconds.
+std::chrono::milliseconds answer_limit(int bytes);
 // Its two halves, for requests sent ahead of their answers: the request (true when it went out
 // whole), and later the answer, waited for up to `limit` and bit-reversed as read_cart_block does.
 bool send_block_request(USBPortWin* port, int address, int length);

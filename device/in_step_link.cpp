@@ -73,7 +73,10 @@ bool InStepLink::exchange(const BlockSource& source, unsigned char* buffer, int 
     if (needs_select(source) && !select_bank(source, received))
         return false;
     *received = read_cart_block(port_, source.address, buffer, length);
-    return *received == length && port_->in_step();
+    if (*received != length || !port_->in_step())
+        return false;
+    ++answers_since_retry_;
+    return true;
 }
 
 int InStepLink::block_size() const
@@ -84,10 +87,11 @@ int InStepLink::block_size() const
 bool InStepLink::count_retry()
 {
     ++retries_;
+    answers_since_retry_ = 0;
     const Clock::TimePoint now = port_->clock().now();
     if (!trouble_since_)
         trouble_since_ = now;
-    return retries_ <= retries_per_run && now - *trouble_since_ < trouble_limit;
+    return now - *trouble_since_ < trouble_limit;
 }
 
 Result InStepLink::give_up()
@@ -98,10 +102,12 @@ Result InStepLink::give_up()
 Result InStepLink::fetch(const BlockSource& source, unsigned char* buffer, int length)
 {
     int silent_answers = 0;
-    for (int attempt = 1;; ++attempt) {
+    for (;;) {
         int received = 0;
         if (exchange(source, buffer, length, &received))
             return success();
+        if (port_->canceled())
+            return failed(Outcome::canceled);
         // Gone from the bus: no retry can help, and the user needs to know why.
         if (port_->reader_unplugged())
             return reader_unplugged();
@@ -112,31 +118,30 @@ Result InStepLink::fetch(const BlockSource& source, unsigned char* buffer, int l
                                                                         "it is still plugged in, unplug it and plug "
                                                                         "it in again, then read again."),
                                              {}});
-        if (attempt >= attempts_per_block || !count_retry())
+        if (!count_retry())
             return give_up();
         // The select that came before may have been lost in the same trouble.
         selected_bank_.reset();
         // The quiet wait is longer than a checkpoint's: the reader may still be sending the
         // rest of a late answer.
-        if (!port_->resync(checkpoint_quiet * 4).ok())
-            return would_not_fall_quiet();
+        if (const Transfer quiet = port_->resync(checkpoint_quiet * 4); !quiet.ok())
+            return quiet.result.outcome == Outcome::canceled ? quiet.result : would_not_fall_quiet();
     }
 }
 
 InStepLink::Checkpoint InStepLink::checkpoint()
 {
-    const bool run_was_clean = retries_ == retries_at_checkpoint_;
     const Transfer dropped = port_->resync(checkpoint_quiet);
     if (dropped.ok() && dropped.count == 0) {
         // Good data got through: trouble from here on is new trouble.
-        if (run_was_clean)
+        if (answers_since_retry_ > 0)
             trouble_since_.reset();
-        retries_at_checkpoint_ = retries_;
         return Checkpoint::quiet;
     }
     if (!dropped.ok()) {
         checkpoint_failure_ =
-            port_->reader_unplugged()
+            dropped.result.outcome == Outcome::canceled ? dropped.result
+            : port_->reader_unplugged()
                 ? reader_unplugged()
                 : failed(Outcome::failure, {QT_TRANSLATE_NOOP("Zorvi", "The reader kept sending: check its cable, "
                                                                        "unplug it and plug it in again, then read "
@@ -150,22 +155,19 @@ InStepLink::Checkpoint InStepLink::checkpoint()
         checkpoint_failure_ = kept_slipping();
         return Checkpoint::failed;
     }
-    retries_at_checkpoint_ = retries_;
     return Checkpoint::slipped;
 }
 
 Result InStepLink::fetch_confirmed(const BlockSource& source, unsigned char* buffer, int length)
 {
-    for (int attempt = 1;; ++attempt) {
+    // A slip counts as a retry: the checkpoint fails once the trouble has gone on too long.
+    for (;;) {
         if (Result result = fetch(source, buffer, length); !result.ok())
             return result;
         switch (checkpoint()) {
         case Checkpoint::quiet: return success();
         case Checkpoint::failed: return checkpoint_failure_;
-        case Checkpoint::slipped:
-            if (attempt >= attempts_per_block)
-                return give_up();
-            break;
+        case Checkpoint::slipped: break;
         }
     }
 }

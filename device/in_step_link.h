@@ -32,23 +32,23 @@ struct BlockSource {
 // known length: a byte write is answered by exactly one byte, a block read by exactly its
 // length, and nothing may be waiting once an answer has been read. A slip (a stray, doubled or
 // late byte) or a short answer purges the link and does the whole exchange again; each such
-// retry is counted, and trouble that keeps coming ends in a failure instead of a shifted image:
-// too many retries, or retries that go on for trouble_limit with no clean run in between (a line
-// that garbles most answers spends a read time-out on many of them).
+// retry is counted. A noisy line is read through for as long as answers keep getting through:
+// only trouble_limit without a single answer confirmed in step ends in a failure, never a
+// shifted image.
 //
 // A stray byte that is still on its way when an answer has been read shows only later, one byte
 // behind every answer that follows. checkpoint() is where that is settled: a moment of quiet on
 // the line after a run of answers proves every byte of the run was where it belonged.
 class InStepLink {
 public:
+    // How often the backup-RAM session tries one exchange before it gives up.
     static constexpr int attempts_per_block = 4;
-    static constexpr int retries_per_run = 64;
     // Well above the bridge's 2 ms latency timer and the USB polling interval, so a byte on its
     // way is seen.
     static constexpr std::chrono::milliseconds checkpoint_quiet{5};
-    // With a read time-out of two seconds and a quiet wait to follow, the last retry ends a few
-    // seconds later, so a link that stays garbled fails within a quarter of a minute.
-    static constexpr std::chrono::seconds trouble_limit{8};
+    // So long with not one answer confirmed in step, and the line is not going to carry a dump;
+    // the last retry's wait ends a few seconds later at most.
+    static constexpr std::chrono::seconds trouble_limit{15};
     // The bytes of the bank window a select is checked by, and how many selects it may take.
     static constexpr int bank_check_length = 16;
     static constexpr int selects_per_bank = 4;
@@ -69,8 +69,8 @@ public:
     // A fetch confirmed by a checkpoint, repeated while the checkpoint finds a slip.
     Result fetch_confirmed(const BlockSource& source, unsigned char* buffer, int length);
 
-    // Counts a retry that the caller makes; false once there have been too many, or once retries
-    // have gone on for trouble_limit since the last clean checkpoint.
+    // Counts a retry that the caller makes; false once retries have gone on for trouble_limit
+    // without a checkpoint that confirmed an answer.
     bool count_retry();
     // For a caller whose retries ran out: the failure of a stream that keeps slipping.
     static Result give_up();
@@ -124,17 +124,31 @@ public:
     // How many block requests may wait at the reader while an answer streams in (0: one request
     // at a time). Set only for a reader known to take them.
     int requests_ahead() const { return requests_ahead_; }
-    void set_requests_ahead(int depth) { requests_ahead_ = depth; }
+    void set_requests_ahead(int depth) { requests_ahead_ = ahead_failed_ ? 0 : depth; }
+    // Requests sent ahead came back short, late or garbled: from here on one request at a time,
+    // whatever any caller sets, and what was known of the reader's queueing no longer holds.
+    // `lost`: an answer behind another never came at all, as from a reader that does not queue.
+    void stop_requests_ahead(bool lost)
+    {
+        requests_ahead_ = 0;
+        ahead_failed_ = true;
+        probe_pending_ = false;
+        if (lost)
+            learned_queueing_ = false;
+        else if (learned_queueing_ == true)
+            learned_queueing_.reset();
+    }
+    bool ahead_failed() const { return ahead_failed_; }
     // For a reader not yet known either way: the next reads that may go ahead ask it
     // (probe_ahead), and what they found is kept for whoever remembers readers.
-    void allow_probe() { probe_pending_ = true; }
+    void allow_probe() { probe_pending_ = !ahead_failed_; }
     bool probe_pending() const { return probe_pending_; }
     // The probe's answer, once its bytes were checked; nothing when it told nothing for sure.
     void probe_done(std::optional<bool> queues)
     {
         probe_pending_ = false;
         learned_queueing_ = queues;
-        requests_ahead_ = queues.value_or(false) ? 1 : 0;
+        requests_ahead_ = queues.value_or(false) && !ahead_failed_ ? 1 : 0;
     }
     std::optional<bool> learned_queueing() const { return learned_queueing_; }
     USBPortWin* port() const { return port_; }
@@ -147,14 +161,17 @@ private:
 
     USBPortWin* port_;
     int retries_ = 0;
-    int retries_at_checkpoint_ = 0;
-    // The first retry since the last checkpoint that found a quiet line after a run without any.
+    // Answers that came whole and in step since the last retry: a quiet checkpoint after one of
+    // them confirms it, and that is progress.
+    int answers_since_retry_ = 0;
+    // The first retry since the last checkpoint that confirmed an answer.
     std::optional<Clock::TimePoint> trouble_since_;
     Result checkpoint_failure_;
     std::optional<std::int32_t> selected_bank_;
     int requests_ahead_ = 0;
     bool probe_pending_ = false;
     std::optional<bool> learned_queueing_;
+    bool ahead_failed_ = false;
 };
 
 } // namespace zorvi

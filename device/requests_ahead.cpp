@@ -13,20 +13,6 @@ namespace zorvi {
 
 namespace {
 
-// Ten bit times a byte (start, eight data bits, stop).
-std::chrono::microseconds wire_time(int bytes)
-{
-    return std::chrono::microseconds(10'000'000LL * bytes / link_baud_rate);
-}
-
-// How long an answer whose bytes follow right behind the last one read may take: its wire time,
-// the bridge's latency timer, and room for a busy machine that keeps the USB thread away. A byte
-// lost on the way costs this, not the port's time-out of seconds.
-std::chrono::milliseconds answer_limit(int bytes)
-{
-    return std::chrono::ceil<std::chrono::milliseconds>(wire_time(bytes)) + std::chrono::milliseconds(250);
-}
-
 // The later answers of the probe are not waited for as long: a reader that dropped its request
 // sends nothing, and every session on such a reader would otherwise pay the wait. An answer that
 // comes later than this on a busy machine shows up while the line is made quiet, and the probe
@@ -37,6 +23,13 @@ constexpr std::chrono::milliseconds probe_slack{10};
 // kept the start of a dropped request completes that frame with them, fails its check and drops
 // it. Two frames' worth leave its collector empty whatever it held.
 constexpr int flush_bytes = 2 * frame_size;
+
+// What a reader that lost requests may keep of them is flushed out of its frame collector.
+void flush_dropped_requests(USBPortWin* port)
+{
+    static const unsigned char zeros[flush_bytes] = {};
+    port->send_raw(zeros, flush_bytes);
+}
 
 // At most this many requests out at once, whatever their answers.
 constexpr std::size_t most_in_flight = 16;
@@ -106,31 +99,47 @@ private:
 Result InStepLink::fetch_ahead(const std::vector<AheadBlock>& blocks,
                                const std::function<bool(const AheadBlock&)>& done)
 {
-    const auto depth = static_cast<std::size_t>(std::max(requests_ahead_, 0));
     ReaderSide reader(port_->clock());
     std::size_t sent = 0; // blocks [next, sent) have their requests at the reader
     for (std::size_t next = 0; next < blocks.size(); ++next) {
         const AheadBlock& block = blocks[next];
         // The current block and those after it that the reader can take; a select goes out only
         // with nothing in flight, since its one-byte answer must be read before the next request.
-        while (sent < blocks.size() && (sent == next || reader.may_send(depth)) && !needs_select(blocks[sent].source) &&
+        // With no request allowed to wait (a reader that does not queue), nothing goes out before
+        // the answer before it is in, however short.
+        const auto depth = static_cast<std::size_t>(std::max(requests_ahead_, 0));
+        while (sent < blocks.size() && (sent == next || (depth > 0 && reader.may_send(depth))) &&
+               !needs_select(blocks[sent].source) &&
                send_block_request(port_, blocks[sent].source.address, blocks[sent].length)) {
             reader.sent(blocks[sent].length);
             ++sent;
         }
         if (sent > next) {
-            if (read_block_answer(port_, block.buffer, block.length, answer_limit(block.length)).ok()) {
+            const Transfer answer = read_block_answer(port_, block.buffer, block.length, answer_limit(block.length));
+            if (answer.ok()) {
                 reader.answered();
+                ++answers_since_retry_;
                 if (done(block))
                     continue;
                 port_->resync(InStepLink::checkpoint_quiet);
                 return failed(Outcome::canceled);
             }
+            if (port_->canceled())
+                return failed(Outcome::canceled);
             // Short, late or lost: what is still in flight goes, and this block is read on its own.
-            // It counts as a retry, as trouble in a one-at-a-time exchange does.
+            // It counts as a retry, as trouble in a one-at-a-time exchange does. Requests that were
+            // waiting behind it may have been lost by a reader that does not queue after all (the
+            // same bridge in front of another reader, or other firmware), or cut by noise: either
+            // way one request at a time reads on without them, so the rest of the session does.
             if (!count_retry())
                 return InStepLink::give_up();
-            port_->resync(InStepLink::checkpoint_quiet * 4);
+            if (depth > 0) {
+                flush_dropped_requests(port_);
+                stop_requests_ahead(answer.count == 0 && next > 0);
+            }
+            if (const Transfer quiet = port_->resync(InStepLink::checkpoint_quiet * 4);
+                quiet.result.outcome == Outcome::canceled)
+                return quiet.result;
             sent = next;
         }
         reader.idle();
@@ -183,8 +192,7 @@ AheadProbeResult InStepLink::probe_ahead(const std::vector<AheadBlock>& blocks)
     // Before the second answer came, nothing went out behind its request: only that short answer
     // can still be on its way, and twice a checkpoint's quiet sees it and whatever the zeros stir
     // up. Later, a long answer may still be streaming in.
-    static const unsigned char zeros[flush_bytes] = {};
-    port_->send_raw(zeros, flush_bytes);
+    flush_dropped_requests(port_);
     const Transfer dropped = port_->resync(InStepLink::checkpoint_quiet * (filled < 2 ? 2 : 4));
     if (!dropped.ok())
         return {AheadProbe::failed, 0};

@@ -102,6 +102,22 @@ Transfer USBPortWin::seen(Transfer transfer)
     return transfer;
 }
 
+Transfer USBPortWin::read_watched(unsigned char* buffer, int count, Clock::TimePoint deadline)
+{
+    int got = 0;
+    for (;;) {
+        if (canceled())
+            return {got, failed(Outcome::canceled)};
+        const Clock::TimePoint slice_end = std::min(deadline, clock_->now() + cancel_slice);
+        const Transfer step = seen(transport_->read(buffer + got, count - got, slice_end));
+        got += step.count;
+        if (got >= count || (!step.ok() && step.result.outcome != Outcome::timeout))
+            return {got, step.result};
+        if (clock_->now() >= deadline)
+            return {got, step.result};
+    }
+}
+
 int USBPortWin::long_read_size() const
 {
     const int payload = transport_ ? transport_->packet_payload() : 0;
@@ -116,8 +132,8 @@ Result USBPortWin::read_reply(unsigned char* buffer)
         return no_reply(); // nothing can ever arrive on a closed port
 
     // The first byte tells a reply frame (0x55) from a status byte, which is left alone after it.
-    if (!seen(transport_->read(buffer, 1, clock_->now() + reply_silence)).ok())
-        return no_reply();
+    if (const Transfer first = read_watched(buffer, 1, clock_->now() + reply_silence); !first.ok())
+        return first.result.outcome == Outcome::canceled ? first.result : no_reply();
     if (buffer[0] != frame_marker)
         return status_byte_instead_of_reply(buffer[0]);
 
@@ -126,8 +142,8 @@ Result USBPortWin::read_reply(unsigned char* buffer)
     // taken.
     int got = 1;
     while (got < frame_size) {
-        if (!seen(transport_->read(buffer + got, 1, clock_->now() + reply_silence)).ok())
-            return no_reply();
+        if (const Transfer next = read_watched(buffer + got, 1, clock_->now() + reply_silence); !next.ok())
+            return next.result.outcome == Outcome::canceled ? next.result : no_reply();
         ++got;
         const int there = std::min(transport_->waiting().count, frame_size - got);
         if (there > 0)
@@ -148,7 +164,7 @@ Transfer USBPortWin::read_data_within(unsigned char* buffer, int count, std::chr
     if (count <= 0)
         return {};
     const auto within = std::clamp(limit, std::chrono::milliseconds{1}, read_timeout);
-    return seen(transport_->read(buffer, count, clock_->now() + within));
+    return read_watched(buffer, count, clock_->now() + within);
 }
 
 Transfer USBPortWin::send_raw(const unsigned char* bytes, int count)
@@ -203,6 +219,8 @@ Transfer USBPortWin::resync(std::chrono::milliseconds quiet)
             return dropped;
         if (!after.ok() || clock_->now() >= give_up)
             return {dropped.count, failed(Outcome::failure)};
+        if (canceled())
+            return {dropped.count, failed(Outcome::canceled)};
     }
 }
 

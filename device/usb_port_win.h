@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -86,13 +87,24 @@ public:
     // The clock the port's waits run on, so that whoever counts the link's time counts the same.
     Clock& clock() const { return *clock_; }
 
+    // The user's cancel, looked at by every wait of the port in slices of cancel_slice, so that a
+    // cancel is taken within half a second even while the reader is silent or a retry waits for
+    // the line to fall quiet. A wait that sees it ends with Outcome::canceled. Whoever sets it
+    // clears it (nullptr) before the flag goes away.
+    void watch_cancel(const std::atomic_bool* cancel) { cancel_ = cancel; }
+    bool canceled() const { return cancel_ && cancel_->load(); }
+    static constexpr std::chrono::milliseconds cancel_slice{100};
+
 private:
     // Notes a reader that left the bus; returns `transfer`.
     Transfer seen(Transfer transfer);
+    // The transport's read up to `deadline`, in slices that look at the cancel flag.
+    Transfer read_watched(unsigned char* buffer, int count, Clock::TimePoint deadline);
 
     TransportOpener opener_;
     Clock* clock_;
     bool unplugged_ = false;
+    const std::atomic_bool* cancel_ = nullptr;
     std::unique_ptr<Transport> transport_; // null while closed
 };
 

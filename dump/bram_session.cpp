@@ -152,6 +152,7 @@ private:
                        ? failed(answered.outcome,
                                 {QT_TRANSLATE_NOOP("Zorvi", "The reader did not answer its device query."), {}})
                        : answered;
+        reader_key_ = reader_key(*port_, info);
 
         if (Result result = open_ram(); !result.ok())
             return result;
@@ -432,8 +433,8 @@ private:
         bool ahead = false;
         if (out_.bytes_to_write > 0) {
             const int length = std::min(link_.block_size(), static_cast<int>(out_.ram.size()));
-            ahead = reader_takes_requests_ahead(link_, static_cast<std::int32_t>(bram_card_address), out_.ram.data(),
-                                                length);
+            ahead = reader_takes_requests_ahead(link_, reader_key_, static_cast<std::int32_t>(bram_card_address),
+                                                out_.ram.data(), length);
             link_.set_requests_ahead(ahead ? 1 : 0);
         }
 
@@ -573,6 +574,7 @@ private:
     const BramCallbacks& callbacks_;
     const std::atomic_bool& cancel_;
     InStepLink link_;
+    std::string reader_key_; // what the reader's queueing is remembered by
     PartFile part_;
     BramOutcome out_;
     bool unlocked_ = false;

@@ -66,7 +66,13 @@ public:
     DumpOutcome run()
     {
         start_ = std::chrono::steady_clock::now();
+        // Every wait on the link looks at the cancel, so a stalled reader or a retry's wait ends
+        // as soon as the user asks.
+        port_->watch_cancel(&cancel_);
         out_.result = steps();
+        port_->watch_cancel(nullptr);
+        if (out_.firmware_known)
+            keep_what_the_link_learned(link_, reader_key(*port_, out_.device));
         if (!out_.result.ok()) {
             out_.reader_unplugged = port_->reader_unplugged();
             if (out_.result == Outcome::file_open_error || out_.result == Outcome::file_write_error)
@@ -267,15 +273,14 @@ private:
     // that detection's retries count with the dump's.
     Result detect()
     {
-        const std::string identity = port_->reader_identity();
-        const std::optional<bool> queues = remembered_queueing(identity);
+        // What the reader was found to do is put on file when the session ends, with whatever
+        // the requests sent ahead showed of it meanwhile.
+        const std::optional<bool> queues = remembered_queueing(reader_key(*port_, out_.device));
         if (queues)
             link_.set_requests_ahead(*queues ? 1 : 0);
         else if (link_.requests_ahead() == 0 && !link_.learned_queueing())
             link_.allow_probe();
         CardDetection detection = detect_card(link_);
-        if (!queues && link_.learned_queueing())
-            remember_queueing(identity, *link_.learned_queueing());
         DumpPreparation prep = plan_dump(std::move(detection), request_.rom_size, request_.system);
         if (prep.result.ok() && prep.conflict) {
             out_.conflict = prep.conflict;
@@ -487,6 +492,7 @@ private:
     void write_report()
     {
         const std::string path = report_path_for(out_.file);
+        out_.retries = link_.retries(); // the report says them before run() has its last word
         const std::string contents = format_dump_report(out_, request_, std::time(nullptr));
         const std::optional<PartFile::Identity> replaceable = PartFile::identity_of(path);
         PartFile report;

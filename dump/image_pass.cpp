@@ -136,10 +136,25 @@ PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSi
                 return pass;
             }
         }
-        for (int attempt = 1;; ++attempt) {
-            const int retries_before = link.retries();
+        // A stray byte still on its way when an answer was checked shifts the answers behind it
+        // unseen, until a retry's quiet wait puts the stream back in step: so the blocks read
+        // before the run's last retry are read again, and those after it stand once the
+        // checkpoint finds the line quiet. Each round leaves fewer to read, so a noisy line is
+        // read through; the link fails it only once nothing has got through for its trouble limit.
+        while (!run_blocks.empty()) {
+            std::size_t suspect = 0; // run_blocks[0, suspect) are read again
+            int retries_seen = link.retries();
+            const auto taken = [&](std::size_t i, const AheadBlock& block) {
+                if (link.retries() != retries_seen) {
+                    retries_seen = link.retries();
+                    suspect = i;
+                }
+                return block_done(block);
+            };
+            std::size_t next = 0;
+            const auto take_next = [&](const AheadBlock& block) { return taken(next++, block); };
             if (link.requests_ahead() > 0) {
-                if (Result result = link.fetch_ahead(run_blocks, block_done); !result.ok()) {
+                if (Result result = link.fetch_ahead(run_blocks, take_next); !result.ok()) {
                     pass.result = std::move(result);
                     return pass;
                 }
@@ -149,24 +164,16 @@ PassResult read_image_pass(InStepLink& link, const DumpPlan& plan, const BlockSi
                         pass.result = std::move(result);
                         return pass;
                     }
-                    if (!block_done(block)) {
+                    if (!take_next(block)) {
                         pass.result = failed(Outcome::canceled);
                         return pass;
                     }
                 }
             }
-            // A retry inside the run may have cleared a slip that began in an earlier block.
-            const bool clean = link.retries() == retries_before;
-            const InStepLink::Checkpoint checkpoint = link.checkpoint();
-            if (checkpoint == InStepLink::Checkpoint::failed) {
-                pass.result = link.checkpoint_failure();
-                return pass;
-            }
-            if (clean && checkpoint == InStepLink::Checkpoint::quiet)
-                break;
-            if (attempt >= InStepLink::attempts_per_block) {
-                pass.result = link.give_up();
-                return pass;
+            switch (link.checkpoint()) {
+            case InStepLink::Checkpoint::failed: pass.result = link.checkpoint_failure(); return pass;
+            case InStepLink::Checkpoint::slipped: break; // every block of the round again
+            case InStepLink::Checkpoint::quiet: run_blocks.resize(suspect); break;
             }
         }
         for (std::size_t i = run_first; i < run_last; ++i) {

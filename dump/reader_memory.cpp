@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "device/commands.h"
 #include "device/usb_port_win.h"
 #include "device/in_step_link.h"
 #include "device/requests_ahead.h"
@@ -41,6 +42,12 @@ QString reader_memory_path()
            QStringLiteral("/zorvi-dumper/readers");
 }
 
+std::string reader_key(const USBPortWin& port, const DeviceInfo& info)
+{
+    const std::string identity = port.reader_identity();
+    return identity.empty() ? identity : identity + " firmware " + firmware_version_text(info);
+}
+
 std::optional<bool> remembered_queueing(const std::string& identity)
 {
     if (identity.empty())
@@ -59,7 +66,10 @@ std::optional<bool> remembered_queueing(const std::string& identity)
     return std::nullopt;
 }
 
-void remember_queueing(const std::string& identity, bool queues)
+namespace {
+
+// The file with the reader's line replaced by `word`, or dropped when there is none.
+void rewrite_memory(const std::string& identity, const std::optional<QString>& word)
 {
     if (identity.empty() || identity.find('\n') != std::string::npos)
         return;
@@ -70,7 +80,8 @@ void remember_queueing(const std::string& identity, bool queues)
         if (!line.isEmpty() && (space <= 0 || line.mid(space + 1) != who))
             kept.push_back(line);
     }
-    kept.push_back((queues ? queues_word : one_at_a_time_word) + u' ' + who);
+    if (word)
+        kept.push_back(*word + u' ' + who);
     const QString path = reader_memory_path();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
@@ -80,9 +91,39 @@ void remember_queueing(const std::string& identity, bool queues)
     file.commit();
 }
 
-bool reader_takes_requests_ahead(InStepLink& link, std::int32_t address, const unsigned char* expected, int length)
+} // namespace
+
+void remember_queueing(const std::string& key, bool queues)
 {
-    const std::string identity = link.port()->reader_identity();
+    rewrite_memory(key, queues ? queues_word : one_at_a_time_word);
+}
+
+void forget_queueing(const std::string& key)
+{
+    if (remembered_queueing(key))
+        rewrite_memory(key, std::nullopt);
+}
+
+void keep_what_the_link_learned(const InStepLink& link, const std::string& key)
+{
+    if (link.ahead_failed()) {
+        // A request sent ahead that was lost outright is a reader that does not queue; answers
+        // that came garbled say nothing for sure, and the next session asks again.
+        if (link.learned_queueing() == false)
+            remember_queueing(key, false);
+        else
+            forget_queueing(key);
+        return;
+    }
+    if (const std::optional<bool> learned = link.learned_queueing(); learned && remembered_queueing(key) != learned)
+        remember_queueing(key, *learned);
+}
+
+bool reader_takes_requests_ahead(InStepLink& link, const std::string& identity, std::int32_t address,
+                                 const unsigned char* expected, int length)
+{
+    if (link.ahead_failed())
+        return false;
     if (const std::optional<bool> remembered = remembered_queueing(identity))
         return *remembered;
     // The bytes once more, and while they stream in, a short stretch of them again.

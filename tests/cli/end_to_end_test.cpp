@@ -516,11 +516,13 @@ TEST_F(EndToEnd, CtrlCOrKillStopsTheDumpAfterTheCurrentBlock)
     }
 }
 
-TEST_F(EndToEnd, ASecondCtrlCEndsAtOnceButSaysWhereThePartIs)
+TEST_F(EndToEnd, CtrlCWhileTheReaderIsStalledIsACancel)
 {
     // The reader falls silent at the first block of the second run of 64 (detection makes 40 block
-    // reads here): the first run is in the part file, and the dump waits seconds for an answer
-    // that never comes, so the first Ctrl-C cannot end it before the second one comes.
+    // reads here): the first run is in the part file, and the dump waits for an answer that never
+    // comes. Ctrl-C ends that wait as a cancel, not as the reader's time-out. (The half second it
+    // may take is the session tests' to show, on their clock; here only a bound well below the
+    // read time-out is asked of the machine's.)
     const std::string device = start_reader({"--card", "512K", "--stall-after", "124"});
     const std::string out_file = path("twice.pce");
     write_file(out_file, bytes_of("old"));
@@ -533,16 +535,15 @@ TEST_F(EndToEnd, ASecondCtrlCEndsAtOnceButSaysWhereThePartIs)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto first_run = fs::file_size(part);
     ASSERT_GT(first_run, 0u) << "the first run never reached the part file";
-    dumper.send_signal(SIGINT);
-    ASSERT_TRUE(dumper.wait_until_taken(SIGINT));
+    // Into the silent wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto sent = std::chrono::steady_clock::now();
     dumper.send_signal(SIGINT);
 
-    EXPECT_EQ(dumper.wait_for_exit(), 128 + SIGINT);
-    EXPECT_EQ(dumper.output().find(">Canceled."), std::string::npos) << "the first Ctrl-C ended it\n"
-                                                                     << dumper.output();
-    EXPECT_NE(dumper.output().find("The dump is incomplete; what was read is in " + out_file + ".part (" + out_file +
-                                   " was left as it was)\n"),
-              std::string::npos)
+    EXPECT_EQ(dumper.wait_for_exit(), 130);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1500)) << "the stall was waited out";
+    EXPECT_NE(dumper.output().find(">Canceled."), std::string::npos) << dumper.output();
+    EXPECT_NE(dumper.output().find("The dump is incomplete; what was read is in " + part), std::string::npos)
         << dumper.output();
     EXPECT_EQ(read_file(out_file), bytes_of("old"));
     EXPECT_GE(fs::file_size(part), first_run) << "the part file is kept as far as it was written";

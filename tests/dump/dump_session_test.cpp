@@ -17,6 +17,7 @@
 #include "dump/dump_session.h"
 #include "dump/file_naming.h"
 #include "dump/part_file.h"
+#include "dump/reader_memory.h"
 #include "words/verdict_text.h"
 #include "catalog/game_db.h"
 #include "catalog/image_hashes.h"
@@ -24,6 +25,7 @@
 #include "device/commands.h"
 #include "device/in_step_link.h"
 #include "sim/demo_cards.h"
+#include "sim/sim_device.h"
 #include "support/sim_reader.h"
 
 namespace zorvi {
@@ -385,8 +387,8 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
     stalls_early.stall_after_blocks = 40;
     ReaderFaults stalls_late;
     stalls_late.stall_after_blocks = 120;
-    // A noisy line: every answer, or one in four or six, comes with a byte lost or one too many.
-    // Each short one costs a read time-out, and good answers keep getting through.
+    // A noisy line where every answer comes with a byte lost or one too many: nothing gets
+    // through, and the link gives up once that has gone on for its trouble limit.
     const auto garbled = [](long one_in, std::uint32_t seed) {
         ReaderFaults faults;
         faults.garble_one_in = one_in;
@@ -411,8 +413,6 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         {"cancelled before a block is kept", {}, 0x9000, Outcome::canceled, false, ""},
         {"cancelled after blocks were kept", {}, 0x11000, Outcome::canceled, true, ""},
         {"every answer garbled", garbled(1, 1), {}, Outcome::failure, false, kept_garbled},
-        {"one answer in four garbled", garbled(4, 1), {}, Outcome::failure, false, kept_garbled},
-        {"one answer in six garbled", garbled(6, 2), {}, Outcome::failure, std::nullopt, kept_garbled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -424,7 +424,8 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
         const std::string reason = message_text(outcome.result.reason).toStdString();
         EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
         EXPECT_EQ(reason.empty(), std::string(c.reason).empty()) << "a failure says why";
-        EXPECT_LT(reader.clock.elapsed(), std::chrono::seconds(15)) << "the user waited long for a failure";
+        EXPECT_LT(reader.clock.elapsed(), InStepLink::trouble_limit + std::chrono::seconds(3))
+            << "the user waited long for a failure";
         EXPECT_EQ(read_text(path("old.pce")), "old");
         const bool part_left = fs::exists(path("old.pce.part"));
         if (c.part_left) {
@@ -441,22 +442,174 @@ TEST_F(DumpSessionTest, FailuresAndCancelNeverTouchTheNameAndSayWhatIsLeft)
 
 TEST_F(DumpSessionTest, ALineWithOccasionalNoiseStillGivesTheExactImage)
 {
-    // One answer in 150 garbled over two readings of a 1 MB card: retries now and then, with clean
-    // runs between them, for longer in all than the link's patience with trouble that never clears.
-    // One request at a time, so that each retry costs a whole exchange, as the limit is set for.
-    // Which answers are garbled follows from the seed and the order of the reads; this seed keeps
-    // the garbled answers apart (another can put four lost bytes into one run of blocks, which
-    // is trouble that does not clear, and rightly fails).
+    // One answer in 150 garbled over two readings of a 1 MB card at the line's own speed: retries
+    // now and then, with answers getting through between them, for longer in all than the link's
+    // patience with trouble that never clears. One request at a time, so that each retry costs a
+    // whole exchange.
     ReaderConfig config;
     config.faults.garble_one_in = 150;
     config.faults.garble_seed = 3;
     config.queues_requests = false;
+    config.link_timing = true;
     test::SimReader reader(card_of_size(0x100000), config);
     const DumpOutcome outcome = dump(reader, request_for("noisy.pce", 0x100000));
     ASSERT_TRUE(outcome.complete()) << outcome.result;
     EXPECT_TRUE(read_file(outcome.file) == reader.rom());
     EXPECT_GT(outcome.retries, 2);
     EXPECT_GT(reader.clock.elapsed(), InStepLink::trouble_limit) << "the retries cost too little to show anything";
+}
+
+TEST_F(DumpSessionTest, ALineThatGarblesOneAnswerInThirtyOrFiftyGivesTheExactImage)
+{
+    // Each garbled answer is read again, and the runs of blocks around it go on: noise that lets
+    // answers through never fails a dump. A reader that queues, as the `sim:` address has it.
+    for (const long one_in : {30L, 50L}) {
+        for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+            SCOPED_TRACE("one in " + std::to_string(one_in) + ", seed " + std::to_string(seed));
+            ReaderConfig config;
+            config.faults.garble_one_in = one_in;
+            config.faults.garble_seed = seed;
+            test::SimReader reader(card_of_size(0x40000), config);
+            const DumpOutcome outcome = dump(reader, request_for("noisy.pce", 0x40000));
+            ASSERT_TRUE(outcome.complete()) << outcome.result;
+            EXPECT_TRUE(read_file(outcome.file) == reader.rom());
+            EXPECT_GT(outcome.retries, 0) << "the noise never struck: the case shows nothing";
+            EXPECT_NE(read_text(path("noisy.txt")).find("Link retries:   " + std::to_string(outcome.retries) + "\n"),
+                      std::string::npos)
+                << "the report counts the retries";
+            fs::remove(path("noisy.pce"));
+            fs::remove(path("noisy.txt"));
+        }
+    }
+}
+
+// The reader model behind a bridge with a serial number, so that the session keeps what it
+// learns of the reader (the model's own port has none).
+class SerialBridge final : public Transport {
+public:
+    explicit SerialBridge(std::shared_ptr<ReaderModel> model) : inner_(make_sim_transport(std::move(model))) {}
+    Transfer read(unsigned char* buffer, int count, Clock::TimePoint deadline) override
+    {
+        return inner_->read(buffer, count, deadline);
+    }
+    Transfer write(const unsigned char* bytes, int count) override { return inner_->write(bytes, count); }
+    Transfer waiting() override { return inner_->waiting(); }
+    Result purge() override { return inner_->purge(); }
+    bool unplugged() const override { return inner_->unplugged(); }
+    int packet_payload() const override { return inner_->packet_payload(); }
+    std::string serial_number() const override { return "ZT0001"; }
+
+private:
+    std::unique_ptr<Transport> inner_;
+};
+
+TEST_F(DumpSessionTest, ARememberedAnswerThatIsWrongIsCorrectedAndTheDumpGoesOn)
+{
+    // The same bridge, remembered as serving a reader that queues, now in front of one that does
+    // not (another board, other firmware): the dump comes out whole and the memory is put right,
+    // so the next session sends one request at a time from the start. A reader that does queue
+    // keeps its answer.
+    for (const bool queues : {false, true}) {
+        SCOPED_TRACE(queues ? "the reader queues" : "the reader does not queue");
+        fs::remove(reader_memory_path().toStdString());
+        ReaderConfig config;
+        config.queues_requests = queues;
+        config.link_timing = true;
+        ManualClock clock;
+        clock.set_tick(std::chrono::microseconds(100));
+        auto model = std::make_shared<ReaderModel>(card_of_size(0x40000), config, clock);
+        USBPortWin port([model]()
+                            -> Expected<std::unique_ptr<Transport>> { return {std::make_unique<SerialBridge>(model)}; },
+                        &clock);
+        ASSERT_TRUE(port.open_port().ok());
+        DeviceInfo info;
+        ASSERT_TRUE(read_device_info(&port, &info).ok());
+        const std::string key = reader_key(port, info);
+        ASSERT_FALSE(key.empty());
+        remember_queueing(key, true);
+        for (const int session : {1, 2}) {
+            SCOPED_TRACE("session " + std::to_string(session));
+            const long ahead_before = model->requests_while_sending();
+            DumpRequest request = request_for("changed.pce", 0x40000);
+            request.verify = false;
+            std::atomic_bool cancel{false};
+            const DumpOutcome outcome = run_dump_session(&port, request, database, {}, cancel);
+            ASSERT_TRUE(outcome.complete()) << outcome.result;
+            EXPECT_TRUE(read_file(outcome.file) == model->card().rom());
+            EXPECT_EQ(remembered_queueing(key), std::optional<bool>(queues));
+            const long ahead = model->requests_while_sending() - ahead_before;
+            if (queues) {
+                EXPECT_GT(ahead, 100) << "requests were not sent ahead";
+            } else if (session == 2) {
+                EXPECT_EQ(ahead, 0) << "a request went out before the answer before it was in";
+            }
+            fs::remove(path("changed.pce"));
+            fs::remove(path("changed.txt"));
+        }
+    }
+    fs::remove(reader_memory_path().toStdString());
+}
+
+// The machine's clock for the link, but a cancel lands a second into the first long wait for
+// bytes that do not come (a stalled reader, a garbled answer's missing byte), as Ctrl-C would.
+class CancelInAWait final : public Clock {
+public:
+    explicit CancelInAWait(std::atomic_bool& cancel) : cancel_(cancel) {}
+    TimePoint now() override
+    {
+        const TimePoint t = inner_.now();
+        if (cancel_at_ && t >= *cancel_at_ && !cancel_.exchange(true))
+            canceled_at_ = t;
+        return t;
+    }
+    void sleep_until(TimePoint t) override { inner_.sleep_until(t); }
+    void pause_until(TimePoint t) override
+    {
+        if (!cancel_at_ && t - inner_.now() >= std::chrono::milliseconds(50))
+            cancel_at_ = inner_.now() + std::chrono::seconds(1);
+        inner_.sleep_until(t);
+        now();
+    }
+    std::optional<TimePoint> canceled_at() const { return canceled_at_; }
+
+private:
+    ManualClock inner_;
+    std::atomic_bool& cancel_;
+    std::optional<TimePoint> cancel_at_;
+    std::optional<TimePoint> canceled_at_;
+};
+
+TEST_F(DumpSessionTest, ACancelIsTakenWithinHalfASecondWhileTheReaderIsStalledOrARetryWaits)
+{
+    ReaderFaults stalls;
+    stalls.stall_after_blocks = 200;
+    ReaderFaults garbles_all;
+    garbles_all.garble_one_in = 1;
+    const struct {
+        const char* name;
+        ReaderFaults faults;
+        bool part_left; // the runs of blocks read before the stall are kept
+    } cases[] = {{"stalled reader", stalls, true}, {"every answer garbled", garbles_all, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic_bool cancel{false};
+        CancelInAWait clock(cancel);
+        ReaderConfig config;
+        config.faults = c.faults;
+        auto model = std::make_shared<ReaderModel>(card_of_size(0x40000), config, clock);
+        USBPortWin port(sim_opener(model), &clock);
+        ASSERT_TRUE(port.open_port().ok());
+        DumpRequest request = request_for("stopped.pce", 0x40000);
+        const DumpOutcome outcome = run_dump_session(&port, request, database, {}, cancel);
+        const Clock::TimePoint ended = clock.now();
+        EXPECT_EQ(outcome.result.outcome, Outcome::canceled) << outcome.result;
+        ASSERT_TRUE(clock.canceled_at()) << "no long wait came";
+        EXPECT_LE(ended - *clock.canceled_at(), std::chrono::milliseconds(500));
+        EXPECT_EQ(fs::exists(path("stopped.pce.part")), c.part_left);
+        EXPECT_EQ(outcome.part_file, c.part_left ? path("stopped.pce.part") : std::string()) << "a .part left is named";
+        EXPECT_FALSE(fs::exists(path("stopped.pce")));
+        fs::remove(path("stopped.pce.part"));
+    }
 }
 
 TEST_F(DumpSessionTest, TheReportHoldsWhatACollectorNeeds)

@@ -85,7 +85,7 @@ TEST_F(UsbEndToEnd, AutoSizeReadsEachCardAsItsImageOnBothChips)
 }
 
 // Whether a reader takes a request while it still answers is asked once and remembered under
-// its serial number; each kind gives the card's image, with the answer remembered or not.
+// its bridge's serial number and its firmware; each kind gives the card's image, with the answer remembered or not.
 TEST_F(UsbEndToEnd, EachReaderIsAskedOnceWhetherItTakesRequestsAheadAndBothGiveTheImage)
 {
     const std::vector<unsigned char> rom = random_rom(0x8000, 11);
@@ -107,7 +107,35 @@ TEST_F(UsbEndToEnd, EachReaderIsAskedOnceWhetherItTakesRequestsAheadAndBothGiveT
         }
         const std::vector<unsigned char> bytes = read_file(memory.string());
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-                  "queues ftdi serial ZR0001\none-at-a-time ftdi serial ZR0002\n");
+                  "queues ftdi serial ZR0001 firmware 01.23\none-at-a-time ftdi serial ZR0002 firmware 01.23\n");
+    }
+}
+
+// The same bridge, on file as serving a reader that queues, now in front of one that does not:
+// the dump is the card's image and the memory is put right, so the next dump sends one request
+// at a time from the start.
+TEST_F(UsbEndToEnd, AReaderRememberedWrongIsFoundOutAndTheMemoryPutRight)
+{
+    const std::vector<unsigned char> rom = random_rom(0x8000, 13);
+    const std::string image = path("card.bin");
+    write_file(image, rom);
+    const fs::path memory = folder_ / "xdg-cache" / "zorvi-dumper" / "readers";
+    fs::create_directories(memory.parent_path());
+    const std::string wrong = "queues ftdi serial ZR0002 firmware 01.23\n";
+    write_file(memory.string(), std::vector<unsigned char>(wrong.begin(), wrong.end()));
+    for (const bool put_right : {false, true}) {
+        SCOPED_TRACE(put_right ? "put right" : "remembered wrong");
+        const std::string out_file = path("changed.pce");
+        const ProgramResult r = dump("chip=ft232r serial=ZR0002 sim=" + image + ",no-queue",
+                                     {"--device", "ftdi:serial=ZR0002", "read", "--size", "32K", "--no-verify",
+                                      "--no-report", "--json", out_file});
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_TRUE(read_file(out_file) == rom) << "the dump differs from the card's image";
+        // A request lost to the reader is a retry; one request at a time loses none.
+        EXPECT_EQ(json_of(r).value("retries").toInt() == 0, put_right) << r.out;
+        const std::vector<unsigned char> bytes = read_file(memory.string());
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "one-at-a-time ftdi serial ZR0002 firmware 01.23\n");
+        fs::remove(out_file);
     }
 }
 
@@ -130,7 +158,7 @@ TEST_F(UsbEndToEnd, ABackupRamBankIsWrittenWithWritesSentAheadAndReadsBack)
     EXPECT_EQ(out.value("bytes_written").toInt(), out.value("bytes_to_write").toInt()) << r.out;
     EXPECT_EQ(out.value("lock").toString(), "locked") << r.out;
     const std::vector<unsigned char> memory = read_file((folder_ / "xdg-cache" / "zorvi-dumper" / "readers").string());
-    EXPECT_EQ(std::string(memory.begin(), memory.end()), "queues ftdi serial ZR0001\n");
+    EXPECT_EQ(std::string(memory.begin(), memory.end()), "queues ftdi serial ZR0001 firmware 01.23\n");
 }
 
 TEST_F(UsbEndToEnd, AStrayByteIsPurgedAndTheBlockReadAgain)
