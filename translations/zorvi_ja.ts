@@ -1493,5 +1493,37 @@ What was read so far is kept in a .part file.</source>
         <source>cannot read %1: %2</source>
         <translation>%1 を読み込めません: %2</translation>
     </message>
+    <message>
+        <source>The card&apos;s first 8 KB read as one constant byte (%1), but the rest of it holds data: its first bank does not answer. Clean the contacts and reseat the card; if it stays so, the card is damaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading %1 bytes from the card into the folder %2: the file is named after the card once it is read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This card is a Tennokoe Bank: its backup RAM holds %1 save(s) in four banks. zorvi-dump bram list lists them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What the failed dump read, %1 (%2 bytes), takes up part of the full disk: deleting it frees that space. Free some more space or choose another folder, then read again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its size and CRC-32 are the listed card&apos;s, but the list gives no SHA-1 or MD5 to prove every byte; both readings agreed. No report was written: note the checksums shown here to compare with another dump.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its size and CRC-32 are the listed card&apos;s, but the list gives no SHA-1 or MD5 to prove every byte. No report was written: note the checksums shown here to compare with another dump.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not in the game lists; both readings agreed. No report was written: note the checksums shown here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not in the game lists. No report was written: note the checksums shown here.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
