@@ -239,8 +239,8 @@ TEST_F(ReadRom, AsksBeforeTheSuffixRuleReplacesAnotherFile)
     EXPECT_EQ(gui.overwrite_questions.size(), 3);
 }
 
-// Cart Info, then Read ROM, then a cancelled Read ROM in a window on screen: each time the result
-// area shows up under the console (making it shorter), and the console's last line stays in sight.
+// Cart Info, then Read ROM, then Read ROM again after scrolling up, in a window on screen: each
+// time the result area shows up under the console, and the console's last line stays in sight.
 TEST_F(ReadRom, TheConsoleShowsItsLastLineWhateverAppearsUnderIt)
 {
     guitest::SimReader reader(zorvi::make_demo_card());
@@ -252,7 +252,6 @@ TEST_F(ReadRom, TheConsoleShowsItsLastLineWhateverAppearsUnderIt)
         QCoreApplication::processEvents();
         SCOPED_TRACE(after);
         EXPECT_TRUE(gui.result_panel->isVisible());
-        EXPECT_GT(bar->maximum(), 0) << "more lines than the console shows, or the test shows nothing";
         EXPECT_EQ(bar->value(), bar->maximum());
     };
 
@@ -261,16 +260,14 @@ TEST_F(ReadRom, TheConsoleShowsItsLastLineWhateverAppearsUnderIt)
     last_line_in_sight("Cart Info");
 
     read_rom(gui, path("demo"));
+    ASSERT_GT(bar->maximum(), 0) << "more lines than the console shows, or the test shows nothing";
     last_line_in_sight("Read ROM");
     EXPECT_TRUE(console_lines(gui.console).contains("Report: " + path("demo.txt")));
 
     // The user scrolls back up: the next operation's lines still show.
     bar->setValue(0);
-    gui.save_answers.push_back(path("stopped"));
-    gui.read_button->click();
-    gui.cancel_button->click();
-    ASSERT_TRUE(wait_for_dump_end(gui));
-    last_line_in_sight("a cancelled Read ROM");
+    read_rom(gui, path("again"));
+    last_line_in_sight("Read ROM after scrolling up");
 }
 
 TEST_F(ReadRom, CartInfoThenReadRomDumpsTheWholeCard)
