@@ -5,12 +5,14 @@
 #   ./run.sh windows  cross-builds the Windows programs and tests into build-windows/ (Qt for Windows
 #                   is built once from Debian's source into ZORVI_WINDOWS_CACHE), runs the tests
 #                   under Wine and packs the setup program and the portable zip
+#   ./run.sh sanitize  builds the programs and tests with AddressSanitizer and UndefinedBehaviorSanitizer
+#                      (leak detection on) into build-asan and runs the suite there
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
 case "$mode" in
-  demo|test) ;;
+  demo|test|sanitize) ;;
   windows)
     # Installs what it needs, builds zlib, GoogleTest and Qt for Windows unless cached, and
     # names their folders on its last two lines.
@@ -27,7 +29,7 @@ case "$mode" in
     cmake --build build-windows --target windows_package
     exit 0
     ;;
-  *) echo "usage: $0 demo|test|windows" >&2; exit 2 ;;
+  *) echo "usage: $0 demo|test|sanitize|windows" >&2; exit 2 ;;
 esac
 
 packages=(
@@ -37,7 +39,7 @@ packages=(
   libftdi1-dev libusb-1.0-0-dev zlib1g-dev
   fonts-dejavu-core
 )
-if [ "$mode" = test ]; then
+if [ "$mode" != demo ]; then
   # The tests, the benchmarks, the tools that check the installed files and build the .deb, and
   # bash-completion, whose helpers the completion test runs the script with.
   packages+=(
@@ -67,6 +69,16 @@ if [ "$mode" = demo ]; then
   cmake --build build -j "$(nproc)" --target zorvi-dumper
   # The built-in reader model holds a demo card; set ZORVI_DEVICE to use a real reader instead.
   ZORVI_DEVICE="${ZORVI_DEVICE:-sim:}" exec ./build/zorvi-dumper
+fi
+if [ "$mode" = sanitize ]; then
+  # The benchmarks measure speed, which the sanitizers change: they are left out here. Any report
+  # fails the test that caused it; Qt's own one-time allocations are named in the suppressions.
+  cmake -S . -B build-asan -G Ninja -DZORVI_WERROR=ON -DZORVI_SANITIZE=ON -DZORVI_BUILD_TESTS=ON -DZORVI_BUILD_BENCH=OFF
+  cmake --build build-asan -j "$(nproc)"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan_suppressions.txt:print_suppressions=0"
+  exec ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 fi
 cmake -S . -B build -G Ninja -DZORVI_WERROR=ON -DZORVI_BUILD_TESTS=ON -DZORVI_BUILD_BENCH=ON
 cmake --build build -j "$(nproc)"

@@ -1,4 +1,5 @@
 #include "app/bram_dialog.h"
+#include "app/file_naming.h"
 
 #include <fstream>
 #include <iterator>
@@ -197,16 +198,18 @@ void BramDialog::save_bank()
     const int bank = selected_bank();
     if (busy() || bank == 0)
         return;
-    const QString file = ask_save_file_name(tr("Save bank %1").arg(bank),
-                                            last_folder_ + QStringLiteral("/tennokoe-bank%1.bram").arg(bank));
-    if (file.isEmpty())
+    const QString chosen = ask_save_file_name(tr("Save bank %1").arg(bank),
+                                              last_folder_ + QStringLiteral("/tennokoe-bank%1.bram").arg(bank));
+    if (chosen.isEmpty())
         return;
+    const QString file = zorvi::apply_bram_suffix(chosen);
     remember_folder_of(file);
     zorvi::BramRequest request;
     request.action = zorvi::BramAction::read;
     request.bank = bank;
     request.file = file.toStdString();
-    request.replace_existing = true; // the save dialog asked
+    // The save dialog asked about the name it was given, not about one with the suffix added.
+    request.replace_existing = file == chosen;
     start(request, tr("Reading the backup RAM…"));
 }
 
@@ -214,15 +217,16 @@ void BramDialog::save_all()
 {
     if (busy() || banks_.empty())
         return;
-    const QString file =
+    const QString chosen =
         ask_save_file_name(tr("Save all four banks"), last_folder_ + QStringLiteral("/tennokoe-bank.bram"));
-    if (file.isEmpty())
+    if (chosen.isEmpty())
         return;
+    const QString file = zorvi::apply_bram_suffix(chosen);
     remember_folder_of(file);
     zorvi::BramRequest request;
     request.action = zorvi::BramAction::read;
     request.file = file.toStdString();
-    request.replace_existing = true;
+    request.replace_existing = file == chosen;
     start(request, tr("Reading the backup RAM…"));
 }
 

@@ -17,6 +17,15 @@ Console::Console(QWidget* parent) : QTextEdit(parent)
     QFont log_font("Courier");
     log_font.setPointSize(8);
     setFont(log_font);
+
+    // A view made shorter keeps its value while its maximum grows, which would leave the last
+    // lines below the edge: a view that showed the end goes on showing it.
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { follows_end_ = value == bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (follows_end_)
+            bar->setValue(maximum);
+    });
 }
 
 void Console::print(const QString& text)

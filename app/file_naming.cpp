@@ -1,5 +1,7 @@
 #include "app/file_naming.h"
 
+#include <QFileInfo>
+
 namespace zorvi {
 
 QString apply_dump_suffix(const QString& name)
@@ -9,6 +11,11 @@ QString apply_dump_suffix(const QString& name)
         name.contains(QLatin1String(".bin"), Qt::CaseInsensitive))
         return name;
     return name + QLatin1String(".pce");
+}
+
+QString apply_bram_suffix(const QString& name)
+{
+    return QFileInfo(name).suffix().isEmpty() ? name + QLatin1String(".bram") : name;
 }
 
 QString directory_of(const QString& path)

@@ -33,6 +33,7 @@
 #include "card/cart_info_command.h"
 #include "dump/bram_session.h"
 #include "dump/dump_plan.h"
+#include "dump/job_progress.h"
 #include "app/read_flash_thread.h"
 #include "words/dump_words.h"
 #include "words/verdict_text.h"
@@ -297,25 +298,25 @@ void Gui::read_flash()
 
     // The title Cart Info found for this card, or a free name, in the folder used last.
     const QString proposed = proposed_file_name();
-    file_name = ask_save_file_name(tr("Read ROM to..."), proposed, tr("PCE Rom Dumps (*.pce)"));
-    // Also after a cancelled dialog, which sends the next one back to ".".
-    last_dir = zorvi::directory_of(file_name);
-    if (file_name.isEmpty()) {
-        worker->port->close_port();
-        return;
-    }
-    remember_last_dir();
-    const QString confirmed_name = file_name;
-    // The proposal taken as it stands: a file already there under that name is never replaced;
-    // the dump is kept beside it, as `zorvi-dump read --into` does.
-    const bool took_proposal = file_name == proposed;
-
-    file_name = zorvi::apply_dump_suffix(file_name);
-    // The dialog asked about replacing the name the user typed, not the one with the suffix.
-    if (!took_proposal && file_name != confirmed_name && QFile::exists(file_name) && !confirm_overwrite(file_name)) {
-        worker->port->close_port();
-        setEnabledButtons(true);
-        return;
+    bool took_proposal = false;
+    for (;;) {
+        file_name = ask_save_file_name(tr("Read ROM to..."), proposed, tr("PCE Rom Dumps (*.pce)"));
+        // Also after a cancelled dialog, which sends the next one back to ".".
+        last_dir = zorvi::directory_of(file_name);
+        if (file_name.isEmpty()) {
+            worker->port->close_port();
+            return;
+        }
+        remember_last_dir();
+        const QString confirmed_name = file_name;
+        // The proposal taken as it stands: a file already there under that name is never
+        // replaced; the dump is kept beside it, as `zorvi-dump read --into` does.
+        took_proposal = file_name == proposed;
+        file_name = zorvi::apply_dump_suffix(file_name);
+        // The dialog asked about replacing the name the user typed, not the one with the suffix.
+        // Keeping the file there means another name: back to the save dialog.
+        if (took_proposal || file_name == confirmed_name || !QFile::exists(file_name) || confirm_overwrite(file_name))
+            break;
     }
 
     // The session detects the card, dumps into NAME.part, judges and verifies, and replaces an
@@ -452,13 +453,13 @@ void Gui::show_dump_result(const zorvi::DumpOutcome& o)
         for (const zorvi::Message& warning : o.warnings)
             warnings << zorvi::message_text(warning);
         result_panel->show_result(panel_kind(standing), zorvi::message_text(zorvi::standing_headline(standing)), name,
-                                  zorvi::message_text(zorvi::standing_advice(standing, o.verdict, o.verification)),
+                                  zorvi::message_text(zorvi::standing_advice(standing, o.verdict, o.verification,
+                                                                             !o.report_file.empty())),
                                   warnings);
         make_room_for_result();
         return;
     }
-    const zorvi::FailureKind kind = zorvi::failure_kind(o);
-    const QString step = zorvi::next_step(kind);
+    const QString step = zorvi::next_step_after(o);
     if (o.result == zorvi::Outcome::canceled) {
         result_panel->show_result(ResultPanel::Kind::canceled, tr("Canceled"),
                                   o.part_file.empty()
@@ -489,13 +490,7 @@ void Gui::show_info()
             report->result = opened;
             if (opened.ok())
                 *report = zorvi::run_cart_info(reader);
-            // Locked battery RAM where the ROM would mirror: only unlocking it tells a Tennokoe
-            // Bank, and the session locks it again on every way out.
-            if (report->result.ok() && report->detection && report->detection->locked_ram_seen &&
-                !report->detection->problem()) {
-                const std::atomic_bool never{false};
-                *backup_ram = zorvi::run_bram_session(reader, {}, {}, never);
-            }
+            *backup_ram = zorvi::look_for_tennokoe_bank(reader, *report);
         },
         [this, report, backup_ram] { finish_cart_info(*report, *backup_ram); });
 }
@@ -506,11 +501,9 @@ void Gui::finish_cart_info(const zorvi::CartInfoReport& report, const std::optio
     set_busy(false);
     for (const zorvi::ReportLine& line : report.lines)
         console->print(zorvi::line_text(line));
-    int saves = 0;
-    const bool tennokoe = backup_ram && backup_ram->tennokoe && backup_ram->complete();
+    const int saves = backup_ram ? zorvi::tennokoe_saves(*backup_ram) : -1;
+    const bool tennokoe = saves >= 0;
     if (tennokoe) {
-        for (const zorvi::BramBank& bank : backup_ram->banks)
-            saves += static_cast<int>(bank.saves.size());
         console->print(tr("This card is a Tennokoe Bank: its backup RAM holds %n save(s) in four banks. Backup "
                           "RAM… lists, saves and restores them.",
                           nullptr, saves));
@@ -591,8 +584,9 @@ void Gui::setProgress(int ile, int max)
 {
     // One bar for the whole job: with a second reading planned, the first reading fills its
     // first half (a verified image needs no second one, and the bar then jumps to the end).
-    const qint64 total = static_cast<qint64>(max) * readings_planned;
-    const qint64 done = static_cast<qint64>(max) * (reading_now - 1) + ile;
+    const zorvi::JobProgress job = zorvi::job_progress(reading_now, readings_planned, ile, max);
+    const qint64 total = job.total;
+    const qint64 done = job.done;
     // The bar counts kilobytes, so that two readings of the largest card fit in an int.
     progress->setRange(0, static_cast<int>(total / 1024 + 1));
     progress->setValue(static_cast<int>(done / 1024 + (done >= total ? 1 : 0)));
@@ -624,12 +618,14 @@ QString Gui::ask_save_file_name(const QString& caption, const QString& dir, cons
     // The proposal, when it is taken, never replaces a file (the dump is kept beside it), so
     // the dialog asks about replacing only a name the user picked.
     const bool proposal_taken_is_safe = QFile::exists(dir);
-    QString chosen = QFileDialog::getSaveFileName(this, caption, dir, filter, nullptr,
-                                                  proposal_taken_is_safe ? QFileDialog::DontConfirmOverwrite
-                                                                         : QFileDialog::Options());
-    if (proposal_taken_is_safe && chosen != dir && QFile::exists(chosen) && !confirm_overwrite(chosen))
-        return {};
-    return chosen;
+    for (;;) {
+        const QString chosen = QFileDialog::getSaveFileName(this, caption, dir, filter, nullptr,
+                                                            proposal_taken_is_safe ? QFileDialog::DontConfirmOverwrite
+                                                                                   : QFileDialog::Options());
+        // Keeping the file that is there asks for another name, as Qt's own question does.
+        if (!proposal_taken_is_safe || chosen == dir || !QFile::exists(chosen) || confirm_overwrite(chosen))
+            return chosen;
+    }
 }
 
 bool Gui::confirm_overwrite(const QString& path)

@@ -422,6 +422,12 @@ std::optional<Message> CardDetection::problem() const
 {
     if (!result.ok())
         return std::nullopt;
+    if (first_bank_blank)
+        return Message{QT_TRANSLATE_NOOP("Zorvi",
+                                         "The card's first 8 KB read as one constant byte (%1), but the rest of "
+                                         "it holds data: its first bank does not answer. Clean the contacts and "
+                                         "reseat the card; if it stays so, the card is damaged."),
+                       {QString::fromStdString(hex(first_block_as_read[0], 2))}};
     if (!present && stable)
         return Message{QT_TRANSLATE_NOOP("Zorvi",
                                          "No card: the slot reads as one constant byte (%1). Insert a card and "
@@ -482,7 +488,20 @@ bool look_at_first_block(DetectionReads& reader, CardDetection& d)
     const unsigned char first_byte = d.first_block_as_read[0];
     d.present = std::any_of(d.first_block_as_read.begin(), d.first_block_as_read.end(),
                             [&](unsigned char b) { return b != first_byte; });
-    return d.present;
+    if (d.present)
+        return true;
+    // An empty slot's pull-ups read the same everywhere; a card whose first bank is dead reads
+    // constant there only. One window inside the second bank tells them apart.
+    std::array<unsigned char, window_size> second_bank{};
+    if (!reader.read(second_window_area, second_bank.data(), window_size)) {
+        stopped(reader, d);
+        return false;
+    }
+    if (distinct_values(second_bank.data(), window_size) >= min_distinct_values) {
+        d.present = true;
+        d.first_bank_blank = true;
+    }
+    return false;
 }
 
 // The bank-switched title known by its signature; its upper half shows a bank, not a mirror.

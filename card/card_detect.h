@@ -40,6 +40,9 @@ struct CardDetection {
     // 0x80000 read as one constant byte where the card's mirror would be: battery RAM that is
     // locked, as a Tennokoe Bank's (only unlocking it tells for sure).
     bool locked_ram_seen = false;
+    // The first 1024 bytes read as one constant byte, as an empty slot's do, yet the second 8 KB
+    // bank holds data: a card whose first bank does not answer (a dead chip or a dirty contact).
+    bool first_bank_blank = false;
     std::optional<std::int32_t> table_size; // the title table's size for this card's header
     std::vector<Message> notes;             // what the user should know (disagreements, guesses)
 

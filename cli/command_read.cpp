@@ -121,7 +121,8 @@ void print_summary(std::ostream& text, const DumpOutcome& o)
     text << message_text(second_reading_line(o.verification, o.reread_blocks)).toStdString() << '\n';
     const DumpStanding standing = dump_standing(o.verdict, o.suspect);
     text << message_text(standing_headline(standing)).toStdString() << ": "
-         << message_text(standing_advice(standing, o.verdict, o.verification)).toStdString() << '\n';
+         << message_text(standing_advice(standing, o.verdict, o.verification, !o.report_file.empty())).toStdString()
+         << '\n';
     if (!o.report_file.empty())
         text << "Report: " << o.report_file << '\n';
 }
@@ -143,9 +144,15 @@ std::string verdict_word(const DumpOutcome& o)
     return standing_name(dump_standing(o.verdict, o.suspect));
 }
 
+// Why a read is refused before the reader is touched, and what to do ("" where the sentence says).
+struct Refusal {
+    std::string reason;
+    std::string next_step;
+};
+
 // The checks made before the reader is touched: where the dump goes, and that nothing there is
-// overwritten unasked.
-bool target_is_usable(const Arguments& args, std::ostream& err)
+// overwritten unasked. Nothing: the target is usable.
+std::optional<Refusal> refusal_of_target(const Arguments& args, std::ostream& err)
 {
     std::error_code ignored;
     const bool into = !args.into.empty();
@@ -153,31 +160,42 @@ bool target_is_usable(const Arguments& args, std::ostream& err)
     if (into && !std::filesystem::exists(args.into, ignored)) {
         std::error_code made;
         std::filesystem::create_directories(args.into, made);
-        if (made) {
-            err << "zorvi-dump: cannot create the folder " << args.into << ": " << made.message() << '\n'
-                << next_step(failure_kind_of_file_error(made.value())).toStdString() << '\n';
-            return false;
-        }
+        if (made)
+            return Refusal{"cannot create the folder " + args.into + ": " + made.message(),
+                           next_step(failure_kind_of_file_error(made.value())).toStdString()};
         err << "zorvi-dump: made the folder " << args.into << '\n';
     }
-    if (into && !std::filesystem::is_directory(args.into, ignored)) {
-        err << "zorvi-dump: " << args.into << " is a file, not a folder; name a folder to dump into\n";
-        return false;
-    }
-    if (!into && std::filesystem::is_directory(args.file, ignored)) {
-        err << "zorvi-dump: " << args.file << " is a folder; name the file to write the dump to, or use --into\n";
-        return false;
-    }
+    if (into && !std::filesystem::is_directory(args.into, ignored))
+        return Refusal{args.into + " is a file, not a folder; name a folder to dump into", {}};
+    if (!into && std::filesystem::is_directory(args.file, ignored))
+        return Refusal{args.file + " is a folder; name the file to write the dump to, or use --into", {}};
     if (!into && !args.force) {
         for (const std::string& path : {args.file, args.report ? report_path_for(args.file) : std::string()}) {
-            if (!path.empty() && path_taken(path)) {
-                err << "zorvi-dump: " << message_text(left_as_it_is(path)).toStdString()
-                    << " Use --force to overwrite it" << (path == args.file ? "" : ", or --no-report") << ".\n";
-                return false;
-            }
+            if (!path.empty() && path_taken(path))
+                return Refusal{message_text(left_as_it_is(path)).toStdString() + " Use --force to overwrite it" +
+                                   (path == args.file ? "" : ", or --no-report") + ".",
+                               {}};
         }
     }
-    return true;
+    return std::nullopt;
+}
+
+// A refusal on stderr, and with --json as the one object on stdout too, so a script always gets
+// one document.
+void print_refusal(const Refusal& refusal, bool json, std::ostream& out, std::ostream& err)
+{
+    err << "zorvi-dump: " << refusal.reason << '\n';
+    if (!refusal.next_step.empty())
+        err << refusal.next_step << '\n';
+    if (!json)
+        return;
+    QJsonObject object;
+    object["result"] = QStringLiteral("failed");
+    object["error"] = QString::fromStdString(refusal.reason);
+    object["reason"] = QString::fromStdString(refusal.reason);
+    if (!refusal.next_step.empty())
+        object["next_step"] = QString::fromStdString(refusal.next_step);
+    out << json_line(object);
 }
 
 // One card read into the file or folder the arguments name, with everything said about it.
@@ -225,9 +243,13 @@ public:
                 err_ << message_text(note).toStdString() << '\n';
             // With --into the file is named once the card is known: the folder is what the user
             // gave, the part file's own name is no name of theirs.
-            err_ << "Reading data from Cartridge to file:\n"
-                 << (args_.into.empty() ? args_.file : (std::filesystem::path(args_.into) / "").string()) << '('
-                 << so_far.size << ')' << std::endl;
+            if (args_.into.empty())
+                err_ << "Reading data from Cartridge to file:\n"
+                     << args_.file << '(' << so_far.size << ')' << std::endl;
+            else
+                err_ << message_text(into_folder_start_line(so_far.size, QString::fromStdString(args_.into)))
+                            .toStdString()
+                     << std::endl;
             // A second Ctrl-C ends the program before the report: it says what is left then. With
             // --into the part has no name of the user's yet, so there is nothing to point at.
             if (args_.into.empty())
@@ -242,6 +264,7 @@ public:
         if (meter_)
             meter_->finish();
         meter_.reset();
+        meter_phase_ = DumpPhase::reading;
         if (!skipped_)
             report(outcome);
         return outcome;
@@ -270,18 +293,19 @@ private:
         return request;
     }
 
+    // One meter for the whole job: the second reading goes on from the first one's half-way mark.
     void show_progress(DumpPhase phase, std::int32_t done, std::int32_t total)
     {
-        if (phase != meter_phase_ || !meter_) {
-            if (meter_)
-                meter_->finish();
+        if (!meter_)
+            meter_.emplace(err_, args_.verify ? 2 : 1);
+        if (phase != meter_phase_) {
+            meter_->finish();
             if (phase == DumpPhase::verifying)
                 err_ << "Not a verified image: reading the card a second time to compare" << std::endl;
-            meter_.emplace(err_);
             meter_phase_ = phase;
         }
         if (::isatty(STDERR_FILENO) == 1)
-            meter_->update(done, total);
+            meter_->update(phase == DumpPhase::verifying ? 2 : 1, done, total);
     }
 
     // Results to stdout (or, with --json, the object there and the words to stderr); a failure,
@@ -297,7 +321,7 @@ private:
         if (!reason.empty())
             words << reason << '\n';
         const FailureKind kind = failure_kind(outcome);
-        const std::string step = kind == FailureKind::choice ? std::string() : next_step(kind).toStdString();
+        const std::string step = kind == FailureKind::choice ? std::string() : next_step_after(outcome).toStdString();
         print_result_line(words, outcome.result.outcome);
         if (!step.empty())
             err_ << step << '\n';
@@ -409,8 +433,10 @@ int read_each(CardReading& reading, bool json, std::istream& in, std::ostream& o
 
 int run_read(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err)
 {
-    if (!target_is_usable(args, err))
+    if (const std::optional<Refusal> refusal = refusal_of_target(args, err)) {
+        print_refusal(*refusal, args.json, out, err);
         return exit_failure;
+    }
 
     std::vector<QString> dat_files;
     for (const std::string& dat : args.dat_files)

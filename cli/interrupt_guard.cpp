@@ -45,7 +45,8 @@ extern "C" void on_interrupt(int signal)
 void InterruptGuard::say_on_second_signal(int fd, std::string_view line)
 {
     last_words_length.store(0);
-    if (line.size() > last_words.size())
+    // An empty line is a null view: memcpy must not be handed its null pointer.
+    if (line.empty() || line.size() > last_words.size())
         return;
     std::memcpy(last_words.data(), line.data(), line.size());
     last_words_fd.store(fd);

@@ -4,11 +4,15 @@
 #include <ostream>
 #include <string>
 
+#include "dump/job_progress.h"
 #include "words/dump_words.h"
 
 namespace zorvi::cli {
 
-ProgressMeter::ProgressMeter(std::ostream& out) : out_(out), start_(std::chrono::steady_clock::now()) {}
+ProgressMeter::ProgressMeter(std::ostream& out, int readings_planned, Clock& clock)
+    : out_(out), readings_planned_(readings_planned), clock_(clock), start_(clock.now())
+{
+}
 
 std::string ProgressMeter::format(long done, long total, double seconds_elapsed)
 {
@@ -21,16 +25,18 @@ std::string ProgressMeter::format(long done, long total, double seconds_elapsed)
     return line;
 }
 
-void ProgressMeter::update(long done, long total)
+void ProgressMeter::update(int reading, long done, long total)
 {
+    const JobProgress job = job_progress(reading, readings_planned_, done, total);
     // Redrawing for every block would flood a slow terminal; ten times a second is plenty.
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock_.now();
     if (drawn_ && done < total && now - last_draw_ < std::chrono::milliseconds(100))
         return;
     last_draw_ = now;
     drawn_ = true;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
-    out_ << '\r' << format(done, total, elapsed) << "\x1b[K" << std::flush;
+    out_ << '\r' << format(static_cast<long>(job.done), static_cast<long>(job.total), elapsed) << "\x1b[K"
+         << std::flush;
 }
 
 void ProgressMeter::finish()

@@ -635,4 +635,22 @@ BramOutcome run_bram_session(USBPortWin* port, const BramRequest& request, const
     return BramSession(port, request, callbacks, cancel).run();
 }
 
+std::optional<BramOutcome> look_for_tennokoe_bank(USBPortWin* port, const CartInfoReport& report)
+{
+    if (!report.result.ok() || !report.detection || !report.detection->locked_ram_seen || report.detection->problem())
+        return std::nullopt;
+    const std::atomic_bool never{false};
+    return run_bram_session(port, {}, {}, never);
+}
+
+int tennokoe_saves(const BramOutcome& listing)
+{
+    if (!listing.tennokoe || !listing.complete())
+        return -1;
+    int saves = 0;
+    for (const BramBank& bank : listing.banks)
+        saves += static_cast<int>(bank.saves.size());
+    return saves;
+}
+
 } // namespace zorvi

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "card/bram_image.h"
+#include "card/cart_info_command.h"
 #include "device/result.h"
 
 namespace zorvi {
@@ -75,5 +77,14 @@ std::string default_bram_backup_folder();
 // more) and fails naming the backup when one never takes. `cancel` is looked at between steps.
 BramOutcome run_bram_session(USBPortWin* port, const BramRequest& request, const BramCallbacks& callbacks,
                              const std::atomic_bool& cancel);
+
+// After Cart Info: where it saw locked battery RAM where the ROM would mirror, the backup RAM's
+// listing (only unlocking it tells a Tennokoe Bank; the session locks it again on every way out).
+// Nothing where Cart Info saw no such RAM or failed. `port` is open and is left open.
+std::optional<BramOutcome> look_for_tennokoe_bank(USBPortWin* port, const CartInfoReport& report);
+
+// The saves a complete listing of a Tennokoe Bank holds over its four banks; -1 for a listing
+// that is none (another card, or it failed).
+int tennokoe_saves(const BramOutcome& listing);
 
 } // namespace zorvi

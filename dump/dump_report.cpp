@@ -69,7 +69,7 @@ std::string format_dump_report(const DumpOutcome& outcome, const DumpRequest& re
       << "SHA-256:        " << outcome.hashes.sha256 << '\n'
       << "Verdict:        " << standing_name(standing) << '\n'
       << "Meaning:        "
-      << message_english(standing_advice(standing, outcome.verdict, outcome.verification)).toStdString() << '\n';
+      << message_english(standing_advice(standing, outcome.verdict, outcome.verification, true)).toStdString() << '\n';
     // A suspect dump's verdict line speaks of the image; what the lists said of it stays on record.
     if (standing == DumpStanding::suspect)
         r << "Game lists:     " << verdict_kind_name(outcome.verdict.kind) << '\n';

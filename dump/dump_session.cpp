@@ -573,6 +573,13 @@ FailureKind failure_kind(const DumpOutcome& o)
     return kind == FailureKind::disk && o.file_error != 0 ? failure_kind_of_file_error(o.file_error) : kind;
 }
 
+QString next_step_after(const DumpOutcome& o)
+{
+    std::error_code unknown;
+    const std::uintmax_t part_bytes = o.part_file.empty() ? 0 : std::filesystem::file_size(o.part_file, unknown);
+    return next_step(failure_kind(o), QString::fromStdString(o.part_file), unknown ? 0 : part_bytes);
+}
+
 Message failure_reason(const DumpOutcome& o)
 {
     return reason_or_fallback(o.result);

@@ -126,6 +126,9 @@ struct DumpOutcome {
 
 // What kind of trouble ended the dump, for the next step the front ends suggest.
 FailureKind failure_kind(const DumpOutcome& outcome);
+// What to do next after a dump that did not complete (empty after one that did): next_step of
+// its kind, naming the part file and its size when a full disk ended it.
+QString next_step_after(const DumpOutcome& outcome);
 // The outcome's reason, or the outcome's general one when the dump gave none.
 Message failure_reason(const DumpOutcome& outcome);
 

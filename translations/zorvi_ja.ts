@@ -1546,6 +1546,38 @@ What was read so far is kept in a .part file.</source>
         <translation>イメージ: %1</translation>
     </message>
     <message>
+        <source>The card&apos;s first 8 KB read as one constant byte (%1), but the rest of it holds data: its first bank does not answer. Clean the contacts and reseat the card; if it stays so, the card is damaged.</source>
+        <translation>カードの最初の 8 KB が一定のバイト（%1）として読めますが、残りにはデータがあります。最初のバンクが応答していません。端子を清掃してカードを差し直してください。それでも変わらない場合、カードが破損しています。</translation>
+    </message>
+    <message>
+        <source>Reading %1 bytes from the card into the folder %2: the file is named after the card once it is read.</source>
+        <translation>カードから %1 バイトをフォルダー %2 に読み込んでいます。ファイル名は読み込み後にカードに合わせて付けられます。</translation>
+    </message>
+    <message>
+        <source>This card is a Tennokoe Bank: its backup RAM holds %1 save(s) in four banks. zorvi-dump bram list lists them.</source>
+        <translation>このカードは天の声バンクです。バックアップRAMの 4 つのバンクに %1 件のセーブがあります。zorvi-dump bram list で一覧できます。</translation>
+    </message>
+    <message>
+        <source>What the failed dump read, %1 (%2 bytes), takes up part of the full disk: deleting it frees that space. Free some more space or choose another folder, then read again.</source>
+        <translation>失敗したダンプが読み込んだ %1（%2 バイト）が、いっぱいのディスクの一部を占めています。これを削除するとその分の空きができます。さらに空きを作るか別のフォルダーを選んでから、もう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Its size and CRC-32 are the listed card&apos;s, but the list gives no SHA-1 or MD5 to prove every byte; both readings agreed. No report was written: note the checksums shown here to compare with another dump.</source>
+        <translation>サイズと CRC-32 はリストのカードと一致しますが、リストにはすべてのバイトを確かめる SHA-1 も MD5 もありません。2 回の読み込みは一致しました。レポートは書かれていません。別のダンプと比べるため、ここに表示されたチェックサムを控えてください。</translation>
+    </message>
+    <message>
+        <source>Its size and CRC-32 are the listed card&apos;s, but the list gives no SHA-1 or MD5 to prove every byte. No report was written: note the checksums shown here to compare with another dump.</source>
+        <translation>サイズと CRC-32 はリストのカードと一致しますが、リストにはすべてのバイトを確かめる SHA-1 も MD5 もありません。レポートは書かれていません。別のダンプと比べるため、ここに表示されたチェックサムを控えてください。</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; both readings agreed. No report was written: note the checksums shown here.</source>
+        <translation>ゲームリストにありません。2 回の読み込みは一致しました。レポートは書かれていません。ここに表示されたチェックサムを控えてください。</translation>
+    </message>
+    <message>
+        <source>Not in the game lists. No report was written: note the checksums shown here.</source>
+        <translation>ゲームリストにありません。レポートは書かれていません。ここに表示されたチェックサムを控えてください。</translation>
+    </message>
+    <message>
         <source>no bank of the image has a backup-RAM header (&quot;HUBM&quot;)</source>
         <translation>イメージのどのバンクにもバックアップRAMのヘッダー（&quot;HUBM&quot;）がありません</translation>
     </message>

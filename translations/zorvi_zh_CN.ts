@@ -1546,6 +1546,38 @@ What was read so far is kept in a .part file.</source>
         <translation>镜像：%1</translation>
     </message>
     <message>
+        <source>The card&apos;s first 8 KB read as one constant byte (%1), but the rest of it holds data: its first bank does not answer. Clean the contacts and reseat the card; if it stays so, the card is damaged.</source>
+        <translation>卡带的前 8 KB 读出的是同一个固定字节（%1），但其余部分有数据：它的第一个库没有应答。请清洁触点并重新插好卡带；如果仍然如此，说明卡带已损坏。</translation>
+    </message>
+    <message>
+        <source>Reading %1 bytes from the card into the folder %2: the file is named after the card once it is read.</source>
+        <translation>正在从卡带读取 %1 字节到文件夹 %2：读取完成后，文件将以卡带命名。</translation>
+    </message>
+    <message>
+        <source>This card is a Tennokoe Bank: its backup RAM holds %1 save(s) in four banks. zorvi-dump bram list lists them.</source>
+        <translation>这张卡是 Tennokoe Bank（天之声）：其备份 RAM 的四个库中有 %1 个存档。zorvi-dump bram list 可列出它们。</translation>
+    </message>
+    <message>
+        <source>What the failed dump read, %1 (%2 bytes), takes up part of the full disk: deleting it frees that space. Free some more space or choose another folder, then read again.</source>
+        <translation>失败的转储已读取的内容 %1（%2 字节）占用了已满磁盘的一部分：删除它即可释放这些空间。请再释放一些空间或选择其他文件夹，然后重新读取。</translation>
+    </message>
+    <message>
+        <source>Its size and CRC-32 are the listed card&apos;s, but the list gives no SHA-1 or MD5 to prove every byte; both readings agreed. No report was written: note the checksums shown here to compare with another dump.</source>
+        <translation>其大小和 CRC-32 与列表中的卡带相同，但列表没有提供可证明每个字节的 SHA-1 或 MD5；两次读取一致。未写入报告：请记下此处显示的校验和，以便与其他转储比较。</translation>
+    </message>
+    <message>
+        <source>Its size and CRC-32 are the listed card&apos;s, but the list gives no SHA-1 or MD5 to prove every byte. No report was written: note the checksums shown here to compare with another dump.</source>
+        <translation>其大小和 CRC-32 与列表中的卡带相同，但列表没有提供可证明每个字节的 SHA-1 或 MD5。未写入报告：请记下此处显示的校验和，以便与其他转储比较。</translation>
+    </message>
+    <message>
+        <source>Not in the game lists; both readings agreed. No report was written: note the checksums shown here.</source>
+        <translation>不在游戏列表中；两次读取一致。未写入报告：请记下此处显示的校验和。</translation>
+    </message>
+    <message>
+        <source>Not in the game lists. No report was written: note the checksums shown here.</source>
+        <translation>不在游戏列表中。未写入报告：请记下此处显示的校验和。</translation>
+    </message>
+    <message>
         <source>no bank of the image has a backup-RAM header (&quot;HUBM&quot;)</source>
         <translation>镜像中没有任何库带有备份 RAM 文件头（&quot;HUBM&quot;）</translation>
     </message>

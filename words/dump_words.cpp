@@ -68,4 +68,18 @@ QString speed_and_time_left(std::int64_t done, std::int64_t total, double second
                           QStringLiteral("%1").arg(left % 60, 2, 10, QLatin1Char('0'))}});
 }
 
+Message into_folder_start_line(std::int32_t size, const QString& folder)
+{
+    return {QT_TRANSLATE_NOOP("Zorvi", "Reading %1 bytes from the card into the folder %2: the file is named after "
+                                       "the card once it is read."),
+            {QString::number(size), folder}};
+}
+
+Message tennokoe_bank_line(int saves)
+{
+    return {QT_TRANSLATE_NOOP("Zorvi", "This card is a Tennokoe Bank: its backup RAM holds %1 save(s) in four banks. "
+                                       "zorvi-dump bram list lists them."),
+            {QString::number(saves)}};
+}
+
 } // namespace zorvi

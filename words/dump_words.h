@@ -45,4 +45,11 @@ QString chosen_against_card(std::int32_t chosen_size, std::optional<CardSystem> 
 // timing says more about the start than about the reader), or when more was done than planned.
 QString speed_and_time_left(std::int64_t done, std::int64_t total, double seconds_elapsed);
 
+// The command line's start of a dump into a folder (`read --into`), whose file is named only once
+// the card's image is judged: "Reading 524288 bytes from the card into the folder DIR: ...".
+Message into_folder_start_line(std::int32_t size, const QString& folder);
+
+// The command line's word that Cart Info met a Tennokoe Bank, with the saves its backup RAM holds.
+Message tennokoe_bank_line(int saves);
+
 } // namespace zorvi

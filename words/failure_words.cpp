@@ -116,6 +116,16 @@ QString next_step(FailureKind kind)
     return message_text({text, {}});
 }
 
+QString next_step(FailureKind kind, const QString& part_file, std::uintmax_t part_bytes)
+{
+    if (kind != FailureKind::disk_full || part_file.isEmpty() || part_bytes == 0)
+        return next_step(kind);
+    return message_text({QT_TRANSLATE_NOOP("Zorvi", "What the failed dump read, %1 (%2 bytes), takes up part of "
+                                                    "the full disk: deleting it frees that space. Free some more "
+                                                    "space or choose another folder, then read again."),
+                         {part_file, QString::number(part_bytes)}});
+}
+
 InfoTrouble cart_info_trouble(const CartInfoReport& report)
 {
     InfoTrouble t;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QString>
 
 #include "card/cart_info_command.h"
@@ -36,6 +38,9 @@ Message reason_or_fallback(const Result& result);
 
 // What to do next, in plain words and the user's language: "Clean the card's contacts and read again."
 QString next_step(FailureKind kind);
+// The same, where the operation left a part file of `part_bytes` (0: none) at `part_file`: after
+// a full disk, that part takes some of the space, and deleting it gives that back.
+QString next_step(FailureKind kind, const QString& part_file, std::uintmax_t part_bytes);
 
 // Why Cart Info found nothing to tell, and what to do: kind none when it told.
 struct InfoTrouble {

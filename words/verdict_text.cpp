@@ -89,13 +89,23 @@ Message standing_headline(DumpStanding standing)
     return {QT_TRANSLATE_NOOP("Zorvi", "Unknown"), {}};
 }
 
-Message standing_advice(DumpStanding standing, const Verdict& verdict, SecondReading reading)
+Message standing_advice(DumpStanding standing, const Verdict& verdict, SecondReading reading, bool report_written)
 {
     const bool agreed = reading == SecondReading::passed;
     switch (standing) {
     case DumpStanding::verified:
         return {QT_TRANSLATE_NOOP("Zorvi", "The dump is the game's known image, byte for byte."), {}};
     case DumpStanding::crc_match:
+        // Without a report the checksums are only where they are shown: the advice points there.
+        if (!report_written)
+            return {agreed ? QT_TRANSLATE_NOOP("Zorvi", "Its size and CRC-32 are the listed card's, but the list gives "
+                                                        "no SHA-1 or MD5 to prove every byte; both readings agreed. No "
+                                                        "report was written: note the checksums shown here to compare "
+                                                        "with another dump.")
+                           : QT_TRANSLATE_NOOP("Zorvi", "Its size and CRC-32 are the listed card's, but the list gives "
+                                                        "no SHA-1 or MD5 to prove every byte. No report was written: "
+                                                        "note the checksums shown here to compare with another dump."),
+                    {}};
         return {agreed ? QT_TRANSLATE_NOOP("Zorvi", "Its size and CRC-32 are the listed card's, but the list gives no "
                                                     "SHA-1 or MD5 to prove every byte; both readings agreed. Keep the "
                                                     "report's checksums to compare with another dump.")
@@ -117,6 +127,12 @@ Message standing_advice(DumpStanding standing, const Verdict& verdict, SecondRea
                 {}};
     case DumpStanding::unknown: break;
     }
+    if (!report_written)
+        return {agreed ? QT_TRANSLATE_NOOP("Zorvi", "Not in the game lists; both readings agreed. No report was "
+                                                    "written: note the checksums shown here.")
+                       : QT_TRANSLATE_NOOP("Zorvi", "Not in the game lists. No report was written: note the checksums "
+                                                    "shown here."),
+                {}};
     return {agreed ? QT_TRANSLATE_NOOP("Zorvi", "Not in the game lists; both readings agreed; the report has the "
                                                 "checksums.")
                    : QT_TRANSLATE_NOOP("Zorvi", "Not in the game lists; the report has the checksums."),

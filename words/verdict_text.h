@@ -33,7 +33,8 @@ DumpStanding dump_standing(const Verdict& verdict, bool suspect);
 const char* standing_name(DumpStanding standing);
 // "Verified", "Matched by CRC-32 alone", "Differs from the game list", "Suspect dump", "Unknown".
 Message standing_headline(DumpStanding standing);
-// What the standing means and what to do next, in one or two sentences.
-Message standing_advice(DumpStanding standing, const Verdict& verdict, SecondReading reading);
+// What the standing means and what to do next, in one or two sentences. `report_written`: the
+// report beside the dump holds the checksums (the advice then points at it).
+Message standing_advice(DumpStanding standing, const Verdict& verdict, SecondReading reading, bool report_written);
 
 } // namespace zorvi

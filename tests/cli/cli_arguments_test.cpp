@@ -4,6 +4,8 @@
 #include "cli/help_texts.h"
 #include "cli/progress_meter.h"
 
+#include <sstream>
+
 using namespace zorvi::cli;
 
 namespace {
@@ -203,6 +205,37 @@ TEST(ProgressMeter, ShowsBytesPercentSpeedAndTimeLeft)
     // The first block after a few microseconds would make a wild speed: none before a second.
     EXPECT_EQ(ProgressMeter::format(1024, 262144, 0.0002), "1024 / 262144 bytes    0%  --- KiB/s  --:-- left");
     EXPECT_EQ(ProgressMeter::format(102400, 262144, 1.0), "102400 / 262144 bytes   39%  100.0 KiB/s  0:02 left");
+}
+
+// With a second reading planned, the line is the whole job's: the first reading ends half-way
+// with the second's time still to go, and the second goes on from there on the same clock.
+TEST(ProgressMeter, CountsTimeLeftForTheWholeJob)
+{
+    zorvi::ManualClock clock;
+    std::ostringstream out;
+    ProgressMeter meter(out, 2, clock);
+    const auto last_line = [&] {
+        const std::string text = out.str();
+        const std::size_t from = text.rfind('\r') + 1;
+        return text.substr(from, text.rfind("\x1b[K") - from);
+    };
+    clock.advance(std::chrono::seconds(1));
+    meter.update(1, 131072, 262144);
+    EXPECT_EQ(last_line(), "131072 / 524288 bytes   25%  128.0 KiB/s  0:03 left");
+    clock.advance(std::chrono::seconds(1));
+    meter.update(1, 262144, 262144);
+    EXPECT_EQ(last_line(), "262144 / 524288 bytes   50%  128.0 KiB/s  0:02 left") << "no 100% before the second";
+    meter.finish();
+    clock.advance(std::chrono::seconds(1));
+    meter.update(2, 131072, 262144);
+    EXPECT_EQ(last_line(), "393216 / 524288 bytes   75%  128.0 KiB/s  0:01 left");
+
+    // One reading planned: the reading is the job.
+    std::ostringstream once;
+    ProgressMeter single(once, 1, clock);
+    clock.advance(std::chrono::seconds(1));
+    single.update(1, 131072, 262144);
+    EXPECT_NE(once.str().find("131072 / 262144 bytes   50%  128.0 KiB/s  0:01 left"), std::string::npos) << once.str();
 }
 
 } // namespace

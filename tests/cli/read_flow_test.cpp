@@ -18,6 +18,7 @@
 #include "cli/commands.h"
 #include "device/clock.h"
 #include "sim/sim_device.h"
+#include "dump/dump_session.h"
 #include "words/failure_words.h"
 #include "support/every_backend.h"
 #include "support/sim_reader.h"
@@ -181,6 +182,29 @@ TEST(FailureWords, FileTroubleGetsAdviceThatFitsIt)
     }
 }
 
+// A full disk with the failed dump's own part on it: the next step names the part and its size,
+// and says deleting it frees that space; other troubles and a dump without a part say no such thing.
+TEST(FailureWords, AFullDiskNamesThePartThatTakesItsSpace)
+{
+    QTemporaryDir folder;
+    const std::string part = folder.filePath(QStringLiteral("game.pce.part")).toStdString();
+    std::ofstream(part) << std::string(1234, 'x');
+    DumpOutcome full;
+    full.result = failed(Outcome::file_write_error);
+    full.file_error = ENOSPC;
+    full.part_file = part;
+    const std::string step = next_step_after(full).toStdString();
+    for (const std::string& said : {part, std::string("1234 bytes"), std::string("deleting it frees that space")})
+        EXPECT_NE(step.find(said), std::string::npos) << step;
+
+    DumpOutcome no_access = full;
+    no_access.file_error = EACCES;
+    EXPECT_EQ(next_step_after(no_access).toStdString().find(part), std::string::npos);
+    DumpOutcome no_part = full;
+    no_part.part_file.clear();
+    EXPECT_EQ(next_step_after(no_part), next_step(FailureKind::disk_full));
+}
+
 // A folder to dump into that is not there is made, and said to be; a file there is refused.
 TEST(ReadInto, MakesAMissingFolderAndSaysSo)
 {
@@ -189,9 +213,13 @@ TEST(ReadInto, MakesAMissingFolderAndSaysSo)
     const Ran r = run({"--device", "sim:card=32K", "read", "--no-verify", "--into", shelf});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("made the folder " + shelf + "\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Reading data from Cartridge to file:\n" + shelf + "/("), std::string::npos)
-        << "the folder, no scratch name\n"
+    EXPECT_NE(r.err.find("Reading 32768 bytes from the card into the folder " + shelf +
+                         ": the file is named after the card once it is read."),
+              std::string::npos)
+        << "the folder, no scratch name, no name cut short\n"
         << r.err;
+    EXPECT_EQ(r.err.find(shelf + "/("), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find(shelf + "/"), std::string::npos) << "the file's name, once known\n" << r.out;
     for (const auto& entry : fs::directory_iterator(shelf))
         EXPECT_TRUE(entry.path().extension() == ".pce" || entry.path().extension() == ".txt")
             << "the dump and its report only: " << entry.path();
@@ -212,6 +240,100 @@ TEST(ReadInto, MakesAMissingFolderAndSaysSo)
     const Ran refused = run({"--device", "sim:card=32K", "read", "--into", file});
     EXPECT_EQ(refused.exit_code, 1);
     EXPECT_NE(refused.err.find(file + " is a file, not a folder"), std::string::npos) << refused.err;
+}
+
+// The advice points at the report's checksums only where a report was written: left out, or in
+// the way of a folder of that name, the words say there is none.
+TEST(ReadAdvice, PointsAtTheReportOnlyWhenThereIsOne)
+{
+    QTemporaryDir folder;
+    const std::string blocked = folder.filePath(QStringLiteral("blocked.pce")).toStdString();
+    fs::create_directory(folder.filePath(QStringLiteral("blocked.txt")).toStdString());
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string file;
+        bool report;
+    };
+    const Case cases[] = {
+        {"written", {}, folder.filePath(QStringLiteral("written.pce")).toStdString(), true},
+        {"left out", {"--no-report"}, folder.filePath(QStringLiteral("left-out.pce")).toStdString(), false},
+        {"could not be written", {"--force"}, blocked, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--device", "sim:card=32K", "read", "--no-verify"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(c.file);
+        const Ran r = run(args);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out.find("the report has the checksums") != std::string::npos, c.report) << r.out;
+        EXPECT_EQ(r.out.find("No report was written") != std::string::npos, !c.report) << r.out;
+        EXPECT_EQ(r.out.find("Report: ") != std::string::npos, c.report) << r.out;
+    }
+}
+
+// info names a Tennokoe Bank as the window does, with its saves, in text and JSON; another card
+// is none.
+TEST(Info, NamesATennokoeBank)
+{
+    const Ran text = run({"--device", "sim:card=tennokoe", "info"});
+    EXPECT_EQ(text.exit_code, 0) << text.err;
+    EXPECT_NE(text.out.find("This card is a Tennokoe Bank: its backup RAM holds 6 save(s) in four banks."),
+              std::string::npos)
+        << text.out;
+    const Ran json = run({"--device", "sim:card=tennokoe", "info", "--json"});
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_TRUE(object.value("tennokoe").toBool()) << json.out;
+    EXPECT_EQ(object.value("saves").toInt(), 6) << json.out;
+
+    const Ran other = run({"--device", "sim:card=256K", "info", "--json"});
+    const QJsonObject none = QJsonDocument::fromJson(QByteArray::fromStdString(other.out)).object();
+    EXPECT_FALSE(none.value("tennokoe").toBool(true)) << other.out;
+    EXPECT_FALSE(none.contains("saves")) << other.out;
+}
+
+// A read refused before the reader is touched still prints its one JSON document, with the
+// same words as stderr and the same exit code as without --json.
+TEST(ReadRefusals, PrintOneJsonDocumentToo)
+{
+    QTemporaryDir folder;
+    const std::string existing = folder.filePath(QStringLiteral("taken.pce")).toStdString();
+    std::ofstream(existing) << "a dump of its own";
+    const std::string fresh = folder.filePath(QStringLiteral("fresh.pce")).toStdString();
+    std::ofstream(fresh.substr(0, fresh.size() - 4) + ".txt") << "a report of its own";
+    const std::string a_file = folder.filePath(QStringLiteral("a-file")).toStdString();
+    std::ofstream(a_file) << "x";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* reason; // part of the reason
+    };
+    const Case cases[] = {
+        {"the file exists", {"read", existing}, "already exists"},
+        {"the report exists", {"read", fresh}, "--no-report"},
+        {"the folder can't be made", {"read", "--into", a_file + "/sub"}, "cannot create the folder"},
+        {"the folder is a file", {"read", "--into", a_file}, "is a file, not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--device", "sim:"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Ran words = run(args);
+        args.push_back("--json");
+        const Ran json = run(args);
+        EXPECT_EQ(words.exit_code, 1);
+        EXPECT_EQ(json.exit_code, words.exit_code);
+        EXPECT_EQ(json.err, words.err) << "the words stay on stderr";
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << "one JSON document on stdout:\n" << json.out;
+        const QJsonObject object = document.object();
+        EXPECT_EQ(object.value("result").toString(), "failed");
+        const std::string reason = object.value("error").toString().toStdString();
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << json.out;
+        EXPECT_NE(words.err.find(reason), std::string::npos) << "the same words as stderr\n" << words.err;
+    }
 }
 
 // Every way a read or info fails says why and what to do, in the user's words, the same on
@@ -250,6 +372,12 @@ TEST(FailureWords, EveryFailureSaysWhyAndWhatToDo)
          "no_card",
          "No card answers",
          "Insert a card"},
+        {"a card whose first 8 KB bank is dead, no empty slot",
+         {"--device", "sim:dead-bank=0", "info"},
+         1,
+         "unstable_card",
+         "its first bank does not answer",
+         "Clean the card's contacts"},
         {"loose card",
          {"--device", "sim:slot=loose", "info"},
          1,

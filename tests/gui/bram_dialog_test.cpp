@@ -150,6 +150,34 @@ TEST(BramDialog, RestoreNamesWhatItOverwritesAndWritesOnlyWhenConfirmed)
     EXPECT_TRUE(named) << f.dialog.result_line->text().toStdString();
 }
 
+// A name typed without a suffix gets ".bram"; a file under that name, which the dialog never
+// asked about, is left as it is.
+TEST(BramDialog, SaveAddsTheSuffixToANameWithoutOne)
+{
+    QTemporaryDir folder;
+    DialogFixture f(zorvi::make_tennokoe_bank_card());
+    f.dialog.refresh();
+    ASSERT_TRUE(f.wait_for(1));
+    f.dialog.select_bank(1);
+    f.dialog.save_answer = folder.filePath(QStringLiteral("bank1"));
+    f.dialog.save_bank();
+    ASSERT_TRUE(f.wait_for(2));
+    const auto ram = zorvi::tennokoe_bank_ram();
+    EXPECT_EQ(guitest::read_file_bytes(folder.filePath(QStringLiteral("bank1.bram"))),
+              std::vector<std::uint8_t>(ram.begin(), ram.begin() + 2048));
+    EXPECT_FALSE(QFile::exists(f.dialog.save_answer));
+
+    QFile kept(folder.filePath(QStringLiteral("kept.bram")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("a save of its own");
+    kept.close();
+    f.dialog.save_answer = folder.filePath(QStringLiteral("kept"));
+    f.dialog.save_bank();
+    ASSERT_TRUE(f.wait_for(3));
+    const std::vector<std::uint8_t> after = guitest::read_file_bytes(kept.fileName());
+    EXPECT_EQ(std::string(after.begin(), after.end()), "a save of its own");
+}
+
 // The file dialogs open where the user saved or restored from last, also in the next dialog.
 TEST(BramDialog, FileDialogsOpenInTheFolderUsedLast)
 {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -202,29 +203,71 @@ TEST_F(ReadRom, AsksBeforeTheSuffixRuleReplacesAnotherFile)
     gui.settings_box->setRomSizeBytes(32768);
     write_file(path("game.pce"), "earlier dump");
 
-    // "game" becomes "game.pce", which the dialog never asked about.
+    // "game" becomes "game.pce", which the dialog never asked about. Keeping that file goes
+    // back to the save dialog, with the same proposal; cancelling it then reads nothing.
     gui.overwrite_answer = false;
     EXPECT_TRUE(read_rom(gui, path("game")).isEmpty());
     EXPECT_EQ(gui.overwrite_questions, QStringList{path("game.pce")});
+    ASSERT_EQ(gui.save_dialog_calls.size(), 2u) << "Keep the File asks for another name";
+    EXPECT_EQ(gui.save_dialog_calls[1].dir, gui.save_dialog_calls[0].dir);
     EXPECT_EQ(file_contents(path("game.pce")), QByteArray("earlier dump"));
     EXPECT_FALSE(reader.port.is_open());
     EXPECT_EQ(block_reads(*reader.model), 0);
     EXPECT_TRUE(gui.idle());
 
+    // Another name in that second dialog: the dump goes there, and the kept file stays.
+    gui.save_answers.push_back(path("game"));
+    read_rom(gui, path("game-beside"));
+    ASSERT_TRUE(wait_for_dump_end(gui));
+    EXPECT_EQ(gui.overwrite_questions.size(), 2);
+    EXPECT_EQ(file_contents(path("game.pce")), QByteArray("earlier dump"));
+    EXPECT_EQ(read_file_bytes(path("game-beside.pce")), reader.rom());
+
     gui.overwrite_answer = true;
     read_rom(gui, path("game"));
     ASSERT_TRUE(wait_for_dump_end(gui));
-    EXPECT_EQ(gui.overwrite_questions.size(), 2);
+    EXPECT_EQ(gui.overwrite_questions.size(), 3);
     EXPECT_EQ(read_file_bytes(path("game.pce")), reader.rom());
 
     // The name the dialog itself confirmed is not asked about again.
     read_rom(gui, path("game.pce"));
     ASSERT_TRUE(wait_for_dump_end(gui));
-    EXPECT_EQ(gui.overwrite_questions.size(), 2);
+    EXPECT_EQ(gui.overwrite_questions.size(), 3);
     // Nor is a new name.
     read_rom(gui, path("other"));
     ASSERT_TRUE(wait_for_dump_end(gui));
-    EXPECT_EQ(gui.overwrite_questions.size(), 2);
+    EXPECT_EQ(gui.overwrite_questions.size(), 3);
+}
+
+// Cart Info, then Read ROM, then Read ROM again after scrolling up, in a window on screen: each
+// time the result area shows up under the console, and the console's last line stays in sight.
+TEST_F(ReadRom, TheConsoleShowsItsLastLineWhateverAppearsUnderIt)
+{
+    guitest::SimReader reader(zorvi::make_demo_card());
+    TestGui gui(&reader.port);
+    gui.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gui));
+    QScrollBar* bar = gui.console->verticalScrollBar();
+    const auto last_line_in_sight = [&](const char* after) {
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(after);
+        EXPECT_TRUE(gui.result_panel->isVisible());
+        EXPECT_EQ(bar->value(), bar->maximum());
+    };
+
+    gui.info_button->click();
+    ASSERT_TRUE(guitest::wait_until([&] { return !gui.cart_info_running(); }));
+    last_line_in_sight("Cart Info");
+
+    read_rom(gui, path("demo"));
+    ASSERT_GT(bar->maximum(), 0) << "more lines than the console shows, or the test shows nothing";
+    last_line_in_sight("Read ROM");
+    EXPECT_TRUE(console_lines(gui.console).contains("Report: " + path("demo.txt")));
+
+    // The user scrolls back up: the next operation's lines still show.
+    bar->setValue(0);
+    read_rom(gui, path("again"));
+    last_line_in_sight("Read ROM after scrolling up");
 }
 
 TEST_F(ReadRom, CartInfoThenReadRomDumpsTheWholeCard)
