@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "catalog/game_db.h"
+#include "words/verdict_text.h"
 
 using zorvi::qtext;
 
@@ -34,13 +35,37 @@ QStandardItem* number_item(qint64 value)
     return item;
 }
 
-QString verdict_word(const std::string& verdict)
+// The column the standing is shown in.
+constexpr int standing_column = 2;
+
+QString standing_word(const std::string& standing)
 {
-    if (verdict == "verified")
+    using zorvi::DumpStanding;
+    using zorvi::standing_name;
+    if (standing == standing_name(DumpStanding::verified))
         return QCoreApplication::translate("Gui", "verified");
-    if (verdict == "differs")
+    if (standing == standing_name(DumpStanding::crc_match))
+        return QCoreApplication::translate("Gui", "CRC-32 match");
+    if (standing == standing_name(DumpStanding::differs))
         return QCoreApplication::translate("Gui", "differs");
-    return QCoreApplication::translate("Gui", "unknown");
+    if (standing == standing_name(DumpStanding::suspect))
+        return QCoreApplication::translate("Gui", "suspect");
+    if (standing == standing_name(DumpStanding::unknown))
+        return QCoreApplication::translate("Gui", "unknown");
+    return QCoreApplication::translate("Gui", "not checked");
+}
+
+QStandardItem* standing_item(const zorvi::ShelfRecord& r)
+{
+    auto* item = new QStandardItem(standing_word(r.standing));
+    QStringList warnings;
+    for (const std::string& warning : r.warnings)
+        warnings << qtext(warning);
+    if (r.standing == zorvi::unchecked_standing)
+        warnings << QCoreApplication::translate("Gui", "Recorded before the shelf kept the image checks; add the file "
+                                                       "to the shelf again to check it.");
+    item->setToolTip(warnings.join(QLatin1Char('\n')));
+    return item;
 }
 
 } // namespace
@@ -138,8 +163,8 @@ void ShelfDialog::load()
                 ? QString()
                 : qtext(r.list_name) +
                       (r.list_version.empty() ? QString() : QStringLiteral(" (%1)").arg(qtext(r.list_version)));
-        model_->appendRow({number_item(r.id), new QStandardItem(qtext(r.date)),
-                           new QStandardItem(verdict_word(r.verdict)), new QStandardItem(name), new QStandardItem(list),
+        model_->appendRow({number_item(r.id), new QStandardItem(qtext(r.date)), standing_item(r),
+                           new QStandardItem(name), new QStandardItem(list),
                            new QStandardItem(qtext(zorvi::crc32_hex(r.hashes.crc32))), number_item(r.reread_blocks),
                            new QStandardItem(qtext(r.file))});
     }
@@ -184,6 +209,22 @@ int ShelfDialog::dump_rows() const
     return proxy_->rowCount();
 }
 
+QStringList ShelfDialog::standings() const
+{
+    QStringList words;
+    for (int row = 0; row < proxy_->rowCount(); ++row)
+        words << proxy_->index(row, standing_column).data(Qt::DisplayRole).toString();
+    return words;
+}
+
+QStringList ShelfDialog::standing_tips() const
+{
+    QStringList tips;
+    for (int row = 0; row < proxy_->rowCount(); ++row)
+        tips << proxy_->index(row, standing_column).data(Qt::ToolTipRole).toString();
+    return tips;
+}
+
 QStringList ShelfDialog::list_names() const
 {
     QStringList names;
@@ -204,15 +245,18 @@ QString ShelfDialog::status_text() const
 
 bool ShelfDialog::export_to(const QString& file)
 {
-    const std::string dat = zorvi::shelf_dat(records_, zorvi::utc_stamp(std::time(nullptr)));
+    const zorvi::ShelfDat dat = zorvi::shelf_dat(records_, zorvi::utc_stamp(std::time(nullptr)));
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(dat.data(), qint64(dat.size())) != qint64(dat.size()) ||
-        !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(dat.xml.data(), qint64(dat.xml.size())) != qint64(dat.xml.size()) || !out.commit()) {
         status_->setText(
             QCoreApplication::translate("Gui", "The DAT was not written to %1: %2").arg(file, out.errorString()));
         return false;
     }
-    status_->setText(QCoreApplication::translate("Gui", "The shelf's DAT was written to %1.").arg(file));
+    QStringList said{QCoreApplication::translate("Gui", "The shelf's DAT was written to %1.").arg(file)};
+    for (const zorvi::Message& reason : dat.left_out)
+        said << zorvi::message_text(reason);
+    status_->setText(said.join(QLatin1Char('\n')));
     return true;
 }
 

@@ -30,6 +30,9 @@ public:
     void export_dat();
 
     int dump_rows() const; // the rows the filter lets through
+    // The Verdict column as the view shows it, row by row, and each row's warnings (its tool tip).
+    QStringList standings() const;
+    QStringList standing_tips() const;
     QStringList list_names() const;
     QStringList missing_of(int list) const; // the games the list's row still lacks
     void set_filter(const QString& text);

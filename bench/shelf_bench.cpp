@@ -23,6 +23,7 @@ zorvi::ShelfRecord record(int number)
     r.size = 262144;
     r.hashes = zorvi::hash_image(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     r.verdict = number % 3 ? "verified" : "unknown";
+    r.standing = r.verdict;
     r.game_name = number % 3 ? "Game " + std::to_string(number) : "";
     r.second_reading = "not_needed";
     r.reader = "ftdi";

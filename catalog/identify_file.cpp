@@ -247,6 +247,47 @@ void find_backup_ram(const std::vector<unsigned char>& first, std::uint64_t imag
         id->backup_ram = std::move(banks);
 }
 
+// A report, a list or a note: bytes a game's code never is throughout.
+bool looks_like_text(const std::vector<unsigned char>& first)
+{
+    return std::all_of(first.begin(), first.end(),
+                       [](unsigned char b) { return b == '\t' || b == '\n' || b == '\r' || (b >= 0x20 && b < 0x7F); });
+}
+
+std::optional<Message> why_no_card(const std::vector<unsigned char>& first, std::uint64_t image_size)
+{
+    if (image_size > static_cast<std::uint64_t>(largest_card()) ||
+        !rom_size_row(static_cast<std::int32_t>(image_size))) {
+        QStringList sizes;
+        for (const RomSizeEntry& row : rom_size_table)
+            if (row.size != 0)
+                sizes << QString::fromLatin1(row.label);
+        return Message{QT_TRANSLATE_NOOP("Zorvi", "is no HuCard image: its image has %1 bytes, a size no HuCard has "
+                                                  "(%2)"),
+                       {QString::number(image_size), sizes.join(QStringLiteral(", "))}};
+    }
+    if (looks_like_text(first))
+        return Message{QT_TRANSLATE_NOOP("Zorvi", "is no HuCard image: it holds text, not a card's bytes"), {}};
+    return std::nullopt;
+}
+
+// Runs the image checks of a dump on the whole image (no larger than the largest card, so it is
+// read at once); a repeat where a card of its size has none counts against it like a stuck bit.
+Result check_image(QFile& file, FileIdentity* id)
+{
+    std::vector<unsigned char> image(static_cast<std::size_t>(id->image.size));
+    const auto length = static_cast<qint64>(image.size());
+    if (!file.seek(static_cast<qint64>(id->header_skipped)) ||
+        file.read(reinterpret_cast<char*>(image.data()), length) != length)
+        return unreadable(file);
+    if (auto repeat = size_contradiction(image, layout_for_size(static_cast<std::int32_t>(image.size()))))
+        id->warnings.push_back({std::move(*repeat), true});
+    for (ImageWarning& warning : image_warnings(image))
+        id->warnings.push_back(std::move(warning));
+    id->suspect = std::any_of(id->warnings.begin(), id->warnings.end(), [](const ImageWarning& w) { return w.fault; });
+    return success();
+}
+
 } // namespace
 
 std::uint64_t largest_image_file()
@@ -345,6 +386,19 @@ FileIdentity identify_file(const QString& path, const GameDatabase& db)
     } else {
         find_overdumped_entry(file, stops, scans, db, &id);
     }
+
+    // What a list knows is a game's image whatever its size; a verified image is the game's,
+    // whatever its bytes look like (as for a dump), so only the rest is checked.
+    if (!id.backup_ram.empty())
+        return id;
+    const bool listed = is_listed(id.image.verdict) || (id.reversed && is_listed(id.reversed->verdict));
+    if (!listed)
+        id.not_a_card = why_no_card(first, image_size);
+    const auto verified = [](const std::optional<ImageJudgement>& judged) {
+        return judged && judged->verdict.kind == Verdict::Kind::verified;
+    };
+    if (!id.not_a_card && id.image.verdict.kind != Verdict::Kind::verified && !verified(id.reversed))
+        id.result = check_image(file, &id);
     return id;
 }
 

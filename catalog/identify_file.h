@@ -10,6 +10,7 @@
 
 #include "card/bram_image.h"
 #include "card/cart_db.h"
+#include "card/image_checks.h"
 #include "catalog/game_db.h"
 #include "catalog/image_hashes.h"
 #include "device/result.h"
@@ -80,6 +81,14 @@ struct FileIdentity {
     // A backup-RAM image (2 KB, one bank, or 8 KB, all four, a bank with the "HUBM" header) is no
     // ROM: its banks and saves. Empty for any other file.
     std::vector<BramBank> backup_ram;
+
+    // Why a file no list knows is no HuCard ROM image at all (a size no card has, or text); the
+    // image checks below are then not run. Nothing for a backup-RAM image.
+    std::optional<Message> not_a_card;
+    // The checks a dump runs on an image no list verifies: a stuck data bit, a dead or repeating
+    // bank, a repeat where a card of the file's size has none (a smaller card read too large).
+    std::vector<ImageWarning> warnings;
+    bool suspect = false; // a warning points at a fault, as `read` holds such a dump suspect
 };
 
 // The largest file that can hold a HuCard image: the largest card, after a copier header.

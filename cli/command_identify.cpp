@@ -79,6 +79,17 @@ void print_identity(std::ostream& out, const std::string& file, const FileIdenti
         }
     }
 
+    if (id.not_a_card)
+        out << file << ' ' << message_text(*id.not_a_card).toStdString() << '\n';
+    for (const ImageWarning& warning : id.warnings)
+        out << message_text({QT_TRANSLATE_NOOP("Zorvi", "Warning: %1."), {message_text(warning.message)}}).toStdString()
+            << '\n';
+    if (id.suspect)
+        out << message_text(standing_headline(DumpStanding::suspect)).toStdString() << ": "
+            << message_text(standing_advice(DumpStanding::suspect, id.image.verdict, SecondReading::not_needed))
+                   .toStdString()
+            << '\n';
+
     if (!id.header.empty()) {
         std::optional<int> found_size;
         print_lines(out, describe_cartridge(id.header.data(), &found_size));
@@ -106,6 +117,8 @@ int run_identify(const Arguments& args, std::ostream& out, std::ostream& err)
             status = exit_failure;
         } else if (id.size_check == SizeCheck::incomplete || id.size_check == SizeCheck::oversized) {
             status = exit_failure;
+        } else if (id.suspect && status == exit_success) {
+            status = exit_suspect;
         }
         if (args.json) {
             out << json_line(identify_json(file, id)) << std::flush;

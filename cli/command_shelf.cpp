@@ -41,6 +41,11 @@ QJsonObject record_json(const ShelfRecord& r)
     o["size"] = static_cast<qint64>(r.size);
     add_hashes(&o, r.hashes);
     o["verdict"] = qtext(r.verdict);
+    o["standing"] = qtext(r.standing);
+    QJsonArray warnings;
+    for (const std::string& warning : r.warnings)
+        warnings.append(qtext(warning));
+    o["warnings"] = warnings;
     if (!r.game_name.empty()) {
         o["name"] = qtext(r.game_name);
         o["rom_name"] = qtext(r.rom_name);
@@ -78,7 +83,7 @@ int list_records(const Shelf& shelf, const Arguments& args, std::ostream& out, s
     }
     out << "Shelf " << shelf.path().toStdString() << ": " << records->size() << " dump(s)\n";
     for (const ShelfRecord& r : *records)
-        out << std::setw(5) << r.id << "  " << r.date << "  " << std::left << std::setw(9) << r.verdict << std::right
+        out << std::setw(5) << r.id << "  " << r.date << "  " << std::left << std::setw(10) << r.standing << std::right
             << crc32_hex(r.hashes.crc32) << "  " << shown_name(r) << "  " << r.file << '\n';
     return exit_success;
 }
@@ -142,15 +147,17 @@ int export_dat(const Shelf& shelf, const Arguments& args, std::ostream& out, std
         err << "zorvi-dump: " << message_text(records.result.reason).toStdString() << '\n';
         return exit_failure;
     }
-    const std::string dat = shelf_dat(*records, utc_stamp(std::time(nullptr)));
+    const ShelfDat dat = shelf_dat(*records, utc_stamp(std::time(nullptr)));
     // Written whole or not at all: an old FILE stays as it was when the new one fails.
     QSaveFile file(qtext(args.file));
-    if (!file.open(QIODevice::WriteOnly) || file.write(dat.data(), qint64(dat.size())) != qint64(dat.size()) ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(dat.xml.data(), qint64(dat.xml.size())) != qint64(dat.xml.size()) || !file.commit()) {
         err << "zorvi-dump: cannot write " << args.file << ": " << file.errorString().toStdString() << '\n';
         return exit_failure;
     }
-    out << "Wrote the " << records->size() << " dump(s) of the shelf to " << args.file << '\n';
+    out << "Wrote " << dat.images << " image(s) of the shelf's " << records->size() << " dump(s) to " << args.file
+        << '\n';
+    print_notes(err, dat.left_out);
     return exit_success;
 }
 
@@ -172,6 +179,14 @@ int add_files(Shelf& shelf, const Arguments& args, std::ostream& out, std::ostre
             status = exit_failure;
             continue;
         }
+        if (id.not_a_card || !id.backup_ram.empty()) {
+            err << "zorvi-dump: " << file << " was not added: the file "
+                << (id.not_a_card ? message_text(*id.not_a_card).toStdString()
+                                  : "is a backup-RAM image, not a HuCard ROM")
+                << '\n';
+            status = exit_failure;
+            continue;
+        }
         if (id.size_check == SizeCheck::incomplete || id.size_check == SizeCheck::oversized) {
             err << "zorvi-dump: " << file << " was not added: it is " << size_check_name(id.size_check)
                 << " for its title (zorvi-dump identify says more)\n";
@@ -183,17 +198,13 @@ int add_files(Shelf& shelf, const Arguments& args, std::ostream& out, std::ostre
         const auto same = std::find_if(records->begin(), records->end(), [&](const ShelfRecord& r) {
             return r.file == record.file && r.hashes.sha256 == record.hashes.sha256;
         });
-        if (same != records->end()) {
-            out << file << ": already on the shelf as number " << same->id << '\n';
-            continue;
-        }
         const auto added = shelf.add(record);
         if (!added) {
             err << "zorvi-dump: " << message_text(added.result.reason).toStdString() << '\n';
             return exit_failure;
         }
-        out << file << ": added as number " << *added << ", " << record.verdict
-            << (record.game_name.empty() ? "" : " (" + record.game_name + ")") << '\n';
+        out << file << (same != records->end() ? ": brought up to date as number " : ": added as number ") << *added
+            << ", " << record.standing << (record.game_name.empty() ? "" : " (" + record.game_name + ")") << '\n';
     }
     return status;
 }

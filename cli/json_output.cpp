@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace zorvi::cli {
@@ -90,7 +91,7 @@ const char* identify_result_name(const FileIdentity& id)
     switch (id.size_check) {
     case SizeCheck::incomplete: return "incomplete";
     case SizeCheck::oversized: return "oversized";
-    default: return "success";
+    default: return id.suspect ? "suspect" : "success";
     }
 }
 
@@ -123,6 +124,12 @@ QJsonObject identify_json(const std::string& file, const FileIdentity& id)
         object.insert(QStringLiteral("prefix"), judgement_json(*id.prefix));
     if (!id.backup_ram.empty())
         object.insert(QStringLiteral("backup_ram"), bram_banks_json(id.backup_ram));
+    if (id.not_a_card)
+        object.insert(QStringLiteral("not_a_card"), message_english(*id.not_a_card));
+    QJsonArray warnings;
+    for (const ImageWarning& warning : id.warnings)
+        warnings.append(message_english(warning.message));
+    object.insert(QStringLiteral("warnings"), warnings);
     return object;
 }
 

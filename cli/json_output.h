@@ -34,7 +34,7 @@ QJsonObject header_title_json(const CartInfo& header);
 
 // What identify prints for one file.
 QJsonObject identify_json(const std::string& file, const FileIdentity& id);
-// identify's "result" for a file: "success", "incomplete", "oversized" or "failed".
+// identify's "result" for a file: "success", "suspect", "incomplete", "oversized" or "failed".
 const char* identify_result_name(const FileIdentity& id);
 
 } // namespace zorvi::cli

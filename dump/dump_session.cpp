@@ -19,7 +19,7 @@
 #include "dump/dump_report.h"
 #include "dump/file_naming.h"
 #include "card/crc32.h"
-#include "dump/image_checks.h"
+#include "card/image_checks.h"
 #include "dump/image_pass.h"
 #include "device/in_step_link.h"
 #include "device/requests_ahead.h"
@@ -229,7 +229,7 @@ private:
         std::vector<unsigned char> image;
         if (Result result = load_image(&image); !result.ok())
             return result;
-        const auto contradiction = size_contradiction(image, plan_);
+        const auto contradiction = size_contradiction(image, plan_.layout);
         if (!contradiction)
             return success();
         if (request_.rom_size == 0 && size_from_mirrors_)

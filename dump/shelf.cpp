@@ -14,6 +14,7 @@
 #include "device/commands.h"
 #include "dump/dump_session.h"
 #include "dump/file_naming.h"
+#include "words/verdict_text.h"
 
 namespace zorvi {
 
@@ -39,13 +40,21 @@ const std::vector<std::vector<const char*>>& migrations()
             " reader TEXT NOT NULL, firmware TEXT NOT NULL, source TEXT NOT NULL)",
             "CREATE INDEX dumps_by_crc32 ON dumps (crc32)",
         },
+        // What the dump proved. A verified dump needed no checks; any other from before is
+        // unchecked until it is added again.
+        {
+            "ALTER TABLE dumps ADD COLUMN standing TEXT NOT NULL DEFAULT 'unchecked'",
+            "ALTER TABLE dumps ADD COLUMN warnings TEXT NOT NULL DEFAULT ''",
+            "UPDATE dumps SET standing = 'verified' WHERE verdict = 'verified'",
+            "CREATE INDEX dumps_by_file ON dumps (file)",
+        },
     };
     return steps;
 }
 
 constexpr const char* columns = "id, date, file, size, crc32, md5, sha1, sha256, verdict, list_name, list_version, "
                                 "game_name, rom_name, header_title, system, second_reading, reread_blocks, reader, "
-                                "firmware, source";
+                                "firmware, source, standing, warnings";
 
 // SQLite's primary result code of a failure (Qt gives the extended one as its native code).
 int sqlite_code(const QSqlError& error)
@@ -244,32 +253,78 @@ Expected<std::unique_ptr<Shelf>> Shelf::open(const QString& path, std::vector<Me
     }
 }
 
-Expected<std::int64_t> Shelf::add(const ShelfRecord& r)
+namespace {
+
+// The record's fields in the order of `columns` after the id.
+void bind_fields(QSqlQuery* query, const ShelfRecord& r)
 {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT INTO dumps (date, file, size, crc32, md5, sha1, sha256, verdict, list_name, "
-                                 "list_version, game_name, rom_name, header_title, system, second_reading, "
-                                 "reread_blocks, reader, firmware, source) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const std::string* field : {&r.date, &r.file})
-        query.addBindValue(qtext(*field));
-    query.addBindValue(QVariant::fromValue<qint64>(static_cast<qint64>(r.size)));
-    query.addBindValue(qtext(crc32_hex(r.hashes.crc32)));
+        query->addBindValue(qtext(*field));
+    query->addBindValue(QVariant::fromValue<qint64>(static_cast<qint64>(r.size)));
+    query->addBindValue(qtext(crc32_hex(r.hashes.crc32)));
     for (const std::string* field :
          {&r.hashes.md5, &r.hashes.sha1, &r.hashes.sha256, &r.verdict, &r.list_name, &r.list_version, &r.game_name,
           &r.rom_name, &r.header_title, &r.system, &r.second_reading})
-        query.addBindValue(qtext(*field));
-    query.addBindValue(r.reread_blocks);
-    for (const std::string* field : {&r.reader, &r.firmware, &r.source})
-        query.addBindValue(qtext(*field));
-    if (!query.exec()) {
-        damage_seen_ = is_damage(query.lastError());
-        return failed(Outcome::file_write_error,
-                      {QT_TRANSLATE_NOOP("Zorvi", "The dump was not recorded on the shelf %1: %2"),
-                       {path_, why(query.lastError())}});
+        query->addBindValue(qtext(*field));
+    query->addBindValue(r.reread_blocks);
+    for (const std::string* field : {&r.reader, &r.firmware, &r.source, &r.standing})
+        query->addBindValue(qtext(*field));
+    // One a line; a warning never holds a line break.
+    std::string warnings;
+    for (const std::string& warning : r.warnings)
+        warnings += (warnings.empty() ? "" : "\n") + warning;
+    query->addBindValue(qtext(warnings)); // "" is text, where an empty QString would be NULL
+}
+
+} // namespace
+
+Expected<std::int64_t> Shelf::add(const ShelfRecord& r)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    const auto failure = [&](const QSqlError& error) {
+        damage_seen_ = is_damage(error);
+        run(db, QStringLiteral("ROLLBACK"));
+        return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "The dump was not recorded on the shelf "
+                                                                             "%1: %2"),
+                                                  {path_, why(error)}});
+    };
+    // Looking for the row and writing it in one transaction: another program recording the same
+    // file at once waits, and finds the row this one wrote.
+    if (auto error = run(db, QStringLiteral("BEGIN IMMEDIATE")))
+        return failure(*error);
+    QSqlQuery find(db);
+    find.prepare(QStringLiteral("SELECT id FROM dumps WHERE file = ? AND size = ? AND sha256 = ? ORDER BY id DESC "
+                                "LIMIT 1"));
+    find.addBindValue(qtext(r.file));
+    find.addBindValue(QVariant::fromValue<qint64>(static_cast<qint64>(r.size)));
+    find.addBindValue(qtext(r.hashes.sha256));
+    if (!find.exec())
+        return failure(find.lastError());
+    const std::optional<qint64> existing = find.next() ? std::optional(find.value(0).toLongLong()) : std::nullopt;
+    find.finish();
+    QSqlQuery write(db);
+    if (!existing) {
+        write.prepare(QStringLiteral("INSERT INTO dumps (date, file, size, crc32, md5, sha1, sha256, verdict, "
+                                     "list_name, list_version, game_name, rom_name, header_title, system, "
+                                     "second_reading, reread_blocks, reader, firmware, source, standing, warnings) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        bind_fields(&write, r);
+    } else {
+        write.prepare(QStringLiteral("UPDATE dumps SET date = ?, file = ?, size = ?, crc32 = ?, md5 = ?, sha1 = ?, "
+                                     "sha256 = ?, verdict = ?, list_name = ?, list_version = ?, game_name = ?, "
+                                     "rom_name = ?, header_title = ?, system = ?, second_reading = ?, "
+                                     "reread_blocks = ?, reader = ?, firmware = ?, source = ?, standing = ?, "
+                                     "warnings = ? WHERE id = ?"));
+        bind_fields(&write, r);
+        write.addBindValue(*existing);
     }
-    return static_cast<std::int64_t>(query.lastInsertId().toLongLong());
+    if (!write.exec())
+        return failure(write.lastError());
+    const std::int64_t id = existing ? *existing : write.lastInsertId().toLongLong();
+    write.finish();
+    if (auto error = run(db, QStringLiteral("COMMIT")))
+        return failure(*error);
+    return id;
 }
 
 Expected<std::vector<ShelfRecord>> Shelf::records() const
@@ -294,8 +349,12 @@ Expected<std::vector<ShelfRecord>> Shelf::records() const
               &r.rom_name, &r.header_title, &r.system, &r.second_reading})
             *field = next();
         r.reread_blocks = query.value(column++).toInt();
-        for (std::string* field : {&r.reader, &r.firmware, &r.source})
+        for (std::string* field : {&r.reader, &r.firmware, &r.source, &r.standing})
             *field = next();
+        const QString warnings = query.value(column++).toString();
+        if (!warnings.isEmpty())
+            for (const QString& warning : warnings.split(QLatin1Char('\n')))
+                r.warnings.push_back(warning.toStdString());
         records.push_back(std::move(r));
     }
     return records;
@@ -356,6 +415,9 @@ ShelfRecord record_of_dump(const DumpOutcome& outcome, const DumpRequest& reques
     r.size = static_cast<std::uint64_t>(outcome.size);
     r.hashes = outcome.hashes;
     take_verdict(&r, outcome.verdict);
+    r.standing = standing_name(dump_standing(outcome.verdict, outcome.suspect));
+    for (const Message& warning : outcome.warnings)
+        r.warnings.push_back(message_english(warning).toStdString());
     r.header_title = outcome.header_title;
     r.system = outcome.detected.system;
     r.second_reading = second_reading_name(outcome.verification);
@@ -376,6 +438,9 @@ ShelfRecord record_of_file(const std::string& file, const FileIdentity& identity
     r.size = judged.size;
     r.hashes = judged.hashes;
     take_verdict(&r, judged.verdict);
+    r.standing = standing_name(dump_standing(judged.verdict, identity.suspect));
+    for (const ImageWarning& warning : identity.warnings)
+        r.warnings.push_back(message_english(warning.message).toStdString());
     if (identity.header_title)
         r.header_title = identity.header_title->title.toStdString();
     r.system = identity.bit_order == BitOrder::us ? "tg16" : identity.bit_order == BitOrder::normal ? "pce" : "";

@@ -18,6 +18,10 @@ namespace zorvi {
 struct DumpOutcome;
 struct DumpRequest;
 
+// The standing of a dump the shelf recorded before it kept the image checks' findings: not
+// known to be anything, so it is neither exported nor counted as had.
+inline constexpr const char* unchecked_standing = "unchecked";
+
 // One dump as the shelf remembers it.
 struct ShelfRecord {
     std::int64_t id = 0; // given by the shelf
@@ -25,7 +29,12 @@ struct ShelfRecord {
     std::string file;    // the dump's path
     std::uint64_t size = 0;
     ImageHashes hashes;
-    std::string verdict;                                      // verdict_kind_name
+    std::string verdict; // verdict_kind_name
+    // What the dump proved as it ended (standing_name: "verified", "crc-match", "unknown",
+    // "differs", "suspect"), the image checks' findings included; `unchecked_standing` for a
+    // dump recorded before the shelf kept it.
+    std::string standing = unchecked_standing;
+    std::vector<std::string> warnings; // the image checks' warnings, in English as the report has them
     std::string list_name, list_version, game_name, rom_name; // the entry it matched ("" when unknown)
     std::string header_title;
     std::string system;         // "pce", "tg16"; "" when not known
@@ -50,6 +59,9 @@ public:
     Shelf(const Shelf&) = delete;
     Shelf& operator=(const Shelf&) = delete;
 
+    // Records a dump; a dump of the same file with the same image (size and SHA-256) already on
+    // the shelf has its row brought up to date instead, so dumping or adding a file again keeps
+    // one row. The row's number.
     Expected<std::int64_t> add(const ShelfRecord& record);
     Expected<std::vector<ShelfRecord>> records() const;
     // Fails with a reason when there is no dump with this id.
@@ -64,9 +76,11 @@ private:
     QString connection_;
 };
 
-// A finished dump as a record: the verdict, the hashes, the reader and the second reading.
+// A finished dump as a record: the verdict and standing with the image checks' warnings, the
+// hashes, the reader and the second reading.
 ShelfRecord record_of_dump(const DumpOutcome& outcome, const DumpRequest& request, std::time_t when);
-// A dump file made earlier, as identify judged it; `when` is the file's time.
+// A dump file made earlier, as identify judged it (its image checks included); `when` is the
+// file's time.
 ShelfRecord record_of_file(const std::string& file, const FileIdentity& identity, std::time_t when);
 
 // Records a finished dump on the shelf at `path`. A shelf that can't take it never fails the dump:

@@ -1,11 +1,14 @@
 #include "dump/shelf_reports.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include <QByteArray>
 #include <QFileInfo>
 #include <QXmlStreamWriter>
+
+#include "words/verdict_text.h"
 
 namespace zorvi {
 
@@ -25,13 +28,38 @@ bool vouches(const GameEntry& entry, const ShelfRecord& record)
     return true;
 }
 
+// The sentence for dumps left out of the DAT, by their standing.
+Message left_out_message(const std::string& standing, std::size_t count)
+{
+    const QString n = QString::number(count);
+    if (standing == standing_name(DumpStanding::suspect))
+        return {QT_TRANSLATE_NOOP("Zorvi", "%1 suspect dump(s) left out of the DAT: the image checks point at a fault "
+                                           "of the card or reader (zorvi-dump shelf --json gives their warnings); "
+                                           "dump those cards again."),
+                {n}};
+    if (standing == unchecked_standing)
+        return {QT_TRANSLATE_NOOP("Zorvi", "%1 dump(s) recorded before the shelf kept the image checks left out of "
+                                           "the DAT: zorvi-dump shelf add FILE checks a file again."),
+                {n}};
+    return {QT_TRANSLATE_NOOP("Zorvi", "%1 dump(s) matched by CRC-32 alone or differing from their list's entry left "
+                                       "out of the DAT: no list proves their bytes."),
+            {n}};
+}
+
 } // namespace
+
+bool exportable(const ShelfRecord& record)
+{
+    return record.standing == standing_name(DumpStanding::verified) ||
+           record.standing == standing_name(DumpStanding::unknown);
+}
 
 std::vector<ListHolding> list_holdings(const GameDatabase& database, const std::vector<ShelfRecord>& records)
 {
     std::unordered_multimap<std::uint32_t, const ShelfRecord*> by_crc;
     for (const ShelfRecord& record : records)
-        by_crc.emplace(record.hashes.crc32, &record);
+        if (record.standing != standing_name(DumpStanding::suspect))
+            by_crc.emplace(record.hashes.crc32, &record);
     std::vector<ListHolding> holdings(database.lists().size());
     for (std::size_t i = 0; i < holdings.size(); ++i)
         holdings[i].list = database.lists()[i];
@@ -66,8 +94,9 @@ std::vector<ListHolding> list_holdings(const GameDatabase& database, const std::
     return holdings;
 }
 
-std::string shelf_dat(const std::vector<ShelfRecord>& records, const std::string& date)
+ShelfDat shelf_dat(const std::vector<ShelfRecord>& records, const std::string& date)
 {
+    ShelfDat out;
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.setAutoFormatting(true);
@@ -85,7 +114,14 @@ std::string shelf_dat(const std::vector<ShelfRecord>& records, const std::string
 
     std::unordered_map<std::string, bool> images; // by SHA-256 and size: each image once
     std::unordered_map<std::string, int> names;   // game names given so far, and how often
+    std::map<std::string, std::size_t> left_out;  // by standing
     for (const ShelfRecord& r : records) {
+        if (!exportable(r)) {
+            // crc-match and differs share one reason.
+            ++left_out[r.standing == standing_name(DumpStanding::differs) ? standing_name(DumpStanding::crc_match)
+                                                                          : r.standing];
+            continue;
+        }
         if (!images.try_emplace(r.hashes.sha256 + '/' + std::to_string(r.size), true).second)
             continue;
         const bool verified = r.verdict == verdict_kind_name(Verdict::Kind::verified);
@@ -96,6 +132,7 @@ std::string shelf_dat(const std::vector<ShelfRecord>& records, const std::string
         const int seen = ++names[game];
         if (seen > 1)
             game += " (" + std::to_string(seen) + ")";
+        ++out.images;
         xml.writeStartElement(QStringLiteral("game"));
         xml.writeAttribute(QStringLiteral("name"), qtext(game));
         xml.writeTextElement(QStringLiteral("description"), qtext(game));
@@ -111,7 +148,10 @@ std::string shelf_dat(const std::vector<ShelfRecord>& records, const std::string
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    return bytes.toStdString();
+    out.xml = bytes.toStdString();
+    for (const auto& [standing, count] : left_out)
+        out.left_out.push_back(left_out_message(standing, count));
+    return out;
 }
 
 } // namespace zorvi

@@ -21,7 +21,8 @@ struct ListGame {
     std::uint32_t crc32 = 0;
 };
 // What the shelf holds of one game list: a game is had when a dump on the shelf is a verified
-// image of it by that list's own entry (same size, CRC-32 and every digest the entry gives).
+// image of it by that list's own entry (same size, CRC-32 and every digest the entry gives) and
+// the dump was not suspect.
 struct ListHolding {
     GameList list;
     std::size_t have = 0;
@@ -30,8 +31,18 @@ struct ListHolding {
 };
 std::vector<ListHolding> list_holdings(const GameDatabase& database, const std::vector<ShelfRecord>& records);
 
-// A Logiqx XML game list of the shelf's dumps: a verified dump under its list's game and file
-// names, the others under their own file's name; the same image once. `date` goes in the header.
-std::string shelf_dat(const std::vector<ShelfRecord>& records, const std::string& date);
+// Whether a dump goes into the shelf's DAT: one a list verified, or one no list knows that
+// passed the image checks. A DAT vouches for every image it holds, so nothing less goes in.
+bool exportable(const ShelfRecord& record);
+
+// A Logiqx XML game list of the shelf's exportable dumps: a verified dump under its list's game
+// and file names, the others under their own file's name; the same image once. `date` goes in
+// the header. `left_out` says how many dumps were not exportable and why, a sentence a reason.
+struct ShelfDat {
+    std::string xml;
+    std::size_t images = 0; // the images written
+    std::vector<Message> left_out;
+};
+ShelfDat shelf_dat(const std::vector<ShelfRecord>& records, const std::string& date);
 
 } // namespace zorvi

@@ -519,6 +519,22 @@ What was read so far is kept in a .part file.</source>
         <source>Dumps on the shelf: %1</source>
         <translation>棚のダンプ：%1</translation>
     </message>
+    <message>
+        <source>CRC-32 match</source>
+        <translation>CRC-32 一致</translation>
+    </message>
+    <message>
+        <source>suspect</source>
+        <translation>疑わしい</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>未検査</translation>
+    </message>
+    <message>
+        <source>Recorded before the shelf kept the image checks; add the file to the shelf again to check it.</source>
+        <translation>棚がイメージ検査を記録する前に登録されました。検査するには、このファイルをもう一度棚に追加してください。</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -1576,6 +1592,26 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Not in the game lists. No report was written: note the checksums shown here.</source>
         <translation>ゲームリストにありません。レポートは書かれていません。ここに表示されたチェックサムを控えてください。</translation>
+    </message>
+    <message>
+        <source>is no HuCard image: its image has %1 bytes, a size no HuCard has (%2)</source>
+        <translation>は HuCard のイメージではありません: イメージは %1 バイトで、どの HuCard にもないサイズです (%2)</translation>
+    </message>
+    <message>
+        <source>is no HuCard image: it holds text, not a card&apos;s bytes</source>
+        <translation>は HuCard のイメージではありません: カードのバイトではなくテキストです</translation>
+    </message>
+    <message>
+        <source>%1 suspect dump(s) left out of the DAT: the image checks point at a fault of the card or reader (zorvi-dump shelf --json gives their warnings); dump those cards again.</source>
+        <translation>疑わしいダンプ %1 件を DAT から除外しました: イメージ検査がカードまたはリーダーの故障を示しています (警告は zorvi-dump shelf --json で確認できます)。それらのカードをもう一度ダンプしてください。</translation>
+    </message>
+    <message>
+        <source>%1 dump(s) recorded before the shelf kept the image checks left out of the DAT: zorvi-dump shelf add FILE checks a file again.</source>
+        <translation>棚がイメージ検査を記録する前に登録されたダンプ %1 件を DAT から除外しました: zorvi-dump shelf add FILE でファイルを再検査できます。</translation>
+    </message>
+    <message>
+        <source>%1 dump(s) matched by CRC-32 alone or differing from their list&apos;s entry left out of the DAT: no list proves their bytes.</source>
+        <translation>CRC-32 だけで一致した、またはリストの項目と異なるダンプ %1 件を DAT から除外しました: どのリストもそのバイトを証明していません。</translation>
     </message>
     <message>
         <source>no bank of the image has a backup-RAM header (&quot;HUBM&quot;)</source>

@@ -519,6 +519,22 @@ What was read so far is kept in a .part file.</source>
         <source>Dumps on the shelf: %1</source>
         <translation>藏品架上的转储：%1</translation>
     </message>
+    <message>
+        <source>CRC-32 match</source>
+        <translation>CRC-32 匹配</translation>
+    </message>
+    <message>
+        <source>suspect</source>
+        <translation>可疑</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>未检查</translation>
+    </message>
+    <message>
+        <source>Recorded before the shelf kept the image checks; add the file to the shelf again to check it.</source>
+        <translation>记录于藏品架保存镜像检查结果之前；请将该文件再次加入藏品架以检查它。</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -1576,6 +1592,26 @@ What was read so far is kept in a .part file.</source>
     <message>
         <source>Not in the game lists. No report was written: note the checksums shown here.</source>
         <translation>不在游戏列表中。未写入报告：请记下此处显示的校验和。</translation>
+    </message>
+    <message>
+        <source>is no HuCard image: its image has %1 bytes, a size no HuCard has (%2)</source>
+        <translation>不是 HuCard 镜像：其镜像有 %1 字节，没有任何 HuCard 是这个大小（%2）</translation>
+    </message>
+    <message>
+        <source>is no HuCard image: it holds text, not a card&apos;s bytes</source>
+        <translation>不是 HuCard 镜像：其内容是文本，而不是卡带的字节</translation>
+    </message>
+    <message>
+        <source>%1 suspect dump(s) left out of the DAT: the image checks point at a fault of the card or reader (zorvi-dump shelf --json gives their warnings); dump those cards again.</source>
+        <translation>%1 个可疑的转储未写入 DAT：镜像检查表明卡带或读卡器有故障（zorvi-dump shelf --json 给出其警告）；请重新转储这些卡带。</translation>
+    </message>
+    <message>
+        <source>%1 dump(s) recorded before the shelf kept the image checks left out of the DAT: zorvi-dump shelf add FILE checks a file again.</source>
+        <translation>%1 个记录于藏品架保存镜像检查结果之前的转储未写入 DAT：zorvi-dump shelf add FILE 会重新检查文件。</translation>
+    </message>
+    <message>
+        <source>%1 dump(s) matched by CRC-32 alone or differing from their list&apos;s entry left out of the DAT: no list proves their bytes.</source>
+        <translation>%1 个仅凭 CRC-32 匹配或与列表条目不一致的转储未写入 DAT：没有列表能证明其字节。</translation>
     </message>
     <message>
         <source>no bank of the image has a backup-RAM header (&quot;HUBM&quot;)</source>

@@ -318,6 +318,18 @@ TEST_F(EndToEnd, AnImageThatPointsAtAFaultIsCompleteButSuspect)
                       std::string::npos)
                 << r.out;
         EXPECT_EQ(r.err.find("Suspect dump: ") != std::string::npos, suspect) << r.err;
+
+        // identify runs the same checks on the file and holds it suspect alike.
+        const ProgramResult id = dump({"identify", "--json", file});
+        EXPECT_EQ(id.exit_code, c.exit_code) << id.out;
+        const QJsonObject identified = QJsonDocument::fromJson(QByteArray::fromStdString(id.out)).object();
+        EXPECT_EQ(identified["result"].toString(), suspect ? "suspect" : "success") << id.out;
+        // Word for word, but for the dump's own word on a size its mirrors chose.
+        QJsonArray expected;
+        for (const auto& warning : warnings)
+            if (!warning.toString().contains("may be wrong too"))
+                expected.append(warning);
+        EXPECT_EQ(identified["warnings"].toArray(), expected) << id.out;
     }
 }
 

@@ -77,6 +77,8 @@ TEST_F(ShelfEndToEnd, DumpsAreRecordedMissingGamesListedAndTheExportReadBack)
         const QJsonObject d = dumps[i].toObject();
         SCOPED_TRACE(d["file"].toString().toStdString());
         EXPECT_EQ(d["verdict"].toString(), verdicts[i]);
+        EXPECT_EQ(d["standing"].toString(), verdicts[i]);
+        EXPECT_TRUE(d["warnings"].toArray().isEmpty());
         EXPECT_EQ(d["size"].toInt(), 0x8000);
         EXPECT_EQ(d["sha1"].toString().toStdString(), hash_image(cards[i].data(), cards[i].size()).sha1);
         EXPECT_TRUE(read_file(d["file"].toString().toStdString()) == cards[i]);
@@ -166,14 +168,89 @@ TEST_F(ShelfEndToEnd, AddRecordsAnOlderFileOnce)
     EXPECT_NE(r.err.find("nothing.pce"), std::string::npos) << r.err;
     r = run_dump({"shelf", "add", "--dat", list, path("card0.bin")});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.out.find("already on the shelf"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("brought up to date as number 1"), std::string::npos) << r.out;
     const QJsonArray dumps = shelf_dumps();
     ASSERT_EQ(dumps.size(), 1);
     const QJsonObject d = dumps[0].toObject();
     EXPECT_EQ(d["verdict"].toString(), "verified");
+    EXPECT_EQ(d["standing"].toString(), "verified");
     EXPECT_EQ(d["name"].toString(), "Card 1");
     EXPECT_EQ(d["source"].toString(), "added");
     EXPECT_EQ(d["file"].toString().toStdString(), path("card0.bin"));
+}
+
+// A card read through a stuck data line: the dump is suspect, and the shelf keeps it so. It is
+// left out of the DAT (so the DAT can't call it verified), and even a list that names its very
+// bytes does not count it as had. Reading the same card into the same file again keeps one row.
+TEST_F(ShelfEndToEnd, ASuspectDumpStaysSuspectOnTheShelf)
+{
+    const auto cards = cards_on_disk(2);
+    const std::string stuck = "sim:" + path("card0.bin") + ",stuck-bit=3:1";
+    for (const char* again : {"", "--force"}) {
+        std::vector<std::string> args = {"--device", stuck, "read", path("stuck.pce")};
+        if (*again)
+            args.insert(args.begin() + 3, again);
+        const ProgramResult r = run_dump(args);
+        ASSERT_EQ(r.exit_code, 3) << r.err;
+    }
+    ASSERT_EQ(run_dump({"--device", "sim:" + path("card1.bin"), "read", path("good.pce")}).exit_code, 0);
+
+    const QJsonArray dumps = shelf_dumps();
+    ASSERT_EQ(dumps.size(), 2) << "the same file read again keeps its row";
+    const QJsonObject suspect = dumps[0].toObject();
+    EXPECT_EQ(suspect["standing"].toString(), "suspect");
+    EXPECT_EQ(suspect["verdict"].toString(), "unknown");
+    const QString warnings = QJsonDocument(suspect["warnings"].toArray()).toJson();
+    EXPECT_TRUE(warnings.contains("data bit 3 is 1 in every byte")) << warnings.toStdString();
+    const ProgramResult listed = run_dump({"shelf"});
+    EXPECT_NE(listed.out.find("suspect"), std::string::npos) << listed.out;
+
+    const ProgramResult exported = run_dump({"shelf", "export", path("shelf.dat")});
+    ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    EXPECT_NE(exported.out.find("Wrote 1 image(s) of the shelf's 2 dump(s)"), std::string::npos) << exported.out;
+    EXPECT_NE(exported.err.find("1 suspect dump(s) left out of the DAT"), std::string::npos) << exported.err;
+    const ProgramResult id = run_dump({"identify", "--json", "--dat", path("shelf.dat"), path("stuck.pce")});
+    EXPECT_EQ(id.exit_code, 3) << id.out;
+    const QJsonObject identified = QJsonDocument::fromJson(QByteArray::fromStdString(id.out)).object();
+    EXPECT_EQ(identified["result"].toString(), "suspect");
+    EXPECT_EQ(identified["verdict"].toString(), "unknown");
+    EXPECT_EQ(json_of({"identify", "--json", "--dat", path("shelf.dat"), path("good.pce")})["verdict"].toString(),
+              "verified");
+
+    const std::string list = write_list({read_file(path("stuck.pce")), cards[1]});
+    const QJsonObject holding = json_of({"shelf", "missing", "--dat", list, "--json"})["lists"][0].toObject();
+    EXPECT_EQ(holding["have"].toInt(), 1);
+    ASSERT_EQ(holding["missing"].toArray().size(), 2);
+    EXPECT_EQ(holding["missing"][0].toObject()["name"].toString(), "Card 1") << "the suspect dump's game";
+}
+
+// What is no HuCard image is refused, one line a file, and nothing of it reaches the shelf.
+TEST_F(ShelfEndToEnd, AddRefusesWhatIsNoCardImage)
+{
+    const auto cards = cards_on_disk(1);
+    ASSERT_EQ(run_dump({"--device", "sim:" + path("card0.bin"), "read", path("dump.pce")}).exit_code, 0);
+    const std::string text = "hello";
+    write_file(path("note.txt"), {text.begin(), text.end()});
+    const std::string page(0x8000, 'a');
+    write_file(path("page.pce"), {page.begin(), page.end()});
+    const ProgramResult r =
+        run_dump({"shelf", "add", path("dump.txt"), path("note.txt"), path("page.pce"), path("card0.bin")});
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    const struct {
+        std::string file;
+        const char* why;
+    } refused[] = {{"dump.txt", "a size no HuCard has"},
+                   {"note.txt", "its image has 5 bytes, a size no HuCard has"},
+                   {"page.pce", "it holds text"}};
+    for (const auto& [file, why] : refused) {
+        const std::string line = "zorvi-dump: " + path(file) + " was not added: the file is no HuCard image: ";
+        const auto at = r.err.find(line);
+        ASSERT_NE(at, std::string::npos) << r.err;
+        EXPECT_NE(r.err.substr(at, r.err.find('\n', at) - at).find(why), std::string::npos) << r.err;
+    }
+    const QJsonArray dumps = shelf_dumps();
+    ASSERT_EQ(dumps.size(), 2);
+    EXPECT_EQ(dumps[1].toObject()["file"].toString().toStdString(), path("card0.bin"));
 }
 
 } // namespace

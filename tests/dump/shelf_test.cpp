@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -27,6 +28,7 @@ ShelfRecord sample(const std::string& file, const std::string& seed, const char*
     r.size = seed.size();
     r.hashes = h;
     r.verdict = verdict;
+    r.standing = verdict; // a verified or unknown verdict names its standing alike
     r.header_title = "TITLE";
     r.system = "pce";
     r.second_reading = "passed";
@@ -239,7 +241,7 @@ TEST(Shelf, TheExportedListVouchesForEveryImageOnce)
     const ShelfRecord same_name = sample("/two/dump.pce", "unknown two");
     const std::vector<ShelfRecord> records = {listed, unknown, same_name, listed};
     GameDatabase db;
-    ASSERT_TRUE(db.load_bytes(QByteArray::fromStdString(shelf_dat(records, "2024-05-01")), "export.dat").ok());
+    ASSERT_TRUE(db.load_bytes(QByteArray::fromStdString(shelf_dat(records, "2024-05-01").xml), "export.dat").ok());
     EXPECT_EQ(db.lists()[0].format, ListFormat::logiqx);
     EXPECT_EQ(db.entry_count(), 3u) << "the same image once";
     const std::pair<const ShelfRecord*, const char*> expected[] = {{&listed, "Listed & Co (Japan)"},
@@ -250,6 +252,108 @@ TEST(Shelf, TheExportedListVouchesForEveryImageOnce)
         EXPECT_EQ(v.kind, Verdict::Kind::verified) << name;
         EXPECT_EQ(v.game_name, name);
     }
+}
+
+// A shelf written before it kept the dumps' standing: every row stays, a verified one is known to
+// be verified, any other is unchecked until its file is added again, and none of those goes into
+// the DAT.
+TEST(Shelf, AnOlderShelfIsBroughtUpToDateWithItsRowsKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shelf.sqlite");
+    const ShelfRecord verified = sample("/d/v.pce", "verified one", "verified");
+    const ShelfRecord unknown = sample("/d/u.pce", "unknown one");
+    {
+        // The first version's table, as that version made it.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE dumps (id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT NOT NULL, file TEXT "
+                           "NOT NULL, size INTEGER NOT NULL, crc32 TEXT NOT NULL, md5 TEXT NOT NULL, sha1 TEXT NOT "
+                           "NULL, sha256 TEXT NOT NULL, verdict TEXT NOT NULL, list_name TEXT NOT NULL, list_version "
+                           "TEXT NOT NULL, game_name TEXT NOT NULL, rom_name TEXT NOT NULL, header_title TEXT NOT "
+                           "NULL, system TEXT NOT NULL, second_reading TEXT NOT NULL, reread_blocks INTEGER NOT NULL, "
+                           "reader TEXT NOT NULL, firmware TEXT NOT NULL, source TEXT NOT NULL)"));
+        for (const ShelfRecord* r : {&verified, &unknown}) {
+            q.prepare("INSERT INTO dumps (date, file, size, crc32, md5, sha1, sha256, verdict, list_name, "
+                      "list_version, game_name, rom_name, header_title, system, second_reading, reread_blocks, "
+                      "reader, firmware, source) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', '', '', '', '', 'pce', "
+                      "'passed', 0, 'sim:', '', 'dump')");
+            for (const std::string& field : {r->date, r->file})
+                q.addBindValue(QString::fromStdString(field));
+            q.addBindValue(static_cast<qint64>(r->size));
+            q.addBindValue(QString::fromStdString(crc32_hex(r->hashes.crc32)));
+            for (const std::string& field : {r->hashes.md5, r->hashes.sha1, r->hashes.sha256, r->verdict})
+                q.addBindValue(QString::fromStdString(field));
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        ASSERT_TRUE(q.exec("PRAGMA user_version=1"));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("older");
+
+    auto shelf = open_shelf(path);
+    ASSERT_TRUE(shelf);
+    auto records = shelf->records();
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 2u);
+    EXPECT_EQ((*records)[0].file, "/d/v.pce");
+    EXPECT_EQ((*records)[0].standing, "verified");
+    EXPECT_EQ((*records)[1].standing, unchecked_standing);
+    const ShelfDat before_checks = shelf_dat(*records, "2024-05-01");
+    EXPECT_EQ(before_checks.images, 1u);
+    ASSERT_EQ(before_checks.left_out.size(), 1u);
+    EXPECT_TRUE(message_english(before_checks.left_out[0]).startsWith("1 dump(s) recorded before the shelf kept"))
+        << message_english(before_checks.left_out[0]).toStdString();
+
+    // Added again (as `shelf add` does after its checks): the same row, now with its standing.
+    ShelfRecord checked = unknown;
+    checked.standing = "unknown";
+    ASSERT_EQ(*shelf->add(checked), (*records)[1].id);
+    records = shelf->records();
+    ASSERT_EQ(records->size(), 2u);
+    EXPECT_EQ((*records)[1].standing, "unknown");
+    EXPECT_TRUE(shelf_dat(*records, "2024-05-01").left_out.empty());
+}
+
+// What a dump proved is kept with its warnings, and decides the DAT and what counts as had: only
+// a verified image or an unknown one that passed the checks goes into the DAT, and a suspect dump
+// is never had, even by a list that names its bytes.
+TEST(Shelf, TheStandingDecidesTheExportAndWhatIsHad)
+{
+    QTemporaryDir dir;
+    ShelfRecord suspect = sample("/d/s.pce", "suspect");
+    suspect.standing = "suspect";
+    suspect.warnings = {"data bit 3 is 1 in every byte", "a second line"};
+    const ShelfRecord crc_match = sample("/d/c.pce", "crc match", "crc-match");
+    const ShelfRecord unknown = sample("/d/u.pce", "unknown");
+    {
+        auto shelf = open_shelf(dir.filePath("shelf.sqlite"));
+        ASSERT_TRUE(shelf);
+        for (const ShelfRecord& r : {suspect, crc_match, unknown})
+            ASSERT_TRUE(shelf->add(r));
+    }
+    auto records = open_shelf(dir.filePath("shelf.sqlite"))->records();
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 3u);
+    EXPECT_EQ((*records)[0].standing, "suspect");
+    EXPECT_EQ((*records)[0].warnings, suspect.warnings);
+
+    const ShelfDat dat = shelf_dat(*records, "2024-05-01");
+    EXPECT_EQ(dat.images, 1u);
+    GameDatabase db;
+    ASSERT_TRUE(db.load_bytes(QByteArray::fromStdString(dat.xml), "export.dat").ok());
+    EXPECT_EQ(db.entry_count(), 1u);
+    EXPECT_EQ(db.judge(unknown.size, unknown.hashes).kind, Verdict::Kind::verified);
+    ASSERT_EQ(dat.left_out.size(), 2u);
+
+    const GameDatabase list = fixture_list({{"Suspect", suspect}, {"Unknown", unknown}});
+    const std::vector<ListHolding> holdings = list_holdings(list, *records);
+    EXPECT_EQ(holdings.at(0).have, 1u);
+    ASSERT_EQ(holdings.at(0).missing.size(), 1u);
+    EXPECT_EQ(holdings.at(0).missing[0].game_name, "Suspect");
 }
 
 } // namespace

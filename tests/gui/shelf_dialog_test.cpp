@@ -20,6 +20,7 @@ zorvi::ShelfRecord record(const std::string& file, const std::string& bytes)
     r.size = bytes.size();
     r.hashes = zorvi::hash_image(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     r.verdict = "unknown";
+    r.standing = "unknown";
     r.source = "added";
     return r;
 }
@@ -68,6 +69,42 @@ TEST(ShelfDialog, ShowsTheDumpsFiltersThemListsWhatIsMissingAndExports)
     ASSERT_TRUE(back.load_file(exported).ok());
     EXPECT_EQ(back.judge(other.size, other.hashes).kind, zorvi::Verdict::Kind::verified);
     EXPECT_NE(dialog.status_text().indexOf(exported), -1);
+}
+
+// The Verdict column says what each dump proved, its warnings in the tool tip; the export leaves
+// a suspect dump out and says so.
+TEST(ShelfDialog, ShowsWhatEachDumpProvedAndLeavesASuspectOneOutOfTheExport)
+{
+    QTemporaryDir dir;
+    const QString shelf_path = dir.filePath("shelf.sqlite");
+    zorvi::ShelfRecord suspect = record("/dumps/stuck.pce", "stuck");
+    suspect.standing = "suspect";
+    suspect.warnings = {"data bit 3 is 1 in every byte of the image"};
+    zorvi::ShelfRecord older = record("/dumps/older.pce", "older");
+    older.standing = zorvi::unchecked_standing;
+    {
+        auto shelf = zorvi::Shelf::open(shelf_path, nullptr);
+        ASSERT_TRUE(shelf);
+        for (const zorvi::ShelfRecord* r : {&suspect, &older})
+            ASSERT_TRUE((*shelf)->add(*r));
+        ASSERT_TRUE((*shelf)->add(record("/dumps/fine.pce", "fine")));
+    }
+    ShelfDialog dialog(shelf_path);
+    EXPECT_EQ(dialog.standings(), (QStringList{"suspect", "not checked", "unknown"}));
+    const QStringList tips = dialog.standing_tips();
+    ASSERT_EQ(tips.size(), 3);
+    EXPECT_EQ(tips[0], "data bit 3 is 1 in every byte of the image");
+    EXPECT_TRUE(tips[1].contains("add the file to the shelf again")) << tips[1].toStdString();
+    EXPECT_TRUE(tips[2].isEmpty());
+
+    const QString exported = dir.filePath("shelf.dat");
+    ASSERT_TRUE(dialog.export_to(exported));
+    zorvi::GameDatabase back;
+    ASSERT_TRUE(back.load_file(exported).ok());
+    EXPECT_EQ(back.entry_count(), 1u);
+    EXPECT_EQ(back.judge(suspect.size, suspect.hashes).kind, zorvi::Verdict::Kind::unknown);
+    EXPECT_NE(dialog.status_text().indexOf("1 suspect dump(s) left out of the DAT"), -1)
+        << dialog.status_text().toStdString();
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dump/image_checks.h"
+#include "card/image_checks.h"
 #include "sim/demo_cards.h"
 #include "support/sim_reader.h"
 
@@ -13,6 +13,12 @@ namespace zorvi {
 namespace {
 
 constexpr std::int32_t kib = 1024;
+
+// The size and layout an image was read as.
+struct ReadAs {
+    std::int32_t size;
+    CardLayout layout;
+};
 
 std::vector<unsigned char> image_of(std::size_t size)
 {
@@ -37,15 +43,15 @@ TEST(SizeContradiction, ARepeatWhereTheSizeSaysNoneIsFoundAndRealCardsPass)
     const struct {
         const char* name;
         std::vector<unsigned char> image;
-        DumpPlan plan;
+        ReadAs plan;
         bool contradicts;
     } cases[] = {
-        {"256 KB read as 512 KB", repeating(512 * kib, 256 * kib), {512 * kib, L::linear, {}}, true},
-        {"16 KB read as 32 KB", repeating(32 * kib, 16 * kib), {32 * kib, L::linear, {}}, true},
-        {"512 KB read as 1 MB", repeating(1024 * kib, 512 * kib), {1024 * kib, L::linear, {}}, true},
-        {"768 KB read as 1 MB", repeating(1024 * kib, 768 * kib, 512 * kib), {1024 * kib, L::linear, {}}, true},
-        {"256 KB read as 384 KB", repeating(384 * kib, 256 * kib), {384 * kib, L::split_384k, {}}, true},
-        {"512 KB read as 768 KB", repeating(768 * kib, 512 * kib), {768 * kib, L::split_768k, {}}, true},
+        {"256 KB read as 512 KB", repeating(512 * kib, 256 * kib), {512 * kib, L::linear}, true},
+        {"16 KB read as 32 KB", repeating(32 * kib, 16 * kib), {32 * kib, L::linear}, true},
+        {"512 KB read as 1 MB", repeating(1024 * kib, 512 * kib), {1024 * kib, L::linear}, true},
+        {"768 KB read as 1 MB", repeating(1024 * kib, 768 * kib, 512 * kib), {1024 * kib, L::linear}, true},
+        {"256 KB read as 384 KB", repeating(384 * kib, 256 * kib), {384 * kib, L::split_384k}, true},
+        {"512 KB read as 768 KB", repeating(768 * kib, 512 * kib), {768 * kib, L::split_768k}, true},
         {"1 MB card read as the bank-switched one",
          [] {
              std::vector<unsigned char> image = image_of(1024 * kib);
@@ -53,25 +59,25 @@ TEST(SizeContradiction, ARepeatWhereTheSizeSaysNoneIsFoundAndRealCardsPass)
                  image.insert(image.end(), image.begin() + 512 * kib, image.begin() + 1024 * kib);
              return image;
          }(),
-         {2560 * kib, L::bank_switched, {}},
+         {2560 * kib, L::bank_switched},
          true},
-        {"32 KB", image_of(32 * kib), {32 * kib, L::linear, {}}, false},
-        {"256 KB", image_of(256 * kib), {256 * kib, L::linear, {}}, false},
-        {"384 KB", image_of(384 * kib), {384 * kib, L::split_384k, {}}, false},
-        {"768 KB", image_of(768 * kib), {768 * kib, L::split_768k, {}}, false},
-        {"1 MB", image_of(1024 * kib), {1024 * kib, L::linear, {}}, false},
+        {"32 KB", image_of(32 * kib), {32 * kib, L::linear}, false},
+        {"256 KB", image_of(256 * kib), {256 * kib, L::linear}, false},
+        {"384 KB", image_of(384 * kib), {384 * kib, L::split_384k}, false},
+        {"768 KB", image_of(768 * kib), {768 * kib, L::split_768k}, false},
+        {"1 MB", image_of(1024 * kib), {1024 * kib, L::linear}, false},
         {"2560 KB",
          [] {
              const HuCard card = make_bank_switched_card();
              return std::vector<unsigned char>(card.rom().begin(), card.rom().end());
          }(),
-         {2560 * kib, L::bank_switched, {}},
+         {2560 * kib, L::bank_switched},
          false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.image.size(), static_cast<std::size_t>(c.plan.size));
-        const auto found = size_contradiction(c.image, c.plan);
+        const auto found = size_contradiction(c.image, c.plan.layout);
         EXPECT_EQ(found.has_value(), c.contradicts) << message_english(found.value_or(Message{})).toStdString();
     }
 }

@@ -5,18 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "dump/dump_plan.h"
+#include "card/rom_size_table.h"
 #include "device/result.h"
 
 namespace zorvi {
 
-// What a finished image says about the plan it was read by: the part of the image that a card
-// smaller than the plan's size would show as a copy of another part (the second half of a power
+// What an image says about the size and layout it was read as (a dump's plan, or a file's size
+// and the layout a card of that size has): the part of the image that a card smaller than that
+// would show as a copy of another part (the second half of a power
 // of two, a 384 KB card's 128 KB chip, a 768 KB card's last 256 KB, the banks of the
 // bank-switched card). Real cards do not repeat themselves there, since the mirrors that decided
 // the size would have shown it; a repeat means the size was misjudged. Nothing when the image
 // fits its plan.
-std::optional<Message> size_contradiction(const std::vector<unsigned char>& image, const DumpPlan& plan);
+std::optional<Message> size_contradiction(const std::vector<unsigned char>& image, CardLayout layout);
 
 // One thing an image check found.
 struct ImageWarning {

@@ -1,9 +1,10 @@
-#include "dump/image_checks.h"
+#include "card/image_checks.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
+#include "card/card_detect.h"
 #include "card/text_words.h"
 
 namespace zorvi {
@@ -77,11 +78,9 @@ Message bank_warning(std::size_t first_bank, std::size_t last_bank, const BankLo
 
 } // namespace
 
-std::optional<Message> size_contradiction(const std::vector<unsigned char>& image, const DumpPlan& plan)
+std::optional<Message> size_contradiction(const std::vector<unsigned char>& image, CardLayout layout)
 {
-    const auto size = static_cast<std::size_t>(plan.size);
-    if (image.size() != size)
-        return std::nullopt;
+    const std::size_t size = image.size();
     const auto repeat = [&](std::size_t copy, std::size_t original, std::size_t length, std::size_t smaller) {
         return same(image, original, copy, length)
                    ? std::optional<Message>({QT_TRANSLATE_NOOP("Zorvi", "the image reads as %1, but its bytes from "
@@ -96,7 +95,7 @@ std::optional<Message> size_contradiction(const std::vector<unsigned char>& imag
         const auto first = static_cast<std::size_t>(first_chip_size(layout, layout_card_size(layout)));
         return std::pair{first, card - first};
     };
-    switch (plan.layout) {
+    switch (layout) {
     case CardLayout::linear:
         // 1 MB from a 768 KB card shows its second chip twice; any power of two its halves.
         if (size == static_cast<std::size_t>(card_space_size)) {
@@ -110,12 +109,12 @@ std::optional<Message> size_contradiction(const std::vector<unsigned char>& imag
     case CardLayout::split_384k:
     case CardLayout::split_768k: {
         // The second chip the same as the start of the first: the card has only the first.
-        const auto [first, second] = chips(plan.layout);
+        const auto [first, second] = chips(layout);
         return repeat(first, 0, second, first);
     }
     case CardLayout::bank_switched: {
         // Every bank the same as the first: the card has no banks, only its upper half.
-        const auto first_bank = static_cast<std::size_t>(first_chip_size(plan.layout, plan.size));
+        const auto first_bank = static_cast<std::size_t>(first_chip_size(layout, static_cast<std::int32_t>(size)));
         constexpr auto bank = static_cast<std::size_t>(switched_bank_size);
         if (size <= first_bank + bank)
             return std::nullopt;
