@@ -86,7 +86,8 @@ void print_identity(std::ostream& out, const std::string& file, const FileIdenti
             << '\n';
     if (id.suspect)
         out << message_text(standing_headline(DumpStanding::suspect)).toStdString() << ": "
-            << message_text(standing_advice(DumpStanding::suspect, id.image.verdict, SecondReading::not_needed))
+            << message_text(standing_advice(DumpStanding::suspect, id.image.verdict, SecondReading::not_needed,
+                                            /*report_written=*/false))
                    .toStdString()
             << '\n';
 
