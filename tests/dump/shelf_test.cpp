@@ -5,13 +5,14 @@
 
 #include <fstream>
 #include <iterator>
-#include <thread>
+#include <memory>
 
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "dump/shelf.h"
 #include "dump/shelf_reports.h"
@@ -182,16 +183,20 @@ TEST(Shelf, WritersAtOnceAreAllRecorded)
     QTemporaryDir dir;
     const QString path = dir.filePath("shelf.sqlite");
     constexpr int writers = 4, each = 25;
-    std::vector<std::thread> threads;
+    // Qt's threads, as the programs' writers are: Qt keeps per-thread data for a thread that uses
+    // its SQL connections, and frees it only for a thread it owns.
+    std::vector<std::unique_ptr<QThread>> threads;
     std::atomic<int> notes{0};
-    for (int w = 0; w < writers; ++w)
-        threads.emplace_back([&, w] {
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back(QThread::create([&, w] {
             for (int i = 0; i < each; ++i)
                 notes += static_cast<int>(
                     record_on_shelf(path, sample("/d/" + std::to_string(w), std::to_string(w * 100 + i))).size());
-        });
-    for (std::thread& t : threads)
-        t.join();
+        }));
+        threads.back()->start();
+    }
+    for (const auto& thread : threads)
+        thread->wait();
     EXPECT_EQ(notes, 0);
     auto shelf = open_shelf(path);
     ASSERT_TRUE(shelf);
