@@ -13,8 +13,7 @@
 #include "device/clock.h"
 #include "device/device_address.h"
 #include "device/device_backend.h"
-#include "device/ftdi_backend.h"
-#include "device/tty_backend.h"
+#include "device/platform_backends.h"
 #include "program_version.h"
 #include "sim/sim_device.h"
 
@@ -153,7 +152,8 @@ int main(int argc, char* argv[])
     // Before any file or port is opened: a closed stdout must not become a dump or the reader.
     zorvi::ensure_standard_fds();
     zorvi::SimModelShelf sim_models; // lives as long as the program
-    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend(sim_models)};
+    zorvi::device_backends() = zorvi::platform_device_backends();
+    zorvi::device_backends().push_back(zorvi::sim_backend(sim_models));
     int exit_code = 0;
     std::optional<std::string> device;
     if (!read_command_line(argc, argv, &device, &exit_code))

@@ -7,8 +7,7 @@
 
 #include "cli/generated_lists.h"
 #include "device/device_backend.h"
-#include "device/ftdi_backend.h"
-#include "device/tty_backend.h"
+#include "device/platform_backends.h"
 #include "sim/sim_device.h"
 #include "sim/sim_options.h"
 
@@ -20,7 +19,8 @@ int main(int argc, char** argv)
     }
     // The backends zorvi-dump offers, in its order.
     zorvi::SimModelShelf sim_models;
-    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend(sim_models)};
+    zorvi::device_backends() = zorvi::platform_device_backends();
+    zorvi::device_backends().push_back(zorvi::sim_backend(sim_models));
 
     std::ifstream in(argv[1], std::ios::binary);
     std::stringstream text;

@@ -6,8 +6,7 @@
 #include "cli/commands.h"
 #include "cli/help_texts.h"
 #include "device/device_backend.h"
-#include "device/ftdi_backend.h"
-#include "device/tty_backend.h"
+#include "device/platform_backends.h"
 #include "program_version.h"
 #include "sim/sim_device.h"
 #include "device/standard_fds.h"
@@ -18,7 +17,8 @@ int main(int argc, char** argv)
     // Before any file or port is opened: a closed stdout must not become the dump or the reader.
     zorvi::ensure_standard_fds();
     zorvi::SimModelShelf sim_models; // lives as long as the program
-    zorvi::device_backends() = {zorvi::ftdi_backend(), zorvi::tty_backend(), zorvi::sim_backend(sim_models)};
+    zorvi::device_backends() = zorvi::platform_device_backends();
+    zorvi::device_backends().push_back(zorvi::sim_backend(sim_models));
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = parse_arguments(args);

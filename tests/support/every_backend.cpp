@@ -1,8 +1,7 @@
 #include "support/every_backend.h"
 
 #include "device/device_backend.h"
-#include "device/ftdi_backend.h"
-#include "device/tty_backend.h"
+#include "device/platform_backends.h"
 #include "sim/sim_device.h"
 
 namespace zorvi::testing {
@@ -15,7 +14,8 @@ SimModelShelf& sim_shelf()
 
 void use_every_backend()
 {
-    device_backends() = {ftdi_backend(), tty_backend(), sim_backend(sim_shelf())};
+    device_backends() = platform_device_backends();
+    device_backends().push_back(sim_backend(sim_shelf()));
 }
 
 } // namespace zorvi::testing

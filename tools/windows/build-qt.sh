@@ -80,6 +80,10 @@ mkdir -p "$cache" "$src" "$work"
 
 mingw_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 toolchain_sum=$(sha256sum "$toolchain" | cut -c1-16)
+# The cache builds against its own copy of the toolchain file, so that any checkout of the
+# project (a second work tree, a fresh clone) finds the same configuration and reuses the build.
+cp "$toolchain" "$cache/mingw-w64-$toolchain_sum.cmake"
+toolchain=$cache/mingw-w64-$toolchain_sum.cmake
 
 deps_stamp_text="zlib (Debian source zlib, static) + GoogleTest $(dpkg-query -W -f='${Version}' googletest) (static)
 compiler g++-mingw-w64-x86-64-posix $mingw_version, toolchain file $toolchain_sum"
@@ -156,7 +160,12 @@ fi
 if stamp_matches "$qt_prefix" "$qt_stamp_text"; then
   echo "Windows Qt $qt_version: cached in $qt_prefix"
 else
-  rm -rf "$qt_prefix" "$work/qtbase-build"
+  rm -rf "$qt_prefix"
+  # An interrupted build of the same configuration carries on where it stopped; any other
+  # configuration starts again from nothing.
+  if ! stamp_matches "$work/qtbase-build" "$qt_stamp_text"; then
+    rm -rf "$work/qtbase-build"
+  fi
   qt_src=$(unpack_source qt6-base "$host_qt")
   # Debian's qt6-base source leaves out Qt's copy of SQLite; the driver builds the amalgamation
   # made from Debian's sqlite3 source in its place (src/3rdparty/sqlite, where Qt looks for it).
@@ -169,7 +178,10 @@ else
     cp "$work/sqlite3/sqlite3.c" "$work/sqlite3/sqlite3.h" "$work/sqlite3/sqlite3ext.h" \
       "$qt_src/src/3rdparty/sqlite/"
   fi
-  cmake -S "$qt_src" -B "$work/qtbase-build" "${qt_cmake_args[@]}"
+  if [ ! -f "$work/qtbase-build/build.ninja" ]; then
+    cmake -S "$qt_src" -B "$work/qtbase-build" "${qt_cmake_args[@]}"
+    printf '%s\n' "$qt_stamp_text" >"$work/qtbase-build/zorvi-build-stamp.txt"
+  fi
   nice -n 19 cmake --build "$work/qtbase-build" -j "$jobs"
   cmake --install "$work/qtbase-build"
   printf '%s\n' "$qt_stamp_text" >"$qt_prefix/zorvi-build-stamp.txt"
