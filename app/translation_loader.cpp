@@ -58,12 +58,18 @@ QString install_qt_translation(QCoreApplication& app, QTranslator& translator, c
         language = QStringLiteral("zh_CN");
     if (language.isEmpty())
         return {};
-    const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") + language +
-                         QStringLiteral(".qm");
-    if (!translator.load(file))
-        return {};
-    app.installTranslator(&translator);
-    return file;
+    QStringList folders{QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+#ifdef _WIN32
+    folders.prepend(QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
+#endif
+    for (const QString& folder : folders) {
+        const QString file = folder + QStringLiteral("/qtbase_") + language + QStringLiteral(".qm");
+        if (translator.load(file)) {
+            app.installTranslator(&translator);
+            return file;
+        }
+    }
+    return {};
 }
 
 QString EnglishPlurals::translate(const char*, const char* source_text, const char*, int n) const

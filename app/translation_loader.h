@@ -34,8 +34,9 @@ QString install_translation_for_locale(QCoreApplication& app, QTranslator& trans
 
 // Qt's own translation (its dialogs' buttons, the file dialog) for the language of the program's
 // translation file `program_translation` (zorvi_ja.qm, zorvi_jpn.qm, zorvi_zh_CN.qm, zorvi_chs.qm),
-// from Qt's translations folder (Debian: qt6-translations-l10n). Returns the file it installed,
-// or an empty string.
+// from Qt's translations folder (Debian: qt6-translations-l10n); on Windows first from
+// translations/ beside the program, where the package ships Qt's files with ours. Returns the file
+// it installed, or an empty string.
 QString install_qt_translation(QCoreApplication& app, QTranslator& translator, const QString& program_translation);
 
 // The English forms of the window's counted texts ("%n save(s)": "1 save", "2 saves"), for when no

@@ -2,6 +2,11 @@
 
 #include <QStringDecoder>
 
+#ifdef _WIN32
+#include <string>
+#include <windows.h>
+#endif
+
 #include "card/crc32.h"
 
 namespace zorvi {
@@ -30,6 +35,16 @@ QString decode_title_jp(const char* gbk)
     QStringDecoder decoder("GBK");
     if (decoder.isValid())
         return decoder.decode(bytes);
+#ifdef _WIN32
+    // Qt for Windows has no GBK codec without ICU, and the programs' own code page is UTF-8
+    // there: Windows' code page 936 is GBK.
+    const int length = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), nullptr, 0);
+    if (length > 0) {
+        std::wstring wide(static_cast<std::size_t>(length), L'\0');
+        MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), wide.data(), length);
+        return QString::fromStdWString(wide);
+    }
+#endif
     return QString::fromLocal8Bit(bytes);
 }
 

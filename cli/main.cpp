@@ -10,12 +10,14 @@
 #include "program_version.h"
 #include "sim/sim_device.h"
 #include "device/standard_fds.h"
+#include "device/utf8_console.h"
 
 int main(int argc, char** argv)
 {
     using namespace zorvi::cli;
     // Before any file or port is opened: a closed stdout must not become the dump or the reader.
     zorvi::ensure_standard_fds();
+    zorvi::use_utf8_console();
     zorvi::SimModelShelf sim_models; // lives as long as the program
     zorvi::device_backends() = zorvi::platform_device_backends();
     zorvi::device_backends().push_back(zorvi::sim_backend(sim_models));

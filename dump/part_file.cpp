@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "card/crc32.h"
+#include "device/file_path.h"
 #include "card/text_words.h"
 
 namespace zorvi {
@@ -70,7 +71,7 @@ bool whole_transfer(Transfer transfer, int fd, Bytes* data, std::size_t size, st
 // The longest file name the folder of `path` takes.
 long longest_name_in(const std::string& path)
 {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string folder = utf8_of(fs_path(path).parent_path());
     const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     return longest > 0 ? longest : 255;
 }
@@ -83,7 +84,7 @@ bool same_file(const struct stat& a, const struct stat& b)
 // A new file in the folder of `near`, locked, under a name nobody else uses; its name in *path.
 int locked_scratch_file(const std::string& near, std::string* path)
 {
-    const std::string folder = std::filesystem::path(near).parent_path().string();
+    const std::string folder = utf8_of(fs_path(near).parent_path());
     std::string pattern = (folder.empty() ? std::string(".") : folder) + "/.zorvi-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -113,8 +114,8 @@ void make_ordinary(int fd)
 
 std::string part_path_for(const std::string& final_path)
 {
-    const std::filesystem::path path(final_path);
-    const std::string name = path.filename().string();
+    const std::filesystem::path path = fs_path(final_path);
+    const std::string name = utf8_of(path.filename());
     const auto longest = static_cast<std::size_t>(longest_name_in(final_path));
     if (name.size() + std::strlen(part_suffix) <= longest)
         return final_path + part_suffix;
@@ -128,7 +129,7 @@ std::string part_path_for(const std::string& final_path)
         shorter.pop_back();
     if (!shorter.empty() && (static_cast<unsigned char>(shorter.back()) & 0x80) != 0)
         shorter.pop_back();
-    return (path.parent_path() / (shorter + checksum + part_suffix)).string();
+    return utf8_of(path.parent_path() / fs_path(shorter + checksum + part_suffix));
 }
 
 PartFile::~PartFile()
@@ -245,7 +246,7 @@ Result PartFile::read_at(std::int64_t offset, unsigned char* data, std::size_t s
 Message PartFile::io_error(int error) const
 {
     if (error == ENOSPC || error == EDQUOT) {
-        std::string folder = std::filesystem::path(path_).parent_path().string();
+        std::string folder = utf8_of(fs_path(path_).parent_path());
         if (folder.empty())
             folder = ".";
         const bool quota = error == EDQUOT;

@@ -834,6 +834,24 @@ TEST(DumpStanding, TheListsAndTheImageChecksMakeOneVerdict)
     }
 }
 
+// A name Windows cannot hold is refused there before the reader is asked for anything and before
+// any file is made, and the next step is to choose another name. Linux takes such a name.
+TEST_F(DumpSessionTest, ANameWindowsCannotHoldIsRefusedThereBeforeAnything)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "only Windows refuses a device name";
+#else
+    test::SimReader reader(card_of_size(0x8000));
+    const DumpOutcome outcome = dump(reader, request_for("Con.pce", 0x8000));
+    EXPECT_EQ(outcome.result.outcome, Outcome::file_open_error);
+    const std::string said = message_english(outcome.result.reason).toStdString();
+    EXPECT_NE(said.find("name Con for a device"), std::string::npos) << said;
+    EXPECT_EQ(failure_kind(outcome), FailureKind::bad_name);
+    EXPECT_EQ(block_reads(reader), 0);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+#endif
+}
+
 TEST(DumpFileName, ListNameThenHeaderTitleThenCrc)
 {
     DumpOutcome verified;
