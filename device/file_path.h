@@ -16,9 +16,11 @@ inline std::filesystem::path fs_path(std::string_view utf8)
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+// With "/" between the folders on every system, as Qt writes a path (the file dialog's answer, a
+// QTemporaryDir): a path joined here reads like the rest, not "C:/dumps\game.pce".
 inline std::string utf8_of(const std::filesystem::path& path)
 {
-    const std::u8string text = path.u8string();
+    const std::u8string text = path.generic_u8string();
     return std::string(text.begin(), text.end());
 }
 
