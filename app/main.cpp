@@ -180,7 +180,7 @@ int main(int argc, char* argv[])
                                                      installed_translation_folders(program_dir));
     // Qt's own words (the file dialog, the question boxes' buttons) in the same language.
     QTranslator qt_translator;
-    install_qt_translation(app, qt_translator, translation);
+    install_qt_translation(app, qt_translator, translation, qt_translation_folders(program_dir));
 
     Gui window;
     if (device)
