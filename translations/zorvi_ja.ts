@@ -1617,5 +1617,21 @@ What was read so far is kept in a .part file.</source>
         <source>no bank of the image has a backup-RAM header (&quot;HUBM&quot;)</source>
         <translation>イメージのどのバンクにもバックアップRAMのヘッダー（&quot;HUBM&quot;）がありません</translation>
     </message>
+    <message>
+        <source>Windows keeps the name %1 for a device, whatever suffix follows it</source>
+        <translation>Windows では %1 という名前はデバイス用に予約されています（拡張子を付けても同じです）</translation>
+    </message>
+    <message>
+        <source>Windows takes no file name with any of &lt; &gt; : &quot; / \ | ? * or a control character in it</source>
+        <translation>Windows では &lt; &gt; : &quot; / \ | ? * や制御文字を含むファイル名は使えません</translation>
+    </message>
+    <message>
+        <source>Windows takes no file name that ends in a dot or a space</source>
+        <translation>Windows ではドットや空白で終わるファイル名は使えません</translation>
+    </message>
+    <message>
+        <source>Choose another name for the file, then read again.</source>
+        <translation>ファイルに別の名前を付けてから、もう一度読み込んでください。</translation>
+    </message>
 </context>
 </TS>

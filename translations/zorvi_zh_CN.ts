@@ -1617,5 +1617,21 @@ What was read so far is kept in a .part file.</source>
         <source>no bank of the image has a backup-RAM header (&quot;HUBM&quot;)</source>
         <translation>镜像中没有任何库带有备份 RAM 文件头（&quot;HUBM&quot;）</translation>
     </message>
+    <message>
+        <source>Windows keeps the name %1 for a device, whatever suffix follows it</source>
+        <translation>Windows 将名称 %1 保留给设备使用（无论后面跟什么扩展名）</translation>
+    </message>
+    <message>
+        <source>Windows takes no file name with any of &lt; &gt; : &quot; / \ | ? * or a control character in it</source>
+        <translation>Windows 不接受含有 &lt; &gt; : &quot; / \ | ? * 或控制字符的文件名</translation>
+    </message>
+    <message>
+        <source>Windows takes no file name that ends in a dot or a space</source>
+        <translation>Windows 不接受以点或空格结尾的文件名</translation>
+    </message>
+    <message>
+        <source>Choose another name for the file, then read again.</source>
+        <translation>请为文件另选一个名称，然后再次读取。</translation>
+    </message>
 </context>
 </TS>
