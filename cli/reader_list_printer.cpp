@@ -8,7 +8,7 @@
 #include <QJsonObject>
 
 #include "card/text_words.h"
-#include "device/ftdi_backend.h"
+#include "device/ftdi_address.h"
 #include "device/tty_backend.h"
 
 namespace zorvi::cli {
