@@ -1,7 +1,7 @@
 #include "device/platform_backends.h"
 
 #ifdef _WIN32
-#include "device/d2xx_backend.h"
+#include "device/d2xx_backend_windows.h"
 #else
 #include "device/ftdi_backend.h"
 #include "device/tty_backend.h"

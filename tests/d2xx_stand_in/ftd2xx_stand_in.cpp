@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "d2xx_stand_in/stand_in_control.h"
-#include "device/d2xx_api.h"
+#include "device/d2xx_api_windows.h"
 #include "emulated_bridge/device_setups.h"
 #include "emulated_bridge/emulated_ftdi_chip.h"
 

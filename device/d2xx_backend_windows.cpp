@@ -1,4 +1,4 @@
-#include "device/d2xx_backend.h"
+#include "device/d2xx_backend_windows.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "device/clock.h"
-#include "device/d2xx_library.h"
+#include "device/d2xx_library_windows.h"
 #include "device/read_until_deadline.h"
 
 namespace zorvi {

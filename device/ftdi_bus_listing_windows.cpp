@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "device/d2xx_backend.h"
-#include "device/d2xx_library.h"
+#include "device/d2xx_backend_windows.h"
+#include "device/d2xx_library_windows.h"
 
 namespace zorvi {
 

@@ -1,4 +1,4 @@
-#include "device/d2xx_library.h"
+#include "device/d2xx_library_windows.h"
 
 #include <algorithm>
 #include <map>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "device/d2xx_api.h"
+#include "device/d2xx_api_windows.h"
 #include "device/result.h"
 
 namespace zorvi {
