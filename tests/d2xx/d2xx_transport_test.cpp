@@ -14,6 +14,7 @@
 #include "device/d2xx_backend_windows.h"
 #include "device/d2xx_library_windows.h"
 #include "device/ftdi_bus_listing.h"
+#include "device/platform_backends.h"
 #include "device/usb_port_win.h"
 #include "sim/demo_cards.h"
 #include "support/device_query.h"
@@ -35,6 +36,7 @@ class D2xxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        device_backends() = platform_device_backends();
         // The one ftd2xx.dll Windows finds for this program is the stand-in beside it.
         ASSERT_TRUE(d2xx_library()) << d2xx_library().result;
         ASSERT_NE(stand_in<ZorviD2xxConfigure>("zorvi_d2xx_configure"), nullptr) << "not the stand-in";
