@@ -55,7 +55,7 @@ void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortI
         err << "zorvi-dump: " << words(ftdi.result.reason) << '\n';
     const std::vector<FtdiBridgeInfo>& found = bridges_of(ftdi);
     if (!found.empty()) {
-        out << "FTDI bridges (libftdi):\n";
+        out << "FTDI bridges (" << ftdi_bridge_library() << "):\n";
         for (const FtdiBridgeInfo& bridge : found) {
             out << "  " << ftdi_address(bridge.index);
             if (!bridge.serial.empty())

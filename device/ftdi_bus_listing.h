@@ -29,4 +29,8 @@ using FtdiBridgeList = Expected<std::vector<FtdiBridgeInfo>>;
 // The bridges "ftdi:N" would count, in the same order.
 FtdiBridgeList list_ftdi_bridges();
 
+// The library the listing and the "ftdi" addresses go through on this system: "libftdi", or
+// "D2XX" (FTDI's own) on Windows.
+const char* ftdi_bridge_library();
+
 } // namespace zorvi

@@ -9,6 +9,11 @@
 
 namespace zorvi {
 
+const char* ftdi_bridge_library()
+{
+    return "D2XX";
+}
+
 FtdiBridgeList list_ftdi_bridges()
 {
     const auto library = d2xx_library();
