@@ -1649,5 +1649,9 @@ What was read so far is kept in a .part file.</source>
         <source>Could not look for FTDI devices (D2XX: %1)</source>
         <translation>FTDI デバイスを検索できませんでした (D2XX: %1)</translation>
     </message>
+    <message>
+        <source>Plug the reader in (and check that FTDI&apos;s driver is installed and that no other program uses the reader), then try again.</source>
+        <translation>リーダーを接続し（FTDI のドライバーがインストールされていること、ほかのプログラムがリーダーを使っていないことも確認してください）、もう一度お試しください。</translation>
+    </message>
 </context>
 </TS>

@@ -1649,5 +1649,9 @@ What was read so far is kept in a .part file.</source>
         <source>Could not look for FTDI devices (D2XX: %1)</source>
         <translation>无法查找 FTDI 设备 (D2XX: %1)</translation>
     </message>
+    <message>
+        <source>Plug the reader in (and check that FTDI&apos;s driver is installed and that no other program uses the reader), then try again.</source>
+        <translation>请连接读卡器（并确认已安装 FTDI 的驱动程序，且没有其他程序正在使用读卡器），然后重试。</translation>
+    </message>
 </context>
 </TS>
