@@ -89,6 +89,16 @@ TEST_F(D2xxEndToEnd, AReaderUnpluggedMidDumpIsAFailureNotAnImage)
     EXPECT_FALSE(fs::exists(out_file));
 }
 
+// The listing shows the bridges D2XX lists, with the addresses that reach them.
+TEST_F(D2xxEndToEnd, ListShowsTheBridgesThroughD2xx)
+{
+    const ProgramResult r = dump("chip=ft232r serial=ZR01 sim=card=32K; chip=ft232h serial=ZR02 fault=busy", {"list"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (const char* text : {"FTDI bridges (D2XX):", "ftdi:0  or  ftdi:serial=ZR01", "0403:6001", "FT232R USB UART",
+                             "ftdi:1", "0403:6014", "may open: no, The FTDI device is busy"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+}
+
 // Without ftd2xx.dll the address says what to do: install FTDI's driver or use the COM port.
 TEST_F(D2xxEndToEnd, WithoutTheLibraryTheWordsNameTheComPort)
 {
