@@ -60,8 +60,12 @@ void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortI
             out << "  " << ftdi_address(bridge.index);
             if (!bridge.serial.empty())
                 out << "  or  " << ftdi_serial_address(bridge.serial);
-            out << "\n      " << usb_id(bridge.vendor_id) << ':' << usb_id(bridge.product_id) << "  bus " << bridge.bus
-                << ", port " << bridge.port_path;
+            out << "\n      " << usb_id(bridge.vendor_id) << ':' << usb_id(bridge.product_id);
+            // USB buses count from 1; D2XX (Windows) tells only a location id, in port_path.
+            if (bridge.bus > 0)
+                out << "  bus " << bridge.bus << ", port " << bridge.port_path;
+            else if (!bridge.port_path.empty())
+                out << "  " << bridge.port_path;
             const std::string strings = usb_strings(bridge.description, bridge.manufacturer, bridge.serial);
             if (!strings.empty())
                 out << "  " << strings;
