@@ -9,7 +9,7 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${ZORVI_WINDOWS_BIN})
 # Sources that build on POSIX systems only and have no place on Windows: the libftdi backend
 # (libftdi and libusb are not used on Windows), the tty backend (termios) and the reader model's
 # pseudo-terminal server. zorvi_layer() leaves them out.
-set(ZORVI_POSIX_ONLY_SOURCES ".*/(device/ftdi_backend|device/ftdi_bus_listing|device/ftdi_found_devices|device/tty_backend|sim/pty_server)\\.(cpp|h)$")
+set(ZORVI_POSIX_ONLY_SOURCES ".*/(device/ftdi_backend|device/ftdi_bus_listing|device/ftdi_found_devices|device/tty_backend|sim/pty_server)\\.(cpp|h)$|.*/device/serial_port_listing\\.cpp$")
 # Their tests, which zorvi_test_area() (tests/CMakeLists.txt) leaves out, and the tests of what
 # only Linux has: the sysfs port listing, the udev rule, the man pages and the completion, and
 # the end-to-end runs against the reader model on a pseudo-terminal.
@@ -50,8 +50,7 @@ function(zorvi_windows_runtime)
     list(APPEND commands COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tests
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::Test> ${CMAKE_BINARY_DIR}/tests/)
   endif()
-  foreach(entry QWindowsIntegrationPlugin:platforms QOffscreenIntegrationPlugin:platforms
-                QMinimalIntegrationPlugin:platforms QWindowsVistaStylePlugin:styles
+  foreach(entry QWindowsIntegrationPlugin:platforms QMinimalIntegrationPlugin:platforms QWindowsVistaStylePlugin:styles
                 QSQLiteDriverPlugin:sqldrivers)
     string(REPLACE ":" ";" entry ${entry})
     list(GET entry 0 plugin)
