@@ -8,7 +8,7 @@
 #include <QJsonObject>
 
 #include "card/text_words.h"
-#include "device/ftdi_backend.h"
+#include "device/ftdi_address.h"
 #include "device/tty_backend.h"
 
 namespace zorvi::cli {
@@ -55,13 +55,17 @@ void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortI
         err << "zorvi-dump: " << words(ftdi.result.reason) << '\n';
     const std::vector<FtdiBridgeInfo>& found = bridges_of(ftdi);
     if (!found.empty()) {
-        out << "FTDI bridges (libftdi):\n";
+        out << "FTDI bridges (" << ftdi_bridge_library() << "):\n";
         for (const FtdiBridgeInfo& bridge : found) {
             out << "  " << ftdi_address(bridge.index);
             if (!bridge.serial.empty())
                 out << "  or  " << ftdi_serial_address(bridge.serial);
-            out << "\n      " << usb_id(bridge.vendor_id) << ':' << usb_id(bridge.product_id) << "  bus " << bridge.bus
-                << ", port " << bridge.port_path;
+            out << "\n      " << usb_id(bridge.vendor_id) << ':' << usb_id(bridge.product_id);
+            // USB buses count from 1; D2XX (Windows) tells only a location id, in port_path.
+            if (bridge.bus > 0)
+                out << "  bus " << bridge.bus << ", port " << bridge.port_path;
+            else if (!bridge.port_path.empty())
+                out << "  " << bridge.port_path;
             const std::string strings = usb_strings(bridge.description, bridge.manufacturer, bridge.serial);
             if (!strings.empty())
                 out << "  " << strings;

@@ -6,7 +6,6 @@
 #include <libusb.h>
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include <chrono>
@@ -311,47 +310,15 @@ Message open_failure_reason(int code, ftdi_context* context, libusb_device* devi
 
 } // namespace
 
-Expected<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest)
-{
-    FtdiSelector which;
-    // "ftdi:" is the first device, as "sim:" is the default model.
-    if (!rest || rest->empty())
-        return which;
-    constexpr std::string_view serial_key = "serial=";
-    if (rest->starts_with(serial_key)) {
-        which.serial = std::string(rest->substr(serial_key.size()));
-        if (which.serial.empty())
-            return failed(Outcome::failure,
-                          {QT_TRANSLATE_NOOP("Zorvi",
-                                             "No serial number after \"ftdi:serial=\": write it as "
-                                             "ftdi:serial=A50285BI (zorvi-dump list shows the serial numbers)."),
-                           {}});
-        return which;
-    }
-    int index = -1;
-    const auto [end, ec] = std::from_chars(rest->data(), rest->data() + rest->size(), index);
-    if (ec != std::errc{} || end != rest->data() + rest->size() || index < 0)
-        return failed(Outcome::failure,
-                      {QT_TRANSLATE_NOOP("Zorvi", "Bad FTDI device number in \"ftdi:%1\": write ftdi:0 for the first "
-                                                  "device, ftdi:1 for the second, or ftdi:serial=XXXX."),
-                       {QString::fromUtf8(rest->data(), static_cast<qsizetype>(rest->size()))}});
-    which.index = index;
-    return which;
-}
-
 namespace {
 
 // The position of the wanted bridge among those found, or why there is none.
 Expected<int> choose_device(ftdi_context* context, const FoundFtdiDevices& found, const FtdiSelector& which)
 {
-    const auto not_found = [](Message why) { return failed(Outcome::device_open_error, std::move(why)); };
-    if (found.count() == 0)
-        return not_found({QT_TRANSLATE_NOOP("Zorvi", "No FTDI device found: is the reader plugged in?"), {}});
     if (which.serial.empty()) {
         if (which.index < found.count())
             return which.index;
-        return not_found({QT_TRANSLATE_NOOP("Zorvi", "No FTDI device number %1: only %2 found (numbers start at 0)"),
-                          {QString::number(which.index), QString::number(found.count())}});
+        return no_such_ftdi_device(which, found.count());
     }
     int unreadable = 0;
     for (int i = 0; i < found.count(); ++i) {
@@ -361,17 +328,7 @@ Expected<int> choose_device(ftdi_context* context, const FoundFtdiDevices& found
         else if (*serial == which.serial)
             return i;
     }
-    const QStringList args{QString::fromStdString(which.serial), QString::number(found.count()),
-                           QString::number(unreadable)};
-    if (unreadable > 0)
-        return not_found({QT_TRANSLATE_NOOP("Zorvi", "No FTDI device with serial number %1 among the %2 found; "
-                                                     "%3 could not be asked for theirs (no permission: install "
-                                                     "the udev rule or join the plugdev group). zorvi-dump list "
-                                                     "shows the readers."),
-                          args});
-    return not_found({QT_TRANSLATE_NOOP("Zorvi", "No FTDI device with serial number %1 among the %2 found. "
-                                                 "zorvi-dump list shows the readers."),
-                      args.mid(0, 2)});
+    return no_such_ftdi_device(which, found.count(), unreadable);
 }
 
 // The reader's line, set once on open: libftdi's calls in the order the chip takes them.
@@ -440,23 +397,11 @@ Expected<std::unique_ptr<Transport>> open_ftdi_transport(const FtdiSelector& whi
     return std::unique_ptr<Transport>(std::move(transport));
 }
 
-std::string ftdi_address(int index)
-{
-    return "ftdi:" + std::to_string(index);
-}
-
-std::string ftdi_serial_address(const std::string& serial)
-{
-    return "ftdi:serial=" + serial;
-}
-
 DeviceBackend ftdi_backend()
 {
     DeviceBackend backend;
     backend.scheme = "ftdi";
-    backend.forms = {{"ftdi", ""},
-                     {"ftdi:N", "the first, or Nth (from 0), FTDI bridge"},
-                     {"ftdi:serial=XXXX", "the FTDI bridge with this serial number"}};
+    backend.forms = ftdi_address_forms();
     backend.open = [](std::optional<std::string_view> rest, Clock& clock) -> Expected<TransportOpener> {
         const auto selector = parse_ftdi_address(rest);
         if (!selector)

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "device/device_backend.h"
+#include "device/ftdi_address.h"
 #include "device/transport.h"
 
 namespace zorvi {
@@ -20,26 +21,11 @@ class Clock;
 inline constexpr std::uint16_t ftdi_vendor_id = 0x0403;
 inline constexpr std::array<std::uint16_t, 5> ftdi_bridge_products = {0x6001, 0x6010, 0x6011, 0x6014, 0x6015};
 
-// Which bridge an "ftdi" address picks: the index-th one found (ftdi, ftdi:N), or the one that
-// reports this serial number (ftdi:serial=XXXX), so that a reader keeps its address whatever else
-// is plugged in.
-struct FtdiSelector {
-    int index = 0;
-    std::string serial; // empty: by index
-};
-
-// Parses what follows "ftdi:" (nothing when the address is just "ftdi").
-Expected<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest);
-
 // Opens the chosen FTDI bridge, detaching the kernel's serial driver for as long as it is open,
 // and sets the reader's line on it.
 Expected<std::unique_ptr<Transport>> open_ftdi_transport(const FtdiSelector& which, Clock& clock);
 
 // The backend entry for "ftdi", "ftdi:N" and "ftdi:serial=XXXX".
 DeviceBackend ftdi_backend();
-
-// The addresses that reach one bridge: "ftdi:2", "ftdi:serial=A50285BI".
-std::string ftdi_address(int index);
-std::string ftdi_serial_address(const std::string& serial);
 
 } // namespace zorvi

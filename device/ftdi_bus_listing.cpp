@@ -55,6 +55,11 @@ FtdiBridgeInfo describe_bridge(ftdi_context* context, libusb_device* device, int
 
 } // namespace
 
+const char* ftdi_bridge_library()
+{
+    return "libftdi";
+}
+
 FtdiBridgeList list_ftdi_bridges()
 {
     ftdi_context* context = ftdi_new();

@@ -1633,5 +1633,41 @@ What was read so far is kept in a .part file.</source>
         <source>Choose another name for the file, then read again.</source>
         <translation>ファイルに別の名前を付けてから、もう一度読み込んでください。</translation>
     </message>
+    <message>
+        <source>The FTDI device went away: is the reader plugged in? (D2XX: %1)</source>
+        <translation>FTDI デバイスが見えなくなりました。リーダーは接続されていますか? (D2XX: %1)</translation>
+    </message>
+    <message>
+        <source>Could not open the FTDI device (D2XX: %1)</source>
+        <translation>FTDI デバイスを開けませんでした (D2XX: %1)</translation>
+    </message>
+    <message>
+        <source>No FTDI device with serial number %1 among the %2 found; %3 is in use by another program, which hides its serial number. zorvi-dump list shows the readers.</source>
+        <translation>見つかった %2 台の中に、シリアル番号 %1 の FTDI デバイスはありません。%3 台は別のプログラムが使用中のため、シリアル番号が分かりません。リーダーの一覧は zorvi-dump list で確認できます。</translation>
+    </message>
+    <message>
+        <source>The FTDI device is busy: another program has it open, or its COM port is in use. Close that program and try again.</source>
+        <translation>FTDI デバイスは使用中です。別のプログラムが開いているか、その COM ポートが使われています。そのプログラムを閉じてから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Could not start reading from the FTDI device (Windows error %1)</source>
+        <translation>FTDI デバイスからの読み出しを開始できませんでした (Windows エラー %1)</translation>
+    </message>
+    <message>
+        <source>The reader refused the link settings (D2XX: %1): unplug it and plug it in again.</source>
+        <translation>リーダーが通信設定を受け付けませんでした (D2XX: %1)。いったん抜いて挿し直してください。</translation>
+    </message>
+    <message>
+        <source>FTDI&apos;s D2XX library (ftd2xx.dll) could not be loaded (%1): install FTDI&apos;s driver for the reader, or use its COM port instead (com:COMn, e.g. com:COM3).</source>
+        <translation>FTDI の D2XX ライブラリ (ftd2xx.dll) を読み込めませんでした (%1)。リーダー用に FTDI のドライバーをインストールするか、代わりにその COM ポートを使ってください (com:COMn、例: com:COM3)。</translation>
+    </message>
+    <message>
+        <source>Could not look for FTDI devices (D2XX: %1)</source>
+        <translation>FTDI デバイスを検索できませんでした (D2XX: %1)</translation>
+    </message>
+    <message>
+        <source>Plug the reader in (and check that FTDI&apos;s driver is installed and that no other program uses the reader), then try again.</source>
+        <translation>リーダーを接続し（FTDI のドライバーがインストールされていること、ほかのプログラムがリーダーを使っていないことも確認してください）、もう一度お試しください。</translation>
+    </message>
 </context>
 </TS>

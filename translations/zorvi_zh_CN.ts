@@ -1633,5 +1633,41 @@ What was read so far is kept in a .part file.</source>
         <source>Choose another name for the file, then read again.</source>
         <translation>请为文件另选一个名称，然后再次读取。</translation>
     </message>
+    <message>
+        <source>The FTDI device went away: is the reader plugged in? (D2XX: %1)</source>
+        <translation>FTDI 设备已消失：读卡器是否已连接？(D2XX: %1)</translation>
+    </message>
+    <message>
+        <source>Could not open the FTDI device (D2XX: %1)</source>
+        <translation>无法打开 FTDI 设备 (D2XX: %1)</translation>
+    </message>
+    <message>
+        <source>No FTDI device with serial number %1 among the %2 found; %3 is in use by another program, which hides its serial number. zorvi-dump list shows the readers.</source>
+        <translation>在找到的 %2 个设备中没有序列号为 %1 的 FTDI 设备；其中 %3 个正被另一个程序使用，因此看不到其序列号。zorvi-dump list 可列出读卡器。</translation>
+    </message>
+    <message>
+        <source>The FTDI device is busy: another program has it open, or its COM port is in use. Close that program and try again.</source>
+        <translation>FTDI 设备正忙：另一个程序已打开它，或者它的 COM 端口正在使用中。请关闭那个程序后重试。</translation>
+    </message>
+    <message>
+        <source>Could not start reading from the FTDI device (Windows error %1)</source>
+        <translation>无法开始从 FTDI 设备读取 (Windows 错误 %1)</translation>
+    </message>
+    <message>
+        <source>The reader refused the link settings (D2XX: %1): unplug it and plug it in again.</source>
+        <translation>读卡器拒绝了连接设置 (D2XX: %1)：请拔下后重新插入。</translation>
+    </message>
+    <message>
+        <source>FTDI&apos;s D2XX library (ftd2xx.dll) could not be loaded (%1): install FTDI&apos;s driver for the reader, or use its COM port instead (com:COMn, e.g. com:COM3).</source>
+        <translation>无法加载 FTDI 的 D2XX 库 (ftd2xx.dll) (%1)：请为读卡器安装 FTDI 的驱动程序，或改用它的 COM 端口 (com:COMn，例如 com:COM3)。</translation>
+    </message>
+    <message>
+        <source>Could not look for FTDI devices (D2XX: %1)</source>
+        <translation>无法查找 FTDI 设备 (D2XX: %1)</translation>
+    </message>
+    <message>
+        <source>Plug the reader in (and check that FTDI&apos;s driver is installed and that no other program uses the reader), then try again.</source>
+        <translation>请连接读卡器（并确认已安装 FTDI 的驱动程序，且没有其他程序正在使用读卡器），然后重试。</translation>
+    </message>
 </context>
 </TS>

@@ -74,8 +74,14 @@ QString next_step(FailureKind kind)
     switch (kind) {
     case FailureKind::none: return {};
     case FailureKind::no_reader:
+#ifdef _WIN32
+        // Windows has no rights to grant on the bridge; what it may lack is FTDI's driver.
+        text = QT_TRANSLATE_NOOP("Zorvi", "Plug the reader in (and check that FTDI's driver is installed and that no "
+                                          "other program uses the reader), then try again.");
+#else
         text = QT_TRANSLATE_NOOP("Zorvi", "Plug the reader in (and check that you may use it: the udev rule or "
                                           "the dialout group), then try again.");
+#endif
         break;
     case FailureKind::silent_reader:
         text = QT_TRANSLATE_NOOP("Zorvi", "Check the reader's cable, unplug the reader and plug it in again, "

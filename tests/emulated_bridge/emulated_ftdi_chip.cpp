@@ -1,6 +1,5 @@
 #include "emulated_bridge/emulated_ftdi_chip.h"
 
-#include <libusb.h>
 #include <pthread.h>
 #include <time.h>
 
@@ -166,9 +165,9 @@ int EmulatedFtdiChip::control(std::uint8_t request_type, std::uint8_t request, s
 {
     std::unique_lock lock(mutex_);
     if (unplugged_)
-        return LIBUSB_ERROR_NO_DEVICE;
+        return chip_error_no_device;
     advance_locked(std::chrono::steady_clock::now());
-    const bool device_to_host = (request_type & LIBUSB_ENDPOINT_IN) != 0;
+    const bool device_to_host = (request_type & chip_request_in) != 0;
     int result = 0;
     if (!device_to_host) {
         switch (request) {
@@ -177,7 +176,7 @@ int EmulatedFtdiChip::control(std::uint8_t request_type, std::uint8_t request, s
                 received_.clear();
             // What the host sent is on the reader's line at once here: nothing waits to be dropped.
             if (value != reset_sio && value != reset_purge_from_host && value != reset_purge_to_host)
-                result = LIBUSB_ERROR_PIPE;
+                result = chip_error_pipe;
             break;
         case request_modem_ctrl:
         case request_event_char:
@@ -188,24 +187,24 @@ int EmulatedFtdiChip::control(std::uint8_t request_type, std::uint8_t request, s
         case request_data: line_property_ = value; break;
         case request_set_latency:
             if ((value & 0xFF) == 0)
-                result = LIBUSB_ERROR_PIPE;
+                result = chip_error_pipe;
             else
                 latency_ms_ = value & 0xFF;
             break;
-        default: result = LIBUSB_ERROR_PIPE;
+        default: result = chip_error_pipe;
         }
     } else {
         switch (request) {
         case request_poll_modem_status:
             if (length < 2)
-                return LIBUSB_ERROR_OVERFLOW;
+                return chip_error_overflow;
             data[0] = modem_status;
             data[1] = line_status_idle;
             result = 2;
             break;
         case request_get_latency:
             if (length < 1)
-                return LIBUSB_ERROR_OVERFLOW;
+                return chip_error_overflow;
             data[0] = static_cast<std::uint8_t>(latency_ms_);
             result = 1;
             break;
@@ -214,7 +213,7 @@ int EmulatedFtdiChip::control(std::uint8_t request_type, std::uint8_t request, s
             std::memset(data, 0xFF, std::min<std::uint16_t>(length, 2));
             result = std::min<std::uint16_t>(length, 2);
             break;
-        default: result = LIBUSB_ERROR_PIPE;
+        default: result = chip_error_pipe;
         }
     }
     lock.unlock();
@@ -226,9 +225,9 @@ int EmulatedFtdiChip::write(const std::uint8_t* data, int count)
 {
     std::unique_lock lock(mutex_);
     if (unplugged_)
-        return LIBUSB_ERROR_NO_DEVICE;
+        return chip_error_no_device;
     if (!model_)
-        return LIBUSB_ERROR_IO;
+        return chip_error_io;
     const Time now = std::chrono::steady_clock::now();
     advance_locked(now);
     if (handshake_ != 0) {
@@ -246,7 +245,7 @@ int EmulatedFtdiChip::write(const std::uint8_t* data, int count)
         unplugged_ = true;
         fail_all_locked();
         flush_done(lock);
-        return LIBUSB_ERROR_NO_DEVICE;
+        return chip_error_no_device;
     }
     counters_.data_bytes_out += count;
     line_out_free_ = std::max(now, line_out_free_) + byte_time * count;

@@ -17,6 +17,15 @@ namespace zorvi::bridge {
 
 using Time = std::chrono::steady_clock::time_point;
 
+// How the chip's calls fail: libusb's numbers, which the libusb stand-in hands on as they are
+// (the D2XX stand-in words them its own way).
+inline constexpr int chip_error_io = -1;
+inline constexpr int chip_error_no_device = -4;
+inline constexpr int chip_error_overflow = -8;
+inline constexpr int chip_error_pipe = -9;
+// bmRequestType's direction bit: device to host.
+inline constexpr std::uint8_t chip_request_in = 0x80;
+
 // The FTDI chips the emulation knows, as their descriptors and data sheets give them.
 struct ChipKind {
     const char* name; // "ft232r"

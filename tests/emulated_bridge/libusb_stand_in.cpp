@@ -20,15 +20,22 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "emulated_bridge/bridge_control.h"
+#include "emulated_bridge/device_setups.h"
 #include "emulated_bridge/emulated_ftdi_chip.h"
 
 #define STAND_IN extern "C" __attribute__((visibility("default")))
+
+static_assert(zorvi::bridge::chip_error_io == LIBUSB_ERROR_IO &&
+                  zorvi::bridge::chip_error_no_device == LIBUSB_ERROR_NO_DEVICE &&
+                  zorvi::bridge::chip_error_overflow == LIBUSB_ERROR_OVERFLOW &&
+                  zorvi::bridge::chip_error_pipe == LIBUSB_ERROR_PIPE &&
+                  zorvi::bridge::chip_request_in == LIBUSB_ENDPOINT_IN,
+              "the chip's failures are libusb's numbers");
 
 using zorvi::bridge::DeviceSetup;
 using zorvi::bridge::EmulatedFtdiChip;
@@ -75,60 +82,11 @@ Bus& bus()
     return *the_bus;
 }
 
-std::string field(const std::string& text, const std::string& key, bool* found)
-{
-    std::istringstream fields(text);
-    std::string item;
-    while (fields >> item) {
-        if (item.rfind(key + "=", 0) == 0) {
-            *found = true;
-            return item.substr(key.size() + 1);
-        }
-    }
-    *found = false;
-    return {};
-}
-
-bool parse_setups(const std::string& text, std::vector<DeviceSetup>* setups)
-{
-    std::stringstream devices(text);
-    std::string one;
-    int port = 1;
-    while (std::getline(devices, one, ';')) {
-        if (one.find_first_not_of(" \t") == std::string::npos)
-            continue;
-        DeviceSetup setup;
-        bool found = false;
-        setup.kind = zorvi::bridge::find_chip_kind(field(one, "chip", &found));
-        if (!setup.kind) {
-            std::fprintf(stderr, "emulated USB: no known chip in \"%s\" (chip=ft232r or chip=ft232h)\n", one.c_str());
-            return false;
-        }
-        setup.serial = field(one, "serial", &found);
-        setup.description = field(one, "description", &found);
-        setup.sim_options = field(one, "sim", &found);
-        const std::string fault = field(one, "fault", &found);
-        setup.no_permission = fault == "access";
-        setup.busy = fault == "busy";
-        if (found && !setup.no_permission && !setup.busy) {
-            std::fprintf(stderr, "emulated USB: unknown fault \"%s\"\n", fault.c_str());
-            return false;
-        }
-        const std::string bus_number = field(one, "bus", &found);
-        setup.bus = found ? std::atoi(bus_number.c_str()) : 1;
-        const std::string port_number = field(one, "port", &found);
-        setup.port = found ? std::atoi(port_number.c_str()) : port;
-        ++port;
-        setups->push_back(std::move(setup));
-    }
-    return true;
-}
-
 // Replaces the devices; the caller holds the bus's lock.
 bool configure_locked(Bus& the_bus, const std::string& text)
 {
     std::vector<DeviceSetup> setups;
-    if (!parse_setups(text, &setups))
+    if (!zorvi::bridge::parse_device_setups(text, &setups, "emulated USB"))
         return false;
     for (libusb_device* device : the_bus.devices) {
         if (--device->references == 0)

@@ -35,6 +35,11 @@ for program in zorvi-dumper.exe zorvi-dump.exe; do
     exit 1
   fi
 done
+# FTDI's driver package installs ftd2xx.dll; one in bin/ could only be the tests' stand-in.
+if [ -n "$(find "$bin" -iname ftd2xx.dll)" ]; then
+  echo "pack.sh: $bin holds an ftd2xx.dll; the program ships none (the tests' stand-in belongs in tests/d2xx/)" >&2
+  exit 1
+fi
 
 # The setup's file lines, from what bin/ holds now: each file into its folder, and the uninstaller
 # deleting the same files, then the folders deepest first.
