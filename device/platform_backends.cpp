@@ -1,6 +1,8 @@
 #include "device/platform_backends.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "device/com_backend.h"
+#else
 #include "device/ftdi_backend.h"
 #include "device/tty_backend.h"
 #endif
@@ -10,7 +12,7 @@ namespace zorvi {
 DeviceBackendTable platform_device_backends()
 {
 #ifdef _WIN32
-    return {};
+    return {com_backend()};
 #else
     return {ftdi_backend(), tty_backend()};
 #endif
