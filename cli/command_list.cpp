@@ -3,7 +3,7 @@
 #include "cli/commands.h"
 #include "cli/reader_list_printer.h"
 #ifdef _WIN32
-#include "device/com_port_listing.h"
+#include "device/com_port_listing_windows.h"
 #endif
 
 namespace zorvi::cli {

@@ -19,15 +19,15 @@ std::atomic<std::size_t> last_words_length{0};
 std::atomic_int last_words_fd{STDERR_FILENO};
 static_assert(std::atomic<std::size_t>::is_always_lock_free && std::atomic_int::is_always_lock_free);
 
-extern "C" void on_interrupt(int signal)
+} // namespace
+
+void InterruptGuard::say_last_words()
 {
-    if (!interrupt_requested.exchange(true))
-        return;
     const int saved_errno = errno;
     const std::size_t length = last_words_length.load();
     const int fd = last_words_fd.load();
     for (std::size_t done = 0; done < length;) {
-        const ssize_t n = ::write(fd, last_words.data() + done, length - done);
+        const auto n = ::write(fd, last_words.data() + done, static_cast<unsigned>(length - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -35,12 +35,7 @@ extern "C" void on_interrupt(int signal)
         done += static_cast<std::size_t>(n);
     }
     errno = saved_errno;
-    // End as the signal itself ends a program, so whoever started it sees why.
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
 }
-
-} // namespace
 
 void InterruptGuard::say_on_second_signal(int fd, std::string_view line)
 {
@@ -57,18 +52,13 @@ InterruptGuard::InterruptGuard()
 {
     interrupt_requested.store(false);
     last_words_length.store(0);
-    struct sigaction action {};
-    action.sa_handler = on_interrupt;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(signals_); ++i)
-        sigaction(signals_[i], &action, &previous_[i]);
+    catch_interrupts();
 }
 
 InterruptGuard::~InterruptGuard()
 {
     last_words_length.store(0);
-    for (std::size_t i = 0; i < std::size(signals_); ++i)
-        sigaction(signals_[i], &previous_[i], nullptr);
+    release_interrupts();
 }
 
 } // namespace zorvi::cli

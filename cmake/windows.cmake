@@ -8,12 +8,14 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${ZORVI_WINDOWS_BIN})
 
 # Sources that build on POSIX systems only and have no place on Windows: the libftdi backend
 # (libftdi and libusb are not used on Windows), the tty backend (termios) and the listing of its
-# ports (/dev and sysfs; com_port_listing lists Windows' COM ports), and the reader model's
+# ports (/dev and sysfs; com_port_listing_windows lists Windows' COM ports), and the reader model's
 # pseudo-terminal server. zorvi_layer() leaves them out.
 set(ZORVI_POSIX_ONLY_SOURCES ".*/(device/ftdi_backend|device/ftdi_bus_listing|device/ftdi_found_devices|device/tty_backend|sim/pty_server)\\.(cpp|h)$|.*/device/serial_port_listing\\.cpp$")
-# Their tests, which zorvi_test_area() (tests/CMakeLists.txt) leaves out.
-set(ZORVI_POSIX_ONLY_TESTS ".*/tests/(device/tty_backend|device/serial_port_listing|sim/pty_server)_test\\.cpp$")
-# Windows' own: ZORVI_WINDOWS_ONLY_SOURCES and ZORVI_WINDOWS_ONLY_TESTS in the top-level CMakeLists.txt.
+# Their tests, which zorvi_test_area() (tests/CMakeLists.txt) leaves out, and the tests of what
+# only Linux has: the sysfs port listing, the udev rule, the man pages and the completion, and
+# the end-to-end runs against the reader model on a pseudo-terminal.
+set(ZORVI_POSIX_ONLY_TESTS
+  ".*/tests/(device/(tty_backend|serial_port_listing|udev_rule)|sim/pty_server|cli/(end_to_end|bram_end_to_end|man_pages))_test\\.cpp$")
 
 # Test programs and programs the build runs go through Wine with a prefix of the build folder's own
 # (tools/windows/wine-run.sh), finding the DLLs and plugins in bin/.

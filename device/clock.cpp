@@ -4,6 +4,9 @@
 
 #ifdef __linux__
 #include <sys/prctl.h>
+#elif defined(_WIN32)
+#include <windows.h>
+#include <timeapi.h>
 #endif
 
 namespace zorvi {
@@ -39,6 +42,10 @@ private:
     {
 #ifdef __linux__
         thread_local const bool asked = prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) == 0;
+        (void)asked;
+#elif defined(_WIN32)
+        // Windows wakes sleepers on its timer tick, 15.6 ms unless a program asks for finer.
+        static const bool asked = timeBeginPeriod(1) == TIMERR_NOERROR;
         (void)asked;
 #endif
     }

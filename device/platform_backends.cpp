@@ -1,7 +1,7 @@
 #include "device/platform_backends.h"
 
 #ifdef _WIN32
-#include "device/com_backend.h"
+#include "device/com_backend_windows.h"
 #else
 #include "device/ftdi_backend.h"
 #include "device/tty_backend.h"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include <QDateTime>
 #include <QStandardPaths>
 
 #include "card/text_words.h"
@@ -50,12 +51,7 @@ constexpr int lines_per_checkpoint = 64;
 
 std::string local_timestamp()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
 }
 
 // Two sentences as one reason: what happened, then where or what follows from it.

@@ -2,7 +2,12 @@
 
 #include <cstdio>
 #include <sstream>
+#ifndef _WIN32
 #include <sys/utsname.h>
+#endif
+
+#include <QDateTime>
+#include <QSysInfo>
 
 #include "dump/dump_session.h"
 #include "words/verdict_text.h"
@@ -13,19 +18,23 @@ namespace {
 
 std::string operating_system()
 {
+#ifdef _WIN32
+    // "Windows 10 Version 22H2 10.0.19045 x86_64"
+    return (QSysInfo::prettyProductName() + ' ' + QSysInfo::kernelVersion() + ' ' + QSysInfo::currentCpuArchitecture())
+        .toStdString();
+#else
     utsname name{};
     if (uname(&name) != 0)
         return "unknown";
     return std::string(name.sysname) + ' ' + name.release + ' ' + name.machine;
+#endif
 }
 
 std::string utc_time(std::time_t when)
 {
-    std::tm parts{};
-    gmtime_r(&when, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
-    return text;
+    return QDateTime::fromSecsSinceEpoch(when, Qt::UTC)
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"))
+        .toStdString();
 }
 
 std::string firmware_text(const DumpOutcome& outcome)

@@ -10,10 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include "card/cart_db.h"
 #include "card/device_query.h"
 #include "dump/dump_report.h"
@@ -39,15 +35,21 @@ namespace {
 int folder_trouble(const std::string& folder)
 {
     const std::string where = folder.empty() ? std::string(".") : folder;
-    struct stat st {};
-    if (::stat(where.c_str(), &st) != 0)
-        return errno;
-    if (!S_ISDIR(st.st_mode))
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(where, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return ENOENT;
+    if (error) {
+        const std::error_condition condition = error.default_error_condition();
+        return condition.category() == std::generic_category() ? condition.value() : EIO;
+    }
+    if (status.type() != std::filesystem::file_type::directory)
         return ENOTDIR;
-    if (::access(where.c_str(), W_OK) != 0)
-        return errno;
-    struct statvfs disk {};
-    if (::statvfs(where.c_str(), &disk) == 0 && disk.f_bavail == 0)
+    const int no_write = folder_write_trouble(where);
+    if (no_write != 0)
+        return no_write;
+    const std::filesystem::space_info space = std::filesystem::space(where, error);
+    if (!error && space.available == 0)
         return ENOSPC;
     return 0;
 }
@@ -120,7 +122,7 @@ private:
     // In the --into folder the part file has a scratch name until the card's name is known. One
     // left behind takes a name the user can find it by: the header title (else "dump") with
     // ".pce.part", the next free "NAME (2).pce.part" when that is taken; a name is never replaced.
-    std::string findable_part_name() const
+    std::string findable_part_name()
     {
         const std::string title = safe_file_name(out_.header_title);
         const std::string wanted =
@@ -128,11 +130,10 @@ private:
                 .string();
         for (int number = 1; number < 1000; ++number) {
             const std::string name = (number == 1 ? wanted : numbered_name(wanted, number)) + ".part";
-            if (::link(part_.path().c_str(), name.c_str()) == 0) {
-                ::unlink(part_.path().c_str());
+            const Result renamed = part_.rename_to(name);
+            if (renamed.ok())
                 return name;
-            }
-            if (errno != EEXIST)
+            if (renamed.outcome != Outcome::file_open_error)
                 break;
         }
         return part_.path();

@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include <sys/types.h>
-
 #include "device/result.h"
 
 namespace zorvi {
@@ -16,7 +14,8 @@ namespace zorvi {
 // looks finished, and never destroys the one it was to replace.
 //
 // One dump per target: the part file only ever appears under its name already holding an
-// advisory lock (flock), which it keeps until it has been renamed. A second dump to the same
+// exclusive hold (an advisory flock on POSIX systems; on Windows the file is open with no sharing),
+// which it keeps until it has been renamed. A second dump to the same
 // NAME finds the lock and gives up at once. A part file that nobody holds locked was left by a
 // run that crashed or was killed: it is worth nothing (the run that wrote it could not vouch for
 // any of its bytes), so a new dump replaces it.
@@ -47,8 +46,8 @@ public:
     // The identity of what `final_path` names now (nothing when it names nothing), so that the
     // rename at the end replaces only the file that was there when the dump began.
     struct Identity {
-        dev_t device = 0;
-        ino_t inode = 0;
+        std::uint64_t device = 0; // the file system (volume)
+        std::uint64_t inode = 0;  // the file within it
     };
     static std::optional<Identity> identity_of(const std::string& path);
 
@@ -58,20 +57,31 @@ public:
     // there stays, and so does the part.
     Result commit(const std::string& final_path, bool replace, std::optional<Identity> replaceable,
                   std::time_t started);
+    // Gives the open part file another name in its folder, never replacing a file there: a
+    // file_open_error when the name is taken, file_write_error when the rename fails otherwise.
+    Result rename_to(const std::string& new_path);
     // Closes and deletes the part file (a run that wrote nothing worth keeping).
     void discard();
 
     const std::string& path() const { return path_; }
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return handle_ != -1; }
 
 private:
     void close_fd();
-    // Why the last write, read or sync failed (errno `error`).
+    // Why the last write, read or sync failed (the system's error number `error`).
     Message io_error(int error) const;
 
-    int fd_ = -1;
+    // The open file: a file descriptor on POSIX systems, a HANDLE on Windows; -1 when closed.
+    std::intptr_t handle_ = -1;
     std::string path_;
 };
+
+// Why no file can be made in `folder`, as an errno value (EACCES, EROFS, ENOSPC ...); 0 when
+// nothing keeps it from being written there.
+int folder_write_trouble(const std::string& folder);
+
+// The longest file name the folder of `path` takes.
+long longest_name_in(const std::string& path);
 
 // The part file's name for `final_path`: NAME.part, or, where that would be longer than the
 // folder allows a name to be, the start of NAME, a checksum of the whole name and ".part".

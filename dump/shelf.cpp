@@ -206,11 +206,9 @@ QString default_shelf_path()
 
 std::string utc_stamp(std::time_t when)
 {
-    std::tm parts{};
-    gmtime_r(&when, &parts);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return stamp;
+    return QDateTime::fromSecsSinceEpoch(when, Qt::UTC)
+        .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"))
+        .toStdString();
 }
 
 Shelf::Shelf(QString path, QString connection) : path_(std::move(path)), connection_(std::move(connection)) {}

@@ -45,7 +45,10 @@ FailureKind failure_kind_of_file_error(int error_number)
 {
     switch (error_number) {
     case ENOSPC:
-    case EDQUOT: return FailureKind::disk_full;
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return FailureKind::disk_full;
     case EACCES:
     case EPERM: return FailureKind::no_access;
     case ENOENT:

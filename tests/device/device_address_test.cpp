@@ -5,13 +5,17 @@
 #include "device/clock.h"
 #include "device/device_address.h"
 #include "device/device_backend.h"
+#ifndef _WIN32
 #include "device/ftdi_backend.h"
 #include "device/tty_backend.h"
+#endif
 #include "sim/sim_device.h"
 
 namespace zorvi {
 namespace {
 
+#ifndef _WIN32
+// The Linux backends' forms (Windows has its own, tested with them).
 // The table the programs fill (the test main fills the same one), with models of its own.
 DeviceBackendTable every_backend()
 {
@@ -112,6 +116,7 @@ TEST(DeviceAddress, MessagesListTheFormsOfTheTable)
     error = reason("sim:", without_sim);
     EXPECT_NE(error.find("use ftdi, ftdi:N, ftdi:serial=XXXX or tty:PATH."), std::string::npos) << error;
 }
+#endif
 
 // The help gives one line per thing an address reaches (forms without words of their own join the
 // next form's line); completion offers each form up to its first placeholder, once.
@@ -142,16 +147,16 @@ TEST(DeviceAddress, ChoosesExplicitThenEnvironmentThenDefault)
     const char* saved = std::getenv(device_environment_variable);
     const std::string restore = saved ? saved : "";
 
-    setenv(device_environment_variable, "tty:/dev/ttyUSB1", 1);
+    qputenv(device_environment_variable, "tty:/dev/ttyUSB1");
     EXPECT_EQ(choose_device_address(std::string("sim:")), "sim:");
     EXPECT_EQ(choose_device_address(std::nullopt), "tty:/dev/ttyUSB1");
-    setenv(device_environment_variable, "", 1);
+    qputenv(device_environment_variable, "");
     EXPECT_EQ(choose_device_address(std::nullopt), "ftdi");
-    unsetenv(device_environment_variable);
+    qunsetenv(device_environment_variable);
     EXPECT_EQ(choose_device_address(std::nullopt), "ftdi");
 
     if (saved)
-        setenv(device_environment_variable, restore.c_str(), 1);
+        qputenv(device_environment_variable, restore.c_str());
 }
 
 } // namespace

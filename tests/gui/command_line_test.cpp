@@ -77,7 +77,7 @@ TEST(WindowProgram, TheDeviceOptionWinsOverTheEnvironment)
 {
     const char* saved = std::getenv("ZORVI_DEVICE");
     const std::string restore = saved ? saved : "";
-    setenv("ZORVI_DEVICE", "tty:/nonexistent/port", 1);
+    qputenv("ZORVI_DEVICE", "tty:/nonexistent/port");
 
     PlainGui gui;
     gui.set_device_address("sim:firmware=0456");
@@ -87,7 +87,7 @@ TEST(WindowProgram, TheDeviceOptionWinsOverTheEnvironment)
     EXPECT_TRUE(lines.contains("Device firmware version: 04.56")) << lines.join('|').toStdString();
 
     if (saved)
-        setenv("ZORVI_DEVICE", restore.c_str(), 1);
+        qputenv("ZORVI_DEVICE", restore.c_str());
     else
-        unsetenv("ZORVI_DEVICE");
+        qunsetenv("ZORVI_DEVICE");
 }

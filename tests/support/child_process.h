@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
-#include <sys/types.h>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
 
 namespace zorvi::testing {
 
@@ -16,6 +19,7 @@ struct ProgramResult {
 // to this process's environment.
 ProgramResult run_program(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 
+#ifndef _WIN32
 // A program left running in the background (a reader model on a pseudo-terminal); killed when
 // the object goes.
 class BackgroundProgram {
@@ -43,7 +47,9 @@ private:
     std::string buffered_;
 };
 
-// The build folder's programs.
+#endif
+
+// The build folder's programs (on Windows in its bin/, NAME.exe).
 std::string build_program(const std::string& name);
 
 } // namespace zorvi::testing

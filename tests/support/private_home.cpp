@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 namespace zorvi::testing {
@@ -23,15 +24,46 @@ void remove_home_folder()
 
 } // namespace
 
+namespace {
+
+// A new folder of this name's start in the temporary folder, made by nobody else.
+std::string make_private_folder(const std::string& start)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / (start + "XXXXXX")).string();
+#ifdef _WIN32
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = pattern.substr(0, pattern.size() - 6) + std::to_string(random() % 1000000);
+        std::error_code error;
+        if (std::filesystem::create_directory(name, error))
+            return name;
+    }
+    return {};
+#else
+    return mkdtemp(pattern.data()) == nullptr ? std::string() : pattern;
+#endif
+}
+
+void set_variable(const char* name, const std::string& value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+} // namespace
+
 void use_private_home()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvi-test-home-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    const std::string folder = make_private_folder("zorvi-test-home-");
+    if (folder.empty()) {
         // Running on with the user's home would write into it: stop instead.
         std::perror("cannot make a private home folder for the tests");
         std::exit(EXIT_FAILURE);
     }
-    home_folder() = pattern;
+    home_folder() = folder;
     std::atexit(remove_home_folder);
     const struct {
         const char* variable;
@@ -42,9 +74,16 @@ void use_private_home()
         {"XDG_DATA_HOME", "/.local/share"},
         {"XDG_CONFIG_HOME", "/.config"},
         {"XDG_STATE_HOME", "/.local/state"},
+#ifdef _WIN32
+        // Where Windows' known folders are, for the programs the tests start: the user's
+        // profile and its application data.
+        {"USERPROFILE", ""},
+        {"APPDATA", "/AppData/Roaming"},
+        {"LOCALAPPDATA", "/AppData/Local"},
+#endif
     };
     for (const auto& place : places)
-        setenv(place.variable, (pattern + place.under).c_str(), 1);
+        set_variable(place.variable, folder + place.under);
 }
 
 } // namespace zorvi::testing

@@ -111,7 +111,10 @@ qt_cmake_args=(
   -DFEATURE_png=ON -DFEATURE_system_png=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=ON
   -DFEATURE_freetype=OFF -DFEATURE_harfbuzz=ON -DFEATURE_system_harfbuzz=OFF
 )
-qt_stamp_text="qtbase $host_qt (Debian source qt6-base) for $triple, SQLite $(apt-cache showsrc sqlite3 2>/dev/null | sed -n 's/^Version: //p' | head -1) (Debian source sqlite3, bundled into the driver)
+# Changes to Debian's qt6-base source for this configuration, applied once after unpacking.
+qt_patches=("$here"/patches/qtbase-*.patch)
+qt_patch_sum=$(cat "${qt_patches[@]}" | sha256sum | cut -c1-16)
+qt_stamp_text="qtbase $host_qt (Debian source qt6-base, patches $qt_patch_sum) for $triple, SQLite $(apt-cache showsrc sqlite3 2>/dev/null | sed -n 's/^Version: //p' | head -1) (Debian source sqlite3, bundled into the driver)
 compiler g++-mingw-w64-x86-64-posix $mingw_version, toolchain file $toolchain_sum
 cmake ${qt_cmake_args[*]}"
 
@@ -167,6 +170,11 @@ else
     rm -rf "$work/qtbase-build"
   fi
   qt_src=$(unpack_source qt6-base "$host_qt")
+  for qt_patch in "${qt_patches[@]}"; do
+    if ! patch -d "$qt_src" -p1 -R --dry-run -s -f <"$qt_patch" >/dev/null 2>&1; then
+      patch -d "$qt_src" -p1 -s <"$qt_patch"
+    fi
+  done
   # Debian's qt6-base source leaves out Qt's copy of SQLite; the driver builds the amalgamation
   # made from Debian's sqlite3 source in its place (src/3rdparty/sqlite, where Qt looks for it).
   if [ ! -f "$qt_src/src/3rdparty/sqlite/sqlite3.c" ]; then

@@ -1,4 +1,4 @@
-#include "device/com_backend.h"
+#include "device/com_backend_windows.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "device/clock.h"
-#include "device/com_port_listing.h"
-#include "device/windows_error_text.h"
+#include "device/com_port_listing_windows.h"
+#include "device/system_text_windows.h"
 
 namespace zorvi {
 

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "device/clock.h"
-#include "device/com_backend.h"
-#include "device/com_port_listing.h"
+#include "device/com_backend_windows.h"
+#include "device/com_port_listing_windows.h"
 #include "device/commands.h"
 #include "device/device_address.h"
 #include "device/usb_port_win.h"

@@ -1,4 +1,4 @@
-#include "device/com_port_listing.h"
+#include "device/com_port_listing_windows.h"
 
 #include <windows.h>
 // GUID_DEVCLASS_PORTS is defined, not only declared, in this file alone.
@@ -11,18 +11,12 @@
 #include <charconv>
 #include <map>
 
-#include <QString>
-
-#include "device/com_backend.h"
+#include "device/com_backend_windows.h"
+#include "device/system_text_windows.h"
 
 namespace zorvi {
 
 namespace {
-
-std::string utf8(const std::wstring& text)
-{
-    return QString::fromStdWString(text).toStdString();
-}
 
 // The port names the serial drivers have registered: the values of SERIALCOMM are the names.
 std::vector<std::string> registered_port_names()
@@ -42,7 +36,7 @@ std::vector<std::string> registered_port_names()
         if (got == ERROR_NO_MORE_ITEMS)
             break;
         if (got == ERROR_SUCCESS && type == REG_SZ && data[0] != L'\0')
-            names.push_back(utf8(data));
+            names.push_back(utf8_text(data));
     }
     RegCloseKey(key);
     return names;
@@ -81,11 +75,11 @@ std::map<std::string, SerialPortInfo> described_ports()
         if (!named || name[0] == L'\0')
             continue; // a printer port has a PortName too; SERIALCOMM decides what is a COM port
         SerialPortInfo port;
-        port.path = utf8(name);
-        port.description = utf8(device_text(set, device, SPDRP_FRIENDLYNAME));
-        port.manufacturer = utf8(device_text(set, device, SPDRP_MFG));
-        port.driver = utf8(device_text(set, device, SPDRP_SERVICE));
-        if (const auto ids = usb_ids_in_hardware_id(utf8(device_text(set, device, SPDRP_HARDWAREID)))) {
+        port.path = utf8_text(name);
+        port.description = utf8_text(device_text(set, device, SPDRP_FRIENDLYNAME));
+        port.manufacturer = utf8_text(device_text(set, device, SPDRP_MFG));
+        port.driver = utf8_text(device_text(set, device, SPDRP_SERVICE));
+        if (const auto ids = usb_ids_in_hardware_id(utf8_text(device_text(set, device, SPDRP_HARDWAREID)))) {
             port.usb_ids_known = true;
             port.vendor_id = ids->vendor_id;
             port.product_id = ids->product_id;
