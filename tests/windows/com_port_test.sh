@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the COM port backend's tests (zorvi_device_tests.exe, Com*) under Wine with the Linux reader
-# model served on a COM port, which those that need a reader take from ZORVI_TEST_COM_READER.
+# Runs the COM port backend's tests (zorvi_com_tests.exe) under Wine with the Linux reader model
+# served on a COM port, which those that need a reader take from ZORVI_TEST_COM_READER.
 #   com_port_test.sh --tests PROGRAM.exe --reader-sim PATH --wine-run PATH --prefix WINEPREFIX --bin BIN --work DIR
 tests=""
 if [ "${1:-}" = --tests ]; then
@@ -19,7 +19,7 @@ start_reader "$port" --firmware 0123
 register_port "$port"
 export ZORVI_TEST_COM_READER=$port
 set +e
-"$wine_run" --prefix "$prefix" --bin "$bin" -- "$tests" --gtest_filter='Com*' 2>&1 |
+"$wine_run" --prefix "$prefix" --bin "$bin" -- "$tests" 2>&1 |
   tee "$work/tests.out"
 status=${PIPESTATUS[0]}
 set -e

@@ -1,4 +1,4 @@
-// The COM port backend. The tests that need a reader on a COM port take its name from
+// The COM port backend (Windows). The tests that need a reader on a COM port take its name from
 // ZORVI_TEST_COM_READER: tests/windows/com_port_test.sh serves the Linux reader model there under
 // Wine and runs them; without it they are skipped.
 #include <gtest/gtest.h>
