@@ -19,10 +19,11 @@ start_reader "$port" --firmware 0123
 register_port "$port"
 export ZORVI_TEST_COM_READER=$port
 set +e
-"$wine_run" --prefix "$prefix" --bin "$bin" -- "$tests" 2>&1 |
-  tee "$work/tests.out"
-status=${PIPESTATUS[0]}
+# Into a file, not a pipe: Wine's services, started with the first program, keep a pipe open.
+"$wine_run" --prefix "$prefix" --bin "$bin" -- "$tests" >"$work/tests.out" 2>&1
+status=$?
 set -e
+cat "$work/tests.out"
 # A skip here would be a test that never ran.
 if grep -q '\[  SKIPPED \]' "$work/tests.out" || ! grep -q '\[       OK \] ComReader\.' "$work/tests.out"; then
   echo "FAIL: the tests with a reader did not run although one was served on $port" >&2

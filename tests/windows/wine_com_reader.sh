@@ -37,9 +37,23 @@ parse_common_options() {
   fi
   rm -rf "$work"
   mkdir -p "$work"
-  trap stop_reader EXIT
+  trap end_of_script EXIT
   # The prefix is made before anything is put into it: Wine makes its drives only in a new one.
   "$wine_run" --prefix "$prefix" --bin "$bin" -- cmd.exe /c exit 0
+  start_wineserver
+}
+
+# One wineserver for the script, kept until it ends and told nothing to print: one that a program
+# started would write into whatever output that program had.
+start_wineserver() {
+  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX=$prefix wineserver -w >/dev/null 2>&1 || true
+  WINEPREFIX=$prefix wineserver -p >/dev/null 2>&1
+}
+
+end_of_script() {
+  stop_reader
+  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
 }
 
 # The Windows path of a file under Wine: Z: is the root of the Unix file system.
@@ -52,6 +66,8 @@ start_reader() {
   shift
   stop_reader
   local said="$work/reader-$port.out"
+  # Gone before the model starts: what the wait below sees is this model's path, never the last one's.
+  rm -f "$said"
   "$reader_sim" "$@" >"$said" 2>"$work/reader-$port.err" &
   READER_PID=$!
   # The model prints its terminal's path once it serves it.
@@ -76,8 +92,7 @@ register_port() {
   local port=$1
   "$wine_run" --prefix "$prefix" --bin "$bin" -- reg add 'HKLM\Software\Wine\Ports' /v "$port" \
     /d "$(readlink "$READER_LINK")" /f >/dev/null
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-  WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+  start_wineserver
 }
 
 stop_reader() {
