@@ -25,9 +25,9 @@ constexpr milliseconds longest_wait{50};
 constexpr DWORD write_allowance_ms = 1000;
 constexpr DWORD write_allowance_per_byte_ms = 1;
 
-// What a COM port's calls fail with once the device behind it has gone: FTDI's driver answers
-// with these after the reader is unplugged, and Wine with ERROR_NOT_READY once the terminal it
-// maps the port to has been hung up.
+// What a COM port's calls fail with once the device behind it has gone: USB serial drivers
+// (FTDI's among them) are known to answer with these after an unplug, and Wine with
+// ERROR_NOT_READY once the terminal it maps the port to has been hung up.
 bool device_gone(DWORD error)
 {
     switch (error) {
