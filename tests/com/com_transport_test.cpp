@@ -111,18 +111,29 @@ TEST_F(ComReader, ARequestIsAnsweredWholeAndCountedBeforeItIsRead)
     EXPECT_FALSE(link->unplugged());
 }
 
-TEST_F(ComReader, AReadOnASilentLineEndsAtItsDeadlineWithWhatCame)
+TEST_F(ComReader, AShortReadEndsAtItsDeadlineWithWhatCame)
 {
     auto link = open();
     ASSERT_TRUE(link);
-    unsigned char buffer[16] = {};
-    const auto start = std::chrono::steady_clock::now();
-    const Transfer read = link->read(buffer, sizeof buffer, system_clock().now() + 300ms);
+    CommandFrame request = make_device_info_frame();
+    seal_frame(request.data());
+    ASSERT_TRUE(link->write(request.data(), static_cast<int>(request.size())).ok());
+    unsigned char buffer[frame_size + 16] = {};
+    auto start = std::chrono::steady_clock::now();
+    Transfer read = link->read(buffer, sizeof buffer, system_clock().now() + 500ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 500ms) << "returned before its deadline";
+    EXPECT_EQ(read.result.outcome, Outcome::timeout);
+    EXPECT_EQ(read.count, frame_size) << "the whole reply, and no more, came";
+
+    // Nothing at all on a silent line.
+    start = std::chrono::steady_clock::now();
+    read = link->read(buffer, 16, system_clock().now() + 300ms);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms) << "returned before its deadline";
     EXPECT_EQ(read.result.outcome, Outcome::timeout);
     EXPECT_EQ(read.count, 0);
     // A deadline already past: one look, no wait.
-    EXPECT_EQ(link->read(buffer, sizeof buffer, system_clock().now() - 1s).result.outcome, Outcome::timeout);
+    EXPECT_EQ(link->read(buffer, 16, system_clock().now() - 1s).result.outcome, Outcome::timeout);
+    EXPECT_FALSE(link->unplugged());
 }
 
 TEST_F(ComReader, PurgeDropsAnAnswerThatCame)
