@@ -66,7 +66,7 @@ echo "unplugged: zorvi-dump ended with $status:"
 echo "$said"
 if [ $status -ne 1 ]; then fail "unplugged: exit status $status, not 1"; fi
 if grep -q '>Success!' <<<"$said"; then fail "unplugged: reported as a success"; fi
-if ! grep -q 'The reader was unplugged' <<<"$said"; then fail "unplugged: not said in the unplug's words"; fi
+if ! grep -q 'The reader was unplugged: plug it in again' <<<"$said"; then fail "unplugged: not said in the unplug's words"; fi
 if [ -e "$out" ]; then fail "unplugged: $out kept as if it were a whole dump"; fi
 
 if [ $failures -ne 0 ]; then
