@@ -11,11 +11,27 @@
 #include "sim/sim_device.h"
 #include "device/standard_fds.h"
 
+#ifdef _WIN32
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <windows.h>
+#endif
+
 int main(int argc, char** argv)
 {
     using namespace zorvi::cli;
     // Before any file or port is opened: a closed stdout must not become the dump or the reader.
     zorvi::ensure_standard_fds();
+#ifdef _WIN32
+    {
+        // Qt's plugins (the shelf's SQLite driver) lie beside the program on Windows; without a
+        // QCoreApplication Qt does not look there by itself.
+        wchar_t program[32768];
+        const DWORD length = GetModuleFileNameW(nullptr, program, static_cast<DWORD>(std::size(program)));
+        if (length > 0 && length < std::size(program))
+            QCoreApplication::addLibraryPath(QFileInfo(QString::fromWCharArray(program, static_cast<int>(length))).absolutePath());
+    }
+#endif
     zorvi::SimModelShelf sim_models; // lives as long as the program
     zorvi::device_backends() = zorvi::platform_device_backends();
     zorvi::device_backends().push_back(zorvi::sim_backend(sim_models));

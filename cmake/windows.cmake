@@ -51,8 +51,7 @@ function(zorvi_windows_runtime)
     list(APPEND commands COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tests
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::Test> ${CMAKE_BINARY_DIR}/tests/)
   endif()
-  foreach(entry QWindowsIntegrationPlugin:platforms QOffscreenIntegrationPlugin:platforms
-                QMinimalIntegrationPlugin:platforms QWindowsVistaStylePlugin:styles
+  foreach(entry QWindowsIntegrationPlugin:platforms QMinimalIntegrationPlugin:platforms QWindowsVistaStylePlugin:styles
                 QSQLiteDriverPlugin:sqldrivers)
     string(REPLACE ":" ";" entry ${entry})
     list(GET entry 0 plugin)

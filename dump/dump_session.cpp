@@ -127,7 +127,7 @@ private:
         const std::string title = safe_file_name(out_.header_title);
         const std::string wanted =
             (std::filesystem::path(request_.into_folder) / ((title.empty() ? std::string("dump") : title) + ".pce"))
-                .string();
+                .generic_string();
         for (int number = 1; number < 1000; ++number) {
             const std::string name = (number == 1 ? wanted : numbered_name(wanted, number)) + ".part";
             const Result renamed = part_.rename_to(name);
@@ -430,7 +430,7 @@ private:
         const std::string final_path =
             request_.into_folder.empty()
                 ? request_.file
-                : (std::filesystem::path(request_.into_folder) / dump_file_name(out_)).string();
+                : (std::filesystem::path(request_.into_folder) / dump_file_name(out_)).generic_string();
         std::string target = final_path;
         // NAME may be replaced only when the user allowed it and it was there at the start (then
         // only that very file); a file in the --into folder only when it is older than the dump.
@@ -445,7 +445,7 @@ private:
                 return failed(Outcome::file_write_error,
                               {QT_TRANSLATE_NOOP("Zorvi", "The dump could not be put in place: %1"),
                                {message_text(commit.reason)}});
-            if (same_file_content(part_.path(), target)) {
+            if (part_.same_content_as(target)) {
                 part_.discard();
                 out_.already_there = true;
                 out_.file = target;

@@ -31,7 +31,4 @@ Message left_as_it_is(const std::string& path);
 // The suffix stays last, so the file still opens in the programs that know it.
 std::string numbered_name(const std::string& path, int number);
 
-// True when both files can be read and hold the same bytes.
-bool same_file_content(const std::string& a, const std::string& b);
-
 } // namespace zorvi

@@ -1,7 +1,10 @@
 #include "dump/part_file.h"
 
+#include <array>
 #include <cstring>
 #include <filesystem>
+
+#include <QFile>
 
 #include "card/crc32.h"
 #include "card/text_words.h"
@@ -32,6 +35,28 @@ std::string part_path_for(const std::string& final_path)
     if (!shorter.empty() && (static_cast<unsigned char>(shorter.back()) & 0x80) != 0)
         shorter.pop_back();
     return (path.parent_path() / (shorter + checksum + part_suffix)).string();
+}
+
+bool PartFile::same_content_as(const std::string& other)
+{
+    QFile file(qtext(other));
+    if (!is_open() || !file.open(QIODevice::ReadOnly))
+        return false;
+    std::array<unsigned char, 65536> mine{};
+    std::array<char, 65536> theirs{};
+    std::int64_t offset = 0;
+    for (;;) {
+        const qint64 got = file.read(theirs.data(), static_cast<qint64>(theirs.size()));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            // Their end must be the part's end too: one byte more would still read.
+            return !read_at(offset, mine.data(), 1).ok();
+        if (!read_at(offset, mine.data(), static_cast<std::size_t>(got)).ok() ||
+            std::memcmp(mine.data(), theirs.data(), static_cast<std::size_t>(got)) != 0)
+            return false;
+        offset += got;
+    }
 }
 
 } // namespace zorvi

@@ -60,6 +60,9 @@ public:
     // Gives the open part file another name in its folder, never replacing a file there: a
     // file_open_error when the name is taken, file_write_error when the rename fails otherwise.
     Result rename_to(const std::string& new_path);
+    // Whether the file at `other` holds the same bytes as the part file, read through the part's
+    // own handle (on Windows no one else may open it).
+    bool same_content_as(const std::string& other);
     // Closes and deletes the part file (a run that wrote nothing worth keeping).
     void discard();
 

@@ -20,6 +20,9 @@ namespace {
 // one nobody holds, left by a run that ended without cleaning up.
 constexpr DWORD part_access = GENERIC_READ | GENERIC_WRITE | DELETE;
 
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW-w64's winerror.h does not name.
+constexpr DWORD disk_quota_exceeded = 1295;
+
 HANDLE as_handle(std::intptr_t handle)
 {
     return reinterpret_cast<HANDLE>(handle);
@@ -223,11 +226,10 @@ Result PartFile::read_at(std::int64_t offset, unsigned char* data, std::size_t s
 Message PartFile::io_error(int error) const
 {
     const auto code = static_cast<DWORD>(error);
-    if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL || code == ERROR_DISK_QUOTA_EXCEEDED) {
-        std::string folder = utf8_text(std::filesystem::path(wide_text(path_)).parent_path().wstring());
-        if (folder.empty())
-            folder = ".";
-        const bool quota = code == ERROR_DISK_QUOTA_EXCEEDED;
+    if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL || code == disk_quota_exceeded) {
+        const std::wstring parent = std::filesystem::path(wide_text(path_)).parent_path().wstring();
+        const std::string folder = parent.empty() ? std::string(".") : utf8_text(parent);
+        const bool quota = code == disk_quota_exceeded;
         ULARGE_INTEGER free_to_caller{};
         if (GetDiskFreeSpaceExW(wide_text(folder).c_str(), &free_to_caller, nullptr, nullptr) == 0)
             return {quota ? QT_TRANSLATE_NOOP("Zorvi", "your disk quota is used up: no bytes free on %1; make room "

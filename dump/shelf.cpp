@@ -4,11 +4,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 #include <QVariant>
 
 #include "device/commands.h"
@@ -67,6 +69,16 @@ bool is_damage(const QSqlError& error)
     constexpr int corrupt = 11, not_a_database = 26, cannot_open = 14;
     const int code = sqlite_code(error);
     return code == corrupt || code == not_a_database || code == cannot_open;
+}
+
+// Another program holds the shelf for a moment. SQLite waits for it (the busy time-out) on most
+// steps, but not where a connection finds the shelf being switched to write-ahead logging or its
+// log being set up, which two programs opening a new shelf at once can meet.
+bool is_busy(const QSqlError& error)
+{
+    constexpr int busy = 5, locked = 6;
+    const int code = sqlite_code(error);
+    return code == busy || code == locked;
 }
 
 QString why(const QSqlError& error)
@@ -221,7 +233,10 @@ Shelf::~Shelf()
 Expected<std::unique_ptr<Shelf>> Shelf::open(const QString& path, std::vector<Message>* notes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    for (int attempt = 0;; ++attempt) {
+    QElapsedTimer waited;
+    waited.start();
+    bool set_aside_tried = false;
+    for (;;) {
         const QString name = new_connection_name();
         std::optional<Failure> failure;
         {
@@ -236,8 +251,13 @@ Expected<std::unique_ptr<Shelf>> Shelf::open(const QString& path, std::vector<Me
         if (!failure)
             return std::unique_ptr<Shelf>(new Shelf(path, name));
         drop_connection(name);
+        if (is_busy(failure->error) && waited.elapsed() < busy_wait_ms) {
+            QThread::msleep(20);
+            continue;
+        }
         const bool unreadable = QFileInfo(path).isFile() && !QFileInfo(path).isReadable();
-        if (attempt == 0 && !failure->newer && (unreadable || is_damage(failure->error))) {
+        if (!set_aside_tried && !failure->newer && (unreadable || is_damage(failure->error))) {
+            set_aside_tried = true;
             const QString aside = set_aside(path);
             if (!aside.isEmpty()) {
                 if (notes)

@@ -285,6 +285,9 @@ protected:
     QTemporaryDir folder_;
 };
 
+// The DAT folder is found through $XDG_DATA_HOME here; Windows finds it through the shell's known
+// folders, which a test cannot point at a folder of its own.
+#ifndef _WIN32
 TEST_F(UserLists, EveryFormatFromTheDatFolderAndExtraFilesIsVerifiedByName)
 {
     const auto one = image(32768, 1);
@@ -360,6 +363,7 @@ TEST_F(UserLists, EveryFormatFromTheDatFolderAndExtraFilesIsVerifiedByName)
     EXPECT_EQ(v4.kind, Verdict::Kind::differs);
     EXPECT_EQ(v4.mismatch, "MD5");
 }
+#endif
 
 // Lists written with a byte order mark, or in UTF-16, are read like any other.
 TEST_F(UserLists, ByteOrderMarksAndUtf16AreRead)
@@ -560,7 +564,7 @@ TEST_F(UserLists, ABadFileIsReportedWithItsLineAndTheOthersStillLoad)
          "3: not a well-formed MAME software list", 0},
         {"empty.dat", "", " holds no ROM entries", 0},
         // Binary garbage, wherever it sits, is said once, at its first line.
-        {"nul.dat", "game ( name \"A\"\n" + good_rom + "\n" + QByteArray(100, '\0') + "\n)\n" + QByteArray(3, '\0'),
+        {"zero-bytes.dat", "game ( name \"A\"\n" + good_rom + "\n" + QByteArray(100, '\0') + "\n)\n" + QByteArray(3, '\0'),
          "3: byte 0x00 is no text (103 such bytes in the file): the file is damaged or is no game list; get a "
          "fresh copy of it; the file was not loaded",
          0, true},

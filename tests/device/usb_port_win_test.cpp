@@ -256,7 +256,9 @@ TEST(PortAddress, AnUnusableAddressFailsEveryOpenWithItsReason)
     } cases[] = {
         {"serial:COM3", "Unknown device address"},
         {"ftdi:x", "Bad FTDI device number"},
+#ifndef _WIN32
         {"tty:/dev/zorvi-test-no-such-port", "No such port"},
+#endif
     };
     for (const auto& c : cases) {
         USBPortWin port(c.address);

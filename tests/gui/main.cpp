@@ -7,14 +7,16 @@
 #include "support/private_home.h"
 
 // The window tests need a QApplication for their whole run; without a display they draw on the
-// offscreen platform.
+// offscreen platform (minimal on Windows, whose Qt has no offscreen platform).
 int main(int argc, char** argv)
 {
     // The window caches the game lists and keeps its settings (the Read ROM folder) in the home
     // folder: each run starts with one of its own, never the user's.
     zorvi::testing::use_private_home();
+    zorvi::testing::use_build_plugins();
+    // Set here, not by ctest, on Windows too: Wine keeps QT_ variables from Windows programs.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", ZORVI_TEST_PLATFORM);
     QApplication app(argc, argv);
     // As the program does: English counted texts read "1 save", "2 saves".
     EnglishPlurals english_plurals;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+
+#include <QCoreApplication>
 #include <string>
 
 namespace zorvi::testing {
@@ -74,16 +76,16 @@ void use_private_home()
         {"XDG_DATA_HOME", "/.local/share"},
         {"XDG_CONFIG_HOME", "/.config"},
         {"XDG_STATE_HOME", "/.local/state"},
-#ifdef _WIN32
-        // Where Windows' known folders are, for the programs the tests start: the user's
-        // profile and its application data.
-        {"USERPROFILE", ""},
-        {"APPDATA", "/AppData/Roaming"},
-        {"LOCALAPPDATA", "/AppData/Local"},
-#endif
     };
     for (const auto& place : places)
         set_variable(place.variable, folder + place.under);
+}
+
+void use_build_plugins()
+{
+#ifdef _WIN32
+    QCoreApplication::addLibraryPath(QStringLiteral(ZORVI_BUILD_DIR "/bin"));
+#endif
 }
 
 } // namespace zorvi::testing

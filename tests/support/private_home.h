@@ -6,6 +6,12 @@ namespace zorvi::testing {
 // program's own, for the whole run, so that nothing a test or a program it starts writes (the
 // game-list caches, the DAT folder, settings, backups) lands in the user's home. The folder is
 // removed when the program ends. Call it first in main, before anything reads those paths.
+// Windows finds the data folders through the shell instead; there the tests run in a Wine prefix
+// of the build folder's own (tools/windows/wine-run.sh), never in the user's profile.
 void use_private_home();
+
+// Lets Qt find the build's plugins (the SQLite driver, the platforms): on Windows they lie in the
+// build folder's bin/, beside the programs but not the test programs.
+void use_build_plugins();
 
 } // namespace zorvi::testing

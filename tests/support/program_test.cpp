@@ -22,10 +22,13 @@ void ProgramTest::SetUp()
 
 void ProgramTest::TearDown()
 {
+#ifndef _WIN32
     reader_.reset();
+#endif
     fs::remove_all(folder_);
 }
 
+#ifndef _WIN32
 std::string ProgramTest::start_reader(std::vector<std::string> args)
 {
     reader_.reset();
@@ -35,6 +38,7 @@ std::string ProgramTest::start_reader(std::vector<std::string> args)
     EXPECT_FALSE(pty.empty()) << "the reader model printed no port";
     return "tty:" + pty;
 }
+#endif
 
 ProgramResult ProgramTest::run_dump(const std::vector<std::string>& args, const std::vector<std::string>& env) const
 {

@@ -23,9 +23,11 @@ protected:
     // The programs' $XDG_DATA_HOME: their DAT folder and backups are under zorvi-dumper/ there.
     std::filesystem::path data_home() const { return folder_ / "xdg"; }
 
+#ifndef _WIN32
     // Starts a new reader model with these arguments (the one before ends first: a new reader is a
     // card powered up afresh); its device address.
     std::string start_reader(std::vector<std::string> args);
+#endif
     // Runs zorvi-dump with `args` to its end; `env` ("NAME=value") is added to its environment.
     ProgramResult run_dump(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) const;
 
@@ -36,7 +38,9 @@ protected:
     static std::vector<unsigned char> random_rom(std::size_t size, unsigned seed);
 
     std::filesystem::path folder_;
+#ifndef _WIN32
     std::unique_ptr<BackgroundProgram> reader_;
+#endif
 };
 
 } // namespace zorvi::testing

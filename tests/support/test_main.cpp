@@ -7,6 +7,7 @@
 int main(int argc, char** argv)
 {
     zorvi::testing::use_private_home();
+    zorvi::testing::use_build_plugins();
     zorvi::testing::use_every_backend();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -5,7 +5,7 @@
 #                                      (/usr/src/googletest, static)
 #   qt-6.4.2-x86_64-w64-mingw32/       qtbase from Debian's qt6-base source: Core, Gui, Widgets,
 #                                      Sql with the SQLite driver (SQLite from Debian's sqlite3
-#                                      source), Test, the qwindows, offscreen and minimal platform
+#                                      source), Test, the qwindows and minimal platform
 #                                      plugins and the windowsvista style
 # Each folder holds a stamp file naming its exact configuration; a folder whose stamp matches is
 # not built again. Installs the Debian packages it needs with apt-get (adding a deb-src entry for
