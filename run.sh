@@ -4,7 +4,8 @@
 #   ./run.sh test   builds everything (programs, tests, benchmarks) and runs the test suite
 #   ./run.sh windows  cross-builds the Windows programs and tests into build-windows/ (Qt for Windows
 #                   is built once from Debian's source into ZORVI_WINDOWS_CACHE), runs the tests
-#                   under Wine and packs the setup program and the portable zip
+#                   under Wine, packs the setup program and the zip, and tries the setup in a
+#                   fresh Wine prefix (tools/windows/test-setup.sh)
 #   ./run.sh sanitize  builds the programs and tests with AddressSanitizer and UndefinedBehaviorSanitizer
 #                      (leak detection on) into build-asan and runs the suite there
 set -euo pipefail
@@ -67,6 +68,10 @@ if [ "$mode" = windows ]; then
   cmake --build build-windows -j "$(nproc)" -- -k 0
   ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
   cmake --build build-windows --target windows_package
+  # The setup as a user meets it: installed into a fresh Wine prefix, run, uninstalled.
+  shown=$(sed -n 's/.*program_version = "\(.*\)";/\1/p' build-windows/generated/program_version.h)
+  tools/windows/test-setup.sh --setup "build-windows/zorvi-dumper-${shown%% *}-setup.exe" \
+    --bin build-windows/bin --expect-version "$shown"
   exit 0
 fi
 

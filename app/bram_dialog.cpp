@@ -1,5 +1,6 @@
 #include "app/bram_dialog.h"
 #include "app/file_naming.h"
+#include "device/file_path.h"
 
 #include <fstream>
 #include <iterator>
@@ -240,7 +241,7 @@ void BramDialog::restore_bank()
         return;
     remember_folder_of(file);
 
-    std::ifstream in(file.toStdString(), std::ios::binary);
+    std::ifstream in(zorvi::fs_path(file.toStdString()), std::ios::binary);
     std::vector<std::uint8_t> image(zorvi::bram_bank_size + 1);
     in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
     image.resize(static_cast<std::size_t>(in.gcount()));

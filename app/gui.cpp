@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -62,11 +63,23 @@ QString separator()
 // Console lines the window should show at the least.
 constexpr int console_lines_shown = 20;
 
+// Where the first Read ROM proposes its file: the folder the program was started in, as a terminal
+// user expects. On Windows that is the program's own folder when it is started from the Start menu,
+// which a user may not write to: the Documents folder there.
+QString first_dump_folder()
+{
+#ifdef _WIN32
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#else
+    return QStringLiteral(".");
+#endif
+}
+
 } // namespace
 
 Gui::Gui(QWidget* parent)
     : QWidget(parent),
-      last_dir(QSettings().value(QStringLiteral("read_rom/last_folder"), QStringLiteral(".")).toString())
+      last_dir(QSettings().value(QStringLiteral("read_rom/last_folder"), first_dump_folder()).toString())
 {
     QThread::currentThread()->setPriority(QThread::NormalPriority);
 

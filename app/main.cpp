@@ -9,6 +9,7 @@
 #include "app/gui.h"
 #include "app/program_icon.h"
 #include "device/standard_fds.h"
+#include "device/utf8_console.h"
 #include "app/translation_loader.h"
 #include "device/clock.h"
 #include "device/device_address.h"
@@ -151,6 +152,7 @@ int main(int argc, char* argv[])
 {
     // Before any file or port is opened: a closed stdout must not become a dump or the reader.
     zorvi::ensure_standard_fds();
+    zorvi::use_utf8_console();
     zorvi::SimModelShelf sim_models; // lives as long as the program
     zorvi::device_backends() = zorvi::platform_device_backends();
     zorvi::device_backends().push_back(zorvi::sim_backend(sim_models));
@@ -178,7 +180,7 @@ int main(int argc, char* argv[])
                                                      installed_translation_folders(program_dir));
     // Qt's own words (the file dialog, the question boxes' buttons) in the same language.
     QTranslator qt_translator;
-    install_qt_translation(app, qt_translator, translation);
+    install_qt_translation(app, qt_translator, translation, qt_translation_folders(program_dir));
 
     Gui window;
     if (device)

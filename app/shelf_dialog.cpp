@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "catalog/game_db.h"
+#include "dump/file_naming.h"
 #include "words/verdict_text.h"
 
 using zorvi::qtext;
@@ -245,6 +246,11 @@ QString ShelfDialog::status_text() const
 
 bool ShelfDialog::export_to(const QString& file)
 {
+    if (const std::optional<zorvi::Message> refused = zorvi::refused_file_name(file.toStdString())) {
+        status_->setText(QCoreApplication::translate("Gui", "The DAT was not written to %1: %2")
+                             .arg(file, zorvi::message_text(*refused)));
+        return false;
+    }
     const zorvi::ShelfDat dat = zorvi::shelf_dat(records_, zorvi::utc_stamp(std::time(nullptr)));
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) ||

@@ -48,7 +48,17 @@ QString install_translation_for_locale(QCoreApplication& app, QTranslator& trans
     return {};
 }
 
-QString install_qt_translation(QCoreApplication& app, QTranslator& translator, const QString& program_translation)
+QStringList qt_translation_folders([[maybe_unused]] const QString& program_dir)
+{
+    QStringList folders{QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+#ifdef _WIN32
+    folders.prepend(program_dir + QStringLiteral("/translations"));
+#endif
+    return folders;
+}
+
+QString install_qt_translation(QCoreApplication& app, QTranslator& translator, const QString& program_translation,
+                               const QStringList& folders)
 {
     const QString name = QFileInfo(program_translation).completeBaseName();
     QString language;
@@ -58,12 +68,14 @@ QString install_qt_translation(QCoreApplication& app, QTranslator& translator, c
         language = QStringLiteral("zh_CN");
     if (language.isEmpty())
         return {};
-    const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") + language +
-                         QStringLiteral(".qm");
-    if (!translator.load(file))
-        return {};
-    app.installTranslator(&translator);
-    return file;
+    for (const QString& folder : folders) {
+        const QString file = folder + QStringLiteral("/qtbase_") + language + QStringLiteral(".qm");
+        if (translator.load(file)) {
+            app.installTranslator(&translator);
+            return file;
+        }
+    }
+    return {};
 }
 
 QString EnglishPlurals::translate(const char*, const char* source_text, const char*, int n) const

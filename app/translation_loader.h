@@ -32,11 +32,16 @@ QStringList installed_translation_folders(const QString& program_dir);
 QString install_translation_for_locale(QCoreApplication& app, QTranslator& translator, const QLocale& locale,
                                        const QStringList& folders);
 
+// The folders that hold Qt's own translations (qtbase_ja.qm ...) for a program in `program_dir`:
+// Qt's translations folder (Debian: qt6-translations-l10n); on Windows first translations/ beside
+// the program, where the package ships Qt's files with ours.
+QStringList qt_translation_folders(const QString& program_dir);
+
 // Qt's own translation (its dialogs' buttons, the file dialog) for the language of the program's
 // translation file `program_translation` (zorvi_ja.qm, zorvi_jpn.qm, zorvi_zh_CN.qm, zorvi_chs.qm),
-// from Qt's translations folder (Debian: qt6-translations-l10n). Returns the file it installed,
-// or an empty string.
-QString install_qt_translation(QCoreApplication& app, QTranslator& translator, const QString& program_translation);
+// from the first of `folders` that has it. Returns the file it installed, or an empty string.
+QString install_qt_translation(QCoreApplication& app, QTranslator& translator, const QString& program_translation,
+                               const QStringList& folders);
 
 // The English forms of the window's counted texts ("%n save(s)": "1 save", "2 saves"), for when no
 // translation has them. Installed before the program's translation, which then takes precedence.

@@ -32,20 +32,19 @@ QString decode_title_jp(const char* gbk)
         return {};
     // The field holds GBK bytes whatever the user's locale is, so decode it as GBK explicitly; only
     // a Qt built without a GBK codec falls back to the local 8-bit encoding.
-#ifdef _WIN32
-    // Qt's GBK codec comes from ICU, which Qt on Windows is built without; Windows' own code page
-    // 936 is GBK.
-    const int length = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                                           nullptr, 0);
-    if (length > 0) {
-        std::wstring wide(static_cast<std::size_t>(length), L'\0');
-        MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), wide.data(), length);
-        return QString::fromStdWString(wide);
-    }
-#endif
     QStringDecoder decoder("GBK");
     if (decoder.isValid())
         return decoder.decode(bytes);
+#ifdef _WIN32
+    // Qt for Windows has no GBK codec without ICU, and the programs' own code page is UTF-8
+    // there: Windows' code page 936 is GBK.
+    const int length = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), nullptr, 0);
+    if (length > 0) {
+        std::wstring wide(static_cast<std::size_t>(length), L'\0');
+        MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), wide.data(), length);
+        return QString::fromStdWString(wide);
+    }
+#endif
     return QString::fromLocal8Bit(bytes);
 }
 

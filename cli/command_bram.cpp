@@ -16,6 +16,7 @@
 #include "cli/report_printer.h"
 #include "device/result.h"
 #include "dump/bram_session.h"
+#include "device/file_path.h"
 #include "dump/file_naming.h"
 #include "words/dump_words.h"
 
@@ -91,11 +92,11 @@ QJsonObject outcome_json(const BramOutcome& o)
 bool read_image(const std::string& path, std::vector<std::uint8_t>* image, std::ostream& err)
 {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    if (std::filesystem::is_directory(fs_path(path), ec)) {
         err << "zorvi-dump: " << path << " is a folder; name a backup-RAM image file\n";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fs_path(path), std::ios::binary);
     if (!in) {
         err << "zorvi-dump: cannot read " << path << "\n";
         return false;
@@ -199,7 +200,7 @@ int run_bram(const Arguments& args, std::ostream& out, std::ostream& err)
 
     std::error_code ignored;
     if (request.action == BramAction::read) {
-        if (std::filesystem::is_directory(args.file, ignored)) {
+        if (std::filesystem::is_directory(fs_path(args.file), ignored)) {
             err << "zorvi-dump: " << args.file << " is a folder; name the file to copy the backup RAM to\n";
             return exit_failure;
         }

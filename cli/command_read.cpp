@@ -18,6 +18,7 @@
 #include <QJsonObject>
 
 #include "dump/dump_session.h"
+#include "device/file_path.h"
 #include "dump/file_naming.h"
 #include "dump/shelf.h"
 #include "catalog/game_db.h"
@@ -157,17 +158,17 @@ std::optional<Refusal> refusal_of_target(const Arguments& args, std::ostream& er
     std::error_code ignored;
     const bool into = !args.into.empty();
     // A folder to dump into that is not there yet is made, as mkdir -p would.
-    if (into && !std::filesystem::exists(args.into, ignored)) {
+    if (into && !std::filesystem::exists(fs_path(args.into), ignored)) {
         std::error_code made;
-        std::filesystem::create_directories(args.into, made);
+        std::filesystem::create_directories(fs_path(args.into), made);
         if (made)
             return Refusal{"cannot create the folder " + args.into + ": " + made.message(),
                            next_step(failure_kind_of_file_error(made.value())).toStdString()};
         err << "zorvi-dump: made the folder " << args.into << '\n';
     }
-    if (into && !std::filesystem::is_directory(args.into, ignored))
+    if (into && !std::filesystem::is_directory(fs_path(args.into), ignored))
         return Refusal{args.into + " is a file, not a folder; name a folder to dump into", {}};
-    if (!into && std::filesystem::is_directory(args.file, ignored))
+    if (!into && std::filesystem::is_directory(fs_path(args.file), ignored))
         return Refusal{args.file + " is a folder; name the file to write the dump to, or use --into", {}};
     if (!into && !args.force) {
         for (const std::string& path : {args.file, args.report ? report_path_for(args.file) : std::string()}) {

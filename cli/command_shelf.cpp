@@ -137,6 +137,10 @@ int list_missing(const Shelf& shelf, const Arguments& args, std::ostream& out, s
 
 int export_dat(const Shelf& shelf, const Arguments& args, std::ostream& out, std::ostream& err)
 {
+    if (const std::optional<Message> refused = refused_file_name(args.file)) {
+        err << "zorvi-dump: " << message_text(*refused).toStdString() << '\n';
+        return exit_failure;
+    }
     if (!args.force && path_taken(args.file)) {
         err << "zorvi-dump: " << message_text(left_as_it_is(args.file)).toStdString()
             << " Give --force to replace it.\n";

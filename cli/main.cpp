@@ -10,6 +10,7 @@
 #include "program_version.h"
 #include "sim/sim_device.h"
 #include "device/standard_fds.h"
+#include "device/utf8_console.h"
 
 #ifdef _WIN32
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     using namespace zorvi::cli;
     // Before any file or port is opened: a closed stdout must not become the dump or the reader.
     zorvi::ensure_standard_fds();
+    zorvi::use_utf8_console();
 #ifdef _WIN32
     {
         // Qt's plugins (the shelf's SQLite driver) lie beside the program on Windows; without a

@@ -62,6 +62,23 @@ function(zorvi_windows_runtime)
     list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different
       $<TARGET_FILE:Qt6::${plugin}> ${ZORVI_WINDOWS_BIN}/${folder}/)
   endforeach()
+  # Qt's own translations (its dialogs' buttons) for the languages the program has, beside ours in
+  # bin/translations/, where the program looks on Windows (app/translation_loader.cpp).
+  set(qt_translations)
+  file(GLOB ts_files ${CMAKE_SOURCE_DIR}/translations/zorvi_*.ts)
+  foreach(ts ${ts_files})
+    get_filename_component(language ${ts} NAME_WE)
+    string(REGEX REPLACE "^zorvi_" "" language ${language})
+    set(qm ${QT_HOST_PATH}/share/qt6/translations/qtbase_${language}.qm)
+    if(NOT EXISTS ${qm})
+      message(FATAL_ERROR "${qm} not found: install Debian's qt6-translations-l10n (tools/windows/build-qt.sh does)")
+    endif()
+    list(APPEND qt_translations ${qm})
+  endforeach()
+  if(qt_translations)
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E make_directory ${ZORVI_WINDOWS_BIN}/translations
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${qt_translations} ${ZORVI_WINDOWS_BIN}/translations/)
+  endif()
   add_custom_target(zorvi_windows_runtime ALL ${commands} VERBATIM)
   add_dependencies(windows_package zorvi_windows_runtime zorvi-dumper zorvi-dump)
   # Every program of the build waits for them: a test program may be run as soon as it is linked.
@@ -72,18 +89,65 @@ function(zorvi_windows_runtime)
       get_target_property(type ${target} TYPE)
       if(type STREQUAL "EXECUTABLE")
         add_dependencies(${target} zorvi_windows_runtime)
+        get_target_property(has_manifest ${target} ZORVI_HAS_MANIFEST)
+        if(NOT has_manifest)
+          target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated/manifest.rc)
+          set_source_files_properties(${CMAKE_BINARY_DIR}/generated/manifest.rc DIRECTORY ${directory}
+            PROPERTIES OBJECT_DEPENDS ${ZORVI_WINDOWS_MANIFEST})
+        endif()
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+# Every program carries the UTF-8 manifest (resources/windows/zorvi.manifest): its command line,
+# file names and console text are then UTF-8, as on Linux. The two programs also carry their icon
+# and version information (resources/windows/program.rc.in); the others the manifest alone.
+enable_language(RC)
+set(ZORVI_WINDOWS_MANIFEST ${CMAKE_SOURCE_DIR}/resources/windows/zorvi.manifest)
+set(ZORVI_WINDOWS_ICON ${CMAKE_BINARY_DIR}/generated/zorvi-dumper.ico)
+find_program(ZORVI_ICOTOOL icotool)
+if(NOT ZORVI_ICOTOOL)
+  message(FATAL_ERROR "icotool not found: install Debian's icoutils (tools/windows/build-qt.sh does)")
+endif()
+set(ZORVI_ICON_SIZES 16 24 32 48 64 128)
+set(ZORVI_ICON_PNGS)
+foreach(size ${ZORVI_ICON_SIZES})
+  list(APPEND ZORVI_ICON_PNGS ${CMAKE_SOURCE_DIR}/resources/icons/zorvi-dumper-${size}.png)
+endforeach()
+# The 256-pixel image stays PNG inside the icon (-r), as Windows expects at that size.
+add_custom_command(OUTPUT ${ZORVI_WINDOWS_ICON}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${ZORVI_ICOTOOL} -c -o ${ZORVI_WINDOWS_ICON} ${ZORVI_ICON_PNGS}
+          -r ${CMAKE_SOURCE_DIR}/resources/icons/zorvi-dumper-256.png
+  DEPENDS ${ZORVI_ICON_PNGS} ${CMAKE_SOURCE_DIR}/resources/icons/zorvi-dumper-256.png
+  VERBATIM)
+add_custom_target(zorvi_windows_icon DEPENDS ${ZORVI_WINDOWS_ICON})
+set(ZORVI_RC_VERSION "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},0,0")
+if(PROJECT_VERSION_PATCH)
+  set(ZORVI_RC_VERSION "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+endif()
+configure_file(${CMAKE_SOURCE_DIR}/resources/windows/manifest.rc.in ${CMAKE_BINARY_DIR}/generated/manifest.rc @ONLY)
+
+# Gives `target` (zorvi-dumper, zorvi-dump) its icon, version information and manifest.
+function(zorvi_windows_program_resources target description)
+  set(ZORVI_RC_NAME ${target})
+  set(ZORVI_RC_DESCRIPTION "${description}")
+  set(rc ${CMAKE_BINARY_DIR}/generated/${target}.rc)
+  configure_file(${CMAKE_SOURCE_DIR}/resources/windows/program.rc.in ${rc} @ONLY)
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${ZORVI_WINDOWS_ICON};${ZORVI_WINDOWS_MANIFEST}")
+  target_sources(${target} PRIVATE ${rc})
+  add_dependencies(${target} zorvi_windows_icon)
+  set_property(TARGET ${target} PROPERTY ZORVI_HAS_MANIFEST ON)
 endfunction()
 
 # The tests are listed when ctest runs, not at build time: listing runs each test program, under
 # Wine here, which is slow and needs the prefix.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
-# The setup program and the portable zip of bin/ (installer/zorvi-dumper.nsi), into the build
+# The setup program and the zip of bin/ (installer/zorvi-dumper.nsi), into the build
 # folder: `cmake --build build-windows --target windows_package`.
 add_custom_target(windows_package
   COMMAND ${CMAKE_SOURCE_DIR}/tools/windows/pack.sh --version ${PROJECT_VERSION}
-          --bin ${ZORVI_WINDOWS_BIN} --out ${CMAKE_BINARY_DIR}
+          --bin ${ZORVI_WINDOWS_BIN} --out ${CMAKE_BINARY_DIR} --icon ${ZORVI_WINDOWS_ICON}
   VERBATIM USES_TERMINAL)

@@ -16,6 +16,7 @@
 #include "device/in_step_link.h"
 #include "device/requests_ahead.h"
 #include "device/result.h"
+#include "device/file_path.h"
 #include "dump/file_naming.h"
 #include "dump/part_file.h"
 #include "dump/reader_memory.h"
@@ -115,6 +116,10 @@ private:
 
     Result steps()
     {
+        if (request_.action == BramAction::read)
+            if (std::optional<Message> refused = refused_file_name(request_.file))
+                return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "The file could not be created: %1"),
+                                                         {message_text(*refused)}});
         if (request_.action == BramAction::read && !request_.replace_existing && path_taken(request_.file))
             return failed(Outcome::file_open_error, left_as_it_is(request_.file));
         // Only the file that is there now may be replaced at the end.
@@ -320,14 +325,14 @@ private:
     {
         std::error_code ec;
         const std::filesystem::path folder =
-            request_.backup_folder.empty() ? default_bram_backup_folder() : request_.backup_folder;
+            fs_path(request_.backup_folder.empty() ? default_bram_backup_folder() : request_.backup_folder);
         std::filesystem::create_directories(folder, ec);
         if (ec)
             return failed(Outcome::file_open_error,
                           {QT_TRANSLATE_NOOP("Zorvi", "Cannot create the backup folder %1: %2. Nothing was written to "
                                                       "the card."),
-                           {qtext(folder.string()), qtext(ec.message())}});
-        const std::string stem = (folder / ("tennokoe-bank-" + local_timestamp())).string();
+                           {qtext(utf8_of(folder)), qtext(ec.message())}});
+        const std::string stem = utf8_of(folder / ("tennokoe-bank-" + local_timestamp()));
         for (int n = 1; n < 100; ++n) {
             const std::string name = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".bram";
             PartFile backup;
@@ -351,7 +356,7 @@ private:
         return failed(Outcome::file_open_error,
                       {QT_TRANSLATE_NOOP("Zorvi", "Cannot find a free name for the backup in %1. Nothing was written "
                                                   "to the card."),
-                       {qtext(folder.string())}});
+                       {qtext(utf8_of(folder))}});
     }
 
     // Where the RAM as it was before a write is, and how to put it back: said with every failure

@@ -17,6 +17,7 @@
 #include "card/crc32.h"
 #include "card/image_checks.h"
 #include "dump/image_pass.h"
+#include "device/file_path.h"
 #include "device/in_step_link.h"
 #include "device/requests_ahead.h"
 #include "dump/reader_memory.h"
@@ -36,7 +37,7 @@ int folder_trouble(const std::string& folder)
 {
     const std::string where = folder.empty() ? std::string(".") : folder;
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(where, error);
+    const std::filesystem::file_status status = std::filesystem::status(fs_path(where), error);
     if (status.type() == std::filesystem::file_type::not_found)
         return ENOENT;
     if (error) {
@@ -48,7 +49,7 @@ int folder_trouble(const std::string& folder)
     const int no_write = folder_write_trouble(where);
     if (no_write != 0)
         return no_write;
-    const std::filesystem::space_info space = std::filesystem::space(where, error);
+    const std::filesystem::space_info space = std::filesystem::space(fs_path(where), error);
     if (!error && space.available == 0)
         return ENOSPC;
     return 0;
@@ -78,8 +79,8 @@ public:
         if (!out_.result.ok()) {
             out_.reader_unplugged = port_->reader_unplugged();
             if (out_.result == Outcome::file_open_error || out_.result == Outcome::file_write_error)
-                out_.file_error = folder_trouble(request_.into_folder.empty()
-                                                     ? std::filesystem::path(request_.file).parent_path().string()
+                out_.file_error = name_refused_ ? EINVAL : folder_trouble(request_.into_folder.empty()
+                                                     ? utf8_of(fs_path(request_.file).parent_path())
                                                      : request_.into_folder);
         }
         // The one way out: the part file is closed (kept or removed); the port stays open for
@@ -90,7 +91,7 @@ public:
         if (part_.is_open() || !part_.path().empty()) {
             // Only bytes are worth keeping: a part file that holds none is no "what was read".
             std::error_code ignored;
-            if (reading_started_ && std::filesystem::file_size(part_.path(), ignored) > 0 && !ignored) {
+            if (reading_started_ && std::filesystem::file_size(fs_path(part_.path()), ignored) > 0 && !ignored) {
                 out_.part_file = request_.into_folder.empty() ? part_.path() : findable_part_name();
             } else {
                 part_.discard(); // failed before its first block: nothing worth keeping
@@ -126,8 +127,7 @@ private:
     {
         const std::string title = safe_file_name(out_.header_title);
         const std::string wanted =
-            (std::filesystem::path(request_.into_folder) / ((title.empty() ? std::string("dump") : title) + ".pce"))
-                .generic_string();
+            utf8_of(fs_path(request_.into_folder) / fs_path((title.empty() ? std::string("dump") : title) + ".pce"));
         for (int number = 1; number < 1000; ++number) {
             const std::string name = (number == 1 ? wanted : numbered_name(wanted, number)) + ".part";
             const Result renamed = part_.rename_to(name);
@@ -153,6 +153,11 @@ private:
 
     Result steps()
     {
+        if (std::optional<Message> refused = refused_file_name(request_.file)) {
+            name_refused_ = true;
+            return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "The dump file could not be created: %1"),
+                                                     {message_text(*refused)}});
+        }
         if (!request_.file.empty() && !request_.replace_existing && !request_.keep_both_when_taken &&
             path_taken(request_.file))
             return failed(Outcome::file_open_error, left_as_it_is(request_.file));
@@ -430,7 +435,7 @@ private:
         const std::string final_path =
             request_.into_folder.empty()
                 ? request_.file
-                : (std::filesystem::path(request_.into_folder) / dump_file_name(out_)).generic_string();
+                : utf8_of(fs_path(request_.into_folder) / fs_path(dump_file_name(out_)));
         std::string target = final_path;
         // NAME may be replaced only when the user allowed it and it was there at the start (then
         // only that very file); a file in the --into folder only when it is older than the dump.
@@ -473,7 +478,7 @@ private:
     // The checksums of the file at `path`, read whole; nothing when it cannot be read.
     static std::optional<ImageHashes> hash_file(const std::string& path)
     {
-        std::ifstream file(path, std::ios::binary);
+        std::ifstream file(fs_path(path), std::ios::binary);
         if (!file)
             return std::nullopt;
         ImageHasher hasher;
@@ -532,6 +537,7 @@ private:
     PartFile part_;
     std::optional<PartFile::Identity> replaceable_; // what NAME was when the dump began
     std::time_t started_at_ = 0;
+    bool name_refused_ = false; // the system cannot hold the file's name: the folder is not to blame
     bool reading_started_ = false; // a block has been read into the part file's run
     DumpOutcome out_;
     std::chrono::steady_clock::time_point start_;
@@ -577,7 +583,7 @@ FailureKind failure_kind(const DumpOutcome& o)
 QString next_step_after(const DumpOutcome& o)
 {
     std::error_code unknown;
-    const std::uintmax_t part_bytes = o.part_file.empty() ? 0 : std::filesystem::file_size(o.part_file, unknown);
+    const std::uintmax_t part_bytes = o.part_file.empty() ? 0 : std::filesystem::file_size(fs_path(o.part_file), unknown);
     return next_step(failure_kind(o), QString::fromStdString(o.part_file), unknown ? 0 : part_bytes);
 }
 

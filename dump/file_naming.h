@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "device/result.h"
 
@@ -13,9 +15,20 @@ struct DumpOutcome;
 
 // The name the list gives a verified image (or one matched by size and CRC-32), else the header title, else unknown-CRC32.pce.
 std::string dump_file_name(const DumpOutcome& outcome);
-// A name from a game list or a card header made fit for a file name: no folder separators or
-// control characters, no leading dot.
+// A name from a game list or a card header made fit for a file name on every system, since a
+// collection moves between machines: none of <>:"/\|?* or control characters (": " becomes
+// " - ", as the game lists write it), no dot or space first or last, and never a name Windows keeps
+// for a device (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9, before any dot, any case): "_" follows
+// such a name.
 std::string safe_file_name(std::string name);
+
+// Why Windows cannot hold a file named `name` (one part of a path), or nothing when it can.
+std::optional<Message> unfit_for_windows(std::string_view name);
+
+// The refusal of a file name the system cannot hold ("cannot create PATH: WHY"), before anything
+// is created: the rule of unfit_for_windows() on Windows, nothing elsewhere (Linux takes any name
+// its file systems take, and says so itself when one does not).
+std::optional<Message> refused_file_name(const std::string& path);
 // NAME with its suffix replaced by ".txt".
 std::string report_path_for(const std::string& dump_path);
 

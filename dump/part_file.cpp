@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "card/crc32.h"
+#include "device/file_path.h"
 #include "card/text_words.h"
 
 namespace zorvi {
@@ -19,8 +20,8 @@ constexpr const char* part_suffix = ".part";
 
 std::string part_path_for(const std::string& final_path)
 {
-    const std::filesystem::path path(final_path);
-    const std::string name = path.filename().string();
+    const std::filesystem::path path = fs_path(final_path);
+    const std::string name = utf8_of(path.filename());
     const auto longest = static_cast<std::size_t>(longest_name_in(final_path));
     if (name.size() + std::strlen(part_suffix) <= longest)
         return final_path + part_suffix;
@@ -34,7 +35,7 @@ std::string part_path_for(const std::string& final_path)
         shorter.pop_back();
     if (!shorter.empty() && (static_cast<unsigned char>(shorter.back()) & 0x80) != 0)
         shorter.pop_back();
-    return (path.parent_path() / (shorter + checksum + part_suffix)).string();
+    return utf8_of(path.parent_path() / fs_path(shorter + checksum + part_suffix));
 }
 
 bool PartFile::same_content_as(const std::string& other)

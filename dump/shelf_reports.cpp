@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
+#include "dump/file_naming.h"
 #include "words/verdict_text.h"
 
 namespace zorvi {
@@ -126,8 +127,10 @@ ShelfDat shelf_dat(const std::vector<ShelfRecord>& records, const std::string& d
             continue;
         const bool verified = r.verdict == verdict_kind_name(Verdict::Kind::verified);
         const QFileInfo file(qtext(r.file));
-        std::string game = verified ? r.game_name : file.completeBaseName().toStdString();
-        const std::string rom = verified ? r.rom_name : file.fileName().toStdString();
+        // A ROM manager names files after the DAT: a name kept from another system ("aux.pce" on
+        // Linux) is made one every system holds. The lists' own names are theirs to keep.
+        std::string game = verified ? r.game_name : safe_file_name(file.completeBaseName().toStdString());
+        const std::string rom = verified ? r.rom_name : safe_file_name(file.fileName().toStdString());
         // Two other images of one name would be one game to a ROM manager: the later is numbered.
         const int seen = ++names[game];
         if (seen > 1)

@@ -5,6 +5,7 @@
 ;   -DFILE_LIST=...       an include that pack.sh writes from BIN_DIR: INSTALL_FILES and
 ;                         UNINSTALL_FILES, the file and folder lines of both sections
 ;   -DOUT_FILE=...        build-windows/zorvi-dumper-VERSION-setup.exe
+;   -DICON=...            (optional) the program's icon, for the setup and the uninstaller
 ; Silent install and uninstall: `setup.exe /S [/D=C:\Folder]`, `uninstall.exe /S`.
 
 ; A 64-bit setup for 64-bit programs (and Wine without its 32-bit half can run it).
@@ -40,6 +41,10 @@ InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
 
 !define MUI_ABORTWARNING
+!ifdef ICON
+  !define MUI_ICON "${ICON}"
+  !define MUI_UNICON "${ICON}"
+!endif
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\zorvi-dumper.exe"

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "card/rom_size_table.h"
+#include "device/file_path.h"
 #include "card/text_words.h"
 #include "sim/demo_cards.h"
 #include "sim/sim_words.h"
@@ -385,7 +386,7 @@ Expected<SimOptions> parse_sim_options(std::string_view text)
 Expected<HuCard> load_rom_image(const std::string& path)
 {
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
+    const auto size = std::filesystem::file_size(fs_path(path), ec);
     if (ec)
         return sim_failure("cannot read the ROM image '" + path + "': " + ec.message());
     // Look at the size before reading, so a wrong file costs nothing.
@@ -393,7 +394,7 @@ Expected<HuCard> load_rom_image(const std::string& path)
         return sim_failure("'" + path +
                            "' is no HuCard image: " + HuCard::size_problem(static_cast<std::size_t>(size)));
     std::vector<std::uint8_t> rom(static_cast<std::size_t>(size));
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(fs_path(path), std::ios::binary);
     if (!file.read(reinterpret_cast<char*>(rom.data()), static_cast<std::streamsize>(rom.size())))
         return sim_failure("cannot read the ROM image '" + path + "'");
     return HuCard::from_image(std::move(rom));

@@ -1629,5 +1629,21 @@ What was read so far is kept in a .part file.</source>
         <source>The address &quot;%1&quot; names no COM port: write it as com:COM5.</source>
         <translation>アドレス &quot;%1&quot; に COM ポートが指定されていません: com:COM5 のように書いてください。</translation>
     </message>
+    <message>
+        <source>Windows keeps the name %1 for a device, whatever suffix follows it</source>
+        <translation>Windows では %1 という名前はデバイス用に予約されています（拡張子を付けても同じです）</translation>
+    </message>
+    <message>
+        <source>Windows takes no file name with any of &lt; &gt; : &quot; / \ | ? * or a control character in it</source>
+        <translation>Windows では &lt; &gt; : &quot; / \ | ? * や制御文字を含むファイル名は使えません</translation>
+    </message>
+    <message>
+        <source>Windows takes no file name that ends in a dot or a space</source>
+        <translation>Windows ではドットや空白で終わるファイル名は使えません</translation>
+    </message>
+    <message>
+        <source>Choose another name for the file, then read again.</source>
+        <translation>ファイルに別の名前を付けてから、もう一度読み込んでください。</translation>
+    </message>
 </context>
 </TS>

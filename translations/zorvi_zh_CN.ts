@@ -1629,5 +1629,21 @@ What was read so far is kept in a .part file.</source>
         <source>The address &quot;%1&quot; names no COM port: write it as com:COM5.</source>
         <translation>地址 &quot;%1&quot; 没有指明 COM 端口：请写成 com:COM5。</translation>
     </message>
+    <message>
+        <source>Windows keeps the name %1 for a device, whatever suffix follows it</source>
+        <translation>Windows 将名称 %1 保留给设备使用（无论后面跟什么扩展名）</translation>
+    </message>
+    <message>
+        <source>Windows takes no file name with any of &lt; &gt; : &quot; / \ | ? * or a control character in it</source>
+        <translation>Windows 不接受含有 &lt; &gt; : &quot; / \ | ? * 或控制字符的文件名</translation>
+    </message>
+    <message>
+        <source>Windows takes no file name that ends in a dot or a space</source>
+        <translation>Windows 不接受以点或空格结尾的文件名</translation>
+    </message>
+    <message>
+        <source>Choose another name for the file, then read again.</source>
+        <translation>请为文件另选一个名称，然后再次读取。</translation>
+    </message>
 </context>
 </TS>

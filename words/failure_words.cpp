@@ -54,6 +54,9 @@ FailureKind failure_kind_of_file_error(int error_number)
     case ENOENT:
     case ENOTDIR: return FailureKind::no_folder;
     case EROFS: return FailureKind::read_only;
+    // A name the disk refuses (":" on a FAT memory card, say), or one too long for it.
+    case EINVAL:
+    case ENAMETOOLONG: return FailureKind::bad_name;
     default: return FailureKind::disk;
     }
 }
@@ -99,6 +102,9 @@ QString next_step(FailureKind kind)
     case FailureKind::read_only:
         text = QT_TRANSLATE_NOOP("Zorvi", "This disk is read-only: choose a folder on another disk, then read "
                                           "again.");
+        break;
+    case FailureKind::bad_name:
+        text = QT_TRANSLATE_NOOP("Zorvi", "Choose another name for the file, then read again.");
         break;
     case FailureKind::disk:
         text = QT_TRANSLATE_NOOP("Zorvi", "Check the disk (it may be failing or unplugged), or choose "

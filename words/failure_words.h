@@ -21,6 +21,7 @@ enum class FailureKind {
     no_access,     // the folder may not be written to by this user
     no_folder,     // the folder the file is to go in does not exist
     read_only,     // the folder is on a disk mounted read-only
+    bad_name,      // the file's name is one the system or the disk cannot hold
     disk,          // the file could not be written for another reason (an I/O error, say)
     choice,        // the size or system chosen by hand is not the card's
     canceled,      // the user stopped it
@@ -30,7 +31,7 @@ enum class FailureKind {
 // The outcome's kind when nothing more is known about it.
 FailureKind failure_kind_of_result(Outcome outcome);
 // The kind of a file's trouble from the system's error number (errno): disk_full, no_access,
-// no_folder, read_only, else disk.
+// no_folder, read_only, bad_name, else disk.
 FailureKind failure_kind_of_file_error(int error_number);
 
 // The result's own reason, else the outcome's general one (empty when there is nothing to add).

@@ -170,6 +170,7 @@ TEST(FailureWords, FileTroubleGetsAdviceThatFitsIt)
         {EACCES, FailureKind::no_access, "write access"},      {EPERM, FailureKind::no_access, "write access"},
         {ENOENT, FailureKind::no_folder, "create the folder"}, {ENOTDIR, FailureKind::no_folder, "create the folder"},
         {EROFS, FailureKind::read_only, "read-only"},          {EIO, FailureKind::disk, "Check the disk"},
+        {EINVAL, FailureKind::bad_name, "another name"},       {ENAMETOOLONG, FailureKind::bad_name, "another name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error_number);

@@ -14,6 +14,7 @@
 
 #include "card/bram_image.h"
 #include "device/commands.h"
+#include "device/file_path.h"
 #include "device/result.h"
 #include "support/device_query.h"
 #include "dump/bram_session.h"
@@ -83,8 +84,8 @@ protected:
     {
         std::vector<std::string> names;
         std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(path("backups"), ec))
-            names.push_back(entry.path().string());
+        for (const auto& entry : fs::directory_iterator(fs_path(path("backups")), ec))
+            names.push_back(utf8_of(entry.path()));
         return names;
     }
 

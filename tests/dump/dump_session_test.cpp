@@ -834,6 +834,42 @@ TEST(DumpStanding, TheListsAndTheImageChecksMakeOneVerdict)
     }
 }
 
+// A file named in any script lands under that very name, its report beside it: the part file,
+// its renaming, the reading back and the report all take the UTF-8 path as it is.
+TEST_F(DumpSessionTest, AFileNamedInAnyScriptIsWrittenUnderThatName)
+{
+    test::SimReader reader(card_of_size(0x8000));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Bücher")));
+    const DumpOutcome outcome = dump(reader, request_for("Bücher/日本.pce", 0x8000));
+    ASSERT_TRUE(outcome.complete()) << outcome.result;
+    EXPECT_EQ(outcome.file, path("Bücher/日本.pce"));
+    // Qt spells the names from its own UTF-16 strings: the two agree only when the bytes did.
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Bücher"))).entryList(QDir::Files),
+              (QStringList{QStringLiteral("日本.pce"), QStringLiteral("日本.txt")}));
+    QFile written(dir.filePath(QStringLiteral("Bücher/日本.pce")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(std::vector<std::uint8_t>(bytes.begin(), bytes.end()) == reader.rom());
+}
+
+// A name Windows cannot hold is refused there before the reader is asked for anything and before
+// any file is made, and the next step is to choose another name. Linux takes such a name.
+TEST_F(DumpSessionTest, ANameWindowsCannotHoldIsRefusedThereBeforeAnything)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "only Windows refuses a device name";
+#else
+    test::SimReader reader(card_of_size(0x8000));
+    const DumpOutcome outcome = dump(reader, request_for("Con.pce", 0x8000));
+    EXPECT_EQ(outcome.result.outcome, Outcome::file_open_error);
+    const std::string said = message_english(outcome.result.reason).toStdString();
+    EXPECT_NE(said.find("name Con for a device"), std::string::npos) << said;
+    EXPECT_EQ(failure_kind(outcome), FailureKind::bad_name);
+    EXPECT_EQ(block_reads(reader), 0);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+#endif
+}
+
 TEST(DumpFileName, ListNameThenHeaderTitleThenCrc)
 {
     DumpOutcome verified;

@@ -236,7 +236,8 @@ TEST(Shelf, MissingGamesAreThoseNoDumpIsAVerifiedImageOf)
     EXPECT_EQ(missing, (std::vector<std::string>{"Game B", "Game C"}));
 }
 
-// The shelf's DAT, read back by the catalog: every image verified under the name it was given.
+// The shelf's DAT, read back by the catalog: every image verified under the name it was given,
+// a name every system holds (a ROM manager on Windows names the files after it).
 TEST(Shelf, TheExportedListVouchesForEveryImageOnce)
 {
     ShelfRecord listed = sample("/d/whatever.pce", "listed", "verified");
@@ -244,18 +245,25 @@ TEST(Shelf, TheExportedListVouchesForEveryImageOnce)
     listed.rom_name = "Listed & Co (Japan).pce";
     const ShelfRecord unknown = sample("/one/dump.pce", "unknown one");
     const ShelfRecord same_name = sample("/two/dump.pce", "unknown two");
-    const std::vector<ShelfRecord> records = {listed, unknown, same_name, listed};
+    const ShelfRecord device_name = sample("/three/aux.pce", "unknown three");
+    const std::vector<ShelfRecord> records = {listed, unknown, same_name, listed, device_name};
     GameDatabase db;
     ASSERT_TRUE(db.load_bytes(QByteArray::fromStdString(shelf_dat(records, "2024-05-01").xml), "export.dat").ok());
     EXPECT_EQ(db.lists()[0].format, ListFormat::logiqx);
-    EXPECT_EQ(db.entry_count(), 3u) << "the same image once";
-    const std::pair<const ShelfRecord*, const char*> expected[] = {{&listed, "Listed & Co (Japan)"},
-                                                                   {&unknown, "dump"},
-                                                                   {&same_name, "dump (2)"}};
-    for (const auto& [record, name] : expected) {
-        const Verdict v = db.judge(record->size, record->hashes);
-        EXPECT_EQ(v.kind, Verdict::Kind::verified) << name;
-        EXPECT_EQ(v.game_name, name);
+    EXPECT_EQ(db.entry_count(), 4u) << "the same image once";
+    const struct {
+        const ShelfRecord* record;
+        const char* game;
+        const char* rom;
+    } expected[] = {{&listed, "Listed & Co (Japan)", "Listed & Co (Japan).pce"},
+                    {&unknown, "dump", "dump.pce"},
+                    {&same_name, "dump (2)", "dump.pce"},
+                    {&device_name, "aux_", "aux_.pce"}};
+    for (const auto& e : expected) {
+        const Verdict v = db.judge(e.record->size, e.record->hashes);
+        EXPECT_EQ(v.kind, Verdict::Kind::verified) << e.game;
+        EXPECT_EQ(v.game_name, e.game);
+        EXPECT_EQ(v.rom_name, e.rom);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -167,4 +168,43 @@ TEST_F(Translation, TheSystemLanguagePicksTheInstalledTranslation)
     install_translation_for_locale(*QCoreApplication::instance(), japanese, QLocale(QStringLiteral("ja_JP")), folders);
     EXPECT_EQ(QCoreApplication::translate("Settings", "Settings"), QString::fromUtf8("設定"));
     QCoreApplication::removeTranslator(&japanese);
+}
+
+// Qt's own translation follows the program's language, from the first folder that has it; on
+// Windows the folder beside the program, where the package puts it, comes first.
+TEST_F(Translation, QtsOwnTranslationFollowsTheProgramsLanguage)
+{
+    QTemporaryDir second;
+    ASSERT_TRUE(second.isValid());
+    place("test_jpn.qm", "qtbase_ja.qm");
+    ASSERT_TRUE(QFile::copy(compiled_dir + "/test_chs.qm", second.filePath("qtbase_zh_CN.qm")));
+    ASSERT_TRUE(QFile::copy(compiled_dir + "/test_jpn.qm", second.filePath("qtbase_ja.qm")));
+    const QStringList folders{dir.path(), second.path()};
+    const struct {
+        const char* program_translation;
+        QString installed;
+    } cases[] = {
+        {"/x/zorvi_ja.qm", dir.filePath("qtbase_ja.qm")},
+        {"/x/zorvi_jpn.qm", dir.filePath("qtbase_ja.qm")},
+        {"/x/zorvi_zh_CN.qm", second.filePath("qtbase_zh_CN.qm")},
+        {"/x/zorvi_chs.qm", second.filePath("qtbase_zh_CN.qm")},
+        {"/x/zorvi_de.qm", QString()},
+        {"", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program_translation);
+        QTranslator qt;
+        EXPECT_EQ(install_qt_translation(*QCoreApplication::instance(), qt,
+                                         QString::fromLatin1(c.program_translation), folders),
+                  c.installed);
+        QCoreApplication::removeTranslator(&qt);
+    }
+
+    const QStringList shipped = qt_translation_folders(QStringLiteral("C:/Program Files/Zorvi Cart Dumper"));
+#ifdef _WIN32
+    EXPECT_EQ(shipped.first(), QStringLiteral("C:/Program Files/Zorvi Cart Dumper/translations"));
+#else
+    EXPECT_FALSE(shipped.contains(QStringLiteral("C:/Program Files/Zorvi Cart Dumper/translations")));
+#endif
+    EXPECT_TRUE(shipped.contains(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
 }

@@ -28,9 +28,10 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 # --- Packages --------------------------------------------------------------------------------
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-  wine wine64 nsis zip
+  wine wine64 nsis zip icoutils
   cmake ninja-build perl tcl make dpkg-dev xauth xvfb
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6sql6-sqlite
+  qt6-translations-l10n
   googletest
 )
 missing=()

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Packs the Windows programs of build-windows/bin/ twice:
 #   OUT_DIR/zorvi-dumper-VERSION-setup.exe     the setup program (installer/zorvi-dumper.nsi)
-#   OUT_DIR/zorvi-dumper-VERSION-portable.zip  the same files in a folder, to run from anywhere
-# usage: pack.sh --version VERSION --bin BIN_DIR --out OUT_DIR
+#   OUT_DIR/zorvi-dumper-VERSION-windows.zip   the same files in a folder, to run from anywhere
+# usage: pack.sh --version VERSION --bin BIN_DIR --out OUT_DIR [--icon ICON.ico]
+# (the icon is the setup's and the uninstaller's own)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 nsi=$here/../../installer/zorvi-dumper.nsi
 
-version="" bin="" out=""
+version="" bin="" out="" icon=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --version) version=$2; shift 2 ;;
     --bin) bin=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
-    *) echo "usage: $0 --version VERSION --bin BIN_DIR --out OUT_DIR" >&2; exit 2 ;;
+    --icon) icon=$2; shift 2 ;;
+    *) echo "usage: $0 --version VERSION --bin BIN_DIR --out OUT_DIR [--icon ICON.ico]" >&2; exit 2 ;;
   esac
 done
 if [ -z "$version" ] || [ -z "$bin" ] || [ -z "$out" ]; then
@@ -22,6 +24,9 @@ if [ -z "$version" ] || [ -z "$bin" ] || [ -z "$out" ]; then
   exit 2
 fi
 bin=$(cd "$bin" && pwd)
+if [ -n "$icon" ]; then
+  icon=$(cd "$(dirname "$icon")" && pwd)/$(basename "$icon")
+fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 for program in zorvi-dumper.exe zorvi-dump.exe; do
@@ -61,15 +66,16 @@ list=$out/zorvi-dumper-files.nsh
 } >"$list"
 
 setup=$out/zorvi-dumper-$version-setup.exe
-makensis -V2 -DVERSION="$version" -DBIN_DIR="$bin" -DFILE_LIST="$list" -DOUT_FILE="$setup" "$nsi"
+makensis -V2 -DVERSION="$version" -DBIN_DIR="$bin" -DFILE_LIST="$list" -DOUT_FILE="$setup" \
+  ${icon:+-DICON="$icon"} "$nsi"
 
-portable=$out/zorvi-dumper-$version-portable.zip
-stage=$out/portable-stage
-rm -rf "$stage" "$portable"
+zip=$out/zorvi-dumper-$version-windows.zip
+stage=$out/zip-stage
+rm -rf "$stage" "$zip"
 mkdir -p "$stage"
 cp -a "$bin" "$stage/zorvi-dumper-$version"
-(cd "$stage" && zip -qr -9 "$portable" "zorvi-dumper-$version")
+(cd "$stage" && zip -qr -9 "$zip" "zorvi-dumper-$version")
 rm -rf "$stage"
 
 echo "$setup"
-echo "$portable"
+echo "$zip"
