@@ -13,27 +13,7 @@ cd "$(dirname "$0")"
 
 mode=${1:-}
 case "$mode" in
-  demo|test|sanitize) ;;
-  windows)
-    # Installs what it needs, builds zlib, GoogleTest and Qt for Windows unless cached, and
-    # names their folders on its last two lines.
-    prefixes=$(tools/windows/build-qt.sh | tee /dev/stderr | sed -n 's/^ZORVI_WINDOWS_\(QT\|DEPS\)=//p')
-    qt_prefix=$(sed -n 1p <<<"$prefixes")
-    deps_prefix=$(sed -n 2p <<<"$prefixes")
-    cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
-      -DZORVI_WINDOWS_PREFIXES="$qt_prefix;$deps_prefix" \
-      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-      -DCMAKE_BUILD_TYPE=Release -DZORVI_WERROR=OFF -DZORVI_BUILD_TESTS=ON -DZORVI_BUILD_BENCH=OFF
-    # Everything that compiles is built (-k 0); the first failure still fails the run.
-    cmake --build build-windows -j "$(nproc)" -- -k 0
-    ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
-    cmake --build build-windows --target windows_package
-    # The setup as a user meets it: installed into a fresh Wine prefix, run, uninstalled.
-    shown=$(sed -n 's/.*program_version = "\(.*\)";/\1/p' build-windows/generated/program_version.h)
-    tools/windows/test-setup.sh --setup "build-windows/zorvi-dumper-${shown%% *}-setup.exe" \
-      --bin build-windows/bin --expect-version "$shown"
-    exit 0
-    ;;
+  demo|test|sanitize|windows) ;;
   *) echo "usage: $0 demo|test|sanitize|windows" >&2; exit 2 ;;
 esac
 
@@ -65,6 +45,34 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$mode" = windows ]; then
+  # Installs what it needs, builds zlib, GoogleTest and Qt for Windows unless cached, and
+  # names their folders on its last two lines.
+  prefixes=$(tools/windows/build-qt.sh | tee /dev/stderr | sed -n 's/^ZORVI_WINDOWS_\(QT\|DEPS\)=//p')
+  qt_prefix=$(sed -n 1p <<<"$prefixes")
+  deps_prefix=$(sed -n 2p <<<"$prefixes")
+  # The COM port tests under Wine talk to the Linux reader model: it is built in the Linux build
+  # folder (configured as `test` does) and named to the Windows configure.
+  if [ ! -f build/CMakeCache.txt ]; then
+    cmake -S . -B build -G Ninja -DZORVI_WERROR=ON -DZORVI_BUILD_TESTS=ON -DZORVI_BUILD_BENCH=ON
+  fi
+  cmake --build build -j "$(nproc)" --target zorvi-reader-sim
+  cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
+    -DZORVI_WINDOWS_PREFIXES="$qt_prefix;$deps_prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_BUILD_TYPE=Release -DZORVI_WERROR=OFF -DZORVI_BUILD_TESTS=ON -DZORVI_BUILD_BENCH=OFF \
+    -DZORVI_HOST_READER_SIM="$PWD/build/zorvi-reader-sim"
+  # Everything that compiles is built (-k 0); the first failure still fails the run.
+  cmake --build build-windows -j "$(nproc)" -- -k 0
+  ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
+  cmake --build build-windows --target windows_package
+  # The setup as a user meets it: installed into a fresh Wine prefix, run, uninstalled.
+  shown=$(sed -n 's/.*program_version = "\(.*\)";/\1/p' build-windows/generated/program_version.h)
+  tools/windows/test-setup.sh --setup "build-windows/zorvi-dumper-${shown%% *}-setup.exe" \
+    --bin build-windows/bin --expect-version "$shown"
+  exit 0
 fi
 
 # The tests (and CI) build with warnings as errors; the demo must start whatever the compiler says.

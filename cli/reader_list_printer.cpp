@@ -9,7 +9,6 @@
 
 #include "card/text_words.h"
 #include "device/ftdi_address.h"
-#include "device/tty_backend.h"
 
 namespace zorvi::cli {
 
@@ -78,7 +77,7 @@ void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortI
     if (!ports.empty()) {
         out << "Serial ports:\n";
         for (const SerialPortInfo& port : ports) {
-            out << "  " << tty_address(port.path) << "\n      ";
+            out << "  " << port.address << "\n      ";
             if (port.usb_ids_known) {
                 out << usb_id(port.vendor_id) << ':' << usb_id(port.product_id);
                 const std::string strings = usb_strings(port.description, port.manufacturer, port.serial);
@@ -93,8 +92,13 @@ void print_reader_list(const FtdiBridgeList& ftdi, const std::vector<SerialPortI
         }
     }
     if (found.empty() && ports.empty())
-        err << "No reader found: no FTDI bridge (vendor 0403) on the USB bus and no /dev/ttyUSB* serial "
-               "port. Is the reader plugged in?\n";
+        err << "No reader found: no FTDI bridge (vendor 0403) on the USB bus and no "
+#ifdef _WIN32
+               "COM port"
+#else
+               "/dev/ttyUSB* serial port"
+#endif
+               ". Is the reader plugged in?\n";
 }
 
 void print_reader_list_json(const FtdiBridgeList& ftdi, const std::vector<SerialPortInfo>& ports, std::ostream& out)
@@ -122,7 +126,7 @@ void print_reader_list_json(const FtdiBridgeList& ftdi, const std::vector<Serial
     QJsonArray serial_ports;
     for (const SerialPortInfo& port : ports) {
         QJsonObject item{
-            {"address", qtext(tty_address(port.path))},
+            {"address", qtext(port.address)},
             {"path", qtext(port.path)},
             {"may_open", port.may_open},
         };

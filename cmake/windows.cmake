@@ -7,7 +7,8 @@ set(ZORVI_WINDOWS_BIN ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${ZORVI_WINDOWS_BIN})
 
 # Sources that build on POSIX systems only and have no place on Windows: the libftdi backend
-# (libftdi and libusb are not used on Windows), the tty backend (termios) and the reader model's
+# (libftdi and libusb are not used on Windows), the tty backend (termios) and the listing of its
+# ports (/dev and sysfs; com_port_listing_windows lists Windows' COM ports), and the reader model's
 # pseudo-terminal server. zorvi_layer() leaves them out.
 set(ZORVI_POSIX_ONLY_SOURCES ".*/(device/ftdi_backend|device/ftdi_bus_listing|device/ftdi_found_devices|device/tty_backend|sim/pty_server)\\.(cpp|h)$|.*/device/serial_port_listing\\.cpp$")
 # Their tests, which zorvi_test_area() (tests/CMakeLists.txt) leaves out, and the tests of what

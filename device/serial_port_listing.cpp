@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "device/tty_backend.h"
+
 namespace zorvi {
 
 namespace fs = std::filesystem;
@@ -96,6 +98,7 @@ std::vector<SerialPortInfo> list_serial_ports(const std::string& dev_dir, const 
             continue;
         SerialPortInfo port;
         port.path = entry.path().string();
+        port.address = tty_address(port.path);
         describe_from_sysfs(&port, name, sys_dir);
         port.may_open = ::access(port.path.c_str(), R_OK | W_OK) == 0;
         if (!port.may_open)
@@ -112,6 +115,7 @@ SerialPortInfo describe_serial_port(const std::string& path, const std::string& 
 {
     SerialPortInfo port;
     port.path = path;
+    port.address = tty_address(path);
     // Follows links (udev's /dev/serial/by-id/..., say) as far as the tty's own name.
     fs::path device = path;
     std::error_code error;

@@ -11,7 +11,8 @@ namespace zorvi {
 // A kernel serial port that may be a reader: /dev/ttyUSBn, which is how the kernel's ftdi_sio
 // driver (and other USB-serial drivers) show a bridge.
 struct SerialPortInfo {
-    std::string path;           // e.g. /dev/ttyUSB0
+    std::string path;           // e.g. /dev/ttyUSB0, COM5
+    std::string address;        // the device address that reaches it: tty:/dev/ttyUSB0, com:COM5
     bool usb_ids_known = false; // sysfs told us the USB device behind it
     std::uint16_t vendor_id = 0;
     std::uint16_t product_id = 0;

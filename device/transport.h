@@ -32,10 +32,10 @@ inline constexpr std::chrono::milliseconds link_latency{2};
 //  - purge() drops what the bridge and the backend hold, both ways;
 //  - unplugged(): the reader left the bus while open; every call fails from then on;
 //  - the destructor closes the device, on every path.
-// A Windows backend fits the same way: a COM port opens with CreateFile, sets the line with
-// SetCommState (and the latency through the driver's registry value, as it has no call for it),
-// reads with ReadFile under COMMTIMEOUTS set from the deadline, counts with ClearCommError and
-// purges with PurgeComm; a D2XX backend calls FT_SetBaudRate, FT_SetDataCharacteristics,
+// A Windows backend fits the same way: a COM port (com_backend_windows.cpp) opens with CreateFile,
+// sets the line with SetCommState (its latency timer is the user's to set in Device Manager: the
+// COM API has no call for it), reads with ReadFile under COMMTIMEOUTS set from the deadline,
+// counts with ClearCommError and purges with PurgeComm; a D2XX backend calls FT_SetBaudRate, FT_SetDataCharacteristics,
 // FT_SetFlowControl and FT_SetLatencyTimer in its open, waits on FT_SetEventNotification's event
 // in read() and keeps D2XX's status numbers to itself, turning them into a Result here.
 class Transport {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "card/rom_size_table.h"
 #include "device/clock.h"
@@ -63,6 +64,7 @@ const std::string usage_text =
     "                        writes, at random: noise, and a byte lost or one too many\n"
     "  --stuck-bit B:V       data line B (0-7) of the card reads V (0 or 1), every time\n"
     "  --dead-bank N         the 8 KB bank N (0-127) of the card space reads 0xFF, every time\n"
+    "  --write-image FILE    write the card's image, as a dump must come out, to FILE first\n"
     "  --help                show this text\n";
 
 zorvi::PtyServer* running_server = nullptr;
@@ -79,12 +81,22 @@ int usage_error(const std::string& message)
     return exit_usage;
 }
 
+bool write_image(const std::vector<std::uint8_t>& rom, const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(rom.data(), 1, rom.size(), file) == rom.size();
+    return std::fclose(file) == 0 && written;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     zorvi::SimOptions options;
     bool card_chosen = false;
+    std::string image_out;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -108,6 +120,10 @@ int main(int argc, char** argv)
             if (i + 1 >= argc)
                 return usage_error("--" + std::string(key) + " needs a value");
             value = argv[++i];
+        }
+        if (key == "write-image") {
+            image_out = std::string(*value);
+            continue;
         }
         if (key == "image")
             return usage_error("unknown option --image (give the image file without an option)");
@@ -133,6 +149,12 @@ int main(int argc, char** argv)
     auto model = zorvi::make_model(options, zorvi::system_clock());
     if (!model)
         return say_why(model.result);
+    // What a script compares a dump with, from any card the model makes (a synthetic one has no
+    // file of its own).
+    if (!image_out.empty() && !write_image((*model)->card().rom(), image_out)) {
+        std::fprintf(stderr, "zorvi-reader-sim: cannot write the card's image to %s\n", image_out.c_str());
+        return exit_failure;
+    }
     auto created = zorvi::PtyServer::create(*model);
     if (!created)
         return say_why(created.result);

@@ -1618,6 +1618,18 @@ What was read so far is kept in a .part file.</source>
         <translation>イメージのどのバンクにもバックアップRAMのヘッダー（&quot;HUBM&quot;）がありません</translation>
     </message>
     <message>
+        <source>No COM port found: is the reader plugged in?</source>
+        <translation>COM ポートが見つかりません。リーダーは接続されていますか?</translation>
+    </message>
+    <message>
+        <source>There are %1 COM ports (%2): name the reader&apos;s, e.g. com:%3. zorvi-dump list shows them.</source>
+        <translation>COM ポートが %1 個あります (%2)。リーダーのポートを com:%3 のように指定してください。一覧は zorvi-dump list で確認できます。</translation>
+    </message>
+    <message>
+        <source>The address &quot;%1&quot; names no COM port: write it as com:COM5.</source>
+        <translation>アドレス &quot;%1&quot; に COM ポートが指定されていません: com:COM5 のように書いてください。</translation>
+    </message>
+    <message>
         <source>Windows keeps the name %1 for a device, whatever suffix follows it</source>
         <translation>Windows では %1 という名前はデバイス用に予約されています（拡張子を付けても同じです）</translation>
     </message>

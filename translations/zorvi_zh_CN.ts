@@ -1618,6 +1618,18 @@ What was read so far is kept in a .part file.</source>
         <translation>镜像中没有任何库带有备份 RAM 文件头（&quot;HUBM&quot;）</translation>
     </message>
     <message>
+        <source>No COM port found: is the reader plugged in?</source>
+        <translation>未找到 COM 端口：读卡器是否已连接？</translation>
+    </message>
+    <message>
+        <source>There are %1 COM ports (%2): name the reader&apos;s, e.g. com:%3. zorvi-dump list shows them.</source>
+        <translation>有 %1 个 COM 端口 (%2)：请指明读卡器所用的端口，例如 com:%3。zorvi-dump list 会列出它们。</translation>
+    </message>
+    <message>
+        <source>The address &quot;%1&quot; names no COM port: write it as com:COM5.</source>
+        <translation>地址 &quot;%1&quot; 没有指明 COM 端口：请写成 com:COM5。</translation>
+    </message>
+    <message>
         <source>Windows keeps the name %1 for a device, whatever suffix follows it</source>
         <translation>Windows 将名称 %1 保留给设备使用（无论后面跟什么扩展名）</translation>
     </message>

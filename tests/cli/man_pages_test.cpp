@@ -96,11 +96,13 @@ TEST(ManPages, NameEveryOptionTheProgramKnowsAndNoOther)
 }
 
 // The reader model's options, which zorvi-dump's page and completion list from their table, are
-// the flags of zorvi-reader-sim (whose page the test above holds to its help), and it has no other.
+// the flags of zorvi-reader-sim (whose page the test above holds to its help), and it has no other
+// but those of the program itself.
 TEST(ManPages, ReaderModelFlagsAreItsAddressOptions)
 {
     Options model_flags = defined_options(help_of("zorvi-reader-sim"));
     model_flags.erase("--help");
+    model_flags.erase("--write-image");
     Options keys;
     for (const std::string& option : sim_option_words()) {
         const std::string key = option.substr(0, option.find('='));

@@ -41,6 +41,7 @@ std::vector<SerialPortInfo> two_ports()
 {
     SerialPortInfo usb;
     usb.path = "/dev/ttyUSB0";
+    usb.address = "tty:/dev/ttyUSB0";
     usb.usb_ids_known = true;
     usb.vendor_id = 0x0403;
     usb.product_id = 0x6001;
@@ -49,6 +50,7 @@ std::vector<SerialPortInfo> two_ports()
     usb.may_open = true;
     SerialPortInfo pty_link;
     pty_link.path = "/dev/ttyUSB9";
+    pty_link.address = "tty:/dev/ttyUSB9";
     pty_link.problem = {"no permission: add yourself to the dialout group", {}};
     return {usb, pty_link};
 }

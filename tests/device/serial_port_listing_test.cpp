@@ -66,6 +66,7 @@ TEST_F(SerialPortListing, FindsUsbSerialPortsWithTheirUsbIdsInNumberOrder)
 
     ASSERT_EQ(ports.size(), 2u);
     EXPECT_EQ(ports[0].path, (dev() / "ttyUSB2").string()) << "ttyUSB2 before ttyUSB10";
+    EXPECT_EQ(ports[0].address, "tty:" + ports[0].path) << "the address zorvi-dump list shows";
     EXPECT_TRUE(ports[0].usb_ids_known);
     EXPECT_EQ(ports[0].vendor_id, 0x0403);
     EXPECT_EQ(ports[0].product_id, 0x6001);

@@ -23,5 +23,5 @@ int main(int argc, char** argv)
     QCoreApplication::installTranslator(&english_plurals);
     zorvi::testing::use_every_backend();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return zorvi::testing::end_test_program(RUN_ALL_TESTS());
 }

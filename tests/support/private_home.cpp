@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <random>
 
+#ifdef _WIN32
+#include <unistd.h>
+#endif
+
 #include <QCoreApplication>
 #include <string>
 
@@ -79,6 +83,18 @@ void use_private_home()
     };
     for (const auto& place : places)
         set_variable(place.variable, folder + place.under);
+}
+
+int end_test_program(int result)
+{
+#ifdef _WIN32
+    std::fflush(stdout);
+    std::fflush(stderr);
+    remove_home_folder();
+    _exit(result);
+#else
+    return result;
+#endif
 }
 
 void use_build_plugins()

@@ -10,6 +10,11 @@ namespace zorvi::testing {
 // of the build folder's own (tools/windows/wine-run.sh), never in the user's profile.
 void use_private_home();
 
+// Ends the test program with `result`. Under Wine a test program now and then never finishes
+// ending (one thread left, stuck in the process's exit, after every test has run and reported):
+// on Windows the program ends at once, its private home removed, without the exit's clean-up.
+int end_test_program(int result);
+
 // Lets Qt find the build's plugins (the SQLite driver, the platforms): on Windows they lie in the
 // build folder's bin/, beside the programs but not the test programs.
 void use_build_plugins();

@@ -10,5 +10,5 @@ int main(int argc, char** argv)
     zorvi::testing::use_build_plugins();
     zorvi::testing::use_every_backend();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return zorvi::testing::end_test_program(RUN_ALL_TESTS());
 }
