@@ -166,7 +166,10 @@ TEST(FailureWords, FileTroubleGetsAdviceThatFitsIt)
         const char* advice; // part of the next step
     };
     const Case cases[] = {
-        {ENOSPC, FailureKind::disk_full, "Free some space"},   {EDQUOT, FailureKind::disk_full, "Free some space"},
+        {ENOSPC, FailureKind::disk_full, "Free some space"},
+#ifdef EDQUOT
+        {EDQUOT, FailureKind::disk_full, "Free some space"},
+#endif
         {EACCES, FailureKind::no_access, "write access"},      {EPERM, FailureKind::no_access, "write access"},
         {ENOENT, FailureKind::no_folder, "create the folder"}, {ENOTDIR, FailureKind::no_folder, "create the folder"},
         {EROFS, FailureKind::read_only, "read-only"},          {EIO, FailureKind::disk, "Check the disk"},
