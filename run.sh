@@ -66,7 +66,7 @@ if [ "$mode" = windows ]; then
     -DZORVI_HOST_READER_SIM="$PWD/build/zorvi-reader-sim"
   # Everything that compiles is built (-k 0); the first failure still fails the run.
   cmake --build build-windows -j "$(nproc)" -- -k 0
-  ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
+  ctest --test-dir build-windows --output-on-failure -j "$(nproc)" --timeout 300
   cmake --build build-windows --target windows_package
   # The setup as a user meets it: installed into a fresh Wine prefix, run, uninstalled.
   shown=$(sed -n 's/.*program_version = "\(.*\)";/\1/p' build-windows/generated/program_version.h)

@@ -13,9 +13,11 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${ZORVI_WINDOWS_BIN})
 set(ZORVI_POSIX_ONLY_SOURCES ".*/(device/ftdi_backend|device/ftdi_bus_listing|device/ftdi_found_devices|device/tty_backend|sim/pty_server)\\.(cpp|h)$|.*/device/serial_port_listing\\.cpp$")
 # Their tests, which zorvi_test_area() (tests/CMakeLists.txt) leaves out, and the tests of what
 # only Linux has: the sysfs port listing, the udev rule, the man pages and the completion, and
-# the end-to-end runs against the reader model on a pseudo-terminal.
+# the end-to-end runs against the reader model on a pseudo-terminal, and the shelf's end-to-end
+# runs, which give zorvi-dump a data folder of their own through $XDG_DATA_HOME (Windows finds it
+# through the shell; the shelf itself is tested in the dump tests).
 set(ZORVI_POSIX_ONLY_TESTS
-  ".*/tests/(device/(tty_backend|serial_port_listing|udev_rule)|sim/pty_server|cli/(end_to_end|bram_end_to_end|man_pages))_test\\.cpp$")
+  ".*/tests/(device/(tty_backend|serial_port_listing|udev_rule)|sim/pty_server|cli/(end_to_end|bram_end_to_end|man_pages|shelf_end_to_end))_test\\.cpp$")
 
 # Test programs and programs the build runs go through Wine with a prefix of the build folder's own
 # (tools/windows/wine-run.sh), finding the DLLs and plugins in bin/.

@@ -358,7 +358,11 @@ TEST(FailureWords, EveryFailureSaysWhyAndWhatToDo)
     };
     const Case cases[] = {
         {"no reader",
+#ifdef _WIN32
+         {"--device", "com:COM250", "info"},
+#else
          {"--device", "tty:/nonexistent/ttyUSB9", "info"},
+#endif
          1,
          "failed",
          "No such port",

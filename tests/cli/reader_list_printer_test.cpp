@@ -61,7 +61,12 @@ TEST(ReaderList, TextNamesEachReaderByItsAddressesAndSaysWhoMayOpenIt)
     std::ostringstream err;
     print_reader_list(two_bridges(), two_ports(), out, err);
 
-    EXPECT_EQ(out.str(), "FTDI bridges (libftdi):\n"
+#ifdef _WIN32
+    const std::string bridges_through = "FTDI bridges (D2XX):\n";
+#else
+    const std::string bridges_through = "FTDI bridges (libftdi):\n";
+#endif
+    EXPECT_EQ(out.str(), bridges_through +
                          "  ftdi:0  or  ftdi:serial=A50285BI\n"
                          "      0403:6001  bus 1, port 1-3.2  \"FT232R USB UART\" by FTDI, serial A50285BI\n"
                          "      may open: yes (now a kernel serial port; ftdi takes it over while in use)\n"
