@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -27,6 +28,17 @@ using guitest::read_file_bytes;
 using guitest::TestGui;
 
 namespace {
+
+// Where the window proposes the first dump: the folder it was started in, on Windows the user's
+// Documents folder.
+QString first_dump_folder()
+{
+#ifdef _WIN32
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#else
+    return QStringLiteral(".");
+#endif
+}
 
 bool wait_for_dump_end(TestGui& gui)
 {
@@ -110,7 +122,7 @@ TEST_F(ReadRom, SuffixRuleNamesTheFileAndTheNextDialogStartsInItsFolder)
     TestGui gui(&reader.port);
     gui.settings_box->setRomSizeBytes(32768);
 
-    QString expected_start_dir = QStringLiteral(".");
+    QString expected_start_dir = first_dump_folder();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
         const QString chosen = path(c.chosen);
@@ -285,7 +297,7 @@ TEST_F(ReadRom, CartInfoThenReadRomDumpsTheWholeCard)
     ASSERT_TRUE(wait_for_dump_end(gui));
     EXPECT_TRUE(gui.settings_box->isEnabled());
     // The dialog proposed the title Cart Info found.
-    EXPECT_EQ(gui.save_dialog_calls.back().dir, QStringLiteral("./1943 Kai.pce"));
+    EXPECT_EQ(gui.save_dialog_calls.back().dir, first_dump_folder() + QStringLiteral("/1943 Kai.pce"));
 
     const QStringList lines = console_lines(gui.console).mid(before.size());
     EXPECT_EQ(start_lines(lines), (QStringList{"Reading data from Cartridge to file:", path("demo.pce") + "(524288)"}));

@@ -6,7 +6,7 @@
 #include <random>
 
 #ifdef _WIN32
-#include <unistd.h>
+#include <windows.h>
 #endif
 
 #include <QCoreApplication>
@@ -91,7 +91,9 @@ int end_test_program(int result)
     std::fflush(stdout);
     std::fflush(stderr);
     remove_home_folder();
-    _exit(result);
+    // Not _exit: it still runs the DLLs' detach code, which is where such a process waits.
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
+    return result;
 #else
     return result;
 #endif

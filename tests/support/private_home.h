@@ -11,8 +11,9 @@ namespace zorvi::testing {
 void use_private_home();
 
 // Ends the test program with `result`. Under Wine a test program now and then never finishes
-// ending (one thread left, stuck in the process's exit, after every test has run and reported):
-// on Windows the program ends at once, its private home removed, without the exit's clean-up.
+// ending (one thread left, stuck in the DLLs' detach code after every test has run and
+// reported): on Windows the program ends at once, its private home removed, without the exit's
+// clean-up.
 int end_test_program(int result);
 
 // Lets Qt find the build's plugins (the SQLite driver, the platforms): on Windows they lie in the
