@@ -63,6 +63,8 @@ QString separator()
 // Console lines the window should show at the least.
 constexpr int console_lines_shown = 20;
 
+} // namespace
+
 // Where the first Read ROM proposes its file: the folder the program was started in, as a terminal
 // user expects. On Windows that is the program's own folder when it is started from the Start menu,
 // which a user may not write to: the Documents folder there.
@@ -74,8 +76,6 @@ QString first_dump_folder()
     return QStringLiteral(".");
 #endif
 }
-
-} // namespace
 
 Gui::Gui(QWidget* parent)
     : QWidget(parent),

@@ -36,6 +36,9 @@ struct DeviceInfo;
 class ReadFlashThread;
 } // namespace zorvi
 
+// The folder the first Read ROM proposes its file in.
+QString first_dump_folder();
+
 // The program's one window: settings and logo, the command buttons, and the log console with the
 // progress bar. Its slots carry the commands; the cartridge work itself is done by the core
 // (Cart Info, the dump worker) and only reported here.

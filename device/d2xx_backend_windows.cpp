@@ -274,16 +274,7 @@ Expected<std::unique_ptr<Transport>> open_d2xx_transport(const FtdiSelector& whi
 
 DeviceBackend d2xx_backend()
 {
-    DeviceBackend backend;
-    backend.scheme = "ftdi";
-    backend.forms = ftdi_address_forms();
-    backend.open = [](std::optional<std::string_view> rest, Clock& clock) -> Expected<TransportOpener> {
-        const auto selector = parse_ftdi_address(rest);
-        if (!selector)
-            return selector.result;
-        return TransportOpener([selector = *selector, &clock] { return open_d2xx_transport(selector, clock); });
-    };
-    return backend;
+    return ftdi_scheme_backend(open_d2xx_transport);
 }
 
 } // namespace zorvi

@@ -69,4 +69,18 @@ std::string ftdi_serial_address(const std::string& serial)
     return "ftdi:serial=" + serial;
 }
 
+DeviceBackend ftdi_scheme_backend(FtdiTransportOpen open)
+{
+    DeviceBackend backend;
+    backend.scheme = "ftdi";
+    backend.forms = ftdi_address_forms();
+    backend.open = [open](std::optional<std::string_view> rest, Clock& clock) -> Expected<TransportOpener> {
+        const auto selector = parse_ftdi_address(rest);
+        if (!selector)
+            return selector.result;
+        return TransportOpener([open, selector = *selector, &clock] { return open(selector, clock); });
+    };
+    return backend;
+}
+
 } // namespace zorvi

@@ -25,6 +25,11 @@ Expected<FtdiSelector> parse_ftdi_address(std::optional<std::string_view> rest);
 // The forms of "ftdi" addresses, as the help and the completion show them.
 std::vector<AddressForm> ftdi_address_forms();
 
+// The "ftdi" backend entry, whichever library carries it (libftdi on Linux, D2XX on Windows):
+// the address read here, the bridge opened by `open`.
+using FtdiTransportOpen = Expected<std::unique_ptr<Transport>> (*)(const FtdiSelector& which, Clock& clock);
+DeviceBackend ftdi_scheme_backend(FtdiTransportOpen open);
+
 // Why no bridge matches `which` among the `found` listed. `unreadable` counts those whose serial
 // number could not be asked for, for lack of rights, when `which` asks for a serial number.
 Result no_such_ftdi_device(const FtdiSelector& which, int found, int unreadable = 0);

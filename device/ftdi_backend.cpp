@@ -399,16 +399,7 @@ Expected<std::unique_ptr<Transport>> open_ftdi_transport(const FtdiSelector& whi
 
 DeviceBackend ftdi_backend()
 {
-    DeviceBackend backend;
-    backend.scheme = "ftdi";
-    backend.forms = ftdi_address_forms();
-    backend.open = [](std::optional<std::string_view> rest, Clock& clock) -> Expected<TransportOpener> {
-        const auto selector = parse_ftdi_address(rest);
-        if (!selector)
-            return selector.result;
-        return TransportOpener([selector = *selector, &clock] { return open_ftdi_transport(selector, clock); });
-    };
-    return backend;
+    return ftdi_scheme_backend(open_ftdi_transport);
 }
 
 } // namespace zorvi

@@ -6,7 +6,6 @@
 #include <QTest>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -28,17 +27,6 @@ using guitest::read_file_bytes;
 using guitest::TestGui;
 
 namespace {
-
-// Where the window proposes the first dump: the folder it was started in, on Windows the user's
-// Documents folder.
-QString first_dump_folder()
-{
-#ifdef _WIN32
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-#else
-    return QStringLiteral(".");
-#endif
-}
 
 bool wait_for_dump_end(TestGui& gui)
 {
