@@ -94,13 +94,30 @@ private:
     std::vector<Times> in_flight_; // the requests sent and not answered yet, in order
 };
 
+// Whether the answers since `first` look like those of a reader that dropped a request sent
+// while it was answering: nothing at all came for `failed`, or the answers after the dropped one
+// came each a block early, so that `failed` came short by exactly that block's length. Noise
+// loses a byte or a few, not a whole answer.
+bool lost_behind_another(const std::vector<AheadBlock>& blocks, std::size_t first, std::size_t failed, int count)
+{
+    if (failed <= first)
+        return false;
+    if (count == 0)
+        return true;
+    const int missing = blocks[failed].length - count;
+    return std::any_of(blocks.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                       blocks.begin() + static_cast<std::ptrdiff_t>(failed),
+                       [&](const AheadBlock& block) { return block.length == missing; });
+}
+
 } // namespace
 
 Result InStepLink::fetch_ahead(const std::vector<AheadBlock>& blocks,
                                const std::function<bool(const AheadBlock&)>& done)
 {
     ReaderSide reader(port_->clock());
-    std::size_t sent = 0; // blocks [next, sent) have their requests at the reader
+    std::size_t sent = 0;  // blocks [next, sent) have their requests at the reader
+    std::size_t first = 0; // the block whose request went out with nothing in flight before it
     for (std::size_t next = 0; next < blocks.size(); ++next) {
         const AheadBlock& block = blocks[next];
         // The current block and those after it that the reader can take; a select goes out only
@@ -108,6 +125,8 @@ Result InStepLink::fetch_ahead(const std::vector<AheadBlock>& blocks,
         // With no request allowed to wait (a reader that does not queue), nothing goes out before
         // the answer before it is in, however short.
         const auto depth = static_cast<std::size_t>(std::max(requests_ahead_, 0));
+        if (sent == next)
+            first = next;
         while (sent < blocks.size() && (sent == next || (depth > 0 && reader.may_send(depth))) &&
                !needs_select(blocks[sent].source) &&
                send_block_request(port_, blocks[sent].source.address, blocks[sent].length)) {
@@ -135,7 +154,7 @@ Result InStepLink::fetch_ahead(const std::vector<AheadBlock>& blocks,
                 return InStepLink::give_up();
             if (depth > 0) {
                 flush_dropped_requests(port_);
-                stop_requests_ahead(answer.count == 0 && next > 0);
+                stop_requests_ahead(lost_behind_another(blocks, first, next, answer.count));
             }
             if (const Transfer quiet = port_->resync(InStepLink::checkpoint_quiet * 4);
                 quiet.result.outcome == Outcome::canceled)

@@ -87,7 +87,8 @@ void rewrite_memory(const std::string& identity, const std::optional<QString>& w
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return;
-    file.write((kept.join(u'\n') + u'\n').toUtf8());
+    if (!kept.isEmpty())
+        file.write((kept.join(u'\n') + u'\n').toUtf8());
     file.commit();
 }
 

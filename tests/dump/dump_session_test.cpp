@@ -508,15 +508,23 @@ TEST_F(DumpSessionTest, ARememberedAnswerThatIsWrongIsCorrectedAndTheDumpGoesOn)
     // The same bridge, remembered as serving a reader that queues, now in front of one that does
     // not (another board, other firmware): the dump comes out whole and the memory is put right,
     // so the next session sends one request at a time from the start. A reader that does queue
-    // keeps its answer.
-    for (const bool queues : {false, true}) {
-        SCOPED_TRACE(queues ? "the reader queues" : "the reader does not queue");
+    // keeps its answer. On a busy machine (each look at the clock a millisecond late) a request
+    // goes out behind one the reader dropped, and the answers after it come a block early.
+    struct Case {
+        bool queues;
+        std::chrono::microseconds tick;
+    };
+    for (const Case c : {Case{false, std::chrono::microseconds(100)}, Case{false, std::chrono::milliseconds(1)},
+                         Case{true, std::chrono::microseconds(100)}}) {
+        const bool queues = c.queues;
+        SCOPED_TRACE(std::string(queues ? "the reader queues" : "the reader does not queue") + ", a tick of " +
+                     std::to_string(c.tick.count()) + " us");
         fs::remove(reader_memory_path().toStdString());
         ReaderConfig config;
         config.queues_requests = queues;
         config.link_timing = true;
         ManualClock clock;
-        clock.set_tick(std::chrono::microseconds(100));
+        clock.set_tick(c.tick);
         auto model = std::make_shared<ReaderModel>(card_of_size(0x40000), config, clock);
         USBPortWin port([model]()
                             -> Expected<std::unique_ptr<Transport>> { return {std::make_unique<SerialBridge>(model)}; },
