@@ -191,7 +191,7 @@ TEST_F(OneFlow, TheResultAreaSaysTheVerdictTheNameAndTheNextStep)
         gui.worker->database = database;
         QStringList formats;
         QObject::connect(gui.progress, &QProgressBar::valueChanged, &gui, [&] { formats << gui.progress->format(); });
-        read_rom(gui, path(QString::fromLatin1(c.name).replace(' ', '_')));
+        read_rom(gui, path(QString::fromLatin1(c.name).replace(' ', '_').remove(':')));
         EXPECT_EQ(gui.result_panel->kind(), c.kind);
         EXPECT_EQ(gui.result_panel->headline(), QString::fromLatin1(c.headline));
         EXPECT_TRUE(gui.result_panel->name().contains(QString::fromLatin1(c.in_name)))

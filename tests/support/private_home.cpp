@@ -10,6 +10,8 @@
 #endif
 
 #include <QCoreApplication>
+#include <QSettings>
+#include <QString>
 #include <string>
 
 namespace zorvi::testing {
@@ -83,6 +85,12 @@ void use_private_home()
     };
     for (const auto& place : places)
         set_variable(place.variable, folder + place.under);
+#ifdef _WIN32
+    // Windows keeps settings in the registry, where the test programs (which name no organization)
+    // cannot write them: a file in the private home instead, as Linux has it.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder + "/.config"));
+#endif
 }
 
 int end_test_program(int result)

@@ -7,7 +7,8 @@ namespace zorvi::testing {
 // game-list caches, the DAT folder, settings, backups) lands in the user's home. The folder is
 // removed when the program ends. Call it first in main, before anything reads those paths.
 // Windows finds the data folders through the shell instead; there the tests run in a Wine prefix
-// of the build folder's own (tools/windows/wine-run.sh), never in the user's profile.
+// of the build folder's own (tools/windows/wine-run.sh), never in the user's profile, and the
+// settings go to a file in the private folder instead of the registry.
 void use_private_home();
 
 // Ends the test program with `result`. Under Wine a test program now and then never finishes
