@@ -60,4 +60,42 @@ bool PartFile::same_content_as(const std::string& other)
     }
 }
 
+Result PartFile::in_use(const std::string& final_path, const std::string& part)
+{
+    return failed(Outcome::file_open_error,
+                  {QT_TRANSLATE_NOOP("Zorvi", "another dump is writing %1 (its part file %2 is in use); wait for it to "
+                                              "end, or choose another file"),
+                   {qtext(final_path), qtext(part)}});
+}
+
+Result PartFile::written_meanwhile(const std::string& final_path)
+{
+    return failed(Outcome::file_open_error,
+                  {QT_TRANSLATE_NOOP("Zorvi", "%1 was written by another program while this dump ran"),
+                   {qtext(final_path)}});
+}
+
+Result PartFile::rename_failure(const std::string& new_path, bool name_taken, const QString& why) const
+{
+    if (name_taken)
+        return failed(Outcome::file_open_error, {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists"), {qtext(new_path)}});
+    return failed(Outcome::file_write_error,
+                  {QT_TRANSLATE_NOOP("Zorvi", "cannot rename %1 to %2: %3"), {qtext(path_), qtext(new_path), why}});
+}
+
+Message PartFile::no_room(bool quota, const std::string& folder, std::optional<unsigned long long> free_bytes)
+{
+    if (!free_bytes)
+        return {quota ? QT_TRANSLATE_NOOP("Zorvi", "your disk quota is used up: no bytes free on %1; make room "
+                                                   "there and try again")
+                      : QT_TRANSLATE_NOOP("Zorvi", "the disk is full: no bytes free on %1; make room there and "
+                                                   "try again"),
+                {qtext(folder)}};
+    return {quota ? QT_TRANSLATE_NOOP("Zorvi", "your disk quota is used up: %1 bytes free on %2; make room "
+                                               "there and try again")
+                  : QT_TRANSLATE_NOOP("Zorvi", "the disk is full: %1 bytes free on %2; make room there and "
+                                               "try again"),
+            {QString::number(*free_bytes), qtext(folder)}};
+}
+
 } // namespace zorvi

@@ -74,6 +74,13 @@ private:
     // Why the last write, read or sync failed (the system's error number `error`).
     Message io_error(int error) const;
 
+    // Failures in the same words on every system (part_file.cpp); `why` is the system's reason.
+    static Result in_use(const std::string& final_path, const std::string& part);
+    static Result written_meanwhile(const std::string& final_path);
+    Result rename_failure(const std::string& new_path, bool name_taken, const QString& why) const;
+    // A full disk or a used-up quota on `folder`, with the bytes still free there when known.
+    static Message no_room(bool quota, const std::string& folder, std::optional<unsigned long long> free_bytes);
+
     // The open file: a file descriptor on POSIX systems, a HANDLE on Windows; -1 when closed.
     std::intptr_t handle_ = -1;
     std::string path_;

@@ -129,11 +129,7 @@ Result PartFile::create_for(const std::string& final_path)
     close_fd();
     path_.clear();
     const std::string part = part_path_for(final_path);
-    const Result busy =
-        failed(Outcome::file_open_error,
-               {QT_TRANSLATE_NOOP("Zorvi", "another dump is writing %1 (its part file %2 is in use); wait for it to "
-                                           "end, or choose another file"),
-                {qtext(final_path), qtext(part)}});
+    const Result busy = in_use(final_path, part);
 
     // The part file is made under a scratch name and locked there, then given its name: no
     // one can find it under that name unlocked.
@@ -233,17 +229,8 @@ Message PartFile::io_error(int error) const
         const bool quota = error == EDQUOT;
         struct statvfs disk {};
         if (::statvfs(folder.c_str(), &disk) != 0)
-            return {quota ? QT_TRANSLATE_NOOP("Zorvi", "your disk quota is used up: no bytes free on %1; make room "
-                                                       "there and try again")
-                          : QT_TRANSLATE_NOOP("Zorvi", "the disk is full: no bytes free on %1; make room there and "
-                                                       "try again"),
-                    {qtext(folder)}};
-        const auto free_bytes = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
-        return {quota ? QT_TRANSLATE_NOOP("Zorvi", "your disk quota is used up: %1 bytes free on %2; make room "
-                                                   "there and try again")
-                      : QT_TRANSLATE_NOOP("Zorvi", "the disk is full: %1 bytes free on %2; make room there and "
-                                                   "try again"),
-                {QString::number(free_bytes), qtext(folder)}};
+            return no_room(quota, folder, std::nullopt);
+        return no_room(quota, folder, static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize);
     }
     return {QT_TRANSLATE_NOOP("Zorvi", "cannot write %1: %2"), {qtext(path_), QString::fromUtf8(std::strerror(error))}};
 }
@@ -274,18 +261,11 @@ Result PartFile::commit(const std::string& final_path, bool replace, std::option
         const bool may_replace = replaceable ? there.st_dev == replaceable->device && there.st_ino == replaceable->inode
                                              : there.st_mtime < started;
         if (!may_replace)
-            return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "%1 was written by another program while this dump ran"),
-                           {qtext(final_path)}});
+            return written_meanwhile(final_path);
         renamed = std::rename(path_.c_str(), final_path.c_str());
     }
-    if (renamed != 0) {
-        if (errno == EEXIST)
-            return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists"), {qtext(final_path)}});
-        return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "cannot rename %1 to %2: %3"),
-                                                  {qtext(path_), qtext(final_path), system_error()}});
-    }
+    if (renamed != 0)
+        return rename_failure(final_path, errno == EEXIST, system_error());
     // The bytes are on the disk under their name; closing can no longer lose them.
     close_fd();
     path_.clear();
@@ -295,13 +275,8 @@ Result PartFile::commit(const std::string& final_path, bool replace, std::option
 Result PartFile::rename_to(const std::string& new_path)
 {
     // A hard link never replaces a name that is there.
-    if (::link(path_.c_str(), new_path.c_str()) != 0) {
-        if (errno == EEXIST)
-            return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists"), {qtext(new_path)}});
-        return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "cannot rename %1 to %2: %3"),
-                                                  {qtext(path_), qtext(new_path), system_error()}});
-    }
+    if (::link(path_.c_str(), new_path.c_str()) != 0)
+        return rename_failure(new_path, errno == EEXIST, system_error());
     ::unlink(path_.c_str());
     path_ = new_path;
     return success();

@@ -136,10 +136,7 @@ Result PartFile::create_for(const std::string& final_path)
             if (error == ERROR_FILE_NOT_FOUND)
                 continue; // gone meanwhile: try again
             if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
-                return failed(Outcome::file_open_error,
-                              {QT_TRANSLATE_NOOP("Zorvi", "another dump is writing %1 (its part file %2 is in use); "
-                                                          "wait for it to end, or choose another file"),
-                               {qtext(final_path), qtext(part)}});
+                return in_use(final_path, part);
             return failed(Outcome::file_write_error,
                           {QT_TRANSLATE_NOOP("Zorvi", "cannot open %1: %2"), {qtext(part), system_error(error)}});
         }
@@ -232,16 +229,8 @@ Message PartFile::io_error(int error) const
         const bool quota = code == disk_quota_exceeded;
         ULARGE_INTEGER free_to_caller{};
         if (GetDiskFreeSpaceExW(wide_text(folder).c_str(), &free_to_caller, nullptr, nullptr) == 0)
-            return {quota ? QT_TRANSLATE_NOOP("Zorvi", "your disk quota is used up: no bytes free on %1; make room "
-                                                       "there and try again")
-                          : QT_TRANSLATE_NOOP("Zorvi", "the disk is full: no bytes free on %1; make room there and "
-                                                       "try again"),
-                    {qtext(folder)}};
-        return {quota ? QT_TRANSLATE_NOOP("Zorvi", "your disk quota is used up: %1 bytes free on %2; make room "
-                                                   "there and try again")
-                      : QT_TRANSLATE_NOOP("Zorvi", "the disk is full: %1 bytes free on %2; make room there and "
-                                                   "try again"),
-                {QString::number(free_to_caller.QuadPart), qtext(folder)}};
+            return no_room(quota, folder, std::nullopt);
+        return no_room(quota, folder, free_to_caller.QuadPart);
     }
     return {QT_TRANSLATE_NOOP("Zorvi", "cannot write %1: %2"), {qtext(path_), system_error(code)}};
 }
@@ -302,17 +291,11 @@ Result PartFile::commit(const std::string& final_path, bool replace, std::option
                                                    there->identity.inode == replaceable->inode
                                              : there->modified < started;
         if (!may_replace)
-            return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "%1 was written by another program while this dump ran"),
-                           {qtext(final_path)}});
+            return written_meanwhile(final_path);
     }
     if (!rename_open_file(as_handle(handle_), final_path, there.has_value())) {
         const DWORD error = GetLastError();
-        if (name_taken(error))
-            return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists"), {qtext(final_path)}});
-        return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "cannot rename %1 to %2: %3"),
-                                                  {qtext(path_), qtext(final_path), system_error(error)}});
+        return rename_failure(final_path, name_taken(error), system_error(error));
     }
     // The bytes are on the disk under their name; closing can no longer lose them.
     close_fd();
@@ -324,11 +307,7 @@ Result PartFile::rename_to(const std::string& new_path)
 {
     if (!rename_open_file(as_handle(handle_), new_path, false)) {
         const DWORD error = GetLastError();
-        if (name_taken(error))
-            return failed(Outcome::file_open_error,
-                          {QT_TRANSLATE_NOOP("Zorvi", "%1 already exists"), {qtext(new_path)}});
-        return failed(Outcome::file_write_error, {QT_TRANSLATE_NOOP("Zorvi", "cannot rename %1 to %2: %3"),
-                                                  {qtext(path_), qtext(new_path), system_error(error)}});
+        return rename_failure(new_path, name_taken(error), system_error(error));
     }
     path_ = new_path;
     return success();

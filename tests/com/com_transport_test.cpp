@@ -87,6 +87,13 @@ protected:
         EXPECT_TRUE(opened) << opened.result;
         return opened ? std::move(*opened) : nullptr;
     }
+    // Asks the reader for its info frame.
+    static bool ask_for_info(Transport& link)
+    {
+        CommandFrame request = make_device_info_frame();
+        seal_frame(request.data());
+        return link.write(request.data(), static_cast<int>(request.size())).ok();
+    }
     std::string port;
 };
 
@@ -94,9 +101,7 @@ TEST_F(ComReader, ARequestIsAnsweredWholeAndCountedBeforeItIsRead)
 {
     auto link = open();
     ASSERT_TRUE(link);
-    CommandFrame request = make_device_info_frame();
-    seal_frame(request.data());
-    ASSERT_TRUE(link->write(request.data(), static_cast<int>(request.size())).ok());
+    ASSERT_TRUE(ask_for_info(*link));
     // The whole reply frame waits in the driver once it has come.
     const auto deadline = std::chrono::steady_clock::now() + 3s;
     int waiting = 0;
@@ -115,9 +120,7 @@ TEST_F(ComReader, AShortReadEndsAtItsDeadlineWithWhatCame)
 {
     auto link = open();
     ASSERT_TRUE(link);
-    CommandFrame request = make_device_info_frame();
-    seal_frame(request.data());
-    ASSERT_TRUE(link->write(request.data(), static_cast<int>(request.size())).ok());
+    ASSERT_TRUE(ask_for_info(*link));
     unsigned char buffer[frame_size + 16] = {};
     auto start = std::chrono::steady_clock::now();
     Transfer read = link->read(buffer, sizeof buffer, system_clock().now() + 500ms);
@@ -140,9 +143,7 @@ TEST_F(ComReader, PurgeDropsAnAnswerThatCame)
 {
     auto link = open();
     ASSERT_TRUE(link);
-    CommandFrame request = make_device_info_frame();
-    seal_frame(request.data());
-    ASSERT_TRUE(link->write(request.data(), static_cast<int>(request.size())).ok());
+    ASSERT_TRUE(ask_for_info(*link));
     const auto deadline = std::chrono::steady_clock::now() + 3s;
     while (link->waiting().count < frame_size && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
